@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct HotKey
+{
+    int key = 0;                               // Qt::Key
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString scope = QStringLiteral("inapp");   // only keys pressed in a window of the app
+    QString identifier;
+
+    bool operator==(const HotKey& other) const { return key == other.key && modifiers == other.modifiers; }
+};
+
+// Hot keys that fire while a window of the app has the focus.
+class HotKeyService : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void registerHotKey(const HotKey& hotKey, std::function<void()> keyDown) = 0;
+    virtual void unregisterHotKey(const HotKey& hotKey) = 0;
+    virtual void unregisterAll() = 0;
+    virtual QList<HotKey> registeredHotKeys() const = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/shell/core/base_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The app-wide service: the start page's verse and version, the shipped catalogue stamps,
+// and the start sequence that runs once it is registered.
+class AppService : public BaseController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
+    Q_PROPERTY(QStringList verseLines READ verseLines NOTIFY verseLinesChanged)
+public:
+    explicit AppService(QObject* parent = nullptr);
+
+    QString versionText() const { return m_versionText; }
+    QStringList verseLines() const { return m_verseLines; }
+    const QStringList& verses() const { return m_verses; }
+
+    qint64 shippedBookTimestamp = 330178747;
+    qint64 shippedImageTimestamp = 334242737;
+    qint64 lastCustomBookId = 0;
+
+    void setVersionText(const QString& text);
+    // Picks verse number index (0..15) and splits it into its lines.
+    void showVerse(int index);
+
+    // Steps that later rooms add to the start sequence, in the order they are added:
+    // background steps start without waiting, awaited steps run in turn after the data root.
+    using BackgroundStep = std::function<void()>;
+    using AwaitedStep = std::function<QCoro::Task<>()>;
+    static void addBackgroundStep(BackgroundStep step);
+    static void addAwaitedStep(AwaitedStep step);
+    // Runs once the awaited steps are done (the image guard and the hand-over to the main page).
+    static void setFinishStep(AwaitedStep step);
+
+    QCoro::Task<> runStartSequence();
+    bool startSequenceDone() const { return m_startDone; }
+
+    static const QStringList& builtInVerses();
+
+Q_SIGNALS:
+    void versionTextChanged();
+    void verseLinesChanged();
+    void startSequenceFinished();
+
+protected:
+    void onStart() override;
+
+private:
+    QString m_versionText = QStringLiteral("0.1");
+    QStringList m_verseLines;
+    QStringList m_verses;
+    bool m_startDone = false;
+};

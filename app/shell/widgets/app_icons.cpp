@@ -1,0 +1,60 @@
+#include "app/shell/widgets/app_icons.h"
+
+#include "app/shell/core/logger.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+
+namespace {
+QString g_family;
+bool g_tried = false;
+
+const QHash<int, int>& table()
+{
+    // app code point -> Material Icons code point
+    static const QHash<int, int> map = {
+        {AppIcons::kAppLogo, 0xE030}, // library_music
+    };
+    return map;
+}
+} // namespace
+
+bool AppIcons::ensureLoaded()
+{
+    if (g_tried)
+        return !g_family.isEmpty();
+    g_tried = true;
+    const QStringList candidates = {
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
+        QStringLiteral("/usr/share/fonts/opentype/material-design-icons-iconfont/MaterialIcons-Regular.otf"),
+    };
+    for (const QString& path : candidates) {
+        if (!QFile::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty()) {
+            g_family = families.constFirst();
+            return true;
+        }
+    }
+    logError(QStringLiteral("AppIcons"), QStringLiteral("the Material Icons font is not installed"));
+    return false;
+}
+
+QFont AppIcons::font(int pixelSize)
+{
+    ensureLoaded();
+    QFont f(g_family.isEmpty() ? QStringLiteral("Material Icons") : g_family);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QString AppIcons::glyph(int appCodePoint)
+{
+    const auto it = table().constFind(appCodePoint);
+    if (it == table().constEnd())
+        return QString();
+    return QString(QChar(static_cast<char16_t>(it.value())));
+}

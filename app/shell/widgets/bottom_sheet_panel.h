@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+struct BottomSheetOptions
+{
+    QWidget* context = nullptr;          // null: the app's root view
+    int width = 280;
+    std::optional<int> contentHeight;
+    QStringList actionLabels;
+    QString closeText = QStringLiteral("关闭");
+    std::function<void()> onClose;
+    // Answers whether the panel closes; null answer (nullopt) falls through to the async one.
+    std::function<std::optional<bool>(int)> onAction;
+    std::function<QCoro::Task<bool>(int)> onActionAsync;
+};
+
+// The one modal panel of the app: a 40-high title bar and a 40-high button bar in the theme
+// colour around the caller's content.
+class BottomSheetPanel : public QDialog
+{
+    Q_OBJECT
+public:
+    BottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options, QWidget* parent);
+    QString result_() const { return m_resultText; }
+    QWidget* content() const { return m_content; }
+    // Presses the action with that index, as a click would.
+    void pressAction(int index);
+    void pressClose();
+
+Q_SIGNALS:
+    void closedWith(const QString& result); // "ok" or "cancel"
+
+private:
+    QCoro::Task<> runAction(int index);
+    void finishWith(const QString& result);
+
+    QWidget* m_content = nullptr;
+    BottomSheetOptions m_options;
+    QString m_resultText;
+    bool m_busy = false;
+};
+
+// Shows the panel and returns at once; callers act in their callbacks.
+BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options = {});
+QWidget* appRootWidget();
+void setAppRootWidget(QWidget* root);

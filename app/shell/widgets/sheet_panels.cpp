@@ -1,0 +1,130 @@
+#include "app/shell/widgets/sheet_panels.h"
+
+#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/shell/widgets/text_styles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+int screenHeight(QWidget* w)
+{
+    const QScreen* s = w ? w->screen() : QApplication::primaryScreen();
+    return s ? s->availableGeometry().height() : 800;
+}
+
+BottomSheetOptions optionsOf(SheetRequest& request)
+{
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(request.context);
+    options.actionLabels = request.actionLabels;
+    options.closeText = request.closeText;
+    options.onClose = request.onClose;
+    options.onActionAsync = request.onActionAsync;
+    return options;
+}
+} // namespace
+
+SheetPanels::SheetPanels(QWidget* root) : QObject(root), m_root(root) {}
+
+void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
+{
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* label = new QLabel(message);
+    label->setObjectName(QStringLiteral("sheetMessage"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextStyles::font(14));
+    scroll->setWidget(label);
+    scroll->setMaximumHeight(screenHeight(m_root) - 150);
+    const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
+    m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
+}
+
+void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
+{
+    auto* browser = new QTextBrowser();
+    browser->setObjectName(QStringLiteral("sheetHtml"));
+    browser->setOpenExternalLinks(true);
+    browser->setHtml(html);
+    browser->setFrameShape(QFrame::NoFrame);
+    browser->setMaximumHeight(screenHeight(m_root) - 150);
+    m_last = showBottomSheetPanel(browser, request.title, optionsOf(request));
+}
+
+void SheetPanels::showListPickerSheet(const QStringList& items, const QString& title,
+                                      std::function<void(int)> onSelect, QObject* context)
+{
+    auto* list = new QWidget();
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(context);
+    options.contentHeight = static_cast<int>(items.size()) * 50;
+    auto* panel = new QPointer<BottomSheetPanel>();
+    for (int i = 0; i < items.size(); ++i) {
+        auto* row = new QPushButton(items.at(i), list);
+        row->setObjectName(QStringLiteral("pickerRow%1").arg(i));
+        row->setFlat(true);
+        row->setFixedHeight(49);
+        row->setFont(TextStyles::font(16));
+        layout->addWidget(row);
+        if (i + 1 < items.size()) {
+            auto* line = new QFrame(list);
+            line->setFixedHeight(1);
+            line->setStyleSheet(QStringLiteral("background: #9E9E9E;"));
+            layout->addWidget(line);
+        }
+        QObject::connect(row, &QPushButton::clicked, row, [onSelect, i, panel]() {
+            if (onSelect)
+                onSelect(i);
+            if (*panel)
+                (*panel)->pressClose();
+        });
+    }
+    layout->addStretch(1);
+    m_last = showBottomSheetPanel(scroll, title, options);
+    *panel = m_last;
+    QObject::connect(m_last, &QObject::destroyed, [panel]() { delete panel; });
+}
+
+void SheetPanels::showTextInputSheet(const QString& initialText, const QString& caption, const QString& title,
+                                     std::function<QCoro::Task<bool>(QString)> onConfirm,
+                                     std::function<void()> onCancel, bool obscureText, QObject* context)
+{
+    auto* field = new QLineEdit(initialText);
+    field->setObjectName(QStringLiteral("sheetInput"));
+    field->setPlaceholderText(caption);
+    field->setClearButtonEnabled(true);
+    field->setFont(TextStyles::font(14));
+    if (obscureText)
+        field->setEchoMode(QLineEdit::Password);
+    QPointer<QLineEdit> guard(field);
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(context);
+    options.actionLabels = {QStringLiteral("确定")};
+    options.onClose = std::move(onCancel);
+    options.onActionAsync = [guard, onConfirm](int) -> QCoro::Task<bool> {
+        if (!guard || !onConfirm)
+            co_return true;
+        const QString text = guard->text();
+        co_return co_await onConfirm(text);
+    };
+    m_last = showBottomSheetPanel(field, title.isEmpty() ? QStringLiteral("请输入") : title, options);
+    field->setFocus();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/shell/core/toast_util.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QLabel;
+class QTimer;
+class QWidget;
+class QPropertyAnimation;
+
+// Short messages over the app: white text on 60 % black, bottom centre 20 from the edge or
+// top centre 10 from it. A new toast first dismisses the one showing.
+class ToastOverlay : public QObject, public ToastPresenter
+{
+    Q_OBJECT
+public:
+    explicit ToastOverlay(QWidget* root);
+    void present(const QString& text, int durationMs, bool atTop, QObject* context) override;
+
+    QString currentText() const;
+    bool isShowing() const;
+    bool isAtTop() const { return m_atTop; }
+
+private:
+    void place();
+    void dismiss();
+
+    QPointer<QWidget> m_root;
+    QPointer<QLabel> m_label;
+    QTimer* m_timer = nullptr;
+    QPointer<QPropertyAnimation> m_fade;
+    bool m_atTop = false;
+};

@@ -1,0 +1,5 @@
+#include "host/host_platform.h"
+
+void HostPlatform::beginProcess() {}
+
+void HostPlatform::endProcess() {}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/platform/window_manager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The window manager of one top-level QWidget.
+class QtWindowManager : public WindowManager
+{
+    Q_OBJECT
+public:
+    explicit QtWindowManager(QWidget* window, QObject* parent = nullptr);
+
+    bool ensureInitialized() override;
+    void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready) override;
+    void show() override;
+    void restore() override;
+    bool isMinimized() const override;
+    bool isVisible() const override;
+    void focus() override;
+    void destroy() override;
+    void setSize(const QSizeF& size) override;
+    QSizeF size() const override;
+    void setMinimumSize(const QSizeF& size) override;
+    void center() override;
+    void setFrame(const QRectF& frame) override;
+    QRectF frame() const override;
+    void setTitle(const QString& title) override;
+    void setFullScreen(bool fullScreen) override;
+    bool isFullScreen() const override;
+    void setAlwaysOnTop(bool onTop) override;
+    void setPreventClose(bool prevent) override;
+    QWidget* window() const override { return m_window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_preventClose = false;
+    bool m_destroying = false;
+};
+
+void registerWindowManagerPlugin(class PluginRegistrar& registrar, QWidget* window);

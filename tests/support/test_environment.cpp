@@ -1,0 +1,80 @@
+#include "tests/support/test_environment.h"
+
+#include "app/shell/close_cleanup.h"
+#include "app/shell/core/app_environment.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/logger.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preferences.h"
+#include "app/shell/core/registry.h"
+#include "app/shell/core/time_utils.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+
+TestEnvironment::TestEnvironment()
+{
+    Registry::clear();
+    EventBus::instance().reset();
+    Preferences::instance().reset();
+    CloseCleanup::resetForTests();
+    Clock::setNowOverride({});
+    QDir().mkpath(supportDir());
+    QDir().mkpath(documentsDir());
+    QDir().mkpath(cacheDir());
+    AppEnvironment::supportDir = supportDir();
+    AppEnvironment::documentsDir = documentsDir();
+    AppEnvironment::cacheDir = cacheDir();
+    AppEnvironment::appVersion = QStringLiteral("6.2.1");
+    AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
+    Logger::setSink([this](const QString& line) { logLines << line; });
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    Registry::clear();
+    EventBus::instance().reset();
+    Preferences::instance().reset();
+    Logger::setSink({});
+    Clock::setNowOverride({});
+    QCoreApplication::processEvents();
+}
+
+QString TestEnvironment::supportDir() const
+{
+    return m_dir.filePath(QStringLiteral("support"));
+}
+
+QString TestEnvironment::documentsDir() const
+{
+    return m_dir.filePath(QStringLiteral("documents"));
+}
+
+QString TestEnvironment::cacheDir() const
+{
+    return m_dir.filePath(QStringLiteral("cache"));
+}
+
+QString TestEnvironment::prefsPath() const
+{
+    return joinPath(supportDir(), QStringLiteral("Velmora.config"));
+}
+
+void TestEnvironment::loadPrefs()
+{
+    setPrefsFileAndLoad(prefsPath());
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
