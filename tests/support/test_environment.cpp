@@ -74,6 +74,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Outside a running loop deleteLater is only carried out when asked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(5);
     }
     return true;
