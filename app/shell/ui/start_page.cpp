@@ -68,6 +68,8 @@ void StartPage::rebuildVerse()
         auto* label = whiteLabel(line, TextStyles::font(16), m_verseBlock);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setObjectName(QStringLiteral("verseLine"));
+        // The empty line between the verse and its reference keeps the height of a line.
+        label->setMinimumHeight(label->fontMetrics().height());
         layout->addWidget(label);
     }
 }
