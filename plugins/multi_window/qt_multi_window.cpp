@@ -9,9 +9,13 @@ QtMultiWindow::QtMultiWindow(QObject* parent) : MultiWindow(parent) {}
 
 QtMultiWindow::~QtMultiWindow()
 {
-    for (auto* sub : std::as_const(m_windows)) {
-        if (sub->window)
+    // Taken out first: deleting a window reports back through its destroyed signal.
+    const auto windows = std::exchange(m_windows, {});
+    for (auto* sub : windows) {
+        if (sub->window) {
+            disconnect(sub->window, nullptr, this, nullptr);
             delete sub->window.data();
+        }
         delete sub;
     }
 }

@@ -74,6 +74,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // processEvents() at the top level never runs deleteLater(); tests wait for deletions too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(5);
     }
     return true;

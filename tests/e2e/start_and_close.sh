@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with a window manager, checks that its window shows the
+# start page, closes it the way a user does and checks the exit code and the preference files.
+set -uo pipefail
+PROGRAM="$1"
+WORK="$2"
+for tool in Xvfb openbox wmctrl xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+rm -rf "$WORK"; mkdir -p "$WORK/home"
+export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config" \
+       XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
+sleep 0.5
+
+"$PROGRAM" >"$WORK/app.log" 2>&1 & app=$!
+
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$WORK/app.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "no window titled Velmora"; cat "$WORK/app.log"; kill "$app"; exit 1; }
+sleep 1.5 # the start page's first frames
+
+geometry=$(xdotool getwindowgeometry "$win")
+echo "$geometry"
+import -window root "$WORK/screen.png"
+# The start page fills the window with the theme colour (0x3498DB) and draws white text on it.
+blue=$(convert "$WORK/screen.png" -fill black +opaque '#3498DB' -fill white -opaque '#3498DB' -format '%[fx:mean]' info:)
+white=$(convert "$WORK/screen.png" -fuzz 10% -fill black +opaque white -fill white -opaque white -format '%[fx:mean]' info:)
+echo "theme-colour share: $blue, white share: $white"
+ok=1
+awk -v b="$blue" 'BEGIN { exit !(b > 0.2) }' || { echo "FAIL: the start page colour does not fill the window"; ok=0; }
+awk -v w="$white" 'BEGIN { exit !(w > 0.0005) }' || { echo "FAIL: no text on the start page"; ok=0; }
+
+wmctrl -c Velmora
+code=""
+for _ in $(seq 100); do
+  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+  sleep 0.1
+done
+[ -n "$code" ] || { echo "FAIL: the program did not exit after the window was closed"; kill -9 "$app"; exit 1; }
+[ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; cat "$WORK/app.log"; ok=0; }
+
+config="$XDG_DATA_HOME/Velmora/Velmora/Velmora.config"
+[ -s "$config" ] || { echo "FAIL: $config is missing or empty"; ok=0; }
+[ -s "$config.backup" ] || { echo "FAIL: $config.backup is missing or empty"; ok=0; }
+[ "$ok" -eq 1 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }
