@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/service/download_cancel_token.h"
+#include "app/service/request_result.h"
+#include "app/service/rest_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct DownloadOptions
+{
+    std::function<void(qint64 received, qint64 total)> onProgress;
+    std::function<void(const RequestError& error)> onError;
+    // Off for the download queue: its files stay when the cache is cleared at close.
+    bool keepInCacheList = true;
+    QPointer<DownloadCancelToken> cancelToken;
+};
+
+// Downloads an absolute URL into the target file and records the measured speed for the
+// hosts that serve it. The bytes go to a unique "<target>.<random>.part" beside the target,
+// which replaces the target only after a complete 2xx transfer of the announced length; on
+// any failure or cancel the partial file goes and an older target stays. onDone runs after
+// the rename; a failure calls onError once. Answers whether the file arrived.
+QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPath,
+                               std::function<void()> onDone, DownloadOptions options = DownloadOptions());
+// The same on a client of its own.
+QCoro::Task<bool> downloadFile(QString url, QString targetPath, std::function<void()> onDone,
+                               DownloadOptions options = DownloadOptions());
+
+// The files this run downloaded with keepInCacheList on; removed at close when "ClearCache" is set.
+namespace DownloadedFiles {
+const QStringList& list();
+void deleteAll();
+void resetForTests();
+} // namespace DownloadedFiles
