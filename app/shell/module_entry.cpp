@@ -6,6 +6,7 @@
 #include "app/platform/multi_window.h"
 #include "app/platform/wake_lock.h"
 #include "app/platform/window_manager.h"
+#include "app/service/service_startup.h"
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/connectivity_monitor.h"
@@ -209,6 +210,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
         layout->addWidget(root);
     }
     WidgetServices::install(root);
+    ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
     Registry::putInstance<AppService>(new AppService());
     auto* service = Registry::find<AppService>();
     root->setPage(new StartPage(service, root));
