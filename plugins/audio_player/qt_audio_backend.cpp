@@ -157,6 +157,9 @@ void QtAudioBackend::onMediaStatusChanged()
     if (status != QMediaPlayer::EndOfMedia || m_endReported || m_state == State::stopped)
         return;
     m_endReported = true;
+    const quint64 generation = m_startGeneration;
     Q_EMIT completed();
-    setState(State::completed);
+    // A receiver may have started the next file already; then this end is over.
+    if (generation == m_startGeneration)
+        setState(State::completed);
 }
