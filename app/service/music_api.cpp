@@ -7,7 +7,6 @@ QCoro::Task<RequestResult<QList<Music>>> fetchMusicList(HttpMethod method, QStri
                                                         RequestParams headers)
 {
     RestClient client;
-    // Two statements: GCC 12 frees the temporary of a co_await inside ?: too early.
     ResponseEnvelope reply;
     if (method == HttpMethod::get)
         reply = co_await client.restGet(path, std::move(query), std::move(headers));

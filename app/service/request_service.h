@@ -43,8 +43,7 @@ QCoro::Task<RequestResult<T>> requestService(RestClient& client, HttpMethod meth
                                              RequestParams headers = RequestParams::object(),
                                              RequestBody body = RequestBody())
 {
-    // Two statements, not one conditional: GCC 12 frees the temporary of a co_await inside ?:
-    // before its value is copied.
+    // No co_await inside a conditional expression: GCC 12 destroys its temporaries twice.
     ResponseEnvelope envelope;
     if (method == HttpMethod::get)
         envelope = co_await client.restGet(path, std::move(query), std::move(headers));
