@@ -7,10 +7,11 @@ QCoro::Task<RequestResult<QList<Music>>> fetchMusicList(HttpMethod method, QStri
                                                         RequestParams headers)
 {
     RestClient client;
-    const auto reply =
-        method == HttpMethod::get
-            ? co_await client.restGet(path, std::move(query), std::move(headers))
-            : co_await client.restPost(RequestBody(), path, std::move(query), std::move(headers));
+    ResponseEnvelope reply;
+    if (method == HttpMethod::get)
+        reply = co_await client.restGet(path, std::move(query), std::move(headers));
+    else
+        reply = co_await client.restPost(RequestBody(), path, std::move(query), std::move(headers));
     co_return readRecordList<Music>(reply, Music::fromJson);
 }
 
