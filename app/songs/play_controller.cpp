@@ -683,9 +683,10 @@ QCoro::Task<> PlayController::runDownload(MusicPtr item, qint64 id, QString url,
         failed = true;
         failure = error.message;
     };
-    const bool arrived =
-        url.isEmpty() ? false
-                      : co_await downloadFile(url, target, std::function<void()>(), std::move(options));
+    // GCC 12 mishandles co_await inside a conditional expression.
+    bool arrived = false;
+    if (!url.isEmpty())
+        arrived = co_await downloadFile(url, target, std::function<void()>(), std::move(options));
     if (!self)
         co_return;
     m_downloadIds.removeAll(id);
