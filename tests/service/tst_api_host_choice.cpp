@@ -8,8 +8,8 @@
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
-#include <QTest>
 #include <QCoro/QCoroTask>
+#include <QTest>
 
 namespace {
 const QString kA2 = QStringLiteral("http://127.0.0.1:10002/api");
@@ -70,15 +70,21 @@ void ApiHostChoiceTest::hostChoice_data()
     QTest::addColumn<QString>("deadline");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("installed at the deadline: group 11") << qint64(0) << QString() << QString() << QString() << QString() << kA11;
-    QTest::newRow("installed 1 ms before: group 2") << qint64(-1) << QString() << QString() << QString() << QString() << kA2;
-    QTest::newRow("the test host comes first") << qint64(-1) << QStringLiteral("http://127.0.0.1:4/api") << QString() << QString() << QString()
-                                               << QStringLiteral("http://127.0.0.1:4/api");
+    QTest::newRow("installed at the deadline: group 11")
+        << qint64(0) << QString() << QString() << QString() << QString() << kA11;
+    QTest::newRow("installed 1 ms before: group 2")
+        << qint64(-1) << QString() << QString() << QString() << QString() << kA2;
+    QTest::newRow("the test host comes first")
+        << qint64(-1) << QStringLiteral("http://127.0.0.1:4/api") << QString() << QString() << QString()
+        << QStringLiteral("http://127.0.0.1:4/api");
     QTest::newRow("test host equal to a disabled primary gives the secondary")
         << qint64(-1) << kA2 << kA2 << QString() << QString() << kS2;
-    QTest::newRow("disabled primary of group 11") << qint64(5) << QString() << kA11 << QString() << QString() << kS11;
-    QTest::newRow("both disabled give the final host") << qint64(-1) << QString() << kA2 << kS2 << QString() << kFinal;
-    QTest::newRow("a disabled secondary alone skips nothing") << qint64(-1) << QString() << QString() << kS2 << QString() << kA2;
+    QTest::newRow("disabled primary of group 11")
+        << qint64(5) << QString() << kA11 << QString() << QString() << kS11;
+    QTest::newRow("both disabled give the final host")
+        << qint64(-1) << QString() << kA2 << kS2 << QString() << kFinal;
+    QTest::newRow("a disabled secondary alone skips nothing")
+        << qint64(-1) << QString() << QString() << kS2 << QString() << kA2;
     QTest::newRow("a later deadline moves an installation to group 2")
         << qint64(5) << QString() << QString() << QString() << QStringLiteral("2030-01-01 00:00:00") << kA2;
     QTest::newRow("a deadline that does not parse is the built-in one")
@@ -110,7 +116,8 @@ void ApiHostChoiceTest::hostChoice()
 
 void ApiHostChoiceTest::probesMarkAndClearTheirHost()
 {
-    LocalServiceLauncher service(LocalServiceLauncher::Options{{}, {}, {}, {QStringLiteral("/ping=status:503@1")}, {}});
+    LocalServiceLauncher service(
+        LocalServiceLauncher::Options{{}, {}, {}, {QStringLiteral("/ping=status:503@1")}, {}});
     QString error;
     QVERIFY2(service.start(&error), qPrintable(error));
     installAt(deadlineMillis() - 1);

@@ -12,8 +12,8 @@
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
-#include <QTest>
 #include <QCoro/QCoroTask>
+#include <QTest>
 
 #include "velmora_build_settings.h"
 
@@ -33,7 +33,9 @@ struct CapturedSheets : SheetService
     std::function<QCoro::Task<bool>(QString)> confirm;
     void showConfirmSheet(const QString&, SheetRequest) override {}
     void showMessageSheet(const QString&, SheetRequest) override {}
-    void showListPickerSheet(const QStringList&, const QString&, std::function<void(int)>, QObject*) override {}
+    void showListPickerSheet(const QStringList&, const QString&, std::function<void(int)>, QObject*) override
+    {
+    }
     void showTextInputSheet(const QString& initial, const QString& label, const QString&,
                             std::function<QCoro::Task<bool>(QString)> onConfirm, std::function<void()>, bool,
                             QObject*) override
@@ -210,8 +212,8 @@ void HostListTest::groupNames()
     list["downloadHosts"] = Json::array({host(QStringLiteral("http://127.0.0.1:9001"), 2, 2),
                                          host(QStringLiteral("http://127.0.0.1:9002"), 7, 2)});
     loadHosts(list);
-    QCOMPARE(HostList::hostGroupChoices(),
-             (QStringList{QStringLiteral("自动选择"), QStringLiteral("甲"), QString(), QStringLiteral("乙")}));
+    QCOMPARE(HostList::hostGroupChoices(), (QStringList{QStringLiteral("自动选择"), QStringLiteral("甲"),
+                                                        QString(), QStringLiteral("乙")}));
     PrefKeys::HostGroup.set(2);
     QCOMPARE(HostList::shownHostGroupChoice(), QString());
     PrefKeys::HostGroup.set(3);
@@ -252,7 +254,8 @@ void HostListTest::refreshAsksWithTheLineOfTheChosenHost()
     QVERIFY2(service.start(&error), qPrintable(error));
     const qint64 deadline = *parseDateTimeMillis(QStringLiteral("2024-08-01 00:00:00"));
     setPref(QString::fromLatin1(PrefKeys::InstallTime), PrefValue(deadline + (beforeDeadline ? -1 : 1)));
-    storeConfig(OnlineConfigKeys::ApiHost2, beforeDeadline ? service.apiUrl() : QStringLiteral("http://127.0.0.1:1/api"));
+    storeConfig(OnlineConfigKeys::ApiHost2,
+                beforeDeadline ? service.apiUrl() : QStringLiteral("http://127.0.0.1:1/api"));
     storeConfig(OnlineConfigKeys::ApiHost11, service.apiUrl());
     if (asTestHost)
         PrefKeys::TestApiHost.set(service.apiUrl());
@@ -279,8 +282,9 @@ void HostListTest::refreshKeepsOnlyHostUrls()
     Json list;
     list["uploadHost"] = "javascript:alert(1)";
     list["groupNames"] = "甲";
-    list["downloadHosts"] = Json::array({host(QStringLiteral("file:///etc"), 1, 2), host(QStringLiteral("relative"), 1, 2),
-                                         host(service.baseUrl() + QStringLiteral("/"), 1, 2)});
+    list["downloadHosts"] =
+        Json::array({host(QStringLiteral("file:///etc"), 1, 2), host(QStringLiteral("relative"), 1, 2),
+                     host(service.baseUrl() + QStringLiteral("/"), 1, 2)});
     QVERIFY(service.setHosts(list));
     QVERIFY(QCoro::waitFor(HostList::refreshHostList()));
     QCOMPARE(HostList::uploadHost(), service.baseUrl());
@@ -323,7 +327,8 @@ void HostListTest::probeOncePerTenMinutes()
     QCoro::waitFor(HostList::probeHost(entry));
     QCOMPARE(service.requestCount(QStringLiteral("/ping")), 2);
     QCOMPARE(entry->ping, HostEntry::kFailedPing);
-    QVERIFY(m_env->logLines.last().startsWith(QStringLiteral("ping ") + service.apiUrl() + QStringLiteral(" error ")));
+    QVERIFY(m_env->logLines.last().startsWith(QStringLiteral("ping ") + service.apiUrl() +
+                                              QStringLiteral(" error ")));
     Clock::setNowOverride({});
 }
 
@@ -358,17 +363,23 @@ void HostListTest::signedDownloadUrls()
     list["downloadHosts"] = Json::array({host(QStringLiteral("http://127.0.0.1:9001"), 1, 1),
                                          host(QStringLiteral("http://127.0.0.1:9002"), 1, 2)});
     loadHosts(list);
-    const QDateTime fixed = QDateTime::fromString(QStringLiteral("2024-03-01 08:00:05"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime fixed =
+        QDateTime::fromString(QStringLiteral("2024-03-01 08:00:05"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     Clock::setNowOverride([&fixed]() { return fixed; });
     const qint64 ts = secondsSince2010();
     const QString code = RestClient::requestToken(QString::number(ts) + QStringLiteral("51003"))
                              .mid(BuildSettings::kDownloadCodePosition, 4);
     QCOMPARE(code.size(), 4);
     QCOMPARE(DownloadUrls::songDownloadUrl(51003, 2),
-             QStringLiteral("http://127.0.0.1:9002/download/music?id=51003&timestamp=%1&code=%2").arg(ts).arg(code));
+             QStringLiteral("http://127.0.0.1:9002/download/music?id=51003&timestamp=%1&code=%2")
+                 .arg(ts)
+                 .arg(code));
     QCOMPARE(DownloadUrls::songDownloadUrl(51003, 0),
-             QStringLiteral("http://127.0.0.1:9001/download/music?id=51003&timestamp=%1&code=%2").arg(ts).arg(code));
-    QVERIFY(DownloadUrls::scoreImageUrl(1001, true).startsWith(QStringLiteral("http://127.0.0.1:9002/download/image?id=1001&timestamp=")));
+             QStringLiteral("http://127.0.0.1:9001/download/music?id=51003&timestamp=%1&code=%2")
+                 .arg(ts)
+                 .arg(code));
+    QVERIFY(DownloadUrls::scoreImageUrl(1001, true)
+                .startsWith(QStringLiteral("http://127.0.0.1:9002/download/image?id=1001&timestamp=")));
     Clock::setNowOverride({});
 }
 
