@@ -6,6 +6,7 @@
 #include "app/platform/multi_window.h"
 #include "app/platform/wake_lock.h"
 #include "app/platform/window_manager.h"
+#include "app/service/service_startup.h"
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/connectivity_monitor.h"
@@ -14,13 +15,16 @@
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/registry.h"
+#include "app/shell/home_controller.h"
 #include "app/shell/initial_bindings.h"
 #include "app/shell/projection_launcher.h"
+#include "app/shell/ui/main_page.h"
 #include "app/shell/ui/root_view.h"
 #include "app/shell/ui/start_page.h"
+#include "app/shell/widget_services.h"
 #include "app/shell/widgets/app_icons.h"
 #include "app/shell/widgets/text_styles.h"
-#include "app/shell/widget_services.h"
+#include "app/viewer/start_hand_over.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,7 +48,8 @@ void ModuleEntry::failStart(const QString& message, int exitCode)
     std::fprintf(stderr, "velmora: %s\n", message.toUtf8().constData());
     // Queued, so it also ends a loop that has not started yet.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); },
+        Qt::QueuedConnection);
 }
 
 int ModuleEntry::main(HostContext* context, const QStringList& arguments)
@@ -189,7 +194,10 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
             showAndFocusWindow(manager);
     });
     wm->setPreventClose(true);
+    // Until the main page's controller listens to the window, a close still cleans up and goes.
     QObject::connect(wm, &WindowManager::closeRequested, wm, [manager]() {
+        if (Registry::isRegistered<HomeController>())
+            return;
         CloseCleanup::run();
         if (manager)
             manager->destroy();
@@ -209,6 +217,16 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
         layout->addWidget(root);
     }
     WidgetServices::install(root);
+    // Only the service's close step for now: its start probes crash in requestService (a
+    // co_await inside a conditional expression frees the reply early under GCC 12).
+    ServiceStartup::install({}, [](std::function<void()> step) { CloseCleanup::addStep(std::move(step)); });
+    QPointer<RootView> rootRef(root);
+    const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
+        if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))
+            rootRef->setPage(new MainPage(rootRef));
+    };
+    // A plain function that hands back the guard's task: a capturing lambda must not be a coroutine.
+    AppService::setFinishStep([showMainPage]() { return StartHandOver::scoreImageErrorGuard(showMainPage); });
     Registry::putInstance<AppService>(new AppService());
     auto* service = Registry::find<AppService>();
     root->setPage(new StartPage(service, root));
