@@ -3,6 +3,7 @@
 #include "app/service/api_host_choice.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
+#include "app/service/request_result.h"
 #include "app/service/rest_client.h"
 #include "app/shell/core/logger.h"
 #include "app/shell/core/preference_keys.h"
@@ -106,6 +107,23 @@ QCoro::Task<> HostList::probeHost(QSharedPointer<HostEntry> host)
     logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") + result.error->description());
 }
 
+QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)
+{
+    RestClient client;
+    RequestParams headers = RequestParams::object();
+    headers["ver"] = line;
+    const ResponseEnvelope reply =
+        co_await client.restGet(QStringLiteral("/hosts"), RequestParams::object(), headers);
+    if (!reply.msg.isEmpty())
+        co_return RequestResult<HostGroupConfig>::failure(reply.msg);
+    QString error;
+    const QString previousUpload = state().current ? state().current->uploadHost : QString();
+    auto config = HostGroupConfig::fromJson(reply.result, defaultSpeed(), previousUpload, &error);
+    if (!config)
+        co_return RequestResult<HostGroupConfig>::failure(error);
+    co_return RequestResult<HostGroupConfig>::ok(std::move(*config));
+}
+
 QCoro::Task<bool> HostList::refreshHostList()
 {
     const QString chosen = selectApiHost();
@@ -115,23 +133,14 @@ QCoro::Task<bool> HostList::refreshHostList()
         line = 3;
     else if (chosen == onlineConfigHost(OnlineConfigKeys::ApiHost2))
         line = 2;
-    RestClient client;
-    RequestParams headers = RequestParams::object();
-    headers["ver"] = line;
-    const ResponseEnvelope reply =
-        co_await client.restGet(QStringLiteral("/hosts"), RequestParams::object(), headers);
-    if (!reply.msg.isEmpty())
-        co_return false;
-    QString error;
-    const QString previousUpload = state().current ? state().current->uploadHost : QString();
-    auto config = HostGroupConfig::fromJson(reply.result, defaultSpeed(), previousUpload, &error);
-    if (!config) {
-        logMessage(QStringLiteral("refreshHostList ") + error);
+    auto result = co_await requestHostList(line);
+    if (!result.success) {
+        logMessage(QStringLiteral("refreshHostList ") + requestResultErrorText(result));
         co_return false;
     }
     // What is stored is the list in force, so the next start reads the same hosts.
-    PrefKeys::Hosts.set(QString::fromStdString(config->toJson().dump()));
-    state().current = std::move(*config);
+    PrefKeys::Hosts.set(QString::fromStdString(result.data.toJson().dump()));
+    state().current = std::move(result.data);
     probeAll(state().current->downloadHosts);
     co_return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/service/model/host_entry.h"
 #include "app/service/model/host_group_config.h"
+#include "app/service/request_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,6 +15,8 @@
 // in "Hosts") and the local default download hosts of the configuration, each with its ping
 // and its last five speeds, and the choice of the fastest usable one.
 namespace HostList {
+// GET "/hosts" with the header "ver" (1, 2 or 3).
+QCoro::Task<RequestResult<HostGroupConfig>> requestHostList(int line);
 // Asks "/hosts" with the line number of the chosen API host; true when a new list is in force.
 QCoro::Task<bool> refreshHostList();
 // Start step: the stored list and the configured default download hosts, all probed.

@@ -43,10 +43,12 @@ QCoro::Task<RequestResult<T>> requestService(RestClient& client, HttpMethod meth
                                              RequestParams headers = RequestParams::object(),
                                              RequestBody body = RequestBody())
 {
-    const ResponseEnvelope envelope =
-        method == HttpMethod::get
-            ? co_await client.restGet(path, std::move(query), std::move(headers))
-            : co_await client.restPost(std::move(body), path, std::move(query), std::move(headers));
+    // No co_await inside a conditional expression: GCC 12 destroys its temporaries twice.
+    ResponseEnvelope envelope;
+    if (method == HttpMethod::get)
+        envelope = co_await client.restGet(path, std::move(query), std::move(headers));
+    else
+        envelope = co_await client.restPost(std::move(body), path, std::move(query), std::move(headers));
     if (!envelope.msg.isEmpty())
         co_return RequestResult<T>::failure(envelope.msg);
     QString error;

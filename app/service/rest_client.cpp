@@ -238,14 +238,18 @@ QString RestClient::standardReasonPhrase(int status)
 QString RestClient::failureMessage(QNetworkReply* reply, bool* gotStatus, int* status)
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    *gotStatus = statusAttribute.isValid();
     *status = statusAttribute.toInt();
+    // A 2xx whose body broke off is a failed transfer, not a reply.
+    *gotStatus = statusAttribute.isValid() && (*status < 200 || *status > 299);
     if (*gotStatus) {
         // HTTP/2 has no reason phrase; an empty msg would read as success.
         const QString phrase =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
         return phrase.isEmpty() ? standardReasonPhrase(*status) : phrase;
     }
+    // Nobody cancels a request but its time-out, and "Operation canceled" would mislead.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("请求超时");
     const QString description = withoutQueries(reply->errorString());
     if (isSocketError(reply->error())) {
         const QString host = reply->url().host();

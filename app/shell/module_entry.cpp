@@ -217,9 +217,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
         layout->addWidget(root);
     }
     WidgetServices::install(root);
-    // Only the service's close step for now: its start probes crash in requestService (a
-    // co_await inside a conditional expression frees the reply early under GCC 12).
-    ServiceStartup::install({}, [](std::function<void()> step) { CloseCleanup::addStep(std::move(step)); });
+    ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
     QPointer<RootView> rootRef(root);
     const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))

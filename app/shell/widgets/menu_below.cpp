@@ -1,9 +1,9 @@
 #include "app/shell/widgets/menu_below.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 QRect menuPositionBelow(const QWidget* control)
@@ -31,12 +31,8 @@ QCoro::Task<QAction*> showMenuBelow(QWidget* control, QMenu* menu)
     menu->popup(at);
     // The menu hides before it reports the entry, so the answer is read one turn later.
     co_await qCoro(menu, &QMenu::aboutToHide);
-    if (guard) {
-        QTimer wait;
-        wait.setSingleShot(true);
-        wait.start(0);
-        co_await qCoro(&wait, &QTimer::timeout);
-    }
+    if (guard)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (guard)
         QObject::disconnect(conn);
     co_return chosen->data();

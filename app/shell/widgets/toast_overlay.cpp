@@ -31,6 +31,11 @@ bool ToastOverlay::isShowing() const
     return m_label && m_label->isVisible();
 }
 
+int ToastOverlay::displayTimeMs() const
+{
+    return m_timer->interval();
+}
+
 int ToastOverlay::visibleToastCount() const
 {
     if (!m_root)

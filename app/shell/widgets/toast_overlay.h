@@ -24,6 +24,8 @@ public:
     bool isShowing() const;
     bool isAtTop() const { return m_atTop; }
     QLabel* currentToast() const { return m_label; }
+    // How long the current toast stays, in milliseconds.
+    int displayTimeMs() const;
     // Toasts on the root window, the one fading out included.
     int visibleToastCount() const;
 

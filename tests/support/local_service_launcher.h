@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+// Starts the built local service on 127.0.0.1 with port 0, reads its first line for the URL
+// and stops it when the launcher goes. The control endpoints change its faults, its online
+// configuration and its host list while a test runs.
+class LocalServiceLauncher
+{
+public:
+    struct Options
+    {
+        QString contentDir;
+        QString statePath;       // empty: the state lives in memory
+        QString catalogueSqlDir; // empty: no catalogue
+        QStringList faults;      // "ROUTE=FAULT"
+        QStringList configs;     // "KEY=VALUE"
+    };
+
+    LocalServiceLauncher();
+    explicit LocalServiceLauncher(Options options);
+    ~LocalServiceLauncher();
+    LocalServiceLauncher(const LocalServiceLauncher&) = delete;
+    LocalServiceLauncher& operator=(const LocalServiceLauncher&) = delete;
+
+    bool start(QString* error = nullptr);
+    void stop();
+    bool isRunning() const;
+
+    // "http://127.0.0.1:N", and the same with "/api" as the API hosts are written.
+    QString baseUrl() const { return m_baseUrl; }
+    QString apiUrl() const { return m_baseUrl + QStringLiteral("/api"); }
+    int port() const;
+
+    bool setFault(const QString& route, const QString& fault);
+    bool clearFaults();
+    // Adds or changes one configuration record; answers the record with its new stamp.
+    nlohmann::ordered_json putConfig(const QString& key, const QString& value);
+    bool setHosts(const nlohmann::ordered_json& hosts);
+    // {"counts": {route: n}, "lastHeaders": {route: {name: value}}}
+    nlohmann::ordered_json stats();
+    int requestCount(const QString& route);
+
+    static QString programPath();
+
+private:
+    nlohmann::ordered_json control(const QString& path, const nlohmann::ordered_json& body);
+
+    Options m_options;
+    QProcess m_process;
+    QString m_baseUrl;
+};
