@@ -89,9 +89,24 @@ bool deleteLocalDirectory(const QString& path, const QString& root)
         logError(QStringLiteral("deleteDirectory"), QStringLiteral("refused ") + path);
         return false;
     }
-    QDir dir(path);
-    if (!dir.exists())
+    const QFileInfo info(path);
+    // A link is removed as a link; following it would empty a folder outside the root.
+    if (info.isSymLink()) {
+        if (!QFile::remove(path)) {
+            logError(QStringLiteral("deleteDirectory"), QStringLiteral("could not remove the link ") + path);
+            return false;
+        }
         return true;
+    }
+    if (!info.exists())
+        return true;
+    // A link on the way ("<root>/link/inner") leads outside even though the text stays inside.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!info.isDir() || canonicalRoot.isEmpty() || !isPathUnder(info.canonicalFilePath(), canonicalRoot)) {
+        logError(QStringLiteral("deleteDirectory"), QStringLiteral("refused ") + path);
+        return false;
+    }
+    QDir dir(path);
     if (!dir.removeRecursively()) {
         logError(QStringLiteral("deleteDirectory"), QStringLiteral("could not remove ") + path);
         return false;

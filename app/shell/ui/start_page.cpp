@@ -22,6 +22,7 @@ StartPage::StartPage(AppService* service, QWidget* parent) : QWidget(parent), m_
 {
     setObjectName(QStringLiteral("StartPage"));
     m_titleBlock = new QWidget(this);
+    m_titleBlock->setObjectName(QStringLiteral("titleBlock"));
     auto* title = new QVBoxLayout(m_titleBlock);
     title->setAlignment(Qt::AlignCenter);
     auto* logo = whiteLabel(AppIcons::glyph(AppIcons::kAppLogo), AppIcons::font(80), m_titleBlock);
@@ -37,6 +38,7 @@ StartPage::StartPage(AppService* service, QWidget* parent) : QWidget(parent), m_
     title->addWidget(m_version);
 
     m_verseBlock = new QWidget(this);
+    m_verseBlock->setObjectName(QStringLiteral("verseBlock"));
     auto* verse = new QVBoxLayout(m_verseBlock);
     verse->setAlignment(Qt::AlignCenter);
 
@@ -68,6 +70,8 @@ void StartPage::rebuildVerse()
         auto* label = whiteLabel(line, TextStyles::font(16), m_verseBlock);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setObjectName(QStringLiteral("verseLine"));
+        // The empty line between the verse and its reference keeps the height of a line.
+        label->setMinimumHeight(label->fontMetrics().height());
         layout->addWidget(label);
     }
 }

@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QtMath>
 
 namespace {
 QString g_family;
@@ -14,7 +18,10 @@ const QHash<int, int>& table()
 {
     // app code point -> Material Icons code point
     static const QHash<int, int> map = {
-        {AppIcons::kAppLogo, 0xE030}, // library_music
+        {AppIcons::kAppLogo, 0xE030},   // library_music
+        {AppIcons::kMenu, 0xE5D2},      // menu
+        {AppIcons::kArrowBack, 0xE5C4}, // arrow_back
+        {AppIcons::kClear, 0xE14C},     // clear
     };
     return map;
 }
@@ -57,4 +64,28 @@ QString AppIcons::glyph(int appCodePoint)
     if (it == table().constEnd())
         return QString();
     return QString(QChar(static_cast<char16_t>(it.value())));
+}
+
+QIcon AppIcons::icon(int appCodePoint, int pixelSize, const QColor& color)
+{
+    const QString text = glyph(appCodePoint);
+    if (text.isEmpty() || pixelSize <= 0)
+        return QIcon();
+    // Drawn at the screen's pixel ratio so the glyph stays sharp on scaled screens.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(qCeil(pixelSize * ratio), qCeil(pixelSize * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(pixelSize));
+    painter.setPen(color);
+    painter.drawText(QRectF(0, 0, pixelSize, pixelSize), Qt::AlignCenter, text);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QList<int> AppIcons::tableCodePoints()
+{
+    return table().keys();
 }

@@ -1,5 +1,6 @@
 #include "app/shell/widgets/bottom_sheet_panel.h"
 
+#include "app/shell/core/logger.h"
 #include "app/shell/core/theme_colors.h"
 #include "app/shell/widgets/text_styles.h"
 
@@ -27,18 +28,22 @@ QWidget* appRootWidget()
     return QApplication::activeWindow();
 }
 
-namespace {
-QString barButtonStyle()
+int appViewHeight(const QWidget* context)
 {
-    return QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 4px;"
-                          " font-size: 16px; min-width: 0; } QPushButton:hover { background: rgba(255,255,255,30); }"
-                          " QPushButton:disabled { color: rgba(255,255,255,120); }");
+    const QWidget* view = context ? context->window() : appRootWidget();
+    if (view)
+        view = view->window();
+    if (view && view->height() > 0)
+        return view->height();
+    const QScreen* screen = view ? view->screen() : QApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : 800;
 }
 
+namespace {
 QWidget* coloredBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    bar->setFixedHeight(40);
+    bar->setFixedHeight(BottomSheetPanel::kBarHeight);
     bar->setAutoFillBackground(true);
     QPalette p = bar->palette();
     p.setColor(QPalette::Window, themePrimaryColor());
@@ -65,8 +70,7 @@ BottomSheetPanel::BottomSheetPanel(QWidget* content, const QString& title, Botto
     auto* titleLabel = new QLabel(title, titleBar);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setFont(TextStyles::font(16));
-    titleLabel->setStyleSheet(QStringLiteral("color: white;"));
+    TextStyles::white16.applyTo(titleLabel);
     titleLayout->addWidget(titleLabel);
     layout->addWidget(titleBar);
 
@@ -86,33 +90,48 @@ BottomSheetPanel::BottomSheetPanel(QWidget* content, const QString& title, Botto
     for (int i = 0; i < m_options.actionLabels.size(); ++i) {
         auto* button = new QPushButton(m_options.actionLabels.at(i), buttonBar);
         button->setObjectName(QStringLiteral("sheetAction%1").arg(i));
-        button->setStyleSheet(barButtonStyle());
-        button->setFont(TextStyles::font(16));
+        TextStyles::applyBarButtonStyle(button);
         connect(button, &QPushButton::clicked, this, [this, i]() { pressAction(i); });
         buttons->addWidget(button, 1);
     }
     auto* close = new QPushButton(m_options.closeText, buttonBar);
     close->setObjectName(QStringLiteral("sheetClose"));
-    close->setStyleSheet(barButtonStyle());
-    close->setFont(TextStyles::font(16));
+    TextStyles::applyBarButtonStyle(close);
     connect(close, &QPushButton::clicked, this, &BottomSheetPanel::pressClose);
     buttons->addWidget(close, 1);
     layout->addWidget(buttonBar);
 
     setFixedWidth(m_options.width);
     if (m_options.contentHeight) {
-        const QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen();
-        const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-        const int wanted = *m_options.contentHeight + 90;
-        setFixedHeight(qMin(wanted, screenHeight - 20));
+        const int wanted = *m_options.contentHeight + kChromeHeight;
+        const int cap = appViewHeight(m_options.context ? m_options.context : parent) - 20;
+        // Under the cap the content gets exactly its height; at the cap it fills what the bars leave.
+        setFixedHeight(qMin(wanted, cap));
+        if (content && wanted <= cap)
+            content->setFixedHeight(*m_options.contentHeight);
     }
 }
 
 void BottomSheetPanel::pressClose()
 {
-    if (m_options.onClose)
-        m_options.onClose();
-    finishWith(QStringLiteral("cancel"));
+    reject();
+}
+
+void BottomSheetPanel::reject()
+{
+    if (!m_finished) {
+        m_finished = true;
+        if (m_options.onClose) {
+            try {
+                m_options.onClose();
+            } catch (const std::exception& e) {
+                logError(QStringLiteral("BottomSheetPanel"), QString::fromUtf8(e.what()));
+            }
+        }
+        m_resultText = QStringLiteral("cancel");
+        Q_EMIT closedWith(m_resultText);
+    }
+    QDialog::reject();
 }
 
 void BottomSheetPanel::pressAction(int index)
@@ -126,28 +145,35 @@ QCoro::Task<> BottomSheetPanel::runAction(int index)
 {
     QPointer<BottomSheetPanel> self(this);
     std::optional<bool> answer;
-    if (m_options.onAction)
-        answer = m_options.onAction(index);
-    if (!answer && m_options.onActionAsync) {
-        m_busy = true;
-        const bool result = co_await m_options.onActionAsync(index);
-        if (!self)
-            co_return;
-        m_busy = false;
-        answer = result;
+    // A callback that throws leaves the panel open, and its buttons working.
+    try {
+        if (m_options.onAction)
+            answer = m_options.onAction(index);
+        if (!answer && m_options.onActionAsync) {
+            m_busy = true;
+            const bool result = co_await m_options.onActionAsync(index);
+            if (!self)
+                co_return;
+            m_busy = false;
+            answer = result;
+        }
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("BottomSheetPanel"), QString::fromUtf8(e.what()));
+        if (self)
+            m_busy = false;
+        co_return;
     }
-    if (answer && *answer)
+    // The user may have closed the panel while the answer was awaited.
+    if (answer && *answer && !m_finished)
         finishWith(QStringLiteral("ok"));
 }
 
 void BottomSheetPanel::finishWith(const QString& result)
 {
+    m_finished = true;
     m_resultText = result;
     Q_EMIT closedWith(result);
-    if (result == QLatin1String("ok"))
-        accept();
-    else
-        reject();
+    accept();
 }
 
 BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options)

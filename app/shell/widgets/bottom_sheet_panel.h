@@ -32,7 +32,13 @@ public:
     QWidget* content() const { return m_content; }
     // Presses the action with that index, as a click would.
     void pressAction(int index);
+    // The close button, and Escape: runs the on-close callback, then closes with "cancel".
     void pressClose();
+    void reject() override;
+    static constexpr int kDefaultWidth = 280;
+    static constexpr int kBarHeight = 40;
+    // The two bars and the content's padding of 5 above and below.
+    static constexpr int kChromeHeight = 2 * kBarHeight + 10;
 
 Q_SIGNALS:
     void closedWith(const QString& result); // "ok" or "cancel"
@@ -45,9 +51,13 @@ private:
     BottomSheetOptions m_options;
     QString m_resultText;
     bool m_busy = false;
+    bool m_finished = false;
 };
 
 // Shows the panel and returns at once; callers act in their callbacks.
 BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options = {});
 QWidget* appRootWidget();
 void setAppRootWidget(QWidget* root);
+// The height a panel may use: that of the app's window (the view the panels cover), else of
+// the screen.
+int appViewHeight(const QWidget* context = nullptr);

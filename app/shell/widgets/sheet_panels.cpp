@@ -1,25 +1,27 @@
 #include "app/shell/widgets/sheet_panels.h"
 
+#include "app/shell/widgets/app_icons.h"
 #include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/shell/widgets/page_controls.h"
 #include "app/shell/widgets/text_styles.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
-int screenHeight(QWidget* w)
+int viewHeight(QObject* context, QWidget* root)
 {
-    const QScreen* s = w ? w->screen() : QApplication::primaryScreen();
-    return s ? s->availableGeometry().height() : 800;
+    auto* widget = qobject_cast<QWidget*>(context);
+    return appViewHeight(widget ? widget : root);
 }
+
+constexpr int kClearIconSize = 10;
 
 BottomSheetOptions optionsOf(SheetRequest& request)
 {
@@ -44,9 +46,9 @@ void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
     label->setObjectName(QStringLiteral("sheetMessage"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(14));
+    TextStyles::size14.applyTo(label);
     scroll->setWidget(label);
-    scroll->setMaximumHeight(screenHeight(m_root) - 150);
+    scroll->setMaximumHeight(viewHeight(request.context, m_root) - 150);
     const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
     m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
 }
@@ -58,7 +60,7 @@ void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
     browser->setOpenExternalLinks(true);
     browser->setHtml(html);
     browser->setFrameShape(QFrame::NoFrame);
-    browser->setMaximumHeight(screenHeight(m_root) - 150);
+    browser->setMaximumHeight(viewHeight(request.context, m_root) - 150);
     m_last = showBottomSheetPanel(browser, request.title, optionsOf(request));
 }
 
@@ -82,7 +84,7 @@ void SheetPanels::showListPickerSheet(const QStringList& items, const QString& t
         row->setObjectName(QStringLiteral("pickerRow%1").arg(i));
         row->setFlat(true);
         row->setFixedHeight(49);
-        row->setFont(TextStyles::font(16));
+        TextStyles::size16.applyTo(row);
         layout->addWidget(row);
         if (i + 1 < items.size()) {
             auto* line = new QFrame(list);
@@ -110,10 +112,18 @@ void SheetPanels::showTextInputSheet(const QString& initialText, const QString& 
     auto* field = new QLineEdit(initialText);
     field->setObjectName(QStringLiteral("sheetInput"));
     field->setPlaceholderText(caption);
-    field->setClearButtonEnabled(true);
-    field->setFont(TextStyles::font(14));
+    TextStyles::size14.applyTo(field);
     if (obscureText)
         field->setEchoMode(QLineEdit::Password);
+    // A small clear icon at the end, present only while there is text to clear.
+    const QIcon clearIcon = AppIcons::icon(AppIcons::kClear, kClearIconSize, field->palette().color(QPalette::Text));
+    auto* clear = field->addAction(clearIcon, QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("sheetInputClear"));
+    clear->setVisible(!initialText.isEmpty());
+    QObject::connect(field, &QLineEdit::textChanged, clear, [clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+    });
+    QObject::connect(clear, &QAction::triggered, field, [field]() { clearTextInput(field); });
     QPointer<QLineEdit> guard(field);
     BottomSheetOptions options;
     options.context = qobject_cast<QWidget*>(context);

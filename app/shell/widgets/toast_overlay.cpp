@@ -31,6 +31,21 @@ bool ToastOverlay::isShowing() const
     return m_label && m_label->isVisible();
 }
 
+int ToastOverlay::displayTimeMs() const
+{
+    return m_timer->interval();
+}
+
+int ToastOverlay::visibleToastCount() const
+{
+    if (!m_root)
+        return 0;
+    int count = 0;
+    for (auto* label : m_root->window()->findChildren<QLabel*>(QStringLiteral("toast")))
+        count += label->isVisible() ? 1 : 0;
+    return count;
+}
+
 void ToastOverlay::present(const QString& text, int durationMs, bool atTop, QObject* context)
 {
     QWidget* host = qobject_cast<QWidget*>(context);
@@ -39,10 +54,17 @@ void ToastOverlay::present(const QString& text, int durationMs, bool atTop, QObj
     if (!host)
         return;
     host = host->window();
-    if (m_label) {
-        m_label->hide();
-        m_label->deleteLater();
+    // Every toast still on screen goes at once, including one that is fading out.
+    if (m_label)
+        m_fading.append(m_label);
+    m_label = nullptr;
+    for (const auto& old : std::as_const(m_fading)) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
     }
+    m_fading.clear();
     m_atTop = atTop;
     auto* label = new QLabel(text, host);
     label->setObjectName(QStringLiteral("toast"));
@@ -86,6 +108,7 @@ void ToastOverlay::dismiss()
         return;
     QPointer<QLabel> label = m_label;
     m_label = nullptr;
+    m_fading.append(label);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
     if (!effect) {
         label->deleteLater();

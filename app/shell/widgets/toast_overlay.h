@@ -2,10 +2,11 @@
 
 #include "app/shell/core/toast_util.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 class QTimer;
 class QWidget;
 class QPropertyAnimation;
@@ -22,6 +23,11 @@ public:
     QString currentText() const;
     bool isShowing() const;
     bool isAtTop() const { return m_atTop; }
+    QLabel* currentToast() const { return m_label; }
+    // How long the current toast stays, in milliseconds.
+    int displayTimeMs() const;
+    // Toasts on the root window, the one fading out included.
+    int visibleToastCount() const;
 
 private:
     void place();
@@ -29,6 +35,7 @@ private:
 
     QPointer<QWidget> m_root;
     QPointer<QLabel> m_label;
+    QList<QPointer<QLabel>> m_fading;
     QTimer* m_timer = nullptr;
     QPointer<QPropertyAnimation> m_fade;
     bool m_atTop = false;
