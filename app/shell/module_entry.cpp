@@ -1,5 +1,6 @@
 #include "app/shell/module_entry.h"
 
+#include "app/library/library_startup.h"
 #include "app/platform/connectivity.h"
 #include "app/platform/device_info.h"
 #include "app/platform/hot_key_service.h"
@@ -218,6 +219,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     }
     WidgetServices::install(root);
     ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
+    LibraryStartup::install<AppService>();
     QPointer<RootView> rootRef(root);
     const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))

@@ -1,8 +1,12 @@
 #include "app/shell/ui/panel_openers.h"
 
+#include "app/library/browse_history_controller.h"
+#include "app/library/ui/browse_history_panel.h"
+#include "app/shell/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
