@@ -35,6 +35,16 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                               [close, pick]() -> QObject* { return new SameNamePanel(close, pick); });
     home->setSidePanelFactory(Panel::description,
                               [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
+    home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
+        auto* history = Registry::find<BrowseHistoryController>();
+        if (!history)
+            return nullptr;
+        history->setOpenScoreCallback([](const HistoryEntry& entry) {
+            if (auto* score = Registry::find<ScoreController>())
+                score->openHistoryEntry(entry);
+        });
+        return new BrowseHistoryPanel(history, close);
+    });
 
     // The score screen reaches the main page through these.
     auto& hooks = scoreScreenHooks();
