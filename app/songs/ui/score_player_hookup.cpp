@@ -9,8 +9,8 @@
 #include "app/songs/ui/mini_player_bar.h"
 #include "app/songs/ui/play_view.h"
 #include "app/songs/ui/same_name_songs_sheet.h"
+#include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_library.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/image_view.h"
 
@@ -37,7 +37,7 @@ ScoreAudio::Screen screenOf(ScoreController* score)
     screen.book = score->currentScoreBook();
     screen.context = score->pageContext();
     screen.showSameNameSongs = [guard](SongPtr entry) -> QCoro::Task<bool> {
-        const QList<SongPtr> entries = co_await ScoreLibrary::sameNameScores(entry);
+        const QList<SongPtr> entries = co_await SameNamePanelController::sameNameScores(entry);
         if (!guard)
             co_return false;
         auto onSelect = [guard](int index) {
