@@ -251,7 +251,8 @@ QWidget* PlayView::buildControls()
         if (m_controller)
             m_controller->cyclePlayMode();
     });
-    auto* previous = PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls);
+    auto* previous =
+        PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls, themePrimaryColor());
     connect(previous, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playPrevious();
@@ -262,12 +263,14 @@ QWidget* PlayView::buildControls()
         if (m_controller)
             m_controller->togglePlayPause();
     });
-    auto* next = PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 32, controls);
+    auto* next =
+        PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 32, controls, themePrimaryColor());
     connect(next, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playNext();
     });
-    auto* list = PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 28, controls);
+    auto* list =
+        PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 28, controls, themePrimaryColor());
     connect(list, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             openPlayListPanel(m_controller, this);
