@@ -5,6 +5,7 @@
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/time_utils.h"
 #include "app/shell/core/toast_util.h"
+#include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "tests/support/fake_audio_player.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void cleanup();
     void missingSongDownloadsFromTheServiceThenPlays();
     void refusedDownloadShowsTheFailureOnTheBar();
+    void likeNeedsALoginAndMarksTheItem();
 
 private:
     struct ToastCatcher : ToastPresenter
@@ -95,6 +97,7 @@ void PlayerServiceTest::cleanup()
     delete m_factory;
     m_registrar.reset();
     m_service.reset();
+    LoginGuard::install({});
     ServiceTestState::reset();
     m_env.reset();
 }
@@ -140,6 +143,31 @@ void PlayerServiceTest::refusedDownloadShowsTheFailureOnTheBar()
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::failed; }));
     QVERIFY(!QFile::exists(songAudioPathFor(51006, dataRootPath())));
     QVERIFY(!m_controller->isPlayerPlaying());
+}
+
+void PlayerServiceTest::likeNeedsALoginAndMarksTheItem()
+{
+    const QString path = QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/music/51003.mp3");
+    auto music = item(51003, 1003);
+    music->localFile = path;
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    bool loggedIn = false;
+    int asked = 0;
+    LoginGuard::install([&]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return loggedIn;
+    });
+    QVERIFY(!QCoro::waitFor(m_controller->likeCurrentItem())); // the player sheet closes
+    QCOMPARE(asked, 1);
+    QVERIFY(!m_controller->isZan());
+    loggedIn = true;
+    PrefKeys::LoginName.set(QStringLiteral("tester"));
+    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
+    QVERIFY(m_controller->isZan());
+    QCOMPARE(m_toasts.texts, QStringList({"已赞"}));
+    PrefKeys::LoginName.set(QString());
+    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
+    QCOMPARE(m_toasts.texts.constLast(), QStringLiteral("参数错误"));
 }
 
 QTEST_GUILESS_MAIN(PlayerServiceTest)

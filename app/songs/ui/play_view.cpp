@@ -176,14 +176,7 @@ QWidget* PlayView::buildControls()
     top->addLayout(texts, 1);
     m_like = PlayerIcons::makeButton(0xE8DC, QStringLiteral("点赞"), 24, controls);
     m_like->setObjectName(QStringLiteral("likeButton"));
-    connect(m_like, &QAbstractButton::clicked, this, [this]() -> QCoro::Task<> {
-        QPointer<PlayView> self(this);
-        if (!m_controller)
-            co_return;
-        const bool loggedIn = co_await m_controller->likeCurrentItem();
-        if (self && !loggedIn)
-            Q_EMIT closeRequested();
-    });
+    connect(m_like, &QAbstractButton::clicked, this, [this]() { pressLike(); });
     top->addWidget(m_like);
     column->addLayout(top);
 
@@ -282,6 +275,17 @@ QWidget* PlayView::buildControls()
     buttons->addStretch(1);
     column->addLayout(buttons);
     return controls;
+}
+
+QCoro::Task<> PlayView::pressLike()
+{
+    QPointer<PlayView> self(this);
+    QPointer<PlayController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const bool loggedIn = co_await controller->likeCurrentItem();
+    if (self && !loggedIn)
+        Q_EMIT self->closeRequested();
 }
 
 void PlayView::openMenu()
