@@ -110,7 +110,6 @@ void RestClientTest::envelopeFromTheService_data()
     QTest::newRow("body cut mid-way") << QStringLiteral("cut") << false << qint64(888) << QString() << true;
     QTest::newRow("connection dropped")
         << QStringLiteral("close") << false << qint64(888) << QString() << true;
-
 }
 
 void RestClientTest::envelopeFromTheService()
