@@ -1,6 +1,7 @@
 #include "app/shell/home_controller.h"
 
 #include "app/library/model/show_score_event.h"
+#include "app/library/offline_texts.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
@@ -11,7 +12,6 @@
 #include "app/shell/core/time_utils.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_library.h"
 #include "app/viewer/score_screen_hooks.h"
 
 #include <QCoreApplication>
@@ -161,7 +161,7 @@ QCoro::Task<> HomeController::showScoreDescription(SongPtr score)
         co_return;
     QPointer<HomeController> self(this);
     QPointer<QObject> panelRef(panel);
-    const QString text = co_await ScoreLibrary::loadScoreDescription(score->id);
+    const QString text = co_await loadScoreDescription(score->id);
     // Opening the shown panel hides it; its texts then stay as they were.
     if (!self || !panelRef || !isPanelActive(panelRef))
         co_return;

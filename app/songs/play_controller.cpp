@@ -11,6 +11,7 @@
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/preferences.h"
 #include "app/shell/core/toast_util.h"
+#include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
 #include "app/songs/song_player.h"
@@ -568,6 +569,30 @@ void PlayController::setZanMark(bool zan)
     setField(m_isZan, zan);
     if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
         m_infoCache[m_currentMusic->musicId].isZan = zan;
+}
+
+QCoro::Task<bool> PlayController::likeCurrentItem()
+{
+    const MusicPtr item = m_currentMusic;
+    if (!item)
+        co_return true;
+    QPointer<PlayController> self(this);
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!loggedIn)
+        co_return false;
+    const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
+    if (!self)
+        co_return true;
+    if (!result.success) {
+        showToast(requestResultErrorText(result));
+        co_return true;
+    }
+    if (item == m_currentMusic)
+        setZanMark(true);
+    else if (m_infoCache.contains(item->musicId))
+        m_infoCache[item->musicId].isZan = true;
+    showToast(QStringLiteral("已赞"));
+    co_return true;
 }
 
 void PlayController::onMainWindowHidden()

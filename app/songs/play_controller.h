@@ -132,6 +132,9 @@ public:
     void setFavoriteMark(bool favorite);
     void setZanMark(bool zan);
     void publishPlayState(bool playing);
+    // "点赞": likes the current item for the logged-in user. Answers false when nobody is
+    // logged in (the account panel is open then, so the player sheet closes).
+    QCoro::Task<bool> likeCurrentItem();
     // The main window was minimised or hidden: a paused song stops, so it starts afresh later.
     void onMainWindowHidden();
 

@@ -27,6 +27,8 @@ public:
     // Loads the list for the score, unless the list already holds a score of the same number,
     // letters and appendix flag. With the flag, missing images of the list are fetched.
     QCoro::Task<> load(bool download, SongPtr score);
+    // The scores that share the score's search key, itself included, of books in the book list.
+    static QCoro::Task<QList<SongPtr>> sameNameScores(SongPtr score);
     // The panel's own paging through the current score's book.
     QCoro::Task<> step(bool forward);
 

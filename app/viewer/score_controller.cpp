@@ -1,7 +1,11 @@
 #include "app/viewer/score_controller.h"
 
+#include "app/library/browse_history_controller.h"
+#include "app/library/custom_books.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/model/show_score_event.h"
+#include "app/library/offline_texts.h"
+#include "app/library/song_book_list.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
@@ -19,7 +23,6 @@
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_library.h"
 #include "app/viewer/score_screen_hooks.h"
 
 #include <QFileInfo>
@@ -132,14 +135,14 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (overtaken())
         co_return true;
 
-    const SongBookPtr book = ScoreLibrary::findBookById(score->bookId);
+    const SongBookPtr book = findBookById(score->bookId);
     if (!book) {
         logMessage(QStringLiteral("display song ") + QStringLiteral("no book with id ") +
                    QString::number(score->bookId));
         co_return false;
     }
     setBookNameText(book->name);
-    co_await ScoreLibrary::loadSongsIfStale(book);
+    co_await loadSongsIfStale(book);
     if (overtaken())
         co_return true;
 
@@ -163,7 +166,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
 
     resetZoom();
     setDisplayedScore(entry);
-    const QString description = co_await ScoreLibrary::loadScoreDescription(entry->id);
+    const QString description = co_await loadScoreDescription(entry->id);
     if (overtaken())
         co_return true;
     if (description != m_descriptionText) {
@@ -178,9 +181,10 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         if (hooks.playScoreAudio)
             hooks.playScoreAudio(entry);
     }
-    ScoreLibrary::recordHistory(entry);
+    if (auto* history = Registry::find<BrowseHistoryController>())
+        history->recordHistory(entry);
 
-    const QString again = co_await ScoreLibrary::loadScoreDescription(entry->id);
+    const QString again = co_await loadScoreDescription(entry->id);
     if (overtaken())
         co_return true;
     setHasDescription(!again.isEmpty());
@@ -240,12 +244,12 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
                                                qint64 number)
 {
     QPointer<ScoreController> self(this);
-    SongBookPtr book = ScoreLibrary::findSongBookByName(bookName);
+    SongBookPtr book = findSongBookByName(bookName);
     if (!book)
         co_return false;
     setBookNameText(bookName);
     // The book's entries decide whether it is empty, so they are loaded first.
-    co_await ScoreLibrary::loadSongsIfStale(book);
+    co_await loadSongsIfStale(book);
     if (!self)
         co_return false;
     for (const auto& song : std::as_const(book->songs)) {
@@ -254,7 +258,7 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
     }
     if (book->songs.isEmpty()) {
         book.reset();
-        for (const auto& other : ScoreLibrary::books()) {
+        for (const auto& other : bookList()) {
             if (other && !other->songs.isEmpty()) {
                 book = other;
                 break;
@@ -272,7 +276,7 @@ QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
         co_return;
     QPointer<ScoreController> self(this);
     setBookNameText(book->name);
-    co_await ScoreLibrary::loadSongsIfStale(book);
+    co_await loadSongsIfStale(book);
     if (!self || book->songs.isEmpty())
         co_return;
     co_await displayScore(book->songs.constFirst());
@@ -283,10 +287,10 @@ QCoro::Task<SongPtr> ScoreController::loadLastViewedScore()
     const qint64 number = PrefKeys::SongNo.get();
     const bool appendix = PrefKeys::SongAddendum.get();
     const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = ScoreLibrary::findSongBookByName(PrefKeys::BookName.get());
+    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
     if (!book)
         co_return SongPtr();
-    co_await ScoreLibrary::loadSongsIfStale(book);
+    co_await loadSongsIfStale(book);
     for (const auto& song : std::as_const(book->songs)) {
         if (song && sameIdentity(*song, number, letters, appendix))
             co_return song;
@@ -312,11 +316,11 @@ QCoro::Task<> ScoreController::showStartScore()
 QCoro::Task<> ScoreController::showDefaultScore()
 {
     QPointer<ScoreController> self(this);
-    const auto books = ScoreLibrary::books();
+    const auto books = bookList();
     for (const auto& book : books) {
         if (!book || book->orderIndex <= 0)
             continue;
-        co_await ScoreLibrary::loadSongsIfStale(book);
+        co_await loadSongsIfStale(book);
         if (!self)
             co_return;
         if (!book->songs.isEmpty()) {
@@ -326,6 +330,27 @@ QCoro::Task<> ScoreController::showDefaultScore()
     }
 }
 
+QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
+{
+    const SongBookPtr book = findSongBookByName(entry.bookName);
+    if (!book)
+        co_return false;
+    QPointer<ScoreController> self(this);
+    co_await loadSongsIfStale(book);
+    if (!self)
+        co_return false;
+    for (const auto& song : std::as_const(book->songs)) {
+        if (song && entry.matches(*song)) {
+            if (const auto& show = scoreScreenHooks().postEventAndCloseNarrowPanel)
+                show(song);
+            else
+                displayScore(song);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
 SongBookPtr ScoreController::currentScoreBook() const
 {
     if (!m_displayedScore)
@@ -333,7 +358,7 @@ SongBookPtr ScoreController::currentScoreBook() const
     const QString name = m_displayedScore->bookName.value_or(QString());
     if (name.isEmpty())
         return {};
-    return ScoreLibrary::findSongBookByName(name);
+    return findSongBookByName(name);
 }
 
 QString ScoreController::moveFile(const QString& source, const QString& target)
@@ -386,7 +411,7 @@ bool ScoreController::pageTo(bool forward)
 {
     if (!m_displayedScore)
         return false;
-    const SongBookPtr book = ScoreLibrary::findSongBookByName(m_bookNameText);
+    const SongBookPtr book = findSongBookByName(m_bookNameText);
     if (!book || book->songs.isEmpty())
         return false;
     bool known = false;
@@ -420,7 +445,7 @@ void ScoreController::showOfflinePagingHint()
 
 void ScoreController::previousBook()
 {
-    const auto books = ScoreLibrary::books();
+    const auto books = bookList();
     const int k = books.indexOf(currentScoreBook());
     if (k < 0)
         return;
@@ -429,7 +454,7 @@ void ScoreController::previousBook()
 
 void ScoreController::nextBook()
 {
-    const auto books = ScoreLibrary::books();
+    const auto books = bookList();
     const int k = books.indexOf(currentScoreBook());
     if (k < 0)
         return;
@@ -641,7 +666,7 @@ QCoro::Task<> ScoreController::deleteLocalFiles(LocalFileKind kind, bool wholeBo
     else
         deleteScoreFileOfKind(m_displayedScore, kind);
     if (const SongBookPtr book = currentScoreBook())
-        co_await ScoreLibrary::saveCustomBookScores(book);
+        co_await saveCustomBookScores(book);
 }
 
 void ScoreController::confirmLocalFileDeletion(LocalFileKind kind)

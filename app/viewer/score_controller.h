@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/model/history_entry.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/shell/core/base_controller.h"
@@ -71,6 +72,8 @@ public:
     QCoro::Task<SongPtr> loadLastViewedScore();
     QCoro::Task<> showStartScore();
     QCoro::Task<> showDefaultScore();
+    // A history row: its score in its book, shown through the main page (which hides a narrow panel).
+    QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
     // The displayed score's book, by its book name.
     SongBookPtr currentScoreBook() const;
     // Moves a file: copy, then delete the source only when the copy worked.

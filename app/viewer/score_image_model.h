@@ -2,14 +2,13 @@
 
 #include "app/library/model/song.h"
 #include "app/shell/core/async_mutex.h"
+#include "app/songs/song_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class SongNotifier;
 
 // What one score image view shows: the file of the notifier's score from the data folder,
 // fetched from the service when it is missing or out of date. Downloads of all views run one

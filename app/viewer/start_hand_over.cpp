@@ -6,7 +6,6 @@
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/sheet_service.h"
 #include "app/shell/core/toast_util.h"
-#include "app/viewer/score_library.h"
 #include "app/viewer/score_screen_hooks.h"
 
 #include <QCoro/QCoroTimer>
@@ -46,12 +45,12 @@ QString StartHandOver::errorSheetText(const QString& path)
                "片。\r\n3.在设置中勾选“歌谱压缩”将大幅减少崩溃几率。");
 }
 
-QCoro::Task<> StartHandOver::scoreImageErrorGuard(ShowMainPage showMainPage)
+QCoro::Task<> StartHandOver::scoreImageErrorGuard(ShowMainPage showMainPage, LoadBooks loadBooks)
 {
     const QString path = PrefKeys::ErrorImagePath.get();
     const qint64 count = PrefKeys::ErrorCount.get();
     if (path.isEmpty()) {
-        co_await finishStartSequence(showMainPage);
+        co_await finishStartSequence(showMainPage, loadBooks);
         co_return;
     }
     // The start shows the default score, not the one that failed.
@@ -64,30 +63,30 @@ QCoro::Task<> StartHandOver::scoreImageErrorGuard(ShowMainPage showMainPage)
     auto* sheets = SheetService::instance();
     if (!sheets) {
         clearErrorKeys();
-        co_await finishStartSequence(showMainPage);
+        co_await finishStartSequence(showMainPage, loadBooks);
         co_return;
     }
     SheetRequest request;
     request.actionLabels = {QStringLiteral("删除")};
-    request.onActionAsync = [path, showMainPage](int) -> QCoro::Task<bool> {
+    request.onActionAsync = [path, showMainPage, loadBooks](int) -> QCoro::Task<bool> {
         // Only a file of the data or cache folder is deleted: the key comes from a file on disk.
         if (isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath()))
             deleteFileQuietly(path);
         else
             logError(QStringLiteral("deleteFile"), QStringLiteral("refused a path outside the data folder"));
         clearErrorKeys();
-        co_await finishStartSequence(showMainPage);
+        co_await finishStartSequence(showMainPage, loadBooks);
         co_return true;
     };
     // Closing without "删除" still leads to the main page.
-    request.onClose = [showMainPage]() {
+    request.onClose = [showMainPage, loadBooks]() {
         clearErrorKeys();
-        finishStartSequence(showMainPage);
+        finishStartSequence(showMainPage, loadBooks);
     };
     sheets->showConfirmSheet(errorSheetText(path), request);
 }
 
-QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage)
+QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage, LoadBooks loadBooks)
 {
     if (g_handedOver)
         co_return;
@@ -96,8 +95,8 @@ QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage)
     elapsed.start();
     if (const auto& login = scoreScreenHooks().autoLogin)
         login();
-    co_await ScoreLibrary::reloadSongBooks();
-    co_await ScoreLibrary::scanCustomBooks();
+    if (loadBooks)
+        co_await loadBooks();
     const qint64 millis = elapsed.elapsed();
     logMessage(QStringLiteral("loadingTime:") + QString::number(millis));
     if (millis < kMinimumStartMillis) {

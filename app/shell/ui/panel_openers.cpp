@@ -1,8 +1,12 @@
 #include "app/shell/ui/panel_openers.h"
 
+#include "app/library/browse_history_controller.h"
+#include "app/library/ui/browse_history_panel.h"
+#include "app/shell/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -31,6 +35,16 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                               [close, pick]() -> QObject* { return new SameNamePanel(close, pick); });
     home->setSidePanelFactory(Panel::description,
                               [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
+    home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
+        auto* history = Registry::find<BrowseHistoryController>();
+        if (!history)
+            return nullptr;
+        history->setOpenScoreCallback([](const HistoryEntry& entry) {
+            if (auto* score = Registry::find<ScoreController>())
+                score->openHistoryEntry(entry);
+        });
+        return new BrowseHistoryPanel(history, close);
+    });
 
     // The score screen reaches the main page through these.
     auto& hooks = scoreScreenHooks();
