@@ -13,12 +13,14 @@
 #include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/test_environment.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
+    void mediaKeyInAWindowOfTheAppReachesThePlayer();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
@@ -293,6 +296,23 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.showMinimized();
     QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
+}
+
+void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
+{
+    MediaKeyFeed feed;
+    const QList<MusicPtr> list{item(1), item(2)};
+    m_controller->replacePlayList(list);
+    QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window->windowHandle(), &event);
+    };
+    press(Qt::Key_MediaNext);
+    QVERIFY(waitUntil([&]() { return m_controller->currentMusic() == list.at(1); }));
+    press(Qt::Key_MediaTogglePlayPause);
+    QVERIFY(waitUntil([&]() { return m_controller->isPlayerPaused(); }));
 }
 
 QTEST_MAIN(PlayerViewsTest)
