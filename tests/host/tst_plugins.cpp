@@ -31,7 +31,7 @@ void PluginsTest::mainWindowGetsEveryPluginInOrder()
     PluginRegistration::registerAllPlugins(registrar, &window);
     QCOMPARE(registrar.registrationOrder(),
              QStringList({"Connectivity", "MultiWindow", "FileDialogs", "HotKeyService", "UrlLauncher",
-                          "WindowManager", "WakeLock", "DeviceInfo"}));
+                          "WindowManager", "WakeLock", "DeviceInfo", "CredentialStore"}));
     PluginRegistrar sub;
     PluginRegistration::registerSubWindowPlugins(sub, &window);
     QCOMPARE(sub.registrationOrder(), QStringList({"WindowManager"}));
