@@ -13,6 +13,9 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # test: a display, a window manager, screenshots
   xvfb x11-utils wmctrl openbox imagemagick xdotool dbus-x11
+  # sample audio and the real-audio tests: sox and lame make the mp3 files, a private
+  # PulseAudio null sink hears them
+  sox lame libsox-fmt-mp3 pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
 missing=()

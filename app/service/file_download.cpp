@@ -117,7 +117,13 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
     // Handlers never abort inline: the coroutine resumes on finished and must not do so
     // from inside one of them.
     auto abortLater = [raw]() {
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            raw,
+            [raw]() {
+                if (raw->isRunning())
+                    raw->abort();
+            },
+            Qt::QueuedConnection);
     };
     QObject connections;
 
@@ -146,7 +152,7 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
         expected = length.toLongLong();
     });
     auto takeBytes = [&]() {
-        if (noLength || badStatus || !writeError.isEmpty() || cancelled)
+        if (noLength || badStatus || !writeError.isEmpty() || cancelled || !raw->isOpen())
             return;
         const QByteArray bytes = raw->readAll();
         if (bytes.isEmpty())

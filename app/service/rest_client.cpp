@@ -353,10 +353,12 @@ QCoro::Task<ResponseEnvelope> RestClient::send(QByteArray verb, RequestBody body
     if (!request)
         co_return ResponseEnvelope::failure(ResponseEnvelope::kLocalFailureCode, error);
     std::optional<QByteArray> payload;
-    if (verb == "POST" && !body.isEmpty()) {
-        payload = body.bytes(&error);
-        if (!payload)
-            co_return ResponseEnvelope::failure(ResponseEnvelope::kLocalFailureCode, error);
+    if (verb == "POST") {
+        if (!body.isEmpty()) {
+            payload = body.bytes(&error);
+            if (!payload)
+                co_return ResponseEnvelope::failure(ResponseEnvelope::kLocalFailureCode, error);
+        }
         request->setHeader(QNetworkRequest::ContentTypeHeader,
                            QByteArrayLiteral("application/json; charset=utf-8"));
     }

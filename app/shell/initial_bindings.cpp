@@ -1,9 +1,11 @@
 #include "app/shell/initial_bindings.h"
 
+#include "app/library/browse_history_controller.h"
 #include "app/shell/core/registry.h"
 
 void InitialBindings::registerInitialControllers()
 {
-    // The rooms add their controllers here as they are built: PlayController,
-    // HistoryController, AccountController.
+    // The rooms add their controllers here as they are built, in this order: PlayController,
+    // BrowseHistoryController, AccountController.
+    Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
 }

@@ -1,5 +1,6 @@
 #include "app/shell/module_entry.h"
 
+#include "app/library/library_startup.h"
 #include "app/platform/connectivity.h"
 #include "app/platform/device_info.h"
 #include "app/platform/hot_key_service.h"
@@ -15,13 +16,16 @@
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/registry.h"
+#include "app/shell/home_controller.h"
 #include "app/shell/initial_bindings.h"
 #include "app/shell/projection_launcher.h"
+#include "app/shell/ui/main_page.h"
 #include "app/shell/ui/root_view.h"
 #include "app/shell/ui/start_page.h"
+#include "app/shell/widget_services.h"
 #include "app/shell/widgets/app_icons.h"
 #include "app/shell/widgets/text_styles.h"
-#include "app/shell/widget_services.h"
+#include "app/viewer/start_hand_over.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,7 +49,8 @@ void ModuleEntry::failStart(const QString& message, int exitCode)
     std::fprintf(stderr, "velmora: %s\n", message.toUtf8().constData());
     // Queued, so it also ends a loop that has not started yet.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); },
+        Qt::QueuedConnection);
 }
 
 int ModuleEntry::main(HostContext* context, const QStringList& arguments)
@@ -190,7 +195,10 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
             showAndFocusWindow(manager);
     });
     wm->setPreventClose(true);
+    // Until the main page's controller listens to the window, a close still cleans up and goes.
     QObject::connect(wm, &WindowManager::closeRequested, wm, [manager]() {
+        if (Registry::isRegistered<HomeController>())
+            return;
         CloseCleanup::run();
         if (manager)
             manager->destroy();
@@ -211,6 +219,14 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     }
     WidgetServices::install(root);
     ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
+    LibraryStartup::install<AppService>();
+    QPointer<RootView> rootRef(root);
+    const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
+        if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))
+            rootRef->setPage(new MainPage(rootRef));
+    };
+    // A plain function that hands back the guard's task: a capturing lambda must not be a coroutine.
+    AppService::setFinishStep([showMainPage]() { return StartHandOver::scoreImageErrorGuard(showMainPage); });
     Registry::putInstance<AppService>(new AppService());
     auto* service = Registry::find<AppService>();
     root->setPage(new StartPage(service, root));

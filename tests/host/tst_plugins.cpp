@@ -30,8 +30,9 @@ void PluginsTest::mainWindowGetsEveryPluginInOrder()
     PluginRegistrar registrar;
     PluginRegistration::registerAllPlugins(registrar, &window);
     QCOMPARE(registrar.registrationOrder(),
-             QStringList({"Connectivity", "MultiWindow", "FileDialogs", "HotKeyService", "UrlLauncher",
-                          "WindowManager", "WakeLock", "DeviceInfo", "CredentialStore"}));
+             QStringList({"AudioPlayerFactory", "MediaKeyFeed", "Connectivity", "MultiWindow", "FileDialogs",
+                          "HotKeyService", "UrlLauncher", "WindowManager", "WakeLock", "DeviceInfo",
+                          "CredentialStore"}));
     PluginRegistrar sub;
     PluginRegistration::registerSubWindowPlugins(sub, &window);
     QCOMPARE(sub.registrationOrder(), QStringList({"WindowManager"}));
@@ -120,7 +121,8 @@ void PluginsTest::inAppHotKeyFiresOncePerPress()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int fired = 0;
-    hotKeys.registerHotKey(HotKey{Qt::Key_M, Qt::ControlModifier, QStringLiteral("inapp"), QString()}, [&]() { ++fired; });
+    hotKeys.registerHotKey(HotKey{Qt::Key_M, Qt::ControlModifier, QStringLiteral("inapp"), QString()},
+                           [&]() { ++fired; });
     QTest::keyClick(window.windowHandle(), Qt::Key_M, Qt::ControlModifier);
     QTest::keyClick(window.windowHandle(), Qt::Key_M); // without Ctrl: not the hot key
     QCOMPARE(fired, 1);

@@ -238,8 +238,8 @@ void ServiceStore::setSelfUrl(const QString& url)
 
 qint64 ServiceStore::nextStamp()
 {
-    const qint64 last =
-        intOf(m_db.queryOne("select value from meta where key='stamp'").value("value", Json()));
+    const Json row = m_db.queryOne("select value from meta where key='stamp'");
+    const qint64 last = row.is_object() ? intOf(row["value"]) : 0;
     const qint64 stamp = std::max(last + 1, QDateTime::currentMSecsSinceEpoch());
     m_db.exec("replace into meta(key, value) values('stamp', ?)", {stamp});
     return stamp;
@@ -475,6 +475,18 @@ ServiceReply ServiceStore::serveDownload(const ServiceRequest& request, const QS
 }
 
 ServiceReply ServiceStore::handle(const ServiceRequest& request)
+{
+    // A request the routes did not foresee answers 500 instead of ending the service.
+    try {
+        return route(request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "local-service: %s %s: %s\n", request.method.constData(),
+                     request.path.toUtf8().constData(), e.what());
+        return ServiceReply::httpError(500);
+    }
+}
+
+ServiceReply ServiceStore::route(const ServiceRequest& request)
 {
     const auto exact =
         m_routes.constFind(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);

@@ -63,6 +63,7 @@ public:
 private:
     using Handler = std::function<ServiceReply(const ServiceRequest&)>;
     void addRoutes();
+    ServiceReply route(const ServiceRequest& request);
     bool createSchema(QString* error);
     void seedFromSql(const QString& sqlDir);
     qint64 nextStamp();

@@ -1,0 +1,372 @@
+#include "app/library/custom_books.h"
+
+#include "app/library/database_access.h"
+#include "app/library/score_entries.h"
+#include "app/library/song_book_list.h"
+#include "app/shell/core/files.h"
+#include "app/shell/core/logger.h"
+#include "app/shell/core/paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+const QString kScores = QStringLiteral("歌谱");
+const QString kSongs = QStringLiteral("歌曲");
+const QString kAccompaniments = QStringLiteral("伴奏");
+const QString kRecordings = QStringLiteral("录音");
+
+// Qt's engine reads \x{...} for code points; "\u4e00" would be refused and match nothing. \d
+// stays ASCII since the patterns run without Unicode properties.
+const QRegularExpression& imagePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "(f*)(\\d+)([abcdef]*)[ 、._]*([\\x{4e00}-\\x{9fa5}a-zA-Z 0-9,?!、，。？！：“”()（）《》\\-]+)"));
+    return pattern;
+}
+
+const QRegularExpression& audioPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("(f*)(\\d+)([abcdef]*)"));
+    return pattern;
+}
+
+QString booksPath()
+{
+    return databaseFilePath(QLatin1String(kBooksDatabase));
+}
+
+QString scoreKey(bool isAddendum, qint64 no, const QString& multiTag)
+{
+    return (isAddendum ? QStringLiteral("f") : QString()) + QString::number(no) + QLatin1Char('|') + multiTag;
+}
+
+bool isPartialDownload(const QString& name)
+{
+    return name.endsWith(QLatin1String(".part"), Qt::CaseInsensitive);
+}
+
+// Files of a folder, without partial downloads; links are followed.
+QFileInfoList filesOf(const QString& folder)
+{
+    QFileInfoList files;
+    if (!isDirectoryPath(folder))
+        return files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        if (!isPartialDownload(info.fileName()))
+            files.append(info);
+    }
+    return files;
+}
+
+struct ParsedName
+{
+    bool isAddendum = false;
+    qint64 no = 0;
+    QString multiTag;
+    QString title;
+};
+
+std::optional<ParsedName> parseName(const QRegularExpression& pattern, const QString& baseName,
+                                    bool withTitle)
+{
+    const QRegularExpressionMatch match = pattern.match(baseName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    ParsedName parsed;
+    parsed.no = match.captured(2).toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    parsed.isAddendum = !match.captured(1).isEmpty();
+    parsed.multiTag = match.captured(3);
+    if (withTitle)
+        parsed.title = match.captured(4);
+    return parsed;
+}
+
+QHash<QString, SongPtr> indexOfScores(const QList<SongPtr>& songs)
+{
+    QHash<QString, SongPtr> index;
+    index.reserve(songs.size());
+    for (const SongPtr& song : songs) {
+        const QString key = scoreKey(song->isAddendum, song->no, song->multiTag);
+        if (!index.contains(key))
+            index.insert(key, song);
+    }
+    return index;
+}
+
+std::optional<qint64> parseCategoryNumber(const QString& text, QString* error)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("FormatException: Invalid number \"%1\"").arg(text);
+        return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
+QString bookFolderPath(const SongBook& book)
+{
+    return joinPath(dataRootPath(), safeNameComponent(book.name));
+}
+
+qint64 folderLastModified(const SongBook& book)
+{
+    const QString folder = bookFolderPath(book);
+    if (folder.isEmpty() || !isDirectoryPath(joinPath(folder, kScores)))
+        return 0;
+    qint64 newest = 0;
+    for (const QString& path :
+         {folder, joinPath(folder, kScores), joinPath(folder, kSongs), joinPath(folder, kAccompaniments)}) {
+        if (isDirectoryPath(path))
+            newest = qMax(newest, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    }
+    return newest;
+}
+
+QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)
+{
+    if (configuredRootIsMissing()) {
+        // A drive that is unplugged right now must not cost the user its books.
+        logMessage(QStringLiteral("scanCustomBooks skipped: the data folder is missing"));
+        co_return;
+    }
+    const QString root = dataRootPath();
+    if (isDirectoryPath(root)) {
+        const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo& folder : folders) {
+            const QString name = folder.fileName();
+            if (isPartialDownload(name) || findSongBookByName(name))
+                continue;
+            if (!isDirectoryPath(joinPath(folder.absoluteFilePath(), kScores)))
+                continue;
+            qint64 value = lastCustomBookId.get();
+            if (value == 0)
+                value = co_await maxBookId();
+            const qint64 id = value < 10000 ? 10001 : value + 1;
+            lastCustomBookId.set(id);
+            // The book joins the list only when its folder gives it at least one entry.
+            auto book = SongBookPtr::create(id, name, SongBook::kCustomBookType);
+            co_await loadSongsIfStale(book);
+        }
+    }
+    auto& books = bookList();
+    for (int i = static_cast<int>(books.size()) - 1; i >= 0; --i) {
+        const SongBookPtr book = books.at(i);
+        if (!book->isCustom() || folderLastModified(*book) != 0)
+            continue;
+        deleteBook(book->id);
+        books.removeAt(i);
+    }
+}
+
+void loadSongsFromDirectory(const SongBookPtr& book)
+{
+    if (configuredRootIsMissing()) {
+        logMessage(QStringLiteral("loadSongsFromDirectory skipped: the data folder is missing, ") +
+                   book->name);
+        return;
+    }
+    const qint64 folderTime = folderLastModified(*book);
+    if (folderTime == 0 || book->modifyTime >= folderTime || book->name.contains(QStringLiteral("个人上传")))
+        return;
+
+    QHash<QString, SongPtr> index = indexOfScores(book->songs);
+    const QString folder = bookFolderPath(*book);
+    for (const QFileInfo& file : filesOf(joinPath(folder, kScores))) {
+        const auto parsed = parseName(imagePattern(), file.fileName(), true);
+        if (!parsed)
+            continue;
+        const QString path = file.filePath();
+        const QString key = scoreKey(parsed->isAddendum, parsed->no, parsed->multiTag);
+        if (const SongPtr song = index.value(key)) {
+            song->pathsChanged = song->imagePath != path;
+            song->imagePath = path;
+            continue;
+        }
+        auto song = SongPtr::create();
+        song->id = 0;
+        song->bookId = book->id;
+        song->name = parsed->title;
+        song->no = parsed->no;
+        song->multiTag = parsed->multiTag;
+        song->isAddendum = parsed->isAddendum;
+        song->firstLetter = QString();
+        song->imagePath = path;
+        song->bookName = book->name;
+        song->pathsChanged = true;
+        book->songs.append(song);
+        index.insert(key, song);
+    }
+    scanAudioFolder(book, kSongs, AudioKind::song);
+    scanAudioFolder(book, kAccompaniments, AudioKind::accompaniment);
+    scanAudioFolder(book, kRecordings, AudioKind::recording);
+
+    if (book->songs.isEmpty())
+        return;
+    // A custom book found by the folder scan joins the list now. An object that a reload has
+    // replaced (a page still holds it) must not come back as a second copy of its book.
+    if (!isInBookList(book) && book->isCustom() && !findBookById(book->id) &&
+        !findSongBookByName(book->name)) {
+        book->bookType = SongBook::kCustomBookType;
+        bookList().append(book);
+        insertCustomBookRow(book);
+    }
+    book->modifyTime = folderTime;
+    saveCustomBookScores(book);
+}
+
+void scanAudioFolder(const SongBookPtr& book, const QString& subFolder, AudioKind kind)
+{
+    const QString extension = kind == AudioKind::recording ? QStringLiteral(".m4a") : QStringLiteral(".mp3");
+    const QHash<QString, SongPtr> index = indexOfScores(book->songs);
+    for (const QFileInfo& file : filesOf(joinPath(bookFolderPath(*book), subFolder))) {
+        const auto parsed = parseName(audioPattern(), file.fileName(), false);
+        if (!parsed)
+            continue;
+        const SongPtr song = index.value(scoreKey(parsed->isAddendum, parsed->no, parsed->multiTag));
+        const QString path = file.filePath();
+        if (!song || !path.toLower().endsWith(extension))
+            continue;
+        std::optional<QString>& stored = kind == AudioKind::song            ? song->songPath
+                                         : kind == AudioKind::accompaniment ? song->accompanimentPath
+                                                                            : song->recordingPath;
+        if (!song->pathsChanged)
+            song->pathsChanged = stored != path;
+        stored = path;
+        if (kind == AudioKind::recording)
+            song->hasRecording = true;
+    }
+}
+
+bool applyCategoryText(SongBook& book, const QString& text, QString* error)
+{
+    static const QRegularExpression separators(QStringLiteral("[,，]"));
+    QString built;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() || line.contains(QLatin1String("//")))
+            continue;
+        if (!line.contains(QLatin1Char('|'))) {
+            if (!built.isEmpty())
+                built += QLatin1Char(';');
+            built += line.trimmed() + QLatin1Char('|');
+            continue;
+        }
+        const QStringList parts = line.trimmed().split(QLatin1Char('|'));
+        if (parts.size() != 2)
+            continue;
+        const QString& category = parts.at(0);
+        for (QString element : parts.at(1).split(separators)) {
+            const bool isAddendum = element.contains(QLatin1Char('f'));
+            element.remove(QLatin1Char('f'));
+            qint64 from = 0;
+            qint64 to = 0;
+            if (element.contains(QLatin1Char('-'))) {
+                const QStringList range = element.split(QLatin1Char('-'));
+                if (range.size() != 2)
+                    continue;
+                const auto first = parseCategoryNumber(range.at(0), error);
+                const auto last = first ? parseCategoryNumber(range.at(1), error) : std::nullopt;
+                if (!first || !last)
+                    return false;
+                from = *first;
+                to = *last;
+            } else {
+                const auto number = parseCategoryNumber(element, error);
+                if (!number)
+                    return false;
+                from = to = *number;
+            }
+            for (const SongPtr& song : book.songs) {
+                if (song->isAddendum == isAddendum && song->no >= from && song->no <= to)
+                    song->category = category;
+            }
+        }
+        if (!built.endsWith(QLatin1Char('|')))
+            built += QLatin1Char(',');
+        built += category;
+    }
+    book.categorys = built;
+    return true;
+}
+
+QCoro::Task<> loadCategory(SongBookPtr book)
+{
+    if (!book || !book->isCustom())
+        co_return;
+    const QString folder = bookFolderPath(*book);
+    QString file = joinPath(folder, QStringLiteral("category.txt"));
+    if (!isFilePath(file))
+        file = joinPath(folder, QStringLiteral("目录.txt"));
+    if (!isFilePath(file))
+        co_return;
+    QString error;
+    if (!applyCategoryText(*book, readFileText(file), &error))
+        logError(QStringLiteral("loadCategory"), error);
+}
+
+QCoro::Task<> saveCustomBookScores(SongBookPtr book)
+{
+    // What to write is fixed when the save starts; saves queue on the lock in the order started.
+    QList<SongPtr> changed;
+    for (const SongPtr& song : book->songs) {
+        if (song->pathsChanged)
+            changed.append(song);
+    }
+    const qint64 bookId = book->id;
+    const qint64 modifyTime = book->modifyTime;
+    const QString name = book->name;
+    co_await inTransaction(booksPath(), [&](Database& db) -> QCoro::Task<> {
+        for (const SongPtr& song : changed) {
+            const QVariantList identity{song->no, song->multiTag, qint64(song->isAddendum ? 1 : 0),
+                                        song->bookId};
+            const QVariantList paths{databaseText(song->imagePath), databaseText(song->songPath),
+                                     databaseText(song->accompanimentPath),
+                                     databaseText(song->recordingPath)};
+            if (!db.rawQuery(QStringLiteral("select * from Image where no=? and mt=? and a=? and bookId=?"),
+                             identity)
+                     .rows.isEmpty()) {
+                QVariantList parameters{song->name, song->key};
+                parameters << paths << identity;
+                db.execute(
+                    QStringLiteral("update Image set n=?,key=?,ip=?,gp=?,bp=?,rp=? where no=? and mt=? and "
+                                   "a=? and bookId=?"),
+                    parameters);
+                continue;
+            }
+            // The entry keeps the key it was stored with, so a later update does not blank it.
+            song->key = searchKeyOf(song->name);
+            QVariantList parameters{bookId,    song->name,     song->key,
+                                    song->no,  song->multiTag, qint64(song->isAddendum ? 1 : 0),
+                                    song->gId, song->bId};
+            parameters << paths;
+            db.execute(
+                QStringLiteral("insert into Image(id, bookId, n, key, no, mt, a, gid, bid, ip, gp, bp, rp, "
+                               "ts, fs) values(0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                parameters);
+        }
+        db.execute(QStringLiteral("update Book set mt=? where name=?"), {modifyTime, name});
+        co_return;
+    });
+}
+
+QCoro::Task<> insertCustomBookRow(SongBookPtr book)
+{
+    // Built outside co_await: GCC 12 cannot keep a braced list alive across it.
+    const QVariantList parameters{book->id, book->name, book->bookType};
+    co_await executeOnFile(
+        booksPath(),
+        QStringLiteral("insert into Book(id, name, bookType, ts, oid, mt, categorys) values(?, ?, "
+                       "?, 0, 9999, 0, '')"),
+        parameters);
+}

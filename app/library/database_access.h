@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/library/database.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+// The access layer over the three database files in ".db" of the support folder. Every access
+// opens its file under that file's lock, runs its action and closes it again; nothing here
+// throws or shows a message: failures are logged and give empty results.
+
+using DatabaseAction = std::function<QCoro::Task<>(Database&)>;
+
+inline constexpr const char kBooksDatabase[] = "books.db";
+inline constexpr const char kPersonalDatabase[] = "personal.db";
+inline constexpr const char kOfflineDatabase[] = "offline.db";
+
+QString databaseFolderPath();
+// The support folder joined with ".db" and the file name, built at the moment of use.
+QString databaseFilePath(const QString& fileName);
+QString offlineDatabasePath();
+
+// Runs the action with the open file. Files in attachedPaths are attached as 'db' (and 'db2'
+// for a second) before the action and detached after it, and their locks are taken with the
+// main one in a fixed order. An error escaping the action is logged as the path and the error.
+// Answers whether the file opened and the action finished.
+QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths = {});
+
+// The rows, or none when the file could not be opened.
+QCoro::Task<std::optional<QueryResult>> queryDatabase(QString path, QString sql,
+                                                      QVariantList parameters = {});
+QCoro::Task<bool> databaseHasRow(QString path, QString sql, QVariantList parameters = {});
+// Answers whether the statement ran; callers may ignore it.
+QCoro::Task<bool> executeOnFile(QString path, QString sql, QVariantList parameters = {});
+// The action's statements in one transaction: committed only when none of them failed, else
+// rolled back, so a delete is never kept without the insert that belongs to it.
+QCoro::Task<bool> inTransaction(QString path, DatabaseAction action);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+// The process-wide list of song books in display order. It owns the books; pages, controllers
+// and events hold the same objects, and a book that a reload drops stays valid for them.
+QList<SongBookPtr>& bookList();
+
+SongBookPtr findBookById(qint64 id);
+SongBookPtr findSongBookByName(const QString& name);
+bool isInBookList(const SongBookPtr& book);
+
+// Followed books first; then, within one order group, the smaller orderIndex; else the
+// smaller customOrder.
+bool compareSongBooks(const SongBook& left, const SongBook& right);
+void sortSongBooks();
+
+// Rebuilds the list from table Book of "books.db" and the followed books of "personal.db".
+// A newer reload makes an older one that is still waiting stop adding books.
+QCoro::Task<> reloadSongBooks();
+QCoro::Task<> applyFollowedBooks();
+
+// Loads the book's entries when they were never loaded or the book changed since; otherwise
+// does nothing. A second call during a load returns at once and sees the list fill.
+QCoro::Task<> loadSongsIfStale(SongBookPtr book);
+QCoro::Task<> loadBookSongs(SongBookPtr book);
+// Appends the entries of table Image; answers whether the table gave any row.
+QCoro::Task<bool> loadBookScores(SongBookPtr book);
+// Forgets local paths whose files are gone and writes that back (without waiting).
+void checkBookFiles(const SongBookPtr& book);
+
+// Main entries before appendix entries, then by number, then by variant letters.
+bool compareSongs(const Song& left, const Song& right);
+SongPtr findSongInBook(const SongBookPtr& book, qint64 no, bool isAddendum, const QString& multiTag);

@@ -1,0 +1,158 @@
+#include "app/library/ui/browse_history_panel.h"
+
+#include "app/library/browse_history_controller.h"
+#include "app/shell/widgets/fitted_label.h"
+#include "app/shell/widgets/page_controls.h"
+#include "app/shell/widgets/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// One entry: its number, then the title over the book name and the time of viewing.
+class HistoryRow : public QWidget
+{
+public:
+    HistoryRow(const HistoryEntry& entry, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("historyRow"));
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 6, 10, 6);
+        auto* number = new QLabel(
+            (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no), this);
+        number->setObjectName(QStringLiteral("historyNumber"));
+        number->setFont(TextStyles::font(16, true));
+        number->setMinimumWidth(52);
+        number->setAlignment(Qt::AlignCenter);
+        row->addWidget(number);
+        auto* column = new QVBoxLayout();
+        column->setSpacing(2);
+        auto* title = new FittedLabel(entry.title, this);
+        title->setBaseFont(TextStyles::font(16));
+        column->addWidget(title);
+        auto* line = new QHBoxLayout();
+        auto* book = new QLabel(entry.bookName, this);
+        book->setFont(TextStyles::font(12));
+        auto* time = new QLabel(entry.timeText, this);
+        time->setFont(TextStyles::font(12));
+        time->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        line->addWidget(book, 1);
+        line->addWidget(time);
+        column->addLayout(line);
+        row->addLayout(column, 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+} // namespace
+
+BrowseHistoryPanel::BrowseHistoryPanel(BrowseHistoryController* controller, std::function<void()> onClose,
+                                       QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("BrowseHistoryPanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new QWidget(this);
+    m_bar->setFixedHeight(46);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 6, 0);
+    bar->addWidget(buildBackButton(std::move(onClose), m_bar));
+    auto* title = new QLabel(QStringLiteral("浏览记录"), m_bar);
+    title->setFont(TextStyles::font(16));
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    bar->addWidget(title, 1);
+    auto* clear = new QPushButton(QStringLiteral("清空"), m_bar);
+    clear->setObjectName(QStringLiteral("clearHistory"));
+    clear->setFont(TextStyles::font(16));
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet(TextStyles::barButtonStyleSheet());
+    connect(clear, &QPushButton::clicked, this, &BrowseHistoryPanel::clearAll);
+    bar->addWidget(clear);
+    column->addWidget(m_bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    m_rows = new QVBoxLayout(list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    if (m_controller) {
+        connect(m_controller, &BrowseHistoryController::entriesChanged, this, &BrowseHistoryPanel::rebuild);
+        connect(m_controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
+    }
+    rebuild();
+}
+
+void BrowseHistoryPanel::clearAll()
+{
+    if (m_controller)
+        m_controller->clearHistory();
+}
+
+int BrowseHistoryPanel::rowCount() const
+{
+    return m_rows->count() - 1;
+}
+
+QWidget* BrowseHistoryPanel::row(int index) const
+{
+    QLayoutItem* item = m_rows->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+void BrowseHistoryPanel::rebuild()
+{
+    while (m_rows->count() > 1) {
+        QLayoutItem* item = m_rows->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    if (!m_controller)
+        return;
+    int at = 0;
+    QPointer<BrowseHistoryController> controller = m_controller;
+    for (const auto& entry : m_controller->entries()) {
+        auto* row = new HistoryRow(
+            entry,
+            [controller, entry]() {
+                if (controller)
+                    controller->openEntry(entry);
+            },
+            this);
+        m_rows->insertWidget(at++, row);
+    }
+}
+
+void BrowseHistoryPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(m_bar->geometry(), m_controller ? m_controller->themeColor() : QColor(0x34, 0x98, 0xDB));
+}

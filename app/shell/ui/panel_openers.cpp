@@ -1,0 +1,79 @@
+#include "app/shell/ui/panel_openers.h"
+
+#include "app/library/browse_history_controller.h"
+#include "app/library/ui/browse_history_panel.h"
+#include "app/shell/core/registry.h"
+#include "app/shell/home_controller.h"
+#include "app/shell/ui/home_tabs_page.h"
+#include "app/shell/ui/side_menu_panel.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/ui/same_name_panel.h"
+#include "app/viewer/ui/score_description_panel.h"
+
+#include <QPointer>
+
+void PanelOpeners::registerFrameOpeners(HomeController* home)
+{
+    using Panel = HomeController::SidePanel;
+    QPointer<HomeController> ref(home);
+    auto close = [ref]() {
+        if (ref)
+            ref->closeSidePanelTap();
+    };
+    auto pick = [ref](const SongPtr& score) {
+        if (ref)
+            ref->postEventAndCloseNarrowPanel(score);
+    };
+
+    home->setMainPageFactory(HomeController::MainPage::homeTabs,
+                             [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
+    home->setSidePanelFactory(Panel::sideMenu, [ref, close]() -> QObject* {
+        return ref ? new SideMenuPanel(ref, close) : nullptr;
+    });
+    home->setSidePanelFactory(Panel::sameName,
+                              [close, pick]() -> QObject* { return new SameNamePanel(close, pick); });
+    home->setSidePanelFactory(Panel::description,
+                              [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
+    home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
+        auto* history = Registry::find<BrowseHistoryController>();
+        if (!history)
+            return nullptr;
+        history->setOpenScoreCallback([](const HistoryEntry& entry) {
+            if (auto* score = Registry::find<ScoreController>())
+                score->openHistoryEntry(entry);
+        });
+        return new BrowseHistoryPanel(history, close);
+    });
+
+    // The score screen reaches the main page through these.
+    auto& hooks = scoreScreenHooks();
+    hooks.isPanelActive = [ref](ScorePanel panel) {
+        if (!ref)
+            return false;
+        switch (panel) {
+        case ScorePanel::sameName:
+            return ref->isPanelActive(ref->sidePanelSlot(Panel::sameName));
+        case ScorePanel::description:
+            return ref->isPanelActive(ref->sidePanelSlot(Panel::description));
+        case ScorePanel::songs:
+            return ref->isPanelActive(ref->sidePanelSlot(Panel::songs));
+        case ScorePanel::favorites:
+            return ref->isPanelActive(ref->sidePanelSlot(Panel::favorites));
+        }
+        return false;
+    };
+    hooks.isWordsEditPanelShown = [ref]() { return ref && ref->isWordsEditPanelShown(); };
+    hooks.postEventAndCloseNarrowPanel = pick;
+    hooks.showScoreDescription = [ref](const SongPtr& score) {
+        if (ref)
+            ref->showScoreDescription(score);
+    };
+    hooks.addBackHandler = [ref](std::function<bool()> handler) {
+        return ref ? ref->addBackHandler(std::move(handler)) : 0;
+    };
+    hooks.removeBackHandler = [ref](int id) {
+        if (ref)
+            ref->removeBackHandler(id);
+    };
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class HomeController;
+
+// Registers the panels and pages that the frame and the score screen bring: the home tabs page,
+// the side menu, the same-name, description and history panels, and the score screen's link to
+// the main page. Later rooms register theirs the same way.
+namespace PanelOpeners {
+void registerFrameOpeners(HomeController* home);
+} // namespace PanelOpeners

@@ -1,0 +1,734 @@
+#include "app/songs/play_controller.h"
+
+#include "app/platform/message_channel.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
+#include "app/service/music_api.h"
+#include "app/shell/core/app_environment.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/logger.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/preferences.h"
+#include "app/shell/core/toast_util.h"
+#include "app/songs/login_guard.h"
+#include "app/songs/model/play_event.h"
+#include "app/songs/model/value_event.h"
+#include "app/songs/song_player.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+const QColor kOpaqueWhite(0xFF, 0xFF, 0xFF);
+const QColor kDownloadWhite = QColor::fromRgba(0xB3FFFFFF);
+
+qint64 monotonicMillis()
+{
+    static QElapsedTimer timer = []() {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+// "mm:ss" at the end of a time text; 0:00 when it does not match.
+qint64 millisOfTimeText(const QString& text, int deltaSeconds)
+{
+    static const QRegularExpression pattern(QStringLiteral("(\\d+):(\\d+)$"));
+    const auto match = pattern.match(text);
+    const qint64 minutes = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    const qint64 seconds = match.hasMatch() ? match.captured(2).toLongLong() : 0;
+    return minutes * 60000 + (seconds + deltaSeconds) * 1000;
+}
+} // namespace
+
+PlayController::PlayController(QObject* parent) : BaseController(parent)
+{
+    m_clock = monotonicMillis;
+    m_lastCompletionMs = m_clock();
+    m_modeText = modeTextFor(PrefKeys::PlayType.get());
+    m_sleepTimer.setObjectName(QStringLiteral("sleepTimer"));
+    m_sleepTimer.setSingleShot(true);
+    connect(&m_sleepTimer, &QTimer::timeout, this, &PlayController::quitBySleepTimer);
+    m_quit = []() {
+        Preferences::instance().flush();
+        QCoreApplication::exit(0);
+    };
+    m_lookups.bookNameOf = [](qint64) { return QString(); };
+    m_lookups.scoreEntryOf = [](qint64) -> QCoro::Task<SongPtr> { co_return SongPtr(); };
+    m_lookups.musicInfo = [](qint64 musicId, QString loginName) {
+        return fetchMusicInfo(musicId, loginName);
+    };
+    m_lookups.songDownloadUrl = [](qint64 musicId) { return DownloadUrls::songDownloadUrl(musicId, 0); };
+}
+
+PlayController::~PlayController() = default;
+
+void PlayController::setLookups(Lookups lookups)
+{
+    if (lookups.bookNameOf)
+        m_lookups.bookNameOf = std::move(lookups.bookNameOf);
+    if (lookups.scoreEntryOf)
+        m_lookups.scoreEntryOf = std::move(lookups.scoreEntryOf);
+    if (lookups.musicInfo)
+        m_lookups.musicInfo = std::move(lookups.musicInfo);
+    if (lookups.songDownloadUrl)
+        m_lookups.songDownloadUrl = std::move(lookups.songDownloadUrl);
+}
+
+void PlayController::setMonotonicClock(std::function<qint64()> clock)
+{
+    m_clock = clock ? std::move(clock) : std::function<qint64()>(monotonicMillis);
+    m_lastCompletionMs = m_clock();
+}
+
+void PlayController::onStart()
+{
+    watchThemeColors();
+    setModeIconFor(PrefKeys::PlayType.get());
+    setField(m_showSeekButtons, PrefKeys::PlayViewShowSeekButton.get());
+    addPrefListener(PrefKeys::PlayType.name(), this, [this](const PrefValue& value) {
+        setModeIconFor(value.is_number_integer() ? value.get<qint64>() : -1);
+    });
+    QPointer<PlayController> self(this);
+    MessageChannel::named(QStringLiteral("Media"))
+        ->setMessageHandler([self](const std::optional<QString>& message) {
+            return self ? self->onMediaMessage(message) : QString();
+        });
+}
+
+QString PlayController::formatTime(Micros time)
+{
+    const qint64 totalSeconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+    const qint64 minutes = totalSeconds / 60;
+    const qint64 seconds = totalSeconds - 60 * minutes;
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+QString PlayController::modeTextFor(qint64 playType)
+{
+    switch (playType) {
+    case 0:
+        return QStringLiteral("顺序播放");
+    case 1:
+        return QStringLiteral("单曲循环");
+    default:
+        return QStringLiteral("随机播放");
+    }
+}
+
+void PlayController::setModeIconFor(qint64 playType)
+{
+    switch (playType) {
+    case 0:
+        setField(m_modeIcon, kIconSequential);
+        break;
+    case 1:
+        setField(m_modeIcon, kIconRepeatOne);
+        break;
+    case 2:
+        setField(m_modeIcon, kIconRandom);
+        break;
+    default:
+        break;
+    }
+}
+
+SongPlayer* PlayController::player()
+{
+    if (!m_player) {
+        QPointer<PlayController> self(this);
+        m_player = new SongPlayer(
+            [self](PlayState state) {
+                if (self)
+                    self->handlePlayerState(state);
+            },
+            [self](Micros duration, Micros position) {
+                if (self)
+                    self->handlePlayerPosition(duration, position);
+            },
+            [self](const QString& error) {
+                if (self)
+                    self->handlePlayerFailure(error);
+            },
+            this);
+    }
+    return m_player;
+}
+
+bool PlayController::isPlayerPlaying()
+{
+    return player()->isPlayerPlaying();
+}
+
+bool PlayController::isPlayerPaused()
+{
+    return player()->isPlayerPaused();
+}
+
+void PlayController::handlePlayerPosition(Micros duration, Micros position)
+{
+    const qint64 posMs = std::chrono::duration_cast<std::chrono::milliseconds>(position).count();
+    const qint64 durMs = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    m_progress = (posMs > 0 && posMs < durMs) ? double(posMs) / double(durMs) : 0.0;
+    m_progressColour = kOpaqueWhite;
+    m_durationText = formatTime(duration);
+    m_positionText = formatTime(position);
+    m_durationMs = durMs;
+    m_lastPosition = position;
+    Q_EMIT changed();
+    Q_EMIT positionChanged(position.count());
+    postAppEvent(
+        ValueEvent{ValueEventName::audioPlayPosition, QVariant::fromValue<qint64>(position.count())});
+}
+
+void PlayController::handlePlayerState(PlayState state)
+{
+    switch (state) {
+    case PlayState::playing:
+        m_completionArmed = true;
+        setField(m_playPauseIcon, kIconPause);
+        publishPlayState(true);
+        return;
+    case PlayState::paused:
+    case PlayState::stopped:
+        setField(m_playPauseIcon, kIconPlay);
+        publishPlayState(false);
+        return;
+    case PlayState::completed: {
+        // The player tells one end twice; only the first report of a start counts.
+        if (!m_completionArmed)
+            return;
+        m_completionArmed = false;
+        const qint64 now = m_clock();
+        if (now - m_lastCompletionMs > 1000) {
+            m_lastCompletionMs = now;
+            // The player is still inside its end-of-file report; the next start waits for it.
+            QTimer::singleShot(0, this, &PlayController::onPlaybackCompleted);
+        }
+        return;
+    }
+    }
+}
+
+void PlayController::handlePlayerFailure(const QString& error)
+{
+    logError(QStringLiteral("PlayController onStateChangedListener"), error);
+    m_completionArmed = false;
+    setField(m_playPauseIcon, kIconPlay);
+    publishPlayState(false);
+    showToast(QStringLiteral("播放失败，可能格式不支持"));
+}
+
+void PlayController::publishPlayState(bool playing)
+{
+    postAppEvent(
+        PlayEvent{playing ? PlayEventKind::playing : PlayEventKind::stopped, m_playSource, m_currentMusic});
+}
+
+void PlayController::onPlaybackCompleted()
+{
+    publishPlayState(false);
+    // Nothing plays now, whatever comes next.
+    setField(m_playPauseIcon, kIconPlay);
+    switch (m_playSource) {
+    case PlaySource::song:
+    case PlaySource::main:
+    case PlaySource::favoriteImage:
+    case PlaySource::cloud:
+        break;
+    default:
+        setField(m_playPauseIcon, kIconPlay);
+        return;
+    }
+    switch (PrefKeys::PlayType.get()) {
+    case 0:
+        playNext();
+        break;
+    case 1:
+        repeatCurrentSong();
+        break;
+    case 2:
+        playRandom();
+        break;
+    default:
+        break;
+    }
+}
+
+QString PlayController::localAudioPathOf(const Music& music)
+{
+    if (music.localFile && !music.localFile->isEmpty())
+        return *music.localFile;
+    if (music.musicId >= 1)
+        return songAudioPathFor(music.musicId, dataRootPath());
+    return QString();
+}
+
+QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
+{
+    if (!music)
+        co_return;
+    const bool isCurrent = m_currentMusic && music == m_currentMusic;
+    if (isCurrent && isPlayerPlaying())
+        co_return;
+    const quint64 generation = ++m_playGeneration;
+    QPointer<PlayController> self(this);
+    if (isPlayerPlaying() && !isCurrent) {
+        co_await stopAndResetPlayer();
+        if (!self || generation != m_playGeneration)
+            co_return;
+    }
+    m_playSource = source;
+    if (!isCurrent)
+        m_markText.clear();
+    m_shownItem = music;
+    m_noOnlineId = music->musicId == 0;
+    m_title = music->name;
+    m_bookName = m_lookups.bookNameOf(music->bookId);
+    const auto cached = m_infoCache.constFind(music->musicId);
+    if (cached != m_infoCache.constEnd()) {
+        m_singer = cached->singer;
+        m_isFavorite = cached->isFavorite;
+        m_isZan = cached->isZan;
+    } else {
+        m_singer.clear();
+        m_isFavorite = false;
+    }
+    Q_EMIT changed();
+    // The details fill in when they come; a silent host must not hold a local file back.
+    if (music->musicId > 0)
+        fetchDetails(music);
+
+    SongPtr entry = music->scoreEntry;
+    if (!entry) {
+        entry = co_await m_lookups.scoreEntryOf(music->imageId);
+        if (!self || generation != m_playGeneration)
+            co_return;
+        music->scoreEntry = entry;
+    }
+    if (entry && entry != m_currentScore) {
+        m_currentScore = entry;
+        Q_EMIT currentScoreChanged();
+    }
+    if (m_currentMusic != music) {
+        m_currentMusic = music;
+        Q_EMIT currentMusicChanged();
+    }
+    if (!entry) {
+        logMessage(QStringLiteral("PlayController playSong no score entry for image %1").arg(music->imageId));
+        co_return;
+    }
+    // A new request takes the bar from any download still waited for.
+    m_awaitedDownloadId = 0;
+    const QString path = localAudioPathOf(*music);
+    if (isFilePath(path)) {
+        co_await player()->playFile(path);
+        co_return;
+    }
+    if (music->musicId != 0) {
+        if (AppEnvironment::isOnline())
+            downloadSongFromPlayer(music);
+        else
+            showToast(QStringLiteral("未联网"));
+        co_return;
+    }
+    showToast(QStringLiteral("文件不存在"));
+}
+
+QCoro::Task<> PlayController::fetchDetails(MusicPtr music)
+{
+    QPointer<PlayController> self(this);
+    const auto result = co_await m_lookups.musicInfo(music->musicId, PrefKeys::LoginName.get());
+    if (!self || !result.success)
+        co_return;
+    m_infoCache.insert(music->musicId,
+                       CachedInfo{result.data.singer, result.data.isFavorite, result.data.isZan});
+    // Only the item whose texts are on show takes the answer.
+    if (m_shownItem != music)
+        co_return;
+    m_singer = result.data.singer;
+    m_isFavorite = result.data.isFavorite;
+    m_isZan = result.data.isZan;
+    Q_EMIT changed();
+}
+
+bool PlayController::hasStoredFile(const MusicPtr& item)
+{
+    return item && item->localFile && !item->localFile->isEmpty() && isFilePath(*item->localFile);
+}
+
+int PlayController::indexOfCurrent() const
+{
+    const int index = m_playList.indexOf(m_currentMusic);
+    return index < 0 ? 0 : index;
+}
+
+QCoro::Task<bool> PlayController::playNext()
+{
+    if (!m_currentMusic || m_playList.isEmpty())
+        co_return false;
+    const int count = int(m_playList.size());
+    const int i = indexOfCurrent();
+    MusicPtr chosen;
+    if (AppEnvironment::isOnline()) {
+        chosen = m_playList.at(i + 1 < count ? i + 1 : 0);
+    } else {
+        for (int k = i + 1; k < count && !chosen; ++k) {
+            if (hasStoredFile(m_playList.at(k)))
+                chosen = m_playList.at(k);
+        }
+        for (int k = 0; k <= i && !chosen; ++k) {
+            if (hasStoredFile(m_playList.at(k)))
+                chosen = m_playList.at(k);
+        }
+    }
+    if (chosen)
+        co_await playSong(chosen, m_playSource);
+    co_return true;
+}
+
+QCoro::Task<bool> PlayController::playPrevious()
+{
+    if (!m_currentMusic || m_playList.isEmpty())
+        co_return false;
+    const int count = int(m_playList.size());
+    const int i = indexOfCurrent();
+    MusicPtr chosen;
+    if (AppEnvironment::isOnline()) {
+        chosen = m_playList.at(i > 0 ? i - 1 : count - 1);
+    } else {
+        for (int k = i - 1; k >= 0 && !chosen; --k) {
+            if (hasStoredFile(m_playList.at(k)))
+                chosen = m_playList.at(k);
+        }
+        for (int k = count - 1; k >= i && !chosen; --k) {
+            if (hasStoredFile(m_playList.at(k)))
+                chosen = m_playList.at(k);
+        }
+    }
+    if (chosen)
+        co_await playSong(chosen, m_playSource);
+    co_return true;
+}
+
+QCoro::Task<bool> PlayController::playRandom()
+{
+    if (!m_currentMusic)
+        co_return false;
+    QList<MusicPtr> candidates;
+    if (AppEnvironment::isOnline()) {
+        candidates = m_playList;
+    } else {
+        for (const auto& item : m_playList) {
+            if (hasStoredFile(item))
+                candidates << item;
+        }
+    }
+    if (candidates.isEmpty())
+        co_return true;
+    const int index =
+        candidates.size() == 1 ? 0 : int(QRandomGenerator::global()->bounded(qsizetype(candidates.size())));
+    co_await playSong(candidates.at(index), m_playSource);
+    co_return true;
+}
+
+QCoro::Task<> PlayController::repeatCurrentSong()
+{
+    // The end of the file cleared the player's own path; the current item still knows it.
+    const QString known = m_currentMusic ? localAudioPathOf(*m_currentMusic) : QString();
+    co_await player()->replayPlayer(known);
+}
+
+void PlayController::pausePlayback()
+{
+    if (!isPlayerPlaying()) {
+        m_awaitedDownloadId = 0;
+        publishPlayState(false);
+    }
+    player()->pausePlayer();
+}
+
+void PlayController::resumePlayback()
+{
+    if (isPlayerPaused())
+        player()->resumePlayer();
+}
+
+void PlayController::togglePlayPause()
+{
+    if (!m_currentMusic)
+        return;
+    if (isPlayerPaused())
+        resumePlayback();
+    else if (isPlayerPlaying())
+        pausePlayback();
+    else
+        playSong(m_currentMusic, m_playSource);
+}
+
+QCoro::Task<> PlayController::stopAndResetPlayer()
+{
+    if (!isPlayerPlaying()) {
+        m_awaitedDownloadId = 0;
+        publishPlayState(false);
+    }
+    QPointer<PlayController> self(this);
+    const bool paused = co_await player()->pausePlayer();
+    if (!self || paused)
+        co_return;
+    co_await player()->stopPlayer();
+    if (!self)
+        co_return;
+    m_durationText.clear();
+    m_positionText.clear();
+    m_progress = 0.0;
+    Q_EMIT changed();
+}
+
+void PlayController::replacePlayList(const QList<MusicPtr>& items)
+{
+    m_playList = items;
+}
+
+void PlayController::removeFromPlayList(const MusicPtr& item)
+{
+    m_playList.removeAll(item);
+}
+
+QCoro::Task<> PlayController::seekTo(qint64 ms)
+{
+    // A target before the start or past the end is held at that edge.
+    const qint64 upper = m_durationMs > 0 ? m_durationMs : ms;
+    co_await player()->seekPlayer(std::clamp<qint64>(ms, 0, qMax<qint64>(0, upper)));
+}
+
+void PlayController::seekToFraction(double fraction)
+{
+    if (!isPlayerPlaying() || !std::isfinite(fraction))
+        return;
+    seekTo(qint64(std::floor(double(m_durationMs) * std::clamp(fraction, 0.0, 1.0))));
+}
+
+void PlayController::seekRelative(int deltaSeconds)
+{
+    if (!isPlayerPlaying() || m_positionText.isEmpty())
+        return;
+    seekTo(millisOfTimeText(m_positionText, deltaSeconds));
+}
+
+void PlayController::markPosition()
+{
+    if (!m_positionText.isEmpty())
+        setField(m_markText, m_positionText);
+}
+
+void PlayController::seekToMark()
+{
+    if (m_markText.isEmpty() || !isPlayerPlaying())
+        return;
+    seekTo(millisOfTimeText(m_markText, 0));
+}
+
+void PlayController::cyclePlayMode()
+{
+    const qint64 type = PrefKeys::PlayType.get();
+    const qint64 next = type > 1 ? 0 : type + 1;
+    PrefKeys::PlayType.set(next);
+    setField(m_modeText, modeTextFor(next));
+}
+
+void PlayController::selectTab(int index)
+{
+    setField(m_selectedTab, index == 1 ? 1 : 0);
+}
+
+void PlayController::setShowSeekButtons(bool show)
+{
+    setField(m_showSeekButtons, show);
+    PrefKeys::PlayViewShowSeekButton.set(show);
+}
+
+void PlayController::setFavoriteMark(bool favorite)
+{
+    setField(m_isFavorite, favorite);
+    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
+        m_infoCache[m_currentMusic->musicId].isFavorite = favorite;
+}
+
+void PlayController::setZanMark(bool zan)
+{
+    setField(m_isZan, zan);
+    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
+        m_infoCache[m_currentMusic->musicId].isZan = zan;
+}
+
+QCoro::Task<bool> PlayController::likeCurrentItem()
+{
+    const MusicPtr item = m_currentMusic;
+    if (!item)
+        co_return true;
+    QPointer<PlayController> self(this);
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!loggedIn)
+        co_return false;
+    const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
+    if (!self)
+        co_return true;
+    if (!result.success) {
+        showToast(requestResultErrorText(result));
+        co_return true;
+    }
+    if (item == m_currentMusic)
+        setZanMark(true);
+    else if (m_infoCache.contains(item->musicId))
+        m_infoCache[item->musicId].isZan = true;
+    showToast(QStringLiteral("已赞"));
+    co_return true;
+}
+
+void PlayController::onMainWindowHidden()
+{
+    if (m_player && !m_player->isPlayerPlaying() && !m_player->isPlayerStopped())
+        m_player->stopPlayer();
+}
+
+bool PlayController::setSleepTimerFromText(const QString& text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    const QString trimmed = text.trimmed();
+    qint64 minutes = 0;
+    if (wholeNumber.match(trimmed).hasMatch()) {
+        bool ok = false;
+        minutes = trimmed.toLongLong(&ok);
+        // Too many digits for a number still means "very long".
+        if (!ok)
+            minutes = trimmed.startsWith(QLatin1Char('-')) ? -1 : kMaxSleepMinutes;
+    }
+    if (minutes <= 0) {
+        showToast(QStringLiteral("请输入正确的数字"), ToastUtil::kDefaultDurationMs, true);
+        return false;
+    }
+    minutes = qMin(minutes, kMaxSleepMinutes);
+    m_sleepTimer.stop();
+    m_sleepMinutes = minutes;
+    m_sleepTimer.start(int(minutes * 60 * 1000));
+    return true;
+}
+
+void PlayController::cancelSleepTimer()
+{
+    m_sleepTimer.stop();
+    m_sleepMinutes.reset();
+}
+
+void PlayController::quitBySleepTimer()
+{
+    logMessage(QStringLiteral("sleep timer quits the app"));
+    if (m_quit)
+        m_quit();
+}
+
+QString PlayController::onMediaMessage(const std::optional<QString>& message)
+{
+    if (!message)
+        return QStringLiteral("empty");
+    const QString& command = *message;
+    if (command == QLatin1String("MediaStop")) {
+        stopAndResetPlayer();
+    } else if (command == QLatin1String("MediaPauseResume")) {
+        if (isPlayerPlaying())
+            pausePlayback();
+        else
+            resumePlayback();
+    } else if (command == QLatin1String("MediaForward")) {
+        playNext();
+    } else if (command == QLatin1String("MediaBack")) {
+        playPrevious();
+    } else {
+        showToast(QStringLiteral("未知事件 ") + command);
+    }
+    return QString();
+}
+
+void PlayController::downloadSongFromPlayer(MusicPtr item)
+{
+    if (!item)
+        return;
+    const qint64 id = item->musicId;
+    if (id < 0)
+        return;
+    if (!AppEnvironment::isOnline()) {
+        showToast(QStringLiteral("未联网，无法下载。"));
+        return;
+    }
+    if (m_downloadIds.contains(id)) {
+        m_awaitedDownloadId = id;
+        return;
+    }
+    if (m_downloadIds.size() >= kMaxDownloads) {
+        showToast(QStringLiteral("下载队列已满"));
+        return;
+    }
+    m_durationText.clear();
+    m_positionText.clear();
+    m_awaitedDownloadId = id;
+    m_downloadIds.append(id);
+    m_progress = 0.0;
+    m_stateIcon = kIconDownloading;
+    Q_EMIT changed();
+    const QString target = songAudioPathFor(id, dataRootPath());
+    const QString url = m_lookups.songDownloadUrl(id);
+    postAppEvent(PlayEvent{PlayEventKind::downloading, m_playSource, item});
+    runDownload(item, id, url, target);
+}
+
+QCoro::Task<> PlayController::runDownload(MusicPtr item, qint64 id, QString url, QString target)
+{
+    QPointer<PlayController> self(this);
+    DownloadOptions options;
+    options.onProgress = [self, id](qint64 received, qint64 total) {
+        if (!self || id != self->m_awaitedDownloadId || self->isPlayerPlaying() || total <= 0)
+            return;
+        self->m_progress = std::clamp(double(received) / double(total), 0.0, 1.0);
+        self->m_progressColour = kDownloadWhite;
+        Q_EMIT self->changed();
+    };
+    QString failure;
+    bool failed = false;
+    options.onError = [&failure, &failed](const RequestError& error) {
+        failed = true;
+        failure = error.message;
+    };
+    // GCC 12 mishandles co_await inside a conditional expression.
+    bool arrived = false;
+    if (!url.isEmpty())
+        arrived = co_await downloadFile(url, target, std::function<void()>(), std::move(options));
+    if (!self)
+        co_return;
+    m_downloadIds.removeAll(id);
+    if (arrived) {
+        if (id == m_awaitedDownloadId && !isPlayerPlaying()) {
+            item->localFile = target;
+            co_await playSong(item, m_playSource);
+        }
+        co_return;
+    }
+    if (!failed)
+        failure = QStringLiteral("no download address");
+    logError(QStringLiteral("PlayView download music failed"), failure);
+    showToast(QStringLiteral("下载失败"));
+    // A download the user has left behind must not hide or mark the bar of what plays now.
+    if (id != m_awaitedDownloadId)
+        co_return;
+    setField(m_stateIcon, kIconDownloadFailed);
+    postAppEvent(PlayEvent{PlayEventKind::failed, m_playSource, item});
+}

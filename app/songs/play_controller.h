@@ -1,0 +1,233 @@
+#pragma once
+
+#include "app/library/model/song.h"
+#include "app/service/request_result.h"
+#include "app/shell/core/base_controller.h"
+#include "app/shell/core/enums.h"
+#include "app/songs/model/music_ptr.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class SongPlayer;
+
+// The one controller of playback: the play list and the current item, the play modes, the
+// texts and progress the player views show, the sleep timer and the "Media" commands. Every
+// change of the play state goes out as a PlayEvent, every position as a ValueEvent.
+class PlayController : public BaseController
+{
+    Q_OBJECT
+    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY changed)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(QColor progressColour READ progressColour NOTIFY changed)
+    Q_PROPERTY(bool showSeekButtons READ showSeekButtons NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString bookName READ bookName NOTIFY changed)
+    Q_PROPERTY(QString singer READ singer NOTIFY changed)
+    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY changed)
+    Q_PROPERTY(bool isZan READ isZan NOTIFY changed)
+    Q_PROPERTY(bool noOnlineId READ noOnlineId NOTIFY changed)
+    Q_PROPERTY(int modeIcon READ modeIcon NOTIFY changed)
+    Q_PROPERTY(int playPauseIcon READ playPauseIcon NOTIFY changed)
+    Q_PROPERTY(int stateIcon READ stateIcon NOTIFY changed)
+    Q_PROPERTY(QString modeText READ modeText NOTIFY changed)
+    Q_PROPERTY(QString markText READ markText NOTIFY changed)
+public:
+    using Micros = std::chrono::microseconds;
+
+    // App icon code points of the player's glyphs.
+    static constexpr int kIconPlay = 0xE037;
+    static constexpr int kIconPause = 0xE034;
+    static constexpr int kIconSequential = 0xE040;
+    static constexpr int kIconRepeatOne = 0xE041;
+    static constexpr int kIconRandom = 0xE043;
+    static constexpr int kIconDownloading = 60639;
+    static constexpr int kIconDownloadFailed = 60638;
+    static constexpr int kMaxDownloads = 5;
+    // QTimer counts milliseconds in an int; a longer sleep time would wrap to "now".
+    static constexpr qint64 kMaxSleepMinutes = 35000;
+
+    // What the controller asks of the catalogue and the service; tests replace them.
+    struct Lookups
+    {
+        std::function<QString(qint64 bookId)> bookNameOf;
+        std::function<QCoro::Task<SongPtr>(qint64 imageId)> scoreEntryOf;
+        std::function<QCoro::Task<RequestResult<Music>>(qint64 musicId, QString loginName)> musicInfo;
+        // The signed "/download/music" address of an audio id.
+        std::function<QString(qint64 musicId)> songDownloadUrl;
+    };
+
+    explicit PlayController(QObject* parent = nullptr);
+    ~PlayController() override;
+
+    void setLookups(Lookups lookups);
+    // What the sleep timer runs; the shell installs its normal quit (cleanup, saved
+    // preferences, exit code 0).
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    // Milliseconds of a clock that never goes back; tests inject one.
+    void setMonotonicClock(std::function<qint64()> clock);
+
+    static QString formatTime(Micros time);
+    static QString modeTextFor(qint64 playType);
+
+    // Observable fields.
+    int selectedTab() const { return m_selectedTab; }
+    QList<bool> tabSelection() const { return {m_selectedTab == 0, m_selectedTab == 1}; }
+    QString durationText() const { return m_durationText; }
+    qint64 durationMs() const { return m_durationMs; }
+    QString positionText() const { return m_positionText; }
+    double progress() const { return m_progress; }
+    QColor progressColour() const { return m_progressColour; }
+    bool showSeekButtons() const { return m_showSeekButtons; }
+    QString title() const { return m_title; }
+    QString bookName() const { return m_bookName; }
+    QString singer() const { return m_singer; }
+    bool isFavorite() const { return m_isFavorite; }
+    bool isZan() const { return m_isZan; }
+    bool noOnlineId() const { return m_noOnlineId; }
+    int modeIcon() const { return m_modeIcon; }
+    int playPauseIcon() const { return m_playPauseIcon; }
+    int stateIcon() const { return m_stateIcon; }
+    QString modeText() const { return m_modeText; }
+    QString markText() const { return m_markText; }
+    Micros lastPosition() const { return m_lastPosition; }
+
+    MusicPtr currentMusic() const { return m_currentMusic; }
+    // The score of the current item; the player view's score tab shows it.
+    SongPtr currentScore() const { return m_currentScore; }
+    PlaySource playSource() const { return m_playSource; }
+    const QList<MusicPtr>& playList() const { return m_playList; }
+    SongPlayer* player();
+    bool isPlayerPlaying();
+    bool isPlayerPaused();
+
+    // Playback.
+    QCoro::Task<> playSong(MusicPtr music, PlaySource source);
+    QCoro::Task<bool> playNext();
+    QCoro::Task<bool> playPrevious();
+    QCoro::Task<bool> playRandom();
+    QCoro::Task<> repeatCurrentSong();
+    void pausePlayback();
+    void resumePlayback();
+    void togglePlayPause();
+    QCoro::Task<> stopAndResetPlayer();
+    void replacePlayList(const QList<MusicPtr>& items);
+    void removeFromPlayList(const MusicPtr& item);
+    void seekToFraction(double fraction);
+    void seekRelative(int deltaSeconds);
+    void markPosition();
+    void seekToMark();
+    void cyclePlayMode();
+    void selectTab(int index);
+    void setShowSeekButtons(bool show);
+    void setFavoriteMark(bool favorite);
+    void setZanMark(bool zan);
+    void publishPlayState(bool playing);
+    // "点赞": likes the current item for the logged-in user. Answers false when nobody is
+    // logged in (the account panel is open then, so the player sheet closes).
+    QCoro::Task<bool> likeCurrentItem();
+    // The main window was minimised or hidden: a paused song stops, so it starts afresh later.
+    void onMainWindowHidden();
+
+    // The sleep timer. Answers false (and toasts) for text that is no positive whole number.
+    bool setSleepTimerFromText(const QString& text);
+    void cancelSleepTimer();
+    bool hasSleepTimer() const { return m_sleepTimer.isActive(); }
+    std::optional<qint64> sleepMinutes() const { return m_sleepMinutes; }
+    int sleepTimerIntervalMs() const { return m_sleepTimer.interval(); }
+    // The handler of the channel "Media".
+    QString onMediaMessage(const std::optional<QString>& message);
+
+    // The song download from the player (a missing file of the current item).
+    void downloadSongFromPlayer(MusicPtr item);
+    QList<qint64> downloadIds() const { return m_downloadIds; }
+    qint64 awaitedDownloadId() const { return m_awaitedDownloadId; }
+    // The file an item plays from: its stored file, else the downloaded audio of its id.
+    static QString localAudioPathOf(const Music& music);
+
+    // Test seams: the handlers the player calls.
+    void handlePlayerState(PlayState state);
+    void handlePlayerPosition(Micros duration, Micros position);
+    void handlePlayerFailure(const QString& error);
+
+Q_SIGNALS:
+    void changed();
+    void currentMusicChanged();
+    void currentScoreChanged();
+    void positionChanged(qint64 micros);
+
+protected:
+    void onStart() override;
+
+private:
+    struct CachedInfo
+    {
+        QString singer;
+        bool isFavorite = false;
+        bool isZan = false;
+    };
+    template <class T> void setField(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT changed();
+    }
+    void onPlaybackCompleted();
+    void setModeIconFor(qint64 playType);
+    QCoro::Task<> fetchDetails(MusicPtr music);
+    QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
+    static bool hasStoredFile(const MusicPtr& item);
+    int indexOfCurrent() const;
+    QCoro::Task<> seekTo(qint64 ms);
+    void quitBySleepTimer();
+
+    Lookups m_lookups;
+    std::function<void()> m_quit;
+    std::function<qint64()> m_clock;
+
+    int m_selectedTab = 0;
+    QString m_durationText;
+    qint64 m_durationMs = 0;
+    QString m_positionText;
+    double m_progress = 0.0;
+    QColor m_progressColour = QColor(0xFF, 0xFF, 0xFF);
+    bool m_showSeekButtons = false;
+    QString m_title;
+    QString m_bookName;
+    QString m_singer;
+    bool m_isFavorite = false;
+    bool m_isZan = false;
+    bool m_noOnlineId = false;
+    int m_modeIcon = kIconRandom;
+    int m_playPauseIcon = kIconPlay;
+    int m_stateIcon = 0;
+    QString m_modeText;
+    QString m_markText;
+    Micros m_lastPosition{0};
+
+    QHash<qint64, CachedInfo> m_infoCache;
+    qint64 m_lastCompletionMs = 0;
+    bool m_completionArmed = false;
+    SongPlayer* m_player = nullptr;
+    MusicPtr m_currentMusic;
+    MusicPtr m_shownItem;
+    SongPtr m_currentScore;
+    PlaySource m_playSource = PlaySource::main;
+    QList<qint64> m_downloadIds;
+    qint64 m_awaitedDownloadId = 0;
+    QList<MusicPtr> m_playList;
+    quint64 m_playGeneration = 0;
+
+    QTimer m_sleepTimer{this};
+    std::optional<qint64> m_sleepMinutes;
+};

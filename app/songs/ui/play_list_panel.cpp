@@ -1,0 +1,156 @@
+#include "app/songs/ui/play_list_panel.h"
+
+#include "app/shell/core/theme_colors.h"
+#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/shell/widgets/text_styles.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/player_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_items(controller->playList())
+{
+    setObjectName(QStringLiteral("PlayListPanel"));
+    setModal(true);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_highlighted = int(m_items.indexOf(controller->currentMusic()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QWidget(this);
+    header->setFixedHeight(40);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(8, 0, 8, 0);
+    m_modeButton = PlayerIcons::makeButton(controller->modeIcon(), controller->modeText(), 22, header);
+    connect(m_modeButton, &QAbstractButton::clicked, this, [this]() {
+        if (m_controller)
+            m_controller->cyclePlayMode();
+    });
+    headerRow->addWidget(m_modeButton);
+    m_header = new QLabel(header);
+    m_header->setTextFormat(Qt::PlainText);
+    headerRow->addWidget(m_header, 1);
+    layout->addWidget(header);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("playList"));
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    layout->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { playRow(m_list->row(item)); });
+
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("playListClose"));
+    close->setFixedHeight(40);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(close);
+
+    connect(controller, &PlayController::changed, this, &PlayListPanel::updateHeader);
+    rebuild();
+    updateHeader();
+}
+
+QString PlayListPanel::rowText(const Music& music)
+{
+    return (music.isAddendum ? QStringLiteral("附") : QString()) +
+           (music.no == 0 ? QString() : QString::number(music.no)) + QLatin1Char(' ') + music.name;
+}
+
+void PlayListPanel::updateHeader()
+{
+    if (!m_controller)
+        return;
+    PlayerIcons::setButtonIcon(m_modeButton, m_controller->modeIcon(), 22, themePrimaryColor());
+    m_modeButton->setToolTip(m_controller->modeText());
+    m_header->setText(m_controller->modeText() + QLatin1Char('(') + QString::number(m_items.size()) +
+                      QLatin1Char(')'));
+}
+
+void PlayListPanel::rebuild()
+{
+    m_list->clear();
+    const QColor theme = themePrimaryColor();
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto* entry = new QListWidgetItem(m_list);
+        entry->setSizeHint(QSize(0, kRowHeight));
+        auto* row = new QWidget;
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(10, 0, 4, 0);
+        auto* text = new QLabel(rowText(*m_items.at(i)), row);
+        text->setTextFormat(Qt::PlainText);
+        const bool current = i == m_highlighted;
+        if (current)
+            text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.name()));
+        rowLayout->addWidget(text, 1);
+        auto* remove = PlayerIcons::makeButton(0xE872, QStringLiteral("删除"), 20, row);
+        PlayerIcons::setButtonIcon(remove, 0xE872, 20, current ? theme : QColor(0x75, 0x75, 0x75));
+        remove->setObjectName(QStringLiteral("removeRow%1").arg(i));
+        const MusicPtr item = m_items.at(i);
+        connect(remove, &QAbstractButton::clicked, this,
+                [this, item]() { removeRow(int(m_items.indexOf(item))); });
+        rowLayout->addWidget(remove);
+        m_list->setItemWidget(entry, row);
+    }
+}
+
+void PlayListPanel::playRow(int row)
+{
+    if (!m_controller || row < 0 || row >= m_items.size())
+        return;
+    m_highlighted = row;
+    rebuild();
+    m_controller->playSong(m_items.at(row), m_controller->playSource());
+}
+
+void PlayListPanel::removeRow(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return;
+    const MusicPtr item = m_items.takeAt(row);
+    if (m_controller)
+        m_controller->removeFromPlayList(item);
+    if (m_highlighted == row)
+        m_highlighted = -1;
+    else if (m_highlighted > row)
+        --m_highlighted;
+    rebuild();
+    updateHeader();
+}
+
+void PlayListPanel::scrollToHighlighted()
+{
+    if (m_highlighted >= 0)
+        m_list->verticalScrollBar()->setValue(m_highlighted * kRowHeight);
+}
+
+PlayListPanel* openPlayListPanel(PlayController* controller, QWidget* context)
+{
+    if (!controller || !controller->currentMusic())
+        return nullptr;
+    QWidget* parent = context ? context->window() : appRootWidget();
+    auto* panel = new PlayListPanel(controller, parent ? parent->window() : nullptr);
+    const int width = parent ? parent->window()->width() : 400;
+    panel->setFixedSize(width, PlayListPanel::sheetHeightFor(int(panel->items().size())));
+    if (parent) {
+        const QRect area = parent->window()->geometry();
+        panel->move(area.left(), area.bottom() - panel->height());
+    }
+    panel->open();
+    QPointer<PlayListPanel> guard(panel);
+    QTimer::singleShot(500, panel, [guard]() {
+        if (guard)
+            guard->scrollToHighlighted();
+    });
+    return panel;
+}

@@ -1,0 +1,44 @@
+#include "app/songs/ui/sleep_timer_dialog.h"
+
+#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/songs/play_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+BottomSheetPanel* showSleepTimerDialog(PlayController* controller, QWidget* context)
+{
+    if (!controller)
+        return nullptr;
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(10, 10, 10, 10);
+    auto* field = new QLineEdit(content);
+    field->setObjectName(QStringLiteral("sleepMinutes"));
+    field->setFixedWidth(50);
+    if (const auto minutes = controller->sleepMinutes(); minutes && controller->hasSleepTimer())
+        field->setText(QString::number(*minutes));
+    row->addWidget(field);
+    row->addWidget(new QLabel(QStringLiteral("分钟后关闭"), content));
+    row->addStretch(1);
+
+    BottomSheetOptions options;
+    options.context = context;
+    options.actionLabels = {QStringLiteral("确定")};
+    if (controller->hasSleepTimer())
+        options.actionLabels << QStringLiteral("取消定时");
+    QPointer<PlayController> guard(controller);
+    QPointer<QLineEdit> input(field);
+    options.onAction = [guard, input](int index) -> std::optional<bool> {
+        if (!guard)
+            return true;
+        if (index == 1) {
+            guard->cancelSleepTimer();
+            return true;
+        }
+        return guard->setSleepTimerFromText(input ? input->text() : QString());
+    };
+    return showBottomSheetPanel(content, QStringLiteral("定时"), std::move(options));
+}

@@ -1,0 +1,143 @@
+#include "app/viewer/number_pad_controller.h"
+
+#include "app/shell/core/sheet_service.h"
+#include "app/shell/core/toast_util.h"
+
+NumberPadController::NumberPadController(SongBookPtr book, ShowCallback show, QObject* parent)
+    : BaseController(parent), m_book(std::move(book)), m_show(std::move(show))
+{
+}
+
+const QStringList& NumberPadController::buttonLabels()
+{
+    static const QStringList labels = {
+        QStringLiteral("1"), QStringLiteral("2"),    QStringLiteral("3"), QStringLiteral("4"),
+        QStringLiteral("5"), QStringLiteral("6"),    QStringLiteral("7"), QStringLiteral("8"),
+        QStringLiteral("9"), QStringLiteral("删除"), QStringLiteral("0"), QStringLiteral("跳转"),
+    };
+    return labels;
+}
+
+bool NumberPadController::bookHasAppendix() const
+{
+    if (!m_book)
+        return false;
+    return std::any_of(m_book->songs.cbegin(), m_book->songs.cend(),
+                       [](const SongPtr& song) { return song && song->isAddendum; });
+}
+
+void NumberPadController::toggleAppendix()
+{
+    m_appendixText = m_appendixText.isEmpty() ? QStringLiteral("附") : QString();
+    Q_EMIT entryChanged();
+}
+
+qint64 NumberPadController::largestNumber(bool appendix) const
+{
+    qint64 largest = 0;
+    if (!m_book)
+        return largest;
+    for (const auto& song : std::as_const(m_book->songs)) {
+        if (song && song->isAddendum == appendix)
+            largest = std::max(largest, song->no);
+    }
+    return largest;
+}
+
+QList<SongPtr> NumberPadController::scoresWithNumber(bool appendix, qint64 number) const
+{
+    QList<SongPtr> found;
+    if (!m_book)
+        return found;
+    for (const auto& song : std::as_const(m_book->songs)) {
+        if (song && song->isAddendum == appendix && song->no == number)
+            found.append(song);
+    }
+    return found;
+}
+
+void NumberPadController::press(const QString& label)
+{
+    if (label == QStringLiteral("删除")) {
+        if (!m_numberText.isEmpty()) {
+            m_numberText.chop(1);
+            Q_EMIT entryChanged();
+        }
+        return;
+    }
+    if (label == QStringLiteral("跳转")) {
+        jump();
+        return;
+    }
+    if (label.size() != 1 || !label.at(0).isDigit())
+        return;
+    const QString candidate = m_numberText + label;
+    bool ok = false;
+    const qint64 number = candidate.toLongLong(&ok, 10);
+    const qint64 largest = largestNumber(appendixMode());
+    // A run of digits too long for a number is above every score as well.
+    if (!ok || number > largest) {
+        showToastWithContext((m_book ? m_book->name : QString()) +
+                                 (appendixMode() ? QStringLiteral("附录") : QString()) +
+                                 QStringLiteral("最大序号为") + QString::number(largest),
+                             m_context);
+        return;
+    }
+    m_numberText = candidate;
+    Q_EMIT entryChanged();
+}
+
+void NumberPadController::jump()
+{
+    if (m_numberText.isEmpty()) {
+        showToastWithContext(QStringLiteral("请输入数字序号."), m_context);
+        return;
+    }
+    const qint64 number = m_numberText.toLongLong(nullptr, 10);
+    const QList<SongPtr> scores = scoresWithNumber(appendixMode(), number);
+    if (scores.isEmpty()) {
+        showToastWithContext(QStringLiteral("您选的诗歌不存在,请重新选择."), m_context);
+        return;
+    }
+    if (scores.size() == 1) {
+        if (m_show)
+            m_show(scores.constFirst());
+        Q_EMIT closeRequested();
+        return;
+    }
+    Q_EMIT closeRequested();
+    QStringList titles;
+    for (const auto& score : scores)
+        titles << score->name;
+    auto* sheets = SheetService::instance();
+    if (!sheets)
+        return;
+    const ShowCallback show = m_show;
+    sheets->showListPickerSheet(
+        titles, QStringLiteral("选择"),
+        [show, scores](int index) {
+            if (show && index >= 0 && index < scores.size())
+                show(scores.at(index));
+        },
+        m_context);
+}
+
+bool NumberPadController::handleKeyName(const QString& keyName)
+{
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString d = QString::number(digit);
+        if (keyName == QStringLiteral("Numpad ") + d || keyName == QStringLiteral("Digit ") + d) {
+            press(d);
+            return true;
+        }
+    }
+    if (keyName == QLatin1String("Backspace") || keyName == QLatin1String("Delete")) {
+        press(QStringLiteral("删除"));
+        return true;
+    }
+    if (keyName == QLatin1String("Enter")) {
+        press(QStringLiteral("跳转"));
+        return true;
+    }
+    return false;
+}

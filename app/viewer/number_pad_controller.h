@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
+#include "app/shell/core/base_controller.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+// The number pad of the score screen: digits typed or pressed are checked against the book's
+// largest number; "跳转" shows the score of that number (a chooser when variant letters split it).
+class NumberPadController : public BaseController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString numberText READ numberText NOTIFY entryChanged)
+    Q_PROPERTY(QString appendixText READ appendixText NOTIFY entryChanged)
+public:
+    using ShowCallback = std::function<void(const SongPtr&)>;
+
+    NumberPadController(SongBookPtr book, ShowCallback show, QObject* parent = nullptr);
+
+    static const QStringList& buttonLabels();
+
+    SongBookPtr book() const { return m_book; }
+    QString numberText() const { return m_numberText; }
+    QString appendixText() const { return m_appendixText; }
+    bool appendixMode() const { return !m_appendixText.isEmpty(); }
+    bool bookHasAppendix() const;
+    void toggleAppendix();
+    // Toasts and the chooser open over this widget.
+    void setContext(QObject* context) { m_context = context; }
+
+    // One press of a pad button ("0"-"9", "删除", "跳转").
+    void press(const QString& label);
+    // A key by the keyboard's name for it ("Digit 5", "Numpad 5", "Backspace", "Delete", "Enter");
+    // answers whether the pad used it.
+    bool handleKeyName(const QString& keyName);
+
+    qint64 largestNumber(bool appendix) const;
+    QList<SongPtr> scoresWithNumber(bool appendix, qint64 number) const;
+
+Q_SIGNALS:
+    void entryChanged();
+    // The sheet closes (a score was chosen, or a chooser takes over).
+    void closeRequested();
+
+private:
+    void jump();
+
+    SongBookPtr m_book;
+    ShowCallback m_show;
+    QString m_numberText;
+    QString m_appendixText;
+    QPointer<QObject> m_context;
+};

@@ -1,0 +1,147 @@
+#include "app/viewer/same_name_panel_controller.h"
+
+#include "app/library/database_access.h"
+#include "app/library/song_book_list.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
+#include "app/shell/core/files.h"
+#include "app/shell/core/logger.h"
+#include "app/shell/core/paths.h"
+#include "app/viewer/score_image_model.h"
+#include "app/viewer/score_image_path.h"
+
+#include <QPointer>
+
+SameNamePanelController::SameNamePanelController(QObject* parent) : BaseController(parent) {}
+
+void SameNamePanelController::setSelection(const SongPtr& song)
+{
+    if (song == m_selection)
+        return;
+    m_selection = song;
+    Q_EMIT selectionChanged();
+}
+
+QCoro::Task<QList<SongPtr>> SameNamePanelController::sameNameScores(SongPtr score)
+{
+    QList<SongPtr> found;
+    if (!score)
+        co_return found;
+    const QString path = databaseFilePath(QString::fromLatin1(kBooksDatabase));
+    QString sql;
+    QVariantList parameters;
+    if (score->id < 1) {
+        // A self-added score has no catalogue id: its identity in its book names it.
+        sql = QStringLiteral(
+            "select b.* from Image a,Image b,Book c where a.bookId=c.id and c.name=? and a.no=? and "
+            "a.mt=? and a.a=? and a.key=b.key");
+        parameters = {score->bookName.value_or(QString()), score->no, score->multiTag,
+                      qint64(score->isAddendum ? 1 : 0)};
+    } else {
+        sql = QStringLiteral("select b.* from Image a,Image b where a.id=? and a.key=b.key");
+        parameters = {score->id};
+    }
+    const auto result = co_await queryDatabase(path, sql, parameters);
+    if (!result)
+        co_return found;
+    for (const auto& row : result->rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logMessage(QStringLiteral("sameNameScores ") + error);
+            continue;
+        }
+        const SongBookPtr book = findBookById(song->bookId);
+        if (!book)
+            continue;
+        song->bookName = book->name;
+        found.append(song);
+    }
+    co_return found;
+}
+
+QCoro::Task<> SameNamePanelController::load(bool download, SongPtr score)
+{
+    if (!score)
+        co_return;
+    QPointer<SameNamePanelController> self(this);
+    m_currentScore = score;
+    m_download = download;
+    for (const auto& entry : std::as_const(m_list)) {
+        if (entry && entry->no == score->no && entry->isAddendum == score->isAddendum &&
+            entry->multiTag == score->multiTag)
+            co_return;
+    }
+    const quint64 generation = ++m_generation;
+    m_book = findBookById(score->bookId);
+    m_list.clear();
+    Q_EMIT listChanged();
+    if (m_book) {
+        m_titleText = score->bookName.value_or(QString()) + QLatin1Char(' ') +
+                      (score->isAddendum ? QStringLiteral("附录") : QString()) + QStringLiteral(" 第") +
+                      QString::number(score->no) + QStringLiteral("首");
+        Q_EMIT titleTextChanged();
+        const QList<SongPtr> found = co_await sameNameScores(score);
+        // A later load owns the list now.
+        if (!self || generation != m_generation)
+            co_return;
+        m_list = found;
+        Q_EMIT listChanged();
+        SongPtr selected;
+        for (const auto& entry : std::as_const(m_list)) {
+            if (entry && entry->id == score->id) {
+                selected = entry;
+                break;
+            }
+        }
+        setSelection(selected);
+    }
+    if (download)
+        co_await downloadMissingImages(m_list, score);
+}
+
+QCoro::Task<> SameNamePanelController::step(bool forward)
+{
+    if (!m_currentScore || !m_book || m_book->songs.isEmpty())
+        co_return;
+    const auto& songs = m_book->songs;
+    const int i = songs.indexOf(m_currentScore);
+    int target = 0;
+    if (forward)
+        target = i + 1 >= songs.size() ? 0 : i + 1;
+    else
+        target = i - 1 < 0 ? songs.size() - 1 : i - 1;
+    co_await load(m_download, songs.at(target));
+}
+
+QCoro::Task<> SameNamePanelController::downloadMissingImages(QList<SongPtr> entries, SongPtr score)
+{
+    for (const auto& entry : entries) {
+        if (!entry || entry == score || entry->id < 1)
+            continue;
+        if (entry->imagePath.value_or(QString()).isEmpty()) {
+            const QString usual = scoreImagePath(*entry);
+            if (isFilePath(usual))
+                entry->imagePath = usual;
+        }
+        if (isFilePath(entry->imagePath.value_or(QString())))
+            continue;
+        const QString target = scoreImagePath(*entry);
+        const QString url = DownloadUrls::scoreImageUrl(entry->id, false);
+        if (target.isEmpty() || url.isEmpty())
+            continue;
+        // The same one lock as the image views: downloads of score images never overlap.
+        auto guard = co_await ScoreImageModel::downloadLock().lock();
+        const std::function<void()> onDone;
+        const bool ok = co_await downloadFile(url, target, onDone);
+        guard.unlock();
+        if (!ok)
+            continue;
+        const QString old = entry->imagePath.value_or(QString());
+        if (!old.isEmpty() && old != target &&
+            (isPathUnder(old, dataRootPath()) || isPathUnder(old, cacheDirPath())))
+            deleteFileQuietly(old);
+        entry->imagePath = target;
+        logMessage(QStringLiteral("same download image ") + target);
+    }
+}

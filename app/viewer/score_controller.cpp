@@ -1,0 +1,823 @@
+#include "app/viewer/score_controller.h"
+
+#include "app/library/browse_history_controller.h"
+#include "app/library/custom_books.h"
+#include "app/library/model/book_selected_event.h"
+#include "app/library/model/show_score_event.h"
+#include "app/library/offline_texts.h"
+#include "app/library/song_book_list.h"
+#include "app/platform/file_dialogs.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/platform/window_manager.h"
+#include "app/shell/core/app_environment.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/files.h"
+#include "app/shell/core/logger.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
+#include "app/shell/core/sheet_service.h"
+#include "app/shell/core/toast_util.h"
+#include "app/songs/score_audio_files.h"
+#include "app/songs/song_notifier.h"
+#include "app/viewer/same_name_panel_controller.h"
+#include "app/viewer/score_description_controller.h"
+#include "app/viewer/score_image_path.h"
+#include "app/viewer/score_screen_hooks.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+// The toolbar's entries before the start removes "分享".
+QList<ScoreMenuEntry> initialMenuEntries()
+{
+    return {
+        {QStringLiteral("简介"), 0xE677}, {QStringLiteral("宽度"), 0xE63E}, {QStringLiteral("整张"), 0xE6B3},
+        {QStringLiteral("录音"), 0xE629}, {QStringLiteral("刷新"), 0xE63C}, {QStringLiteral("删除"), 0xE60E},
+        {QStringLiteral("分享"), 0xE8E2}, {QStringLiteral("打印"), 0xE735},
+    };
+}
+
+bool sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
+{
+    return a.no == no && a.multiTag == letters && a.isAddendum == appendix;
+}
+
+// A score counts as on disk for offline paging when its stored image, or the image at its
+// usual place, exists.
+bool hasLocalImage(const Song& score)
+{
+    if (!existingStoredImagePath(score).isEmpty())
+        return true;
+    return isFilePath(scoreImagePath(score));
+}
+
+// Deletes a stored file only when it lies in the data folder or the cache folder: a path read
+// from the catalogue database must not reach other files of the user.
+void deleteStoredFile(const QString& path)
+{
+    if (isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath()))
+        deleteFileQuietly(path);
+    else
+        logError(QStringLiteral("deleteFile"), QStringLiteral("refused a path outside the data folder"));
+}
+} // namespace
+
+ScoreScreenHooks& scoreScreenHooks()
+{
+    static ScoreScreenHooks hooks;
+    return hooks;
+}
+
+ScoreController::ScoreController(QObject* parent)
+    : BaseController(parent), m_moreMenuEntries(initialMenuEntries()), m_scoreNotifier(new SongNotifier(this))
+{
+}
+
+ScoreController::~ScoreController() = default;
+
+void ScoreController::onStart()
+{
+    m_moreMenuEntries.removeIf([](const ScoreMenuEntry& e) { return e.label == QStringLiteral("分享"); });
+    fadeOutHint();
+    showStartScore();
+    eventsOfType<BookSelectedEvent>().subscribe(this, [this](const BookSelectedEvent& event) {
+        if (event.book)
+            switchToBook(event.book);
+    });
+    eventsOfType<ShowScoreEvent>().subscribe(this, [this](const ShowScoreEvent& event) {
+        if (event.song)
+            displayScore(event.song);
+    });
+    eventsOfType<AppNoticeEvent>().subscribe(this, [this](const AppNoticeEvent& event) {
+        if (event.notice == AppNotice::refreshImage && m_displayedScore)
+            m_scoreNotifier->setCurrentSong(m_displayedScore);
+    });
+    if (auto* manager = platformService<WindowManager>()) {
+        connect(manager, &WindowManager::closeRequested, this, []() {
+            if (const auto& close = scoreScreenHooks().closeProjectionWindows)
+                close();
+        });
+    }
+    if (const auto& add = scoreScreenHooks().addBackHandler) {
+        QPointer<ScoreController> self(this);
+        const int id = add([self]() { return self && self->backAction(); });
+        onClose([id]() {
+            if (const auto& remove = scoreScreenHooks().removeBackHandler)
+                remove(id);
+        });
+    }
+}
+
+void ScoreController::onClosing()
+{
+    if (auto* manager = platformService<WindowManager>())
+        disconnect(manager, nullptr, this, nullptr);
+}
+
+QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
+{
+    if (!score)
+        co_return false;
+    QPointer<ScoreController> self(this);
+    const quint64 generation = ++m_displayGeneration;
+    // A newer call took over: this one stops writing, and counts as done for its caller.
+    auto overtaken = [&]() { return !self || generation != m_displayGeneration; };
+    const auto& hooks = scoreScreenHooks();
+
+    // The recording that ran is stored with the score shown while it ran.
+    if (hooks.stopRecording)
+        co_await hooks.stopRecording();
+    if (overtaken())
+        co_return true;
+
+    const SongBookPtr book = findBookById(score->bookId);
+    if (!book) {
+        logMessage(QStringLiteral("display song ") + QStringLiteral("no book with id ") +
+                   QString::number(score->bookId));
+        co_return false;
+    }
+    setBookNameText(book->name);
+    co_await loadSongsIfStale(book);
+    if (overtaken())
+        co_return true;
+
+    SongPtr entry;
+    for (const auto& song : std::as_const(book->songs)) {
+        if (song == score) {
+            entry = song;
+            break;
+        }
+    }
+    if (!entry) {
+        for (const auto& song : std::as_const(book->songs)) {
+            if (song && sameIdentity(*song, score->no, score->multiTag, score->isAddendum)) {
+                entry = song;
+                break;
+            }
+        }
+    }
+    if (!entry)
+        entry = score;
+
+    resetZoom();
+    setDisplayedScore(entry);
+    const QString description = co_await loadScoreDescription(entry->id);
+    if (overtaken())
+        co_return true;
+    if (description != m_descriptionText) {
+        m_descriptionText = description;
+        Q_EMIT descriptionTextChanged();
+    }
+    storeLastPosition(*entry);
+
+    if (hooks.mainPlayerPlaysOtherScore && hooks.mainPlayerPlaysOtherScore(entry->id)) {
+        if (hooks.stopAndResetPlayer)
+            hooks.stopAndResetPlayer();
+        if (hooks.playScoreAudio)
+            hooks.playScoreAudio(entry);
+    }
+    if (auto* history = Registry::find<BrowseHistoryController>())
+        history->recordHistory(entry);
+
+    const QString again = co_await loadScoreDescription(entry->id);
+    if (overtaken())
+        co_return true;
+    setHasDescription(!again.isEmpty());
+    if (!again.isEmpty())
+        forwardToDescriptionPanel(again, entry->name);
+
+    forwardToSameNamePanel(entry);
+    if (hooks.forwardToSongsPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::songs))
+        hooks.forwardToSongsPanel(entry);
+    if (hooks.forwardToFavoritesPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::favorites))
+        hooks.forwardToFavoritesPanel(entry);
+    refreshFavoriteStarColor();
+    if (hooks.forwardToSongWordsPanel)
+        hooks.forwardToSongWordsPanel(entry);
+    if (hooks.setScoreTexts)
+        hooks.setScoreTexts(entry);
+    co_return true;
+}
+
+void ScoreController::setDisplayedScore(const SongPtr& score)
+{
+    m_displayedScore = score;
+    m_numberText = score ? (score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(score->no)
+                         : QString();
+    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
+    m_isFavorite = score && isFavorite && isFavorite(*score);
+    m_scoreNotifier->setCurrentSong(score);
+    Q_EMIT displayedScoreChanged();
+}
+
+void ScoreController::resetZoom()
+{
+    setZoomTransform(QTransform());
+}
+
+void ScoreController::setZoomTransform(const QTransform& transform)
+{
+    m_zoomTransform = transform;
+    const double scale = std::max(
+        {std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()), 0.0});
+    if (scale != m_zoomScale) {
+        m_zoomScale = scale;
+        logMessage(QStringLiteral("当前缩放比例：") + QString::number(scale));
+    }
+    Q_EMIT zoomChanged();
+}
+
+void ScoreController::storeLastPosition(const Song& score)
+{
+    PrefKeys::SongNo.set(score.no);
+    PrefKeys::SongAddendum.set(score.isAddendum);
+    PrefKeys::SongMultiTag.set(score.multiTag);
+    PrefKeys::BookName.set(score.bookName.value_or(QString()));
+}
+
+QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, QString letters,
+                                               qint64 number)
+{
+    QPointer<ScoreController> self(this);
+    SongBookPtr book = findSongBookByName(bookName);
+    if (!book)
+        co_return false;
+    setBookNameText(bookName);
+    // The book's entries decide whether it is empty, so they are loaded first.
+    co_await loadSongsIfStale(book);
+    if (!self)
+        co_return false;
+    for (const auto& song : std::as_const(book->songs)) {
+        if (song && sameIdentity(*song, number, letters, appendix))
+            co_return co_await displayScore(song);
+    }
+    if (book->songs.isEmpty()) {
+        book.reset();
+        for (const auto& other : bookList()) {
+            if (other && !other->songs.isEmpty()) {
+                book = other;
+                break;
+            }
+        }
+        if (!book)
+            co_return false;
+    }
+    co_return co_await displayScore(book->songs.constFirst());
+}
+
+QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
+{
+    if (!book)
+        co_return;
+    QPointer<ScoreController> self(this);
+    setBookNameText(book->name);
+    co_await loadSongsIfStale(book);
+    if (!self || book->songs.isEmpty())
+        co_return;
+    co_await displayScore(book->songs.constFirst());
+}
+
+QCoro::Task<SongPtr> ScoreController::loadLastViewedScore()
+{
+    const qint64 number = PrefKeys::SongNo.get();
+    const bool appendix = PrefKeys::SongAddendum.get();
+    const QString letters = PrefKeys::SongMultiTag.get();
+    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
+    if (!book)
+        co_return SongPtr();
+    co_await loadSongsIfStale(book);
+    for (const auto& song : std::as_const(book->songs)) {
+        if (song && sameIdentity(*song, number, letters, appendix))
+            co_return song;
+    }
+    co_return book->songs.isEmpty() ? SongPtr() : book->songs.constFirst();
+}
+
+QCoro::Task<> ScoreController::showStartScore()
+{
+    QPointer<ScoreController> self(this);
+    const SongPtr last = co_await loadLastViewedScore();
+    if (!self)
+        co_return;
+    if (!last) {
+        co_await showDefaultScore();
+        co_return;
+    }
+    const bool shown = co_await displayScore(last);
+    if (self && !shown)
+        co_await showDefaultScore();
+}
+
+QCoro::Task<> ScoreController::showDefaultScore()
+{
+    QPointer<ScoreController> self(this);
+    const auto books = bookList();
+    for (const auto& book : books) {
+        if (!book || book->orderIndex <= 0)
+            continue;
+        co_await loadSongsIfStale(book);
+        if (!self)
+            co_return;
+        if (!book->songs.isEmpty()) {
+            co_await switchToBook(book);
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
+{
+    const SongBookPtr book = findSongBookByName(entry.bookName);
+    if (!book)
+        co_return false;
+    QPointer<ScoreController> self(this);
+    co_await loadSongsIfStale(book);
+    if (!self)
+        co_return false;
+    for (const auto& song : std::as_const(book->songs)) {
+        if (song && entry.matches(*song)) {
+            if (const auto& show = scoreScreenHooks().postEventAndCloseNarrowPanel)
+                show(song);
+            else
+                displayScore(song);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+SongBookPtr ScoreController::currentScoreBook() const
+{
+    if (!m_displayedScore)
+        return {};
+    const QString name = m_displayedScore->bookName.value_or(QString());
+    if (name.isEmpty())
+        return {};
+    return findSongBookByName(name);
+}
+
+QString ScoreController::moveFile(const QString& source, const QString& target)
+{
+    if (copyFileQuietly(source, target))
+        deleteFileQuietly(source);
+    return target;
+}
+
+int ScoreController::pagingTarget(bool forward, const SongBookPtr& book, bool* known) const
+{
+    const auto& songs = book->songs;
+    const int count = songs.size();
+    const int position = songs.indexOf(m_displayedScore);
+    const int i = position < 0 ? 0 : position;
+    *known = position >= 0;
+    if (AppEnvironment::isOnline()) {
+        if (forward)
+            return i + 1 >= count ? 0 : i + 1;
+        return i == 0 ? count - 1 : i - 1;
+    }
+    auto local = [&](int index) { return songs.at(index) && hasLocalImage(*songs.at(index)); };
+    if (forward) {
+        for (int k = i + 1; k < count; ++k) {
+            if (local(k))
+                return k;
+        }
+        if (position >= 0) {
+            for (int k = 0; k < i; ++k) {
+                if (local(k))
+                    return k;
+            }
+        }
+        return i;
+    }
+    for (int k = i - 1; k >= 0; --k) {
+        if (local(k))
+            return k;
+    }
+    if (position >= 0) {
+        for (int k = count - 1; k > i; --k) {
+            if (local(k))
+                return k;
+        }
+    }
+    return i;
+}
+
+bool ScoreController::pageTo(bool forward)
+{
+    if (!m_displayedScore)
+        return false;
+    const SongBookPtr book = findSongBookByName(m_bookNameText);
+    if (!book || book->songs.isEmpty())
+        return false;
+    bool known = false;
+    const int target = pagingTarget(forward, book, &known);
+    if (known && target == book->songs.indexOf(m_displayedScore)) {
+        showToastWithContext(QStringLiteral("此歌本只有这么一首歌"), m_pageContext);
+        return true;
+    }
+    displayScore(book->songs.at(target));
+    showOfflinePagingHint();
+    return true;
+}
+
+bool ScoreController::nextScore()
+{
+    return pageTo(true);
+}
+
+bool ScoreController::previousScore()
+{
+    return pageTo(false);
+}
+
+void ScoreController::showOfflinePagingHint()
+{
+    if (m_offlineHintShown || !AppEnvironment::isOffline())
+        return;
+    m_offlineHintShown = true;
+    showToastWithContext(QStringLiteral("未联网时只显示本机存在的歌谱。"), m_pageContext);
+}
+
+void ScoreController::previousBook()
+{
+    const auto books = bookList();
+    const int k = books.indexOf(currentScoreBook());
+    if (k < 0)
+        return;
+    switchToBook(books.at(k > 0 ? k - 1 : k));
+}
+
+void ScoreController::nextBook()
+{
+    const auto books = bookList();
+    const int k = books.indexOf(currentScoreBook());
+    if (k < 0)
+        return;
+    switchToBook(books.at(k < books.size() - 1 ? k + 1 : k));
+}
+
+bool ScoreController::backAction()
+{
+    if (m_zoomScale != 1.0) {
+        resetZoom();
+        return true;
+    }
+    if (!m_windowed) {
+        setWindowed(true);
+        // The double click made the window full screen; the back step takes it out again.
+        if (auto* manager = platformService<WindowManager>())
+            manager->setFullScreen(false);
+        return true;
+    }
+    return false;
+}
+
+void ScoreController::setScrollTarget(ScoreScrollTarget* target)
+{
+    m_scrollTarget = target;
+}
+
+ScoreScrollTarget* ScoreController::scrollTarget() const
+{
+    return m_scrollTarget;
+}
+
+void ScoreController::scrollKeyHandler(int key)
+{
+    if (!m_scrollTarget)
+        return;
+    constexpr int kMillis = 300;
+    switch (key) {
+    case Qt::Key_Up:
+        m_scrollTarget->animateScrollTo(m_scrollTarget->scrollOffset() - 20, kMillis);
+        break;
+    case Qt::Key_Down:
+        m_scrollTarget->animateScrollTo(m_scrollTarget->scrollOffset() + 20, kMillis);
+        break;
+    case Qt::Key_Home:
+        m_scrollTarget->animateScrollTo(0, kMillis);
+        break;
+    case Qt::Key_End:
+        m_scrollTarget->animateScrollTo(m_scrollTarget->maxScrollOffset(), kMillis);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScoreController::setControlsHidden(bool hidden)
+{
+    if (hidden == m_controlsHidden)
+        return;
+    m_controlsHidden = hidden;
+    Q_EMIT hintChanged();
+}
+
+void ScoreController::fadeOutHint()
+{
+    if (!m_controlsHidden)
+        return;
+    const quint64 generation = ++m_hintGeneration;
+    m_hintFadeMillis = 0;
+    m_hintOpacity = 1.0;
+    setControlsHidden(false);
+    Q_EMIT hintChanged();
+    QTimer::singleShot(kHintMillis, this, [this, generation]() {
+        if (generation != m_hintGeneration)
+            return;
+        m_hintFadeMillis = kFadeMillis;
+        m_hintOpacity = 0.0;
+        Q_EMIT hintChanged();
+        QTimer::singleShot(kFadeMillis, this, [this, generation]() {
+            if (generation == m_hintGeneration)
+                setControlsHidden(true);
+        });
+    });
+}
+
+void ScoreController::toggleFullScreen()
+{
+    setWindowed(!m_windowed);
+    if (auto* manager = platformService<WindowManager>())
+        manager->setFullScreen(!m_windowed);
+}
+
+void ScoreController::setWindowed(bool windowed)
+{
+    if (windowed == m_windowed)
+        return;
+    m_windowed = windowed;
+    Q_EMIT windowedChanged();
+}
+
+bool ScoreController::fitWidth() const
+{
+    return m_scoreNotifier->fitWidth();
+}
+
+void ScoreController::setFitWidth(bool fitWidth)
+{
+    m_scoreNotifier->setFitWidth(fitWidth);
+    m_scoreNotifier->notifyListeners();
+    Q_EMIT moreMenuEntriesChanged();
+}
+
+void ScoreController::toggleFitWidth()
+{
+    setFitWidth(!fitWidth());
+}
+
+const QList<ScoreMenuEntry>& ScoreController::adjustMoreMenuEntries()
+{
+    auto has = [this](const QString& label) {
+        return std::any_of(m_moreMenuEntries.cbegin(), m_moreMenuEntries.cend(),
+                           [&label](const ScoreMenuEntry& e) { return e.label == label; });
+    };
+    auto removeAll = [this](const QString& label) {
+        m_moreMenuEntries.removeIf([&label](const ScoreMenuEntry& e) { return e.label == label; });
+    };
+    const QString description = QStringLiteral("简介");
+    const QString width = QStringLiteral("宽度");
+    const QString whole = QStringLiteral("整张");
+    if (m_hasDescription) {
+        if (!has(description))
+            m_moreMenuEntries.insert(0, {description, 0xE677});
+    } else {
+        removeAll(description);
+    }
+    const int at = std::min<qsizetype>(1, m_moreMenuEntries.size());
+    if (fitWidth()) {
+        removeAll(width);
+        if (!has(whole))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {whole, 0xE6B3});
+    } else {
+        removeAll(whole);
+        if (!has(width))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {width, 0xE63E});
+    }
+    return m_moreMenuEntries;
+}
+
+void ScoreController::refreshScoreImage()
+{
+    if (!m_displayedScore || m_displayedScore->id == 0)
+        return;
+    // The image view downloads first and replaces the file only when the download worked, so a
+    // failed or offline refresh keeps the image.
+    Q_EMIT scoreImageRefreshRequested(m_displayedScore);
+}
+
+void ScoreController::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
+{
+    if (!score)
+        return;
+    std::optional<QString>* stored = nullptr;
+    switch (kind) {
+    case LocalFileKind::image:
+        stored = &score->imagePath;
+        break;
+    case LocalFileKind::song:
+        stored = &score->songPath;
+        break;
+    case LocalFileKind::accompaniment:
+        stored = &score->accompanimentPath;
+        break;
+    case LocalFileKind::recording:
+        stored = &score->recordingPath;
+        break;
+    }
+    if (stored && stored->has_value() && !stored->value().isEmpty()) {
+        deleteStoredFile(stored->value());
+        stored->reset();
+        score->pathsChanged = true;
+        return;
+    }
+    const QString root = dataRootPath();
+    if (kind == LocalFileKind::song && score->gId > 0)
+        deleteFileQuietly(songAudioPathFor(score->gId, root));
+    else if (kind == LocalFileKind::accompaniment && score->bId > 0)
+        deleteFileQuietly(songAudioPathFor(score->bId, root));
+    else if (kind == LocalFileKind::recording) {
+        const QString recording = ScoreAudioFiles::recordingFilePath(*score);
+        if (isFilePath(recording))
+            deleteFileQuietly(recording);
+    }
+}
+
+void ScoreController::deleteBookFilesOfKind(LocalFileKind kind)
+{
+    const SongBookPtr book = currentScoreBook();
+    if (!book)
+        return;
+    for (const auto& song : std::as_const(book->songs))
+        deleteScoreFileOfKind(song, kind);
+    showToastWithContext(QStringLiteral("删除完毕"), m_pageContext);
+}
+
+QCoro::Task<> ScoreController::deleteLocalFiles(LocalFileKind kind, bool wholeBook)
+{
+    if (wholeBook)
+        deleteBookFilesOfKind(kind);
+    else
+        deleteScoreFileOfKind(m_displayedScore, kind);
+    if (const SongBookPtr book = currentScoreBook())
+        co_await saveCustomBookScores(book);
+}
+
+void ScoreController::confirmLocalFileDeletion(LocalFileKind kind)
+{
+    auto* sheets = SheetService::instance();
+    if (!sheets)
+        return;
+    static const QStringList words = {QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏"),
+                                      QStringLiteral("录音")};
+    const QString word = words.at(static_cast<int>(kind));
+    SheetRequest request;
+    request.actionLabels = {QStringLiteral("删单首"), QStringLiteral("删整本")};
+    request.context = m_pageContext;
+    QPointer<ScoreController> self(this);
+    request.onActionAsync = [self, kind](int index) -> QCoro::Task<bool> {
+        if (self)
+            co_await self->deleteLocalFiles(kind, index == 1);
+        co_return true;
+    };
+    sheets->showConfirmSheet(QStringLiteral("您可以选择删除当前歌本中的所有") + word +
+                                 QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"),
+                             request);
+}
+
+QCoro::Task<bool> ScoreController::saveScoreImageAs()
+{
+    if (!m_displayedScore)
+        co_return false;
+    const QString source = existingStoredImagePath(*m_displayedScore);
+    if (source.isEmpty())
+        co_return false;
+    auto* dialogs = platformService<FileDialogs>();
+    if (!dialogs)
+        co_return false;
+    const QString title = QStringLiteral("另存为");
+    const QString start;
+    const QString folder = co_await dialogs->pickFolder(title, start);
+    if (folder.isEmpty())
+        co_return false;
+    co_return copyFileQuietly(source, joinPath(folder, QFileInfo(source).fileName()));
+}
+
+void ScoreController::handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore)
+{
+    const bool busy = state == PlayEventState::downloading || state == PlayEventState::playing;
+    m_playerBusy = busy;
+    if (source == PlaySource::main)
+        m_mainPlayerBusy = busy;
+    Q_EMIT playerChanged();
+    if (busy && source == PlaySource::main && itemScore && itemScore != m_displayedScore)
+        displayScore(itemScore);
+}
+
+void ScoreController::handleFavoriteChange(FavoriteChange change, const SongPtr& song)
+{
+    if (change == FavoriteChange::refresh || !song || !m_displayedScore)
+        return;
+    const Song& shown = *m_displayedScore;
+    if (song->bookId == shown.bookId && sameIdentity(*song, shown.no, shown.multiTag, shown.isAddendum))
+        refreshFavoriteStarColor();
+}
+
+QCoro::Task<> ScoreController::toggleFavoriteOfShownScore()
+{
+    const auto& toggle = scoreScreenHooks().toggleFavoriteImage;
+    if (!m_displayedScore || !toggle)
+        co_return;
+    QPointer<ScoreController> self(this);
+    const bool favorite = co_await toggle(m_displayedScore);
+    if (self)
+        setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
+}
+
+void ScoreController::refreshFavoriteStarColor()
+{
+    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
+    const bool favorite = m_displayedScore && isFavorite && isFavorite(*m_displayedScore);
+    m_isFavorite = favorite;
+    setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
+}
+
+void ScoreController::setFavoriteColor(const QColor& color)
+{
+    if (color == m_favoriteColor)
+        return;
+    m_favoriteColor = color;
+    Q_EMIT favoriteColorChanged();
+}
+
+void ScoreController::setBookNameText(const QString& text)
+{
+    if (text == m_bookNameText)
+        return;
+    m_bookNameText = text;
+    Q_EMIT bookNameTextChanged();
+}
+
+void ScoreController::setHasDescription(bool has)
+{
+    if (has == m_hasDescription)
+        return;
+    m_hasDescription = has;
+    Q_EMIT hasDescriptionChanged();
+    Q_EMIT moreMenuEntriesChanged();
+}
+
+void ScoreController::setRecording(bool recording)
+{
+    if (recording == m_recording)
+        return;
+    m_recording = recording;
+    Q_EMIT recordingChanged();
+}
+
+void ScoreController::toggleLyricsShown()
+{
+    m_lyricsShown = m_lyricsShown == 1 ? 0 : 1;
+    Q_EMIT lyricsShownChanged();
+}
+
+void ScoreController::toggleSongMode()
+{
+    m_songMode = !m_songMode;
+    Q_EMIT songModeChanged();
+}
+
+void ScoreController::setProgressPercent(int percent)
+{
+    if (percent == m_progressPercent)
+        return;
+    m_progressPercent = percent;
+    Q_EMIT progressPercentChanged();
+}
+
+void ScoreController::forwardToDescriptionPanel(const QString& text, const QString& title)
+{
+    const auto& isActive = scoreScreenHooks().isPanelActive;
+    if (!isActive || !isActive(ScorePanel::description))
+        return;
+    if (auto* panel = Registry::find<ScoreDescriptionController>())
+        panel->setTexts(title, text);
+}
+
+void ScoreController::forwardToSameNamePanel(const SongPtr& score)
+{
+    const auto& hooks = scoreScreenHooks();
+    if (!hooks.isPanelActive || !hooks.isPanelActive(ScorePanel::sameName))
+        return;
+    auto* panel = Registry::find<SameNamePanelController>();
+    if (!panel)
+        return;
+    const bool download = hooks.isWordsEditPanelShown && hooks.isWordsEditPanelShown();
+    panel->load(download, score);
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "app/library/model/history_entry.h"
+#include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
+#include "app/shell/core/base_controller.h"
+#include "app/shell/core/enums.h"
+#include "app/viewer/score_scroll_target.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QTransform>
+
+class SongNotifier;
+
+// One entry of the score toolbar.
+struct ScoreMenuEntry
+{
+    QString label;
+    int icon = 0;
+    bool operator==(const ScoreMenuEntry& other) const { return label == other.label && icon == other.icon; }
+};
+
+// The local files of a score, as the delete menu names them.
+enum class LocalFileKind
+{
+    image = 0,
+    song = 1,
+    accompaniment = 2,
+    recording = 3
+};
+
+// The single owner of the displayed score: every way of reaching a score ends in displayScore.
+// It also keeps the score screen's state (texts, view mode, toolbar, full screen) and pages
+// through scores and books.
+class ScoreController : public BaseController
+{
+    Q_OBJECT
+    Q_PROPERTY(bool playerBusy READ playerBusy NOTIFY playerChanged)
+    Q_PROPERTY(bool mainPlayerBusy READ mainPlayerBusy NOTIFY playerChanged)
+    Q_PROPERTY(bool hasDescription READ hasDescription NOTIFY hasDescriptionChanged)
+    Q_PROPERTY(QColor favoriteColor READ favoriteColor NOTIFY favoriteColorChanged)
+    Q_PROPERTY(bool windowed READ windowed NOTIFY windowedChanged)
+    Q_PROPERTY(bool controlsHidden READ controlsHidden NOTIFY hintChanged)
+    Q_PROPERTY(double hintOpacity READ hintOpacity NOTIFY hintChanged)
+    Q_PROPERTY(QString bookNameText READ bookNameText NOTIFY bookNameTextChanged)
+    Q_PROPERTY(QString numberText READ numberText NOTIFY displayedScoreChanged)
+    Q_PROPERTY(int lyricsShown READ lyricsShown NOTIFY lyricsShownChanged)
+    Q_PROPERTY(bool songMode READ songMode NOTIFY songModeChanged)
+    Q_PROPERTY(int progressPercent READ progressPercent NOTIFY progressPercentChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+public:
+    static constexpr QRgb kFavoriteAmber = 0xFFFFD740;
+    static constexpr QRgb kWhite = 0xFFFFFFFF;
+    static constexpr int kHintMillis = 3000;
+    static constexpr int kFadeMillis = 500;
+
+    explicit ScoreController(QObject* parent = nullptr);
+    ~ScoreController() override;
+
+    // Showing a score.
+    QCoro::Task<bool> displayScore(SongPtr score);
+    void setDisplayedScore(const SongPtr& score);
+    void resetZoom();
+    static void storeLastPosition(const Song& score);
+    QCoro::Task<bool> jumpToScore(QString bookName, bool appendix, QString letters, qint64 number);
+    QCoro::Task<> switchToBook(SongBookPtr book);
+    QCoro::Task<SongPtr> loadLastViewedScore();
+    QCoro::Task<> showStartScore();
+    QCoro::Task<> showDefaultScore();
+    // A history row: its score in its book, shown through the main page (which hides a narrow panel).
+    QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
+    // The displayed score's book, by its book name.
+    SongBookPtr currentScoreBook() const;
+    // Moves a file: copy, then delete the source only when the copy worked.
+    static QString moveFile(const QString& source, const QString& target);
+
+    // Paging (online through every score, offline only through those whose image is on disk).
+    bool nextScore();
+    bool previousScore();
+    void previousBook();
+    void nextBook();
+    void showOfflinePagingHint();
+    // Score-screen actions.
+    bool backAction();
+    void scrollKeyHandler(int key);
+    void setScrollTarget(ScoreScrollTarget* target);
+    ScoreScrollTarget* scrollTarget() const;
+
+    // Toolbar, view modes and full screen.
+    void fadeOutHint();
+    void toggleFullScreen();
+    void setFitWidth(bool fitWidth);
+    void toggleFitWidth();
+    bool fitWidth() const;
+    // Adjusts the entries in place to what the next build of the toolbar offers.
+    const QList<ScoreMenuEntry>& adjustMoreMenuEntries();
+    const QList<ScoreMenuEntry>& moreMenuEntries() const { return m_moreMenuEntries; }
+    void refreshScoreImage();
+    // Deleting local files: the displayed score alone, or every score of its book.
+    void deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind);
+    void deleteBookFilesOfKind(LocalFileKind kind);
+    QCoro::Task<> deleteLocalFiles(LocalFileKind kind, bool wholeBook);
+    void confirmLocalFileDeletion(LocalFileKind kind);
+    QCoro::Task<bool> saveScoreImageAs();
+
+    // Other rooms' events, as the score screen follows them.
+    void handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore);
+    void handleFavoriteChange(FavoriteChange change, const SongPtr& song);
+    QCoro::Task<> toggleFavoriteOfShownScore();
+    void refreshFavoriteStarColor();
+
+    // Observable state.
+    bool playerBusy() const { return m_playerBusy; }
+    bool mainPlayerBusy() const { return m_mainPlayerBusy; }
+    bool hasDescription() const { return m_hasDescription; }
+    QColor favoriteColor() const { return m_favoriteColor; }
+    bool windowed() const { return m_windowed; }
+    void setWindowed(bool windowed);
+    bool controlsHidden() const { return m_controlsHidden; }
+    double hintOpacity() const { return m_hintOpacity; }
+    int hintFadeMillis() const { return m_hintFadeMillis; }
+    bool zoomEnabled() const { return m_zoomEnabled; }
+    void setZoomEnabled(bool enabled) { m_zoomEnabled = enabled; }
+    QTransform zoomTransform() const { return m_zoomTransform; }
+    void setZoomTransform(const QTransform& transform);
+    double zoomScale() const { return m_zoomScale; }
+    QString bookNameText() const { return m_bookNameText; }
+    QString numberText() const { return m_numberText; }
+    bool isFavorite() const { return m_isFavorite; }
+    bool recording() const { return m_recording; }
+    void setRecording(bool recording);
+    QString descriptionText() const { return m_descriptionText; }
+    SongPtr displayedScore() const { return m_displayedScore; }
+    SongNotifier* scoreNotifier() const { return m_scoreNotifier; }
+    int lyricsShown() const { return m_lyricsShown; }
+    void toggleLyricsShown();
+    bool songMode() const { return m_songMode; }
+    void toggleSongMode();
+    int progressPercent() const { return m_progressPercent; }
+    void setProgressPercent(int percent);
+    double projectionState() const { return m_projectionState; }
+    int sameNameSelection() const { return m_sameNameSelection; }
+    void setSameNameSelection(int index) { m_sameNameSelection = index; }
+    bool offlineHintShown() const { return m_offlineHintShown; }
+    // The score page's widget: toasts, sheets and menus open over it.
+    QObject* pageContext() const { return m_pageContext; }
+    void setPageContext(QObject* context) { m_pageContext = context; }
+
+Q_SIGNALS:
+    void playerChanged();
+    void hasDescriptionChanged();
+    void favoriteColorChanged();
+    void windowedChanged();
+    void hintChanged();
+    void bookNameTextChanged();
+    void displayedScoreChanged();
+    void lyricsShownChanged();
+    void songModeChanged();
+    void progressPercentChanged();
+    void recordingChanged();
+    void descriptionTextChanged();
+    void zoomChanged();
+    void moreMenuEntriesChanged();
+    void scoreImageRefreshRequested(const SongPtr& score);
+
+protected:
+    void onStart() override;
+    void onClosing() override;
+
+private:
+    void setBookNameText(const QString& text);
+    void setHasDescription(bool has);
+    void setFavoriteColor(const QColor& color);
+    void setControlsHidden(bool hidden);
+    void forwardToDescriptionPanel(const QString& text, const QString& title);
+    void forwardToSameNamePanel(const SongPtr& score);
+    int pagingTarget(bool forward, const SongBookPtr& book, bool* known) const;
+    bool pageTo(bool forward);
+
+    bool m_playerBusy = false;
+    bool m_mainPlayerBusy = false;
+    bool m_hasDescription = false;
+    QColor m_favoriteColor = QColor::fromRgba(kWhite);
+    bool m_windowed = true;
+    QPointer<ScoreScrollTarget> m_scrollTarget;
+    QPointer<QObject> m_pageContext;
+    bool m_zoomEnabled = false;
+    QTransform m_zoomTransform;
+    double m_zoomScale = 1.0;
+    QList<ScoreMenuEntry> m_moreMenuEntries;
+    int m_progressPercent = 100;
+    double m_projectionState = 0.0;
+    bool m_controlsHidden = true;
+    double m_hintOpacity = 1.0;
+    int m_hintFadeMillis = kFadeMillis;
+    QString m_bookNameText;
+    QString m_numberText;
+    bool m_isFavorite = false;
+    bool m_recording = false;
+    QString m_descriptionText;
+    SongPtr m_displayedScore;
+    SongNotifier* m_scoreNotifier = nullptr;
+    int m_lyricsShown = 0;
+    bool m_offlineHintShown = false;
+    bool m_songMode = true;
+    int m_sameNameSelection = 0;
+
+    quint64 m_displayGeneration = 0;
+    quint64 m_hintGeneration = 0;
+};

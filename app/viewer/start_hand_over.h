@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+
+// The last step of the start sequence: the guard against a score image that made the previous
+// run fail, then the book load and the hand-over from the start page to the main page, which
+// happens once and not before the start page was up for 200 ms.
+namespace StartHandOver {
+using ShowMainPage = std::function<void()>;
+// The book list and the custom-book scan. The library's own start steps load them before the
+// guard runs, so the app passes none; a test passes a slow one.
+using LoadBooks = std::function<QCoro::Task<>()>;
+inline constexpr int kMinimumStartMillis = 200;
+
+QCoro::Task<> scoreImageErrorGuard(ShowMainPage showMainPage, LoadBooks loadBooks = {});
+QCoro::Task<> finishStartSequence(ShowMainPage showMainPage, LoadBooks loadBooks = {});
+void enableImageScaling();
+// The sheet's text for a faulty image path.
+QString errorSheetText(const QString& path);
+// Forgets that the hand-over happened (tests only).
+void resetForTests();
+} // namespace StartHandOver

@@ -1,0 +1,421 @@
+#include "app/viewer/ui/image_view.h"
+
+#include "app/shell/core/logger.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/theme_colors.h"
+#include "app/shell/widgets/icon_glyphs.h"
+#include "app/songs/song_notifier.h"
+#include "app/viewer/score_image_model.h"
+#include "app/viewer/score_scroll_target.h"
+
+#include <QCoro/QCoroFuture>
+#include <QEasingCurve>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QtConcurrent>
+#include <cmath>
+
+struct ImageView::Decoded
+{
+    QImage original;
+    QImage scaled;
+    bool ok = false;
+    bool inverted = false;
+};
+
+namespace {
+constexpr int kSwipeDistance = 50;
+constexpr double kSwipeSpeed = 200.0; // logical pixels per second
+constexpr QRgb kPlaceholderGrey = 0xFF9E9E9E;
+
+// Pure image work, run on a worker thread: no widget, no preference, no app state.
+QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool invert)
+{
+    if (original.isNull() || target.width() <= 0 || target.height() <= 0)
+        return QImage();
+    QImage scaled = fitWidth ? original.scaledToWidth(target.width(), Qt::SmoothTransformation)
+                             : original.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (invert) {
+        if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32)
+            scaled = scaled.convertToFormat(QImage::Format_RGB32);
+        scaled.invertPixels();
+    }
+    return scaled;
+}
+
+class ViewScrollTarget : public ScoreScrollTarget
+{
+public:
+    explicit ViewScrollTarget(ImageView* view) : ScoreScrollTarget(view), m_view(view) {}
+    double scrollOffset() const override { return m_view->scrollOffset(); }
+    double maxScrollOffset() const override { return m_view->maxScrollOffset(); }
+    void animateScrollTo(double offset, int durationMs) override
+    {
+        m_view->animateScrollTo(offset, durationMs);
+    }
+
+private:
+    ImageView* m_view;
+};
+} // namespace
+
+ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent), m_notifier(notifier)
+{
+    setObjectName(QStringLiteral("ImageView"));
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    m_model = new ScoreImageModel(notifier, this);
+    m_scrollTarget = new ViewScrollTarget(this);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("scoreScrollBar"));
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    m_rescaleTimer = new QTimer(this);
+    m_rescaleTimer->setSingleShot(true);
+    m_rescaleTimer->setInterval(40);
+    connect(m_rescaleTimer, &QTimer::timeout, this, &ImageView::rescale);
+    m_spinnerTimer = new QTimer(this);
+    m_spinnerTimer->setInterval(40);
+    connect(m_spinnerTimer, &QTimer::timeout, this, [this]() {
+        m_spinnerAngle = (m_spinnerAngle + 12) % 360;
+        update();
+    });
+
+    connect(m_model, &ScoreImageModel::pathChanged, this, &ImageView::reload);
+    connect(m_model, &ScoreImageModel::downloadingChanged, this, [this]() {
+        if (m_model->downloading())
+            m_spinnerTimer->start();
+        else
+            m_spinnerTimer->stop();
+        update();
+    });
+    // A new layout choice or a change of the inversion draws the same file again.
+    if (notifier)
+        connect(notifier, &SongNotifier::changed, this, [this]() { m_rescaleTimer->start(0); });
+    addPrefListener(PrefKeys::InvertImage.name(), this, [this](const PrefValue&) { rescale(); });
+    addPrefListener(PrefKeys::ThemeType.name(), this, [this](const PrefValue&) { rescale(); });
+    m_model->rebuild();
+}
+
+ImageView::~ImageView() = default;
+
+ScoreScrollTarget* ImageView::scrollTarget() const
+{
+    return m_scrollTarget;
+}
+
+void ImageView::setPadding(const QMargins& padding)
+{
+    m_padding = padding;
+    updateScrollBar();
+    update();
+}
+
+bool ImageView::fitWidth() const
+{
+    return !m_notifier || m_notifier->fitWidth();
+}
+
+bool ImageView::wantsInversion() const
+{
+    const auto dark = ThemeState::themeInForceIsDark();
+    return PrefKeys::InvertImage.get() && dark && *dark;
+}
+
+bool ImageView::showsPlaceholder() const
+{
+    if (m_model->pathText().isEmpty())
+        return m_model->loaded();
+    return m_decodeFailed;
+}
+
+QSize ImageView::targetSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (fitWidth()) {
+        const int width = qMax(1, this->width() - m_padding.left() - m_padding.right());
+        return QSize(qRound(width * ratio), 1);
+    }
+    return QSize(qRound(qMax(1, width()) * ratio), qRound(qMax(1, height()) * ratio));
+}
+
+void ImageView::reload()
+{
+    const QString path = m_model->pathText();
+    if (path.isEmpty()) {
+        ++m_generation;
+        m_original = QImage();
+        m_scaled = QImage();
+        m_decodedPath.clear();
+        m_decodeFailed = false;
+        m_settled = true;
+        updateScrollBar();
+        update();
+        return;
+    }
+    if (path == m_decodedPath && m_model->revision() == m_decodedRevision && !m_original.isNull()) {
+        rescale();
+        return;
+    }
+    m_scrollBar->setValue(0);
+    startDecode(true);
+}
+
+void ImageView::rescale()
+{
+    if (m_model->pathText().isEmpty())
+        return;
+    startDecode(m_original.isNull());
+}
+
+void ImageView::startDecode(bool readFile)
+{
+    const quint64 generation = ++m_generation;
+    const QString path = m_model->pathText();
+    const int revision = m_model->revision();
+    const QSize target = targetSize();
+    const bool fit = fitWidth();
+    const bool invert = wantsInversion();
+    const QImage original = readFile ? QImage() : m_original;
+    m_settled = false;
+    QPointer<ImageView> self(this);
+    auto work = [path, target, fit, invert, original, readFile]() {
+        Decoded result;
+        if (readFile) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            result.original = reader.read();
+        } else {
+            result.original = original;
+        }
+        result.ok = !result.original.isNull();
+        result.scaled = scaleForView(result.original, target, fit, invert);
+        result.inverted = invert;
+        return result;
+    };
+    auto run = [](ImageView* view, QPointer<ImageView> guard, decltype(work) job, quint64 gen,
+                  QString shownPath, int shownRevision) -> QCoro::Task<> {
+        const Decoded result = co_await QtConcurrent::run(job);
+        if (!guard)
+            co_return;
+        if (gen != view->m_generation)
+            co_return;
+        view->m_decodedPath = shownPath;
+        view->m_decodedRevision = shownRevision;
+        view->applyDecoded(result, gen);
+    };
+    run(this, self, work, generation, path, revision);
+}
+
+void ImageView::applyDecoded(const Decoded& result, quint64)
+{
+    m_settled = true;
+    m_decodeFailed = !result.ok;
+    m_inverted = result.inverted && result.ok;
+    m_original = result.original;
+    m_scaled = result.scaled;
+    m_scaled.setDevicePixelRatio(devicePixelRatioF());
+    updateScrollBar();
+    update();
+    const QSize size = result.ok ? result.original.size() : QSize(0, 0);
+    if (result.ok)
+        logMessage(QStringLiteral("image size ") + QString::number(size.width()) + QLatin1Char('x') +
+                   QString::number(size.height()));
+    QPointer<ImageView> self(this);
+    QTimer::singleShot(100, this, [self, size]() {
+        if (self)
+            Q_EMIT self->imageSizeKnown(size.width(), size.height());
+    });
+    Q_EMIT imageDrawn();
+}
+
+QRect ImageView::imageRect() const
+{
+    if (m_scaled.isNull())
+        return QRect();
+    const qreal ratio = m_scaled.devicePixelRatio();
+    const QSize logical(qRound(m_scaled.width() / ratio), qRound(m_scaled.height() / ratio));
+    if (fitWidth()) {
+        // While a new scale is on its way the old image is stretched to the new width.
+        const int width = qMax(1, this->width() - m_padding.left() - m_padding.right());
+        const int height =
+            logical.width() > 0 ? qRound(logical.height() * double(width) / logical.width()) : 0;
+        return QRect(m_padding.left(), m_padding.top() - scrollOffset(), width, height);
+    }
+    QSize fitted = logical.scaled(size(), Qt::KeepAspectRatio);
+    return QRect((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                 fitted.height());
+}
+
+int ImageView::scrollOffset() const
+{
+    return m_scrollBar->isVisible() ? m_scrollBar->value() : 0;
+}
+
+int ImageView::maxScrollOffset() const
+{
+    return m_scrollBar->maximum();
+}
+
+void ImageView::setScrollOffset(int offset)
+{
+    m_scrollBar->setValue(offset);
+}
+
+void ImageView::animateScrollTo(double offset, int durationMs)
+{
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    auto* animation = new QVariantAnimation(this);
+    m_scrollAnimation = animation;
+    animation->setDuration(durationMs);
+    animation->setStartValue(double(scrollOffset()));
+    animation->setEndValue(offset);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_scrollBar->setValue(qRound(value.toDouble())); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ImageView::updateScrollBar()
+{
+    int contentHeight = 0;
+    if (fitWidth() && !m_scaled.isNull()) {
+        const qreal ratio = m_scaled.devicePixelRatio();
+        const int width = qMax(1, this->width() - m_padding.left() - m_padding.right());
+        const double logicalWidth = m_scaled.width() / ratio;
+        const int imageHeight =
+            logicalWidth > 0 ? qRound((m_scaled.height() / ratio) * width / logicalWidth) : 0;
+        contentHeight = m_padding.top() + imageHeight + m_padding.bottom();
+    }
+    const int maximum = qMax(0, contentHeight - height());
+    m_scrollBar->setRange(0, maximum);
+    m_scrollBar->setPageStep(height());
+    m_scrollBar->setSingleStep(40);
+    m_scrollBar->setVisible(maximum > 0);
+    m_scrollBar->setGeometry(width() - 10, 0, 10, height());
+}
+
+void ImageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool dark = wantsInversion() || (ThemeState::themeInForceIsDark().value_or(false));
+    painter.fillRect(rect(), dark ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_scaled.isNull() && !m_decodeFailed)
+        painter.drawImage(imageRect(), m_scaled);
+    if (showsPlaceholder()) {
+        painter.setPen(QColor::fromRgba(kPlaceholderGrey));
+        painter.setFont(IconGlyphs::font(200));
+        painter.drawText(rect(), Qt::AlignCenter, IconGlyphs::glyph(IconGlyphs::kPlaceholder));
+    }
+    if (m_model->downloading()) {
+        // The circular progress mark, stroke 4, in the middle of the view.
+        const QRect ring(width() / 2 - 20, height() / 2 - 20, 40, 40);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(QPalette::Highlight), 4);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(ring, -m_spinnerAngle * 16, 270 * 16);
+    }
+}
+
+void ImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollBar();
+    if (!m_original.isNull())
+        m_rescaleTimer->start();
+}
+
+void ImageView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_scrollBar->isVisible()) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    const int delta = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120 * 60;
+    m_scrollBar->setValue(m_scrollBar->value() - delta);
+    event->accept();
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_rightPress = event->position().toPoint();
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_leftDown = true;
+        m_dragged = false;
+        m_pressPosition = event->position().toPoint();
+        m_lastPosition = m_pressPosition;
+        m_pressTime.start();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_leftDown)
+        return;
+    const QPoint position = event->position().toPoint();
+    if ((position - m_pressPosition).manhattanLength() > 6)
+        m_dragged = true;
+    m_lastPosition = position;
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        Q_EMIT contextMenuRequested(m_rightPress);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_leftDown) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_leftDown = false;
+    m_lastPosition = event->position().toPoint();
+    const int dx = m_pressPosition.x() - m_lastPosition.x();
+    const double seconds = qMax<qint64>(1, m_pressTime.elapsed()) / 1000.0;
+    const double speed = std::abs(dx) / seconds;
+    if (!m_dragged) {
+        Q_EMIT tapped();
+        return;
+    }
+    if (speed > kSwipeSpeed && std::abs(dx) >= kSwipeDistance)
+        Q_EMIT swiped(dx > 0);
+}
+
+void ImageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        Q_EMIT doubleClicked();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void ImageView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The theme's palette changes with the theme: the inversion may have to follow.
+    if (event->type() == QEvent::PaletteChange && !m_original.isNull() && wantsInversion() != m_inverted)
+        m_rescaleTimer->start(0);
+}

@@ -1,0 +1,120 @@
+#include "app/viewer/ui/same_name_panel.h"
+
+#include "app/shell/core/registry.h"
+#include "app/shell/widgets/icon_glyphs.h"
+#include "app/shell/widgets/page_controls.h"
+#include "app/shell/widgets/text_styles.h"
+#include "app/viewer/same_name_panel_controller.h"
+#include "app/viewer/ui/score_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton* stepButton(int glyph, const QString& tooltip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(IconGlyphs::glyph(glyph));
+    button->setFont(IconGlyphs::font(24));
+    button->setToolTip(tooltip);
+    button->setObjectName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 4px; }"
+                                         "QToolButton:hover { background: rgba(255,255,255,0.18); }"));
+    return button;
+}
+} // namespace
+
+SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(const SongPtr&)> onPick,
+                             QWidget* parent)
+    : QWidget(parent), m_onPick(std::move(onPick))
+{
+    setObjectName(QStringLiteral("SameNamePanel"));
+    m_controller = Registry::putInstance<SameNamePanelController>(new SameNamePanelController());
+    m_selection = new ScoreSelection(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("panelBar"));
+    m_bar->setFixedHeight(46);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    bar->addWidget(buildBackButton(onClose, m_bar));
+    m_title = new QLabel(m_bar);
+    m_title->setObjectName(QStringLiteral("panelTitle"));
+    m_title->setFont(TextStyles::font(16));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    bar->addWidget(m_title, 1);
+    auto* previous = stepButton(IconGlyphs::kPrevious, QStringLiteral("上一首"), m_bar);
+    auto* next = stepButton(IconGlyphs::kNext, QStringLiteral("下一首"), m_bar);
+    bar->addWidget(previous);
+    bar->addWidget(next);
+    column->addWidget(m_bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    m_rows = new QVBoxLayout(list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+
+    QPointer<SameNamePanelController> controller(m_controller);
+    connect(previous, &QToolButton::clicked, this, [controller]() {
+        if (controller)
+            controller->step(false);
+    });
+    connect(next, &QToolButton::clicked, this, [controller]() {
+        if (controller)
+            controller->step(true);
+    });
+    connect(m_controller, &SameNamePanelController::titleTextChanged, this,
+            [this]() { m_title->setText(m_controller->titleText()); });
+    connect(m_controller, &SameNamePanelController::listChanged, this, &SameNamePanel::rebuildRows);
+    connect(m_controller, &SameNamePanelController::selectionChanged, this,
+            [this]() { m_selection->setCurrent(m_controller->selection()); });
+    connect(m_controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
+}
+
+SameNamePanel::~SameNamePanel()
+{
+    Registry::remove<SameNamePanelController>();
+}
+
+int SameNamePanel::rowCount() const
+{
+    return m_rows->count() - 1;
+}
+
+void SameNamePanel::rebuildRows()
+{
+    while (m_rows->count() > 1) {
+        QLayoutItem* item = m_rows->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    int at = 0;
+    for (const auto& song : m_controller->list()) {
+        auto* row = new ScoreRow(song, ScoreRowMode::book, m_selection, m_onPick, 0, this);
+        m_rows->insertWidget(at++, row);
+    }
+    m_selection->setCurrent(m_controller->selection());
+}
+
+void SameNamePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(m_bar->geometry(), m_controller ? m_controller->themeColor() : QColor(0x34, 0x98, 0xDB));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/library/model/song.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+class SameNamePanelController;
+class ScoreSelection;
+
+// The same-name side panel: the scores of every book that share the shown score's title; a tap
+// shows one. Its previous and next buttons step through the current score's book.
+class SameNamePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    SameNamePanel(std::function<void()> onClose, std::function<void(const SongPtr&)> onPick,
+                  QWidget* parent = nullptr);
+    ~SameNamePanel() override;
+
+    SameNamePanelController* controller() const { return m_controller; }
+    int rowCount() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuildRows();
+
+    SameNamePanelController* m_controller = nullptr;
+    std::function<void(const SongPtr&)> m_onPick;
+    ScoreSelection* m_selection = nullptr;
+    QLabel* m_title = nullptr;
+    QWidget* m_bar = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};

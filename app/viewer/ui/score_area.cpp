@@ -1,0 +1,225 @@
+#include "app/viewer/ui/score_area.h"
+
+#include "app/shell/widgets/icon_glyphs.h"
+#include "app/shell/widgets/text_styles.h"
+#include "app/songs/score_audio_files.h"
+#include "app/songs/song_notifier.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_model.h"
+#include "app/viewer/score_image_path.h"
+#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/ui/image_view.h"
+#include "app/viewer/ui/score_toolbar.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+// The percentage of a running upload: a ring of stroke 4 around a round label in the theme colour.
+class ProgressBadge : public QWidget
+{
+public:
+    ProgressBadge(ScoreController* score, QWidget* parent) : QWidget(parent), m_score(score)
+    {
+        setObjectName(QStringLiteral("progressBadge"));
+        setFixedSize(64, 64);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_score)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_score->themeColor());
+        painter.drawEllipse(rect().adjusted(8, 8, -8, -8));
+        QPen pen(m_score->themeColor().lighter(150), 4);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const int span = -static_cast<int>(360.0 * 16 * m_score->progressPercent() / 100.0);
+        painter.drawArc(rect().adjusted(2, 2, -2, -2), 90 * 16, span);
+        painter.setPen(Qt::white);
+        painter.setFont(TextStyles::font(14, true));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_score->progressPercent()));
+    }
+
+private:
+    QPointer<ScoreController> m_score;
+};
+} // namespace
+
+ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent), m_score(score)
+{
+    setObjectName(QStringLiteral("ScoreArea"));
+    m_view = new ImageView(score ? score->scoreNotifier() : nullptr, this);
+    m_toolbar = new ScoreToolbar(score, this);
+    m_stopRecording = new QPushButton(IconGlyphs::glyph(IconGlyphs::kStopRecording), this);
+    m_stopRecording->setObjectName(QStringLiteral("stopRecording"));
+    m_stopRecording->setFont(IconGlyphs::font(24));
+    m_stopRecording->setFixedSize(48, 48);
+    m_stopRecording->setToolTip(QStringLiteral("停止录音"));
+    m_stopRecording->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #FF5722; "
+                                                  "border: none; border-radius: 24px; }"));
+    m_stopRecording->hide();
+    m_progress = new ProgressBadge(score, this);
+    m_progress->hide();
+
+    if (m_score) {
+        m_score->setScrollTarget(m_view->scrollTarget());
+        connect(m_view, &ImageView::tapped, m_score, &ScoreController::fadeOutHint);
+        connect(m_view, &ImageView::doubleClicked, m_score, &ScoreController::toggleFullScreen);
+        connect(m_view, &ImageView::contextMenuRequested, this, &ScoreArea::showScoreContextMenu);
+        connect(m_view, &ImageView::swiped, this, &ScoreArea::swipePaging);
+        connect(m_score, &ScoreController::scoreImageRefreshRequested, m_view->model(),
+                &ScoreImageModel::refresh);
+        connect(m_score, &ScoreController::recordingChanged, this, &ScoreArea::placeOverlays);
+        connect(m_score, &ScoreController::progressPercentChanged, this, &ScoreArea::placeOverlays);
+        connect(m_score, &ScoreController::hintChanged, this, &ScoreArea::placeOverlays);
+        connect(m_score, &ScoreController::moreMenuEntriesChanged, this, &ScoreArea::placeOverlays);
+        connect(m_score, &ScoreController::displayedScoreChanged, this, &ScoreArea::placeOverlays);
+        connect(m_stopRecording, &QPushButton::clicked, this, []() {
+            if (const auto& stop = scoreScreenHooks().stopRecording)
+                stop();
+        });
+    }
+    placeOverlays();
+}
+
+void ScoreArea::setBottomLift(int pixels)
+{
+    if (pixels == m_bottomLift)
+        return;
+    m_bottomLift = pixels;
+    placeOverlays();
+}
+
+void ScoreArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_view->setGeometry(rect());
+    placeOverlays();
+}
+
+void ScoreArea::placeOverlays()
+{
+    if (!m_score)
+        return;
+    // From the bottom up: the toolbar 10 above the edge, the stop button above the toolbar.
+    int bottom = height() - m_bottomLift - 10;
+    const QSize toolbar = m_toolbar->size();
+    m_toolbar->move((width() - toolbar.width()) / 2, bottom - toolbar.height());
+    m_toolbar->raise();
+    bottom -= toolbar.height() + 8;
+    m_stopRecording->setVisible(m_score->recording());
+    m_stopRecording->move((width() - m_stopRecording->width()) / 2, bottom - m_stopRecording->height());
+    m_stopRecording->raise();
+    m_progress->setVisible(m_score->progressPercent() != 100);
+    m_progress->move((width() - m_progress->width()) / 2, (height() - m_progress->height()) / 2);
+    m_progress->raise();
+    m_progress->update();
+}
+
+void ScoreArea::swipePaging(bool towardsLeft)
+{
+    if (!m_score || m_score->zoomScale() != 1.0)
+        return;
+    if (towardsLeft)
+        m_score->nextScore();
+    else
+        m_score->previousScore();
+}
+
+QMenu* ScoreArea::buildContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("scoreContextMenu"));
+    if (!m_score)
+        return menu;
+    const auto& hooks = scoreScreenHooks();
+    const SongPtr score = m_score->displayedScore();
+    const bool hasImage = score && !existingStoredImagePath(*score).isEmpty();
+    QPointer<ScoreController> controller = m_score;
+
+    if (m_score->projectionState() > 0.0 && hooks.closeProjectionWindows)
+        connect(menu->addAction(QStringLiteral("退出投影")), &QAction::triggered, this,
+                hooks.closeProjectionWindows);
+    else if (m_score->projectionState() <= 0.0 && hooks.startProjection)
+        connect(menu->addAction(QStringLiteral("投影到扩展屏(F12)")), &QAction::triggered, this,
+                hooks.startProjection);
+    QAction* mode =
+        menu->addAction(m_score->fitWidth() ? QStringLiteral("显示整张") : QStringLiteral("宽度适应"));
+    connect(mode, &QAction::triggered, this, [controller]() {
+        if (controller)
+            controller->toggleFitWidth();
+    });
+    if (hooks.openScoreFolder) {
+        QAction* open = menu->addAction(QStringLiteral("打开存储位置"));
+        if (hasImage)
+            connect(open, &QAction::triggered, this,
+                    [score]() { scoreScreenHooks().openScoreFolder(score); });
+    }
+    QAction* saveAs = menu->addAction(QStringLiteral("另存为"));
+    if (hasImage) {
+        connect(saveAs, &QAction::triggered, this, [controller]() {
+            if (controller)
+                controller->saveScoreImageAs();
+        });
+    }
+    if (hooks.pickSongFileAndUpload && score) {
+        for (int kind = 0; kind < 2; ++kind) {
+            QAction* upload =
+                menu->addAction(kind == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"));
+            connect(upload, &QAction::triggered, this, [controller, score, kind]() {
+                scoreScreenHooks().pickSongFileAndUpload(score, kind, [controller](int percent) {
+                    if (controller)
+                        controller->setProgressPercent(percent);
+                });
+            });
+        }
+    }
+    const SongPtr notified = m_score->scoreNotifier()->currentSong();
+    const SongBookPtr book = m_score->currentScoreBook();
+    if (notified && hooks.exportScoreAudio) {
+        for (const bool song : {true, false}) {
+            const QString file = song ? ScoreAudioFiles::localSongFile(*notified)
+                                      : ScoreAudioFiles::localAccompanimentFile(*notified);
+            if (file.isEmpty())
+                continue;
+            connect(menu->addAction(song ? QStringLiteral("导出歌曲") : QStringLiteral("导出伴奏")),
+                    &QAction::triggered, this,
+                    [notified, song]() { scoreScreenHooks().exportScoreAudio(notified, song); });
+            if (book && hooks.exportBookAudio) {
+                connect(
+                    menu->addAction(song ? QStringLiteral("导出整本歌曲") : QStringLiteral("导出整本伴奏")),
+                    &QAction::triggered, this,
+                    [book, song]() { scoreScreenHooks().exportBookAudio(book, song); });
+            }
+        }
+    }
+    for (QAction* action : menu->actions())
+        action->setObjectName(action->text());
+    return menu;
+}
+
+QStringList ScoreArea::contextMenuLabels() const
+{
+    auto* self = const_cast<ScoreArea*>(this);
+    QMenu* menu = self->buildContextMenu();
+    QStringList labels;
+    for (QAction* action : menu->actions())
+        labels << action->text();
+    delete menu;
+    return labels;
+}
+
+void ScoreArea::showScoreContextMenu(const QPoint& position)
+{
+    QMenu* menu = buildContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
+    menu->popup(m_view->mapToGlobal(position));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ImageView;
+class QPushButton;
+class ScoreController;
+class ScoreToolbar;
+
+// The central area of the score page: the score view with its gestures (swipe paging, double
+// click for full screen, right click for the context menu, a tap for the toolbar), and over it
+// the stop-recording button, the score toolbar and the progress badge.
+class ScoreArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScoreArea(ScoreController* score, QWidget* parent = nullptr);
+
+    ImageView* imageView() const { return m_view; }
+    ScoreToolbar* toolbar() const { return m_toolbar; }
+    // The overlays stand this much higher (above a floating tab bar).
+    void setBottomLift(int pixels);
+    // The context menu's entries as they would be offered now, by label.
+    QStringList contextMenuLabels() const;
+    void showScoreContextMenu(const QPoint& position);
+    void swipePaging(bool towardsLeft);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeOverlays();
+    QMenu* buildContextMenu();
+
+    QPointer<ScoreController> m_score;
+    ImageView* m_view = nullptr;
+    ScoreToolbar* m_toolbar = nullptr;
+    QPushButton* m_stopRecording = nullptr;
+    QWidget* m_progress = nullptr;
+    int m_bottomLift = 0;
+};

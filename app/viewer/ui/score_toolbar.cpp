@@ -1,0 +1,182 @@
+#include "app/viewer/ui/score_toolbar.h"
+
+#include "app/shell/widgets/icon_glyphs.h"
+#include "app/shell/widgets/menu_below.h"
+#include "app/shell/widgets/text_styles.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_path.h"
+#include "app/viewer/score_screen_hooks.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+// One entry: the glyph (18, white) above its label (10, white).
+class EntryButton : public QAbstractButton
+{
+public:
+    EntryButton(int glyph, const QString& label, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+    {
+        setText(label);
+        setObjectName(QStringLiteral("scoreMenu_") + label);
+        setToolTip(label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(ScoreToolbar::kEntrySize, ScoreToolbar::kEntrySize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (isDown() || underMouse())
+            painter.fillRect(rect(), QColor(255, 255, 255, isDown() ? 56 : 28));
+        painter.setPen(Qt::white);
+        painter.setFont(IconGlyphs::font(18));
+        painter.drawText(QRect(0, 3, width(), 20), Qt::AlignCenter, IconGlyphs::glyph(m_glyph));
+        QFont font = TextStyles::font(10);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 23, width(), 14), Qt::AlignCenter, text());
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    int m_glyph;
+};
+} // namespace
+
+ScoreToolbar::ScoreToolbar(ScoreController* score, QWidget* parent) : QWidget(parent), m_score(score)
+{
+    setObjectName(QStringLiteral("scoreToolbar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1.0);
+    setGraphicsEffect(m_opacity);
+    if (m_score) {
+        connect(m_score, &ScoreController::moreMenuEntriesChanged, this, &ScoreToolbar::rebuild);
+        connect(m_score, &ScoreController::displayedScoreChanged, this, &ScoreToolbar::rebuild);
+        connect(m_score, &ScoreController::hintChanged, this, &ScoreToolbar::followHint);
+        connect(m_score, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
+    }
+    rebuild();
+    followHint();
+}
+
+bool ScoreToolbar::isOffered(const QString& label) const
+{
+    const auto& hooks = scoreScreenHooks();
+    if (label == QStringLiteral("简介"))
+        return static_cast<bool>(hooks.showScoreDescription);
+    if (label == QStringLiteral("录音"))
+        return static_cast<bool>(hooks.startRecording);
+    if (label == QStringLiteral("打印"))
+        return static_cast<bool>(hooks.printScore);
+    return true;
+}
+
+void ScoreToolbar::rebuild()
+{
+    if (!m_score)
+        return;
+    qDeleteAll(m_entries);
+    m_entries.clear();
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (const auto& entry : m_score->adjustMoreMenuEntries()) {
+        if (!isOffered(entry.label))
+            continue;
+        auto* button = new EntryButton(entry.icon, entry.label, this);
+        const QString label = entry.label;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, label, button]() { runScoreMenuAction(label, button); });
+        row->addWidget(button);
+        m_entries.append(button);
+    }
+    setFixedSize(kEntrySize * static_cast<int>(m_entries.size()), kEntrySize);
+}
+
+QStringList ScoreToolbar::labels() const
+{
+    QStringList out;
+    for (auto* entry : m_entries)
+        out << static_cast<QAbstractButton*>(entry)->text();
+    return out;
+}
+
+QWidget* ScoreToolbar::entry(const QString& label) const
+{
+    for (auto* entry : m_entries) {
+        if (static_cast<QAbstractButton*>(entry)->text() == label)
+            return entry;
+    }
+    return nullptr;
+}
+
+void ScoreToolbar::followHint()
+{
+    if (!m_score)
+        return;
+    setVisible(!m_score->controlsHidden());
+    if (m_fade)
+        m_fade->stop();
+    const int millis = m_score->hintFadeMillis();
+    if (millis <= 0) {
+        m_opacity->setOpacity(m_score->hintOpacity());
+        return;
+    }
+    auto* fade = new QPropertyAnimation(m_opacity, "opacity", this);
+    m_fade = fade;
+    fade->setDuration(millis);
+    fade->setEndValue(m_score->hintOpacity());
+    fade->setEasingCurve(QEasingCurve::Linear);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ScoreToolbar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_score ? m_score->themeColor() : QColor(0x34, 0x98, 0xDB));
+}
+
+void ScoreToolbar::runScoreMenuAction(const QString& label, QWidget* pressed)
+{
+    if (!m_score)
+        return;
+    const SongPtr score = m_score->displayedScore();
+    const auto& hooks = scoreScreenHooks();
+    if (label == QStringLiteral("简介")) {
+        if (score && hooks.showScoreDescription)
+            hooks.showScoreDescription(score);
+    } else if (label == QStringLiteral("整张") || label == QStringLiteral("宽度")) {
+        m_score->resetZoom();
+        m_score->toggleFitWidth();
+    } else if (label == QStringLiteral("录音")) {
+        if (hooks.startRecording)
+            hooks.startRecording();
+    } else if (label == QStringLiteral("刷新")) {
+        m_score->refreshScoreImage();
+    } else if (label == QStringLiteral("删除")) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QStringList kinds = {QStringLiteral("删歌谱"), QStringLiteral("删歌曲"),
+                                   QStringLiteral("删伴奏"), QStringLiteral("删录音")};
+        for (int i = 0; i < kinds.size(); ++i) {
+            QAction* action = menu->addAction(kinds.at(i));
+            QPointer<ScoreController> controller = m_score;
+            connect(action, &QAction::triggered, this, [controller, i]() {
+                if (controller)
+                    controller->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
+            });
+        }
+        showMenuBelow(pressed ? pressed : this, menu);
+    } else if (label == QStringLiteral("打印")) {
+        if (score && hooks.printScore && !existingStoredImagePath(*score).isEmpty())
+            hooks.printScore(score);
+    }
+}

@@ -1,0 +1,165 @@
+#include "plugins/audio_player/qt_audio_backend.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent)
+{
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (ms > 0)
+            Q_EMIT durationChanged(ms * 1000);
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (m_state == State::playing || m_state == State::paused)
+            Q_EMIT positionChanged(ms * 1000);
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtAudioBackend::onPlaybackStateChanged);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtAudioBackend::onMediaStatusChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString& text) {
+                if (error == QMediaPlayer::NoError)
+                    return;
+                setState(State::stopped);
+                Q_EMIT failed(text.isEmpty() ? QStringLiteral("media error %1").arg(int(error)) : text);
+            });
+}
+
+QtAudioBackend::~QtAudioBackend()
+{
+    // Releasing the pipeline while it plays is safe, but the signals must not reach a half-gone object.
+    m_player->disconnect(this);
+}
+
+bool QtAudioBackend::play(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        if (error)
+            *error = QStringLiteral("PathNotFoundException: ") + path;
+        return false;
+    }
+    ++m_startGeneration;
+    m_endReported = false;
+    // The old file stops before the new one is set, and a file that ended is loaded afresh so
+    // that it starts at its beginning.
+    m_stopRequested = true;
+    if (m_player->playbackState() != QMediaPlayer::StoppedState)
+        m_player->stop();
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (m_player->source() == url)
+        m_player->setSource(QUrl());
+    m_player->setSource(url);
+    m_stopRequested = false;
+    m_player->play();
+    if (m_player->error() != QMediaPlayer::NoError) {
+        if (error)
+            *error = m_player->errorString();
+        return false;
+    }
+    return true;
+}
+
+void QtAudioBackend::pause()
+{
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+}
+
+bool QtAudioBackend::resume(QString* error)
+{
+    if (m_player->playbackState() != QMediaPlayer::PausedState)
+        return m_state == State::playing;
+    m_player->play();
+    if (m_player->error() != QMediaPlayer::NoError) {
+        if (error)
+            *error = m_player->errorString();
+        return false;
+    }
+    return true;
+}
+
+void QtAudioBackend::stop()
+{
+    if (m_player->playbackState() == QMediaPlayer::StoppedState) {
+        setState(State::stopped);
+        return;
+    }
+    m_stopRequested = true;
+    m_player->stop();
+    m_stopRequested = false;
+    setState(State::stopped);
+}
+
+void QtAudioBackend::seek(qint64 positionMicros)
+{
+    m_player->setPosition(qMax<qint64>(0, positionMicros / 1000));
+}
+
+AudioBackend::State QtAudioBackend::state() const
+{
+    return m_state;
+}
+
+void QtAudioBackend::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void QtAudioBackend::onPlaybackStateChanged()
+{
+    switch (m_player->playbackState()) {
+    case QMediaPlayer::PlayingState:
+        setState(State::playing);
+        return;
+    case QMediaPlayer::PausedState:
+        setState(State::paused);
+        return;
+    case QMediaPlayer::StoppedState:
+        break;
+    }
+    if (m_stopRequested || m_endReported) {
+        if (!m_endReported)
+            setState(State::stopped);
+        return;
+    }
+    // Either the end of the file (EndOfMedia follows in the same turn) or a stop from inside.
+    QPointer<QtAudioBackend> self(this);
+    const quint64 generation = m_startGeneration;
+    QTimer::singleShot(0, this, [self, generation]() {
+        if (!self || generation != self->m_startGeneration || self->m_endReported)
+            return;
+        if (self->m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+            self->onMediaStatusChanged();
+        else if (self->m_player->playbackState() == QMediaPlayer::StoppedState)
+            self->setState(State::stopped);
+    });
+}
+
+void QtAudioBackend::onMediaStatusChanged()
+{
+    const auto status = m_player->mediaStatus();
+    if (status == QMediaPlayer::InvalidMedia) {
+        setState(State::stopped);
+        Q_EMIT failed(m_player->errorString().isEmpty() ? QStringLiteral("invalid media")
+                                                        : m_player->errorString());
+        return;
+    }
+    if (status != QMediaPlayer::EndOfMedia || m_endReported || m_state == State::stopped)
+        return;
+    m_endReported = true;
+    const quint64 generation = m_startGeneration;
+    Q_EMIT completed();
+    // A receiver may have started the next file already; then this end is over.
+    if (generation == m_startGeneration)
+        setState(State::completed);
+}

@@ -1,0 +1,296 @@
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
+#include "app/service/host_list.h"
+#include "app/service/online_config_keys.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/time_utils.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/recording_server.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr qint64 kImageId = 1001;
+constexpr int kImageBytes = 4 * 1024 * 1024;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// What one download reported.
+struct Report
+{
+    int done = 0;
+    QStringList errors;
+    QList<QPair<qint64, qint64>> progress;
+    bool targetWasThereAtDone = false;
+};
+
+DownloadOptions optionsFor(Report& report)
+{
+    DownloadOptions options;
+    options.onError = [&report](const RequestError& error) { report.errors << error.message; };
+    options.onProgress = [&report](qint64 received, qint64 total) {
+        report.progress.append({received, total});
+    };
+    return options;
+}
+} // namespace
+
+class FileDownloadTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void downloadsWithProgressAndRename();
+    void speedIsRecordedForTheServingHost();
+    void sameMillisecondRecordsNoSpeed();
+    void failedTransferLeavesTheOldFile_data();
+    void failedTransferLeavesTheOldFile();
+    void replyWithoutLengthIsRefusedOnce();
+    void twoDownloadsOfOneTarget();
+    void cancelRemovesThePartialFile();
+    void peerDownloadCarriesNoSignature();
+
+private:
+    QString imageUrl() const { return DownloadUrls::scoreImageUrl(kImageId, true); }
+    QString target(const QString& name) const { return QDir(m_env->documentsDir()).filePath(name); }
+
+    QTemporaryDir m_content;
+    QByteArray m_image;
+    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void FileDownloadTest::initTestCase()
+{
+    m_image.resize(kImageBytes);
+    for (int i = 0; i < kImageBytes; ++i)
+        m_image[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    writeFile(m_content.filePath(QStringLiteral("images/1001.jpg")), m_image);
+    LocalServiceLauncher::Options options;
+    options.contentDir = m_content.path();
+    m_service = std::make_unique<LocalServiceLauncher>(options);
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+}
+
+void FileDownloadTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    ServiceTestState::reset();
+    QVERIFY(m_service->clearFaults());
+    PrefKeys::TestApiHost.set(m_service->apiUrl());
+    // The service is the one listed download host, so its speed is recorded.
+    PrefKeys::Hosts.set(
+        QStringLiteral(
+            R"({"uploadHost":"","groupNames":"本地","downloadHosts":[{"url":"%1","group":1,"type":3}]})")
+            .arg(m_service->baseUrl()));
+    Clock::setNowOverride([]() { return QDateTime::fromMSecsSinceEpoch(100); });
+    HostList::loadDownloadHosts();
+    Clock::setNowOverride({});
+}
+
+void FileDownloadTest::cleanup()
+{
+    Clock::setNowOverride({});
+    m_env.reset();
+    ServiceTestState::reset();
+}
+
+void FileDownloadTest::downloadsWithProgressAndRename()
+{
+    const QString path = target(QStringLiteral("晨星诗歌/歌谱/1 歌声.jpg"));
+    Report report;
+    auto options = optionsFor(report);
+    const bool arrived = QCoro::waitFor(downloadFile(
+        imageUrl(), path,
+        [&]() {
+            ++report.done;
+            report.targetWasThereAtDone = readAll(path) == m_image;
+        },
+        options));
+    QVERIFY(arrived);
+    QCOMPARE(report.done, 1);
+    QVERIFY(report.targetWasThereAtDone);
+    QVERIFY(report.errors.isEmpty());
+    QVERIFY(!report.progress.isEmpty());
+    for (const auto& [received, total] : report.progress) {
+        QCOMPARE(total, qint64(kImageBytes));
+        QVERIFY(received < total);
+    }
+    QVERIFY(partFiles(QFileInfo(path).absolutePath()).isEmpty());
+    QCOMPARE(DownloadedFiles::list(), QStringList{path});
+
+    // The download queue keeps its files out of the cache list.
+    options.keepInCacheList = false;
+    QVERIFY(QCoro::waitFor(downloadFile(imageUrl(), target(QStringLiteral("queue.jpg")), {}, options)));
+    QCOMPARE(DownloadedFiles::list().size(), 1);
+}
+
+void FileDownloadTest::speedIsRecordedForTheServingHost()
+{
+    const QString url = imageUrl();
+    RestClient client;
+    int calls = 0;
+    const QDateTime start = QDateTime::currentDateTime();
+    // The download reads the clock when it starts and when it is done: one second apart.
+    Clock::setNowOverride([&]() { return calls++ == 0 ? start : start.addMSecs(1000); });
+    QVERIFY(QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg")), {})));
+    Clock::setNowOverride({});
+    const auto host = HostList::currentHostConfig()->downloadHosts.at(0);
+    QCOMPARE(host->sampleCount, 1);
+    QCOMPARE(HostList::lastHostSpeed(url), kImageBytes / (1000 * 1.024));
+}
+
+void FileDownloadTest::sameMillisecondRecordsNoSpeed()
+{
+    const QString url = imageUrl();
+    RestClient client;
+    const QDateTime frozen = QDateTime::currentDateTime();
+    Clock::setNowOverride([&frozen]() { return frozen; });
+    int done = 0;
+    QVERIFY(
+        QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg")), [&done]() { ++done; })));
+    Clock::setNowOverride({});
+    QCOMPARE(done, 1);
+    QCOMPARE(HostList::currentHostConfig()->downloadHosts.at(0)->sampleCount, 0);
+}
+
+void FileDownloadTest::failedTransferLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("badCode");
+    QTest::newRow("body cut mid-way") << QStringLiteral("cut") << false;
+    QTest::newRow("HTTP 404 is never saved") << QStringLiteral("status:404") << false;
+    QTest::newRow("HTTP 500 without reason phrase") << QStringLiteral("status-noreason:500") << false;
+    QTest::newRow("wrong download code") << QString() << true;
+    QTest::newRow("silent host") << QStringLiteral("hang") << false;
+    QTest::newRow("dropped connection") << QStringLiteral("close") << false;
+}
+
+void FileDownloadTest::failedTransferLeavesTheOldFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, badCode);
+    if (!fault.isEmpty())
+        QVERIFY(m_service->setFault(QStringLiteral("/download/image"), fault));
+    RestClient::setTimeoutMillisForTests(400);
+    const QString path = target(QStringLiteral("old.jpg"));
+    writeFile(path, "old image");
+    QString url = imageUrl();
+    if (badCode)
+        url = url.left(url.size() - 4) + QStringLiteral("zzzz");
+
+    Report report;
+    const bool arrived = QCoro::waitFor(downloadFile(
+        url, path, [&report]() { ++report.done; }, optionsFor(report)));
+    QVERIFY(!arrived);
+    QCOMPARE(report.done, 0);
+    QCOMPARE(report.errors.size(), 1);
+    QVERIFY(!report.errors.first().isEmpty());
+    QCOMPARE(readAll(path), QByteArray("old image"));
+    QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
+    QVERIFY(DownloadedFiles::list().isEmpty());
+    // A failed download lowers the host's average with a speed of 0.
+    const auto host = HostList::currentHostConfig()->downloadHosts.at(0);
+    QCOMPARE(host->sampleCount, 1);
+    QCOMPARE(host->lastSpeed, 0.0);
+    // The code never reaches the log.
+    for (const QString& line : m_env->logLines)
+        QVERIFY(!line.contains(QStringLiteral("code=")));
+}
+
+void FileDownloadTest::replyWithoutLengthIsRefusedOnce()
+{
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("nolength")));
+    const QString path = target(QStringLiteral("nolength.jpg"));
+    Report report;
+    const bool arrived = QCoro::waitFor(downloadFile(
+        imageUrl(), path, [&report]() { ++report.done; }, optionsFor(report)));
+    QVERIFY(!arrived);
+    QCOMPARE(report.errors, QStringList{QStringLiteral("无法获取文件大小，下载失败!")});
+    QCOMPARE(report.done, 0);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
+    QCOMPARE(HostList::currentHostConfig()->downloadHosts.at(0)->sampleCount, 0);
+}
+
+void FileDownloadTest::twoDownloadsOfOneTarget()
+{
+    // The download queue and the player may fetch the same file at once.
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:150@1")));
+    const QString path = target(QStringLiteral("shared.jpg"));
+    int done = 0;
+    auto first = downloadFile(imageUrl(), path, [&done]() { ++done; });
+    auto second = downloadFile(imageUrl(), path, [&done]() { ++done; });
+    QVERIFY(QCoro::waitFor(std::move(second)));
+    QVERIFY(QCoro::waitFor(std::move(first)));
+    QCOMPARE(done, 2);
+    QCOMPARE(readAll(path), m_image);
+    QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
+}
+
+void FileDownloadTest::cancelRemovesThePartialFile()
+{
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:3000")));
+    const QString path = target(QStringLiteral("cancelled.jpg"));
+    DownloadCancelToken token;
+    Report report;
+    auto options = optionsFor(report);
+    options.cancelToken = &token;
+    auto task = downloadFile(
+        imageUrl(), path, [&report]() { ++report.done; }, options);
+    QTimer::singleShot(100, &token, &DownloadCancelToken::cancel);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!QCoro::waitFor(std::move(task)));
+    QVERIFY(elapsed.elapsed() < 2500);
+    QCOMPARE(report.done, 0);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
+}
+
+void FileDownloadTest::peerDownloadCarriesNoSignature()
+{
+    RecordingServer peer;
+    const QString url = peer.start();
+    peer.setRawReply("GET", QStringLiteral("/files/a.txt"),
+                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello");
+    const QString path = target(QStringLiteral("peer/a.txt"));
+    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/files/a.txt"), path, {})));
+    QCOMPARE(readAll(path), QByteArray("hello"));
+    QCOMPARE(peer.requests.size(), 1);
+    QVERIFY(!peer.requests.at(0).hasHeader("token"));
+    QVERIFY(!peer.requests.at(0).hasHeader("timestamp"));
+    QCOMPARE(peer.requests.at(0).header("accept-encoding"), QByteArray("identity"));
+}
+
+QTEST_GUILESS_MAIN(FileDownloadTest)
+#include "tst_file_download.moc"

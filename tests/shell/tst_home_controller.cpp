@@ -1,0 +1,276 @@
+#include "app/library/model/show_score_event.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/close_cleanup.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/files.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
+#include "app/shell/core/time_utils.h"
+#include "app/shell/home_controller.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_environment.h"
+
+#include <QMetaEnum>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+using Panel = HomeController::SidePanel;
+
+// Panels are plain objects here: the controller never looks inside them.
+HomeController* makeHome(QObject* panels)
+{
+    auto* home = Registry::putInstance<HomeController>(new HomeController());
+    for (Panel kind : {Panel::sideMenu, Panel::history, Panel::sameName, Panel::description, Panel::search}) {
+        home->setSidePanelFactory(kind, [panels, kind]() {
+            auto* panel = new QObject(panels);
+            panel->setObjectName(QString::fromLatin1(QMetaEnum::fromType<Panel>().valueToKey(int(kind))));
+            return panel;
+        });
+    }
+    return home;
+}
+
+void drain()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+class HomeControllerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void panelWidthsAndLayouts_data();
+    void panelWidthsAndLayouts();
+    void openingTogglesAndKeepsIndices();
+    void openerWithoutFactoryDoesNothing();
+    void hideHookRunsForShownPanel();
+    void backSequence();
+    void pickedScoreIsPostedAndNarrowPanelHides_data();
+    void pickedScoreIsPostedAndNarrowPanelHides();
+    void windowResizeStoresLayoutSizeAsReals();
+    void windowCloseCleansUpOnceAndDestroys();
+    void wordPanelsAndMainPages();
+};
+
+void HomeControllerTest::panelWidthsAndLayouts_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("panelWidth");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("hidesAfterPick");
+    QTest::newRow("499: full width, narrow, hides after a pick") << 499.0 << 499.0 << false << true;
+    QTest::newRow("500: full width, narrow, stays after a pick") << 500.0 << 500.0 << false << false;
+    QTest::newRow("501: 320, narrow") << 501.0 << 320.0 << false << false;
+    QTest::newRow("650: 320, still narrow") << 650.0 << 320.0 << false << false;
+    QTest::newRow("651: 320, wide") << 651.0 << 320.0 << true << false;
+}
+
+void HomeControllerTest::panelWidthsAndLayouts()
+{
+    QFETCH(double, width);
+    QFETCH(double, panelWidth);
+    QFETCH(bool, wide);
+    QFETCH(bool, hidesAfterPick);
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    home->setLayoutSize(width, 700);
+    QCOMPARE(home->isWideLayout(), wide);
+    QCOMPARE(home->hidesPanelAfterPick(), hidesAfterPick);
+    home->openHistoryPanel();
+    QCOMPARE(home->sidePanelWidth(), panelWidth);
+    // The side menu is 280 in every layout.
+    home->openSideMenu();
+    QVERIFY(home->sidePanelShown());
+    QCOMPARE(home->sidePanelWidth(), 280.0);
+}
+
+void HomeControllerTest::openingTogglesAndKeepsIndices()
+{
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    home->setLayoutSize(900, 700);
+    QObject* history = home->openHistoryPanel();
+    QVERIFY(home->isPanelActive(history));
+    QObject* menu = home->openSideMenu();
+    // Another panel switches without hiding the group.
+    QVERIFY(home->sidePanelShown());
+    QVERIFY(home->isPanelActive(menu));
+    QVERIFY(!home->isPanelActive(history));
+    QCOMPARE(home->sidePanelIndex(), 1);
+    // The shown panel again hides it; it is the same object, made once.
+    QCOMPARE(home->openSideMenu(), menu);
+    QVERIFY(!home->sidePanelShown());
+    QVERIFY(!home->isPanelActive(menu));
+    home->openSidePanel(Panel::search);
+    QCOMPARE(home->sidePanels(), (QList<QObject*>{history, menu, home->sidePanelSlot(Panel::search)}));
+    QCOMPARE(home->openHistoryPanel(), history);
+    QCOMPARE(home->sidePanelIndex(), 0);
+    QCOMPARE(panels.children().size(), 3);
+}
+
+void HomeControllerTest::openerWithoutFactoryDoesNothing()
+{
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    QVERIFY(!home->hasOpener(Panel::favorites));
+    QCOMPARE(home->openSidePanel(Panel::favorites), nullptr);
+    QVERIFY(!home->sidePanelShown());
+    QVERIFY(home->sidePanels().isEmpty());
+}
+
+void HomeControllerTest::hideHookRunsForShownPanel()
+{
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    QObject* history = home->openHistoryPanel();
+    int hooked = 0;
+    home->setSidePanelHideHook(history, [&hooked]() { ++hooked; });
+    home->closeSidePanelTap();
+    QVERIFY(!home->sidePanelShown());
+    QCOMPARE(hooked, 1);
+}
+
+void HomeControllerTest::backSequence()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    QDateTime now = QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00"), Qt::ISODate);
+    Clock::setNowOverride([&now]() { return now; });
+    QObject panels;
+    auto* home = makeHome(&panels);
+    int cleanups = 0;
+    CloseCleanup::addStep([&cleanups]() { ++cleanups; });
+    bool zoomed = true;
+    const int handler = home->addBackHandler([&zoomed]() {
+        const bool handled = zoomed;
+        zoomed = false;
+        return handled;
+    });
+    QSignalSpy snacks(home, &HomeController::snackBarRequested);
+
+    home->openHistoryPanel();
+    home->backRequest(); // hides the panel only
+    QVERIFY(!home->sidePanelShown());
+    QVERIFY(snacks.isEmpty());
+    home->backRequest(); // the handler resets the zoom
+    QVERIFY(snacks.isEmpty());
+    home->backRequest(); // the exit hint
+    QCOMPARE(snacks.size(), 1);
+    QCOMPARE(snacks.at(0).at(0).toString(), QStringLiteral("退出"));
+    QCOMPARE(snacks.at(0).at(1).toString(), QStringLiteral("再次按下以关闭应用程序"));
+    QCOMPARE(snacks.at(0).at(2).toInt(), 2000);
+    now = now.addMSecs(2001); // too late: the hint again
+    home->backRequest();
+    QCOMPARE(snacks.size(), 2);
+    QVERIFY(!platform.windowManager->destroyed);
+    now = now.addMSecs(2000); // within 2 s: leave
+    home->backRequest();
+    QCOMPARE(cleanups, 1);
+    QVERIFY(platform.windowManager->destroyed);
+    QVERIFY(!home->lastBackPress());
+    home->removeBackHandler(handler);
+    PluginRegistrar::setMainRegistrar(nullptr);
+}
+
+void HomeControllerTest::pickedScoreIsPostedAndNarrowPanelHides_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("499 hides") << 499.0 << false;
+    QTest::newRow("500 keeps") << 500.0 << true;
+    QTest::newRow("900 keeps") << 900.0 << true;
+}
+
+void HomeControllerTest::pickedScoreIsPostedAndNarrowPanelHides()
+{
+    QFETCH(double, width);
+    QFETCH(bool, stillShown);
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    home->setLayoutSize(width, 600);
+    home->openHistoryPanel();
+    SongPtr posted;
+    QObject context;
+    eventsOfType<ShowScoreEvent>().subscribe(&context,
+                                             [&posted](const ShowScoreEvent& e) { posted = e.song; });
+    auto song = SongPtr::create();
+    song->no = 7;
+    home->postEventAndCloseNarrowPanel(song);
+    QCOMPARE(home->sidePanelShown(), stillShown);
+    drain();
+    QCOMPARE(posted, song);
+}
+
+void HomeControllerTest::windowResizeStoresLayoutSizeAsReals()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    QObject panels;
+    auto* home = makeHome(&panels);
+    QVERIFY(platform.windowManager->preventClose);
+    home->setLayoutSize(1024, 700);
+    Q_EMIT platform.windowManager->resized();
+    drain();
+    QVERIFY(Preferences::instance().flush());
+    const QByteArray file = readFileText(env.prefsPath()).toUtf8();
+    QVERIFY2(file.contains("\"WindowWidth\":1024.0") && file.contains("\"WindowHeight\":700.0"),
+             file.constData());
+    PluginRegistrar::setMainRegistrar(nullptr);
+}
+
+void HomeControllerTest::windowCloseCleansUpOnceAndDestroys()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    QObject panels;
+    makeHome(&panels);
+    int cleanups = 0;
+    CloseCleanup::addStep([&cleanups]() { ++cleanups; });
+    Q_EMIT platform.windowManager->closeRequested();
+    Q_EMIT platform.windowManager->closeRequested();
+    QCOMPARE(cleanups, 1);
+    QVERIFY(platform.windowManager->destroyed);
+    PluginRegistrar::setMainRegistrar(nullptr);
+}
+
+void HomeControllerTest::wordPanelsAndMainPages()
+{
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    QObject* tabs = new QObject(&panels);
+    QObject* lists = new QObject(&panels);
+    home->setMainPageFactory(HomeController::MainPage::homeTabs, [tabs]() { return tabs; });
+    home->setMainPageFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
+    home->setWordPanelFactory(HomeController::WordPanel::lyrics,
+                              [&panels]() { return new QObject(&panels); });
+    QCOMPARE(home->mainPages(), QList<QObject*>{tabs});
+    QObject* lyrics = home->ensureWordPanel(HomeController::WordPanel::lyrics);
+    home->toggleWordPanel(lyrics);
+    QVERIFY(home->isPanelShown(lyrics));
+    home->openHistoryPanel();
+    // A main page opener hides both panel groups.
+    QCOMPARE(home->openMainPage(HomeController::MainPage::songLists), lists);
+    QCOMPARE(home->mainPageIndex(), 1);
+    QVERIFY(!home->sidePanelShown());
+    QVERIFY(!home->wordPanelShown());
+    home->selectFirstMainTab();
+    QCOMPARE(home->mainPageIndex(), 0);
+}
+
+QTEST_GUILESS_MAIN(HomeControllerTest)
+#include "tst_home_controller.moc"

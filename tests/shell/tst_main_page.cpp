@@ -1,0 +1,176 @@
+#include "app/shell/core/registry.h"
+#include "app/shell/home_controller.h"
+#include "app/shell/ui/bar_button.h"
+#include "app/shell/ui/home_tab_bar.h"
+#include "app/shell/ui/home_tabs_page.h"
+#include "app/shell/ui/main_page.h"
+#include "app/shell/ui/side_menu_panel.h"
+#include "app/shell/ui/snack_bar.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/ui/score_area.h"
+#include "tests/support/test_environment.h"
+
+#include <QTest>
+
+namespace {
+// Pages are laid out by their parent's size; a window of that size stands in for the host's.
+struct Window
+{
+    explicit Window(int width, int height = 700)
+    {
+        page = new MainPage(&host);
+        host.resize(width, height);
+        page->resize(width, height);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    QWidget host;
+    MainPage* page = nullptr;
+    HomeController* home() const { return page->homeController(); }
+    HomeTabsPage* tabs() const { return qobject_cast<HomeTabsPage*>(home()->mainPages().constFirst()); }
+};
+} // namespace
+
+class MainPageTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sidePanelPlacement_data();
+    void sidePanelPlacement();
+    void dimmingLayerTapHides();
+    void barsFollowWidth_data();
+    void barsFollowWidth();
+    void fullScreenBarsFloatAndHide();
+    void tabsWithoutOpenerAreHidden();
+    void sideMenuShowsOnlyOfferedEntries();
+    void snackBarsQueue();
+};
+
+void MainPageTest::sidePanelPlacement_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("dimmed");
+    QTest::addColumn<int>("contentX");
+    QTest::newRow("650 narrow: over the content, dimmed") << 650 << true << 0;
+    QTest::newRow("651 wide: beside the content") << 651 << false << 280;
+}
+
+void MainPageTest::sidePanelPlacement()
+{
+    QFETCH(int, width);
+    QFETCH(bool, dimmed);
+    QFETCH(int, contentX);
+    TestEnvironment env;
+    Window window(width);
+    QCOMPARE(window.home()->layoutWidth(), double(width));
+    window.home()->openSideMenu();
+    QCoreApplication::processEvents();
+    QWidget* side = window.page->sidePanelGroup();
+    QVERIFY(side->isVisible());
+    QCOMPARE(side->geometry(), QRect(0, 0, 280, 700));
+    QCOMPARE(window.page->dimmingLayer()->isVisible(), dimmed);
+    QCOMPARE(window.page->contentArea()->x(), contentX);
+    QCOMPARE(window.page->contentArea()->width(), width - contentX);
+}
+
+void MainPageTest::dimmingLayerTapHides()
+{
+    TestEnvironment env;
+    Window window(480);
+    window.home()->openSideMenu();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window.page->dimmingLayer(), Qt::LeftButton, {}, QPoint(400, 300));
+    QVERIFY(!window.home()->sidePanelShown());
+    QVERIFY(!window.page->sidePanelGroup()->isVisible());
+    QVERIFY(!window.page->dimmingLayer()->isVisible());
+}
+
+void MainPageTest::barsFollowWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("twoBars");
+    QTest::newRow("650: toolbar on top, tabs below the score") << 650 << true;
+    QTest::newRow("651: one bar with the tabs in a 280 box") << 651 << false;
+}
+
+void MainPageTest::barsFollowWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, twoBars);
+    TestEnvironment env;
+    Window window(width);
+    HomeTabsPage* tabs = window.tabs();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->topBar()->geometry(), QRect(0, 0, width, 46));
+    QCOMPARE(tabs->bottomBar()->isVisible(), twoBars);
+    if (twoBars) {
+        QCOMPARE(tabs->bottomBar()->geometry(), QRect(0, 700 - 46, width, 46));
+        QCOMPARE(tabs->tabBar()->parentWidget(), tabs->bottomBar());
+        QCOMPARE(tabs->scoreArea()->geometry(), QRect(0, 46, width, 700 - 92));
+    } else {
+        QCOMPARE(tabs->tabBar()->parentWidget(), tabs->topBar());
+        QCOMPARE(tabs->tabBar()->geometry(), QRect(width - 280, 0, 280, 46));
+        QCOMPARE(tabs->scoreArea()->geometry(), QRect(0, 46, width, 700 - 46));
+    }
+}
+
+void MainPageTest::fullScreenBarsFloatAndHide()
+{
+    TestEnvironment env;
+    Window window(600);
+    HomeTabsPage* tabs = window.tabs();
+    ScoreController* score = tabs->scoreController();
+    score->toggleFullScreen();
+    QCoreApplication::processEvents();
+    QVERIFY(!score->windowed());
+    // The start's hint shows the controls; while they show, the bars float over the score.
+    QCOMPARE(tabs->scoreArea()->geometry(), QRect(0, 0, 600, 700));
+    QVERIFY(tabs->topBar()->isVisible());
+    QVERIFY(waitUntil([score]() { return score->controlsHidden(); }, 5000));
+    QVERIFY(!tabs->topBar()->isVisible());
+    QVERIFY(!tabs->bottomBar()->isVisible());
+    QVERIFY(score->backAction());
+    QVERIFY(score->windowed());
+    QVERIFY(tabs->topBar()->isVisible());
+}
+
+void MainPageTest::tabsWithoutOpenerAreHidden()
+{
+    TestEnvironment env;
+    Window window(900);
+    HomeTabBar* bar = window.tabs()->tabBar();
+    QVERIFY(bar->tab(QStringLiteral("同名"))->isVisibleTo(bar));
+    for (const char* label : {"搜索", "目录", "收藏", "歌曲", "播放"})
+        QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
+    // A room that registers its panel makes its tab appear.
+    window.home()->setSidePanelFactory(HomeController::SidePanel::search, []() { return new QWidget(); });
+    QVERIFY(bar->tab(QStringLiteral("搜索"))->isVisibleTo(bar));
+}
+
+void MainPageTest::sideMenuShowsOnlyOfferedEntries()
+{
+    TestEnvironment env;
+    Window window(900);
+    auto* menu = qobject_cast<SideMenuPanel*>(window.home()->openSideMenu());
+    QVERIFY(menu);
+    QVERIFY(menu->visibleEntries().isEmpty());
+    window.home()->setAction(HomeController::Action::help, []() {});
+    window.home()->setSidePanelFactory(HomeController::SidePanel::download, []() { return new QWidget(); });
+    QCOMPARE(menu->visibleEntries(), (QStringList{QStringLiteral("数据下载"), QStringLiteral("帮助")}));
+}
+
+void MainPageTest::snackBarsQueue()
+{
+    TestEnvironment env;
+    Window window(900);
+    SnackBar* bar = window.page->snackBar();
+    window.home()->showSnackBar(QStringLiteral("使用说明"), QStringLiteral("第一条"), 100);
+    window.home()->showSnackBar(QStringLiteral("退出"), QStringLiteral("第二条"), 100);
+    QCOMPARE(bar->currentMessage(), QStringLiteral("第一条"));
+    QCOMPARE(bar->pending(), 1);
+    bar->dismiss();
+    QVERIFY(waitUntil([bar]() { return bar->currentMessage() == QStringLiteral("第二条"); }, 3000));
+}
+
+QTEST_MAIN(MainPageTest)
+#include "tst_main_page.moc"

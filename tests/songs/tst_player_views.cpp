@@ -1,0 +1,279 @@
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/toast_util.h"
+#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/songs/model/play_event.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/mini_player_bar.h"
+#include "app/songs/ui/play_list_panel.h"
+#include "app/songs/ui/play_view.h"
+#include "app/songs/ui/player_control_bar.h"
+#include "app/songs/ui/sleep_timer_dialog.h"
+#include "tests/support/fake_audio_player.h"
+#include "tests/support/test_environment.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class PlayerViewsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void miniBarFollowsThePlayState();
+    void seekRowFollowsTheChoiceAndKeepsIt();
+    void markButtonAppearsAndGoesWithTheItem();
+    void playListHeight_data();
+    void playListHeight();
+    void deletingThePlayingRowLeavesItPlaying();
+    void controlBarPlayStartsThePageListOverAPausedScoreSong();
+    void progressMovesTheSliderWithoutSeeking();
+    void playViewSwitchesLayoutWithItsWidth();
+    void sleepTimerDialogOffersCancelOnlyWhileSet();
+    void serviceTextsAreShownAsPlainText();
+
+private:
+    MusicPtr item(qint64 id, const QString& name = QString());
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<PluginRegistrar> m_registrar;
+    FakeAudioPlayerFactory* m_factory = nullptr;
+    PlayController* m_controller = nullptr;
+    QWidget* m_window = nullptr;
+};
+
+void PlayerViewsTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->loadPrefs();
+    m_registrar = std::make_unique<PluginRegistrar>();
+    m_factory = new FakeAudioPlayerFactory;
+    m_registrar->provide<AudioPlayerFactory>(m_factory);
+    PluginRegistrar::setMainRegistrar(m_registrar.get());
+    m_controller = new PlayController;
+    m_controller->start();
+    PlayController::Lookups lookups;
+    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
+        auto song = SongPtr::create();
+        song->id = id;
+        co_return song;
+    };
+    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
+        co_return RequestResult<Music>::failure(QStringLiteral("no service here"));
+    };
+    m_controller->setLookups(lookups);
+    m_window = new QWidget;
+    m_window->resize(600, 700);
+    m_window->show();
+    setAppRootWidget(m_window);
+}
+
+void PlayerViewsTest::cleanup()
+{
+    delete m_window;
+    delete m_controller;
+    PluginRegistrar::setMainRegistrar(nullptr);
+    delete m_factory;
+    m_registrar.reset();
+    m_env.reset();
+}
+
+MusicPtr PlayerViewsTest::item(qint64 id, const QString& name)
+{
+    const QString path = joinPath(dataRootPath(), QStringLiteral("%1.mp3").arg(id));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    Music music;
+    music.imageId = id;
+    music.no = id;
+    music.name = name.isEmpty() ? QStringLiteral("歌%1").arg(id) : name;
+    music.localFile = path;
+    return makeMusicItem(music);
+}
+
+void PlayerViewsTest::miniBarFollowsThePlayState()
+{
+    MiniPlayerBar bar(m_controller, m_window);
+    QVERIFY(!bar.isVisibleTo(m_window));
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    QVERIFY(waitUntil([&]() { return bar.isVisibleTo(m_window); }));
+    m_controller->pausePlayback();
+    QVERIFY(waitUntil([&]() { return !bar.isVisibleTo(m_window); }));
+    postAppEvent(PlayEvent{PlayEventKind::downloading, PlaySource::main, m_controller->currentMusic()});
+    QVERIFY(waitUntil([&]() { return bar.isVisibleTo(m_window); }));
+    postAppEvent(PlayEvent{PlayEventKind::failed, PlaySource::main, m_controller->currentMusic()});
+    QVERIFY(waitUntil([&]() { return !bar.isVisibleTo(m_window); }));
+}
+
+void PlayerViewsTest::seekRowFollowsTheChoiceAndKeepsIt()
+{
+    PlayView view(m_controller, m_window);
+    view.show();
+    QVERIFY(!view.seekRow()->isVisible());
+    m_controller->setShowSeekButtons(true);
+    QVERIFY(view.seekRow()->isVisible());
+    QCOMPARE(PrefKeys::PlayViewShowSeekButton.get(), true);
+    // A new controller (the next start) reads the choice back.
+    PlayController next;
+    next.start();
+    QVERIFY(next.showSeekButtons());
+}
+
+void PlayerViewsTest::markButtonAppearsAndGoesWithTheItem()
+{
+    PlayView view(m_controller, m_window);
+    view.show();
+    m_controller->setShowSeekButtons(true);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    auto* blank = view.findChild<QPushButton*>(QStringLiteral("markPositionButton"));
+    blank->click();
+    QVERIFY(!view.markButton()->isVisible()); // no position text yet
+    m_controller->handlePlayerPosition(60s, 12s);
+    blank->click();
+    QVERIFY(view.markButton()->isVisible());
+    QCOMPARE(view.markButton()->text(), QStringLiteral("00:12"));
+    QCoro::waitFor(m_controller->playSong(item(2), PlaySource::main));
+    QVERIFY(!view.markButton()->isVisible());
+}
+
+void PlayerViewsTest::playListHeight_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("height");
+    QTest::newRow("twenty items are capped") << 20 << 500;
+    QTest::newRow("three items") << 3 << 200;
+}
+
+void PlayerViewsTest::playListHeight()
+{
+    QFETCH(int, count);
+    QFETCH(int, height);
+    QList<MusicPtr> list;
+    for (int i = 1; i <= count; ++i)
+        list << item(i);
+    m_controller->replacePlayList(list);
+    QVERIFY(!openPlayListPanel(m_controller, m_window)); // nothing current yet
+    QCoro::waitFor(m_controller->playSong(list.constLast(), PlaySource::song));
+    QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
+    QVERIFY(panel);
+    QCOMPARE(panel->height(), height);
+    QCOMPARE(panel->highlightedIndex(), count - 1);
+    QCOMPARE(panel->list()->count(), count);
+    panel->close();
+}
+
+void PlayerViewsTest::deletingThePlayingRowLeavesItPlaying()
+{
+    const QList<MusicPtr> list{item(1), item(2), item(3)};
+    m_controller->replacePlayList(list);
+    QCoro::waitFor(m_controller->playSong(list.at(1), PlaySource::song));
+    QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
+    panel->findChild<QAbstractButton*>(QStringLiteral("removeRow1"))->click();
+    QCOMPARE(panel->items().size(), 2);
+    QCOMPARE(m_controller->playList(), QList<MusicPtr>({list.at(0), list.at(2)}));
+    QVERIFY(m_controller->isPlayerPlaying());
+    QCOMPARE(m_controller->currentMusic(), list.at(1));
+    QCoro::waitFor(m_controller->playNext());
+    QCOMPARE(m_controller->currentMusic(), list.at(2)); // index 0 + 1 of what remains
+    panel->close();
+}
+
+void PlayerViewsTest::controlBarPlayStartsThePageListOverAPausedScoreSong()
+{
+    int pagePlays = 0;
+    PlayerControlBar bar(
+        m_controller, [&pagePlays]() { ++pagePlays; }, m_window);
+    bar.pressPlay(); // nothing current
+    QCOMPARE(pagePlays, 1);
+    auto scoreSong = item(1);
+    QCoro::waitFor(m_controller->playSong(scoreSong, PlaySource::main));
+    m_controller->pausePlayback();
+    bar.pressPlay();
+    QCOMPARE(pagePlays, 2);
+    QVERIFY(m_controller->isPlayerPaused());
+    QCoro::waitFor(m_controller->playSong(item(2), PlaySource::song));
+    bar.pressPlay(); // the page's own list toggles
+    QCOMPARE(pagePlays, 2);
+    QVERIFY(m_controller->isPlayerPaused());
+}
+
+void PlayerViewsTest::progressMovesTheSliderWithoutSeeking()
+{
+    PlayView view(m_controller, m_window);
+    view.show();
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    m_controller->handlePlayerPosition(100s, 50s);
+    QCOMPARE(view.slider()->value(), 500);
+    QVERIFY(m_factory->last()->calls.filter(QStringLiteral("seek")).isEmpty());
+    view.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(m_factory->last()->calls.filter(QStringLiteral("seek")).size(), 1);
+}
+
+void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
+{
+    PlayView view(m_controller, m_window);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(waitUntil([&]() { return view.isWideLayout(); }));
+    QVERIFY(view.scoreView()->isVisible() && view.lyricView()->isVisible());
+    view.resize(500, 600);
+    QVERIFY(waitUntil([&]() { return !view.isWideLayout(); }));
+    QVERIFY(view.scoreView()->isVisible());
+    QVERIFY(!view.lyricView()->isVisible());
+    view.findChild<QPushButton*>(QStringLiteral("lyricTab"))->click();
+    QCOMPARE(m_controller->selectedTab(), 1);
+    QVERIFY(view.lyricView()->isVisible());
+    QPointer<QWidget> kept = view.scoreView();
+    QDialog* sheet = openPlayerView(m_controller, m_window);
+    QVERIFY(sheet);
+    sheet->close();
+    QVERIFY(kept); // the content views outlive the sheet
+}
+
+void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
+{
+    QPointer<BottomSheetPanel> panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("sheetAction1")));
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
+    field->setText(QStringLiteral("abc"));
+    panel->pressAction(0);
+    QVERIFY(panel && panel->isVisible());
+    field->setText(QStringLiteral("30"));
+    panel->pressAction(0);
+    QVERIFY(waitUntil([&]() { return !panel; }));
+    QVERIFY(m_controller->hasSleepTimer());
+    panel = showSleepTimerDialog(m_controller, m_window);
+    QCOMPARE(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text(), QStringLiteral("30"));
+    panel->pressAction(1);
+    QVERIFY(waitUntil([&]() { return !panel; }));
+    QVERIFY(!m_controller->hasSleepTimer());
+    panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text().isEmpty());
+    panel->pressClose();
+}
+
+void PlayerViewsTest::serviceTextsAreShownAsPlainText()
+{
+    MiniPlayerBar bar(m_controller, m_window);
+    PlayView view(m_controller, m_window);
+    QCoro::waitFor(m_controller->playSong(item(1, QStringLiteral("<b>粗</b>")), PlaySource::main));
+    QCOMPARE(bar.titleLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(view.titleLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(view.titleLabel()->text(), QStringLiteral("<b>粗</b>"));
+}
+
+QTEST_MAIN(PlayerViewsTest)
+#include "tst_player_views.moc"

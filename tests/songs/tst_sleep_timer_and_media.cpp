@@ -1,0 +1,253 @@
+#include "app/platform/message_channel.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/toast_util.h"
+#include "app/songs/play_controller.h"
+#include "plugins/media_keys/media_key_feed.h"
+#include "tests/support/fake_audio_player.h"
+#include "tests/support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+struct ToastCatcher : ToastPresenter
+{
+    QStringList texts;
+    QList<bool> atTop;
+    void present(const QString& text, int, bool top, QObject*) override { texts << text, atTop << top; }
+};
+} // namespace
+
+class SleepTimerAndMediaTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void sleepTimerInput_data();
+    void sleepTimerInput();
+    void secondSettingReplacesTheFirst();
+    void firingQuitsThroughTheInstalledPath();
+    void mediaCommand_data();
+    void mediaCommand();
+    void emptyMessageIsAnsweredEmpty();
+    void mediaKeysMapToCommands_data();
+    void mediaKeysMapToCommands();
+
+private:
+    QString send(const std::optional<QString>& message);
+    MusicPtr item(qint64 id);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<PluginRegistrar> m_registrar;
+    FakeAudioPlayerFactory* m_factory = nullptr;
+    ToastCatcher m_toasts;
+    PlayController* m_controller = nullptr;
+};
+
+void SleepTimerAndMediaTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->loadPrefs();
+    m_registrar = std::make_unique<PluginRegistrar>();
+    m_factory = new FakeAudioPlayerFactory;
+    m_registrar->provide<AudioPlayerFactory>(m_factory);
+    PluginRegistrar::setMainRegistrar(m_registrar.get());
+    m_toasts = ToastCatcher();
+    ToastUtil::setPresenter(&m_toasts);
+    m_controller = new PlayController;
+    m_controller->start();
+    PlayController::Lookups lookups;
+    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
+        auto song = SongPtr::create();
+        song->id = id;
+        co_return song;
+    };
+    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
+        co_return RequestResult<Music>::failure(QStringLiteral("offline in tests"));
+    };
+    m_controller->setLookups(lookups);
+}
+
+void SleepTimerAndMediaTest::cleanup()
+{
+    delete m_controller;
+    ToastUtil::setPresenter(nullptr);
+    PluginRegistrar::setMainRegistrar(nullptr);
+    delete m_factory;
+    m_registrar.reset();
+    m_env.reset();
+}
+
+MusicPtr SleepTimerAndMediaTest::item(qint64 id)
+{
+    const QString path = joinPath(dataRootPath(), QStringLiteral("%1.mp3").arg(id));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    Music music;
+    music.musicId = id;
+    music.imageId = id;
+    music.name = QString::number(id);
+    music.localFile = path;
+    return makeMusicItem(music);
+}
+
+QString SleepTimerAndMediaTest::send(const std::optional<QString>& message)
+{
+    QString reply;
+    bool answered = false;
+    MessageChannel::named(QStringLiteral("Media"))->send(message, [&](const QString& r) {
+        reply = r;
+        answered = true;
+    });
+    [&]() { QVERIFY(waitUntil([&]() { return answered; })); }();
+    return reply;
+}
+
+void SleepTimerAndMediaTest::sleepTimerInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("minutes"); // 0: refused
+    QTest::newRow("letters") << "abc" << qint64(0);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("negative") << "-1" << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("thirty") << "30" << qint64(30);
+    QTest::newRow("thirty with blanks") << " 30 " << qint64(30);
+    QTest::newRow("larger than the timer holds") << "99999999" << PlayController::kMaxSleepMinutes;
+    QTest::newRow("more digits than a number holds")
+        << "123456789012345678901234567890" << PlayController::kMaxSleepMinutes;
+}
+
+void SleepTimerAndMediaTest::sleepTimerInput()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, minutes);
+    const bool accepted = m_controller->setSleepTimerFromText(text);
+    QCOMPARE(accepted, minutes > 0);
+    QCOMPARE(m_controller->hasSleepTimer(), minutes > 0);
+    if (minutes > 0) {
+        QCOMPARE(m_controller->sleepMinutes().value_or(0), minutes);
+        QCOMPARE(qint64(m_controller->sleepTimerIntervalMs()), minutes * 60000);
+        QVERIFY(m_toasts.texts.isEmpty());
+    } else {
+        QVERIFY(!m_controller->sleepMinutes());
+        QCOMPARE(m_toasts.texts, QStringList({"请输入正确的数字"}));
+        QCOMPARE(m_toasts.atTop, QList<bool>({true}));
+    }
+}
+
+void SleepTimerAndMediaTest::secondSettingReplacesTheFirst()
+{
+    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("30")));
+    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("60")));
+    QCOMPARE(m_controller->sleepTimerIntervalMs(), 3600000);
+    QCOMPARE(m_controller->findChildren<QTimer*>(QStringLiteral("sleepTimer")).size(), 1);
+    m_controller->cancelSleepTimer();
+    QVERIFY(!m_controller->hasSleepTimer());
+    QVERIFY(!m_controller->sleepMinutes());
+}
+
+void SleepTimerAndMediaTest::firingQuitsThroughTheInstalledPath()
+{
+    int quits = 0;
+    m_controller->setQuitHandler([&quits]() { ++quits; });
+    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("1")));
+    auto* timer = m_controller->findChild<QTimer*>(QStringLiteral("sleepTimer"));
+    QVERIFY(timer);
+    timer->start(1);
+    QVERIFY(waitUntil([&]() { return quits == 1; }));
+    QVERIFY(!m_controller->hasSleepTimer());
+}
+
+void SleepTimerAndMediaTest::mediaCommand_data()
+{
+    QTest::addColumn<QString>("before"); // nothing, playing, paused
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("state"); // playing, paused, stopped
+    QTest::addColumn<int>("current");   // index of the current item afterwards, -1 none
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("stop while playing pauses") << "playing"
+                                               << "MediaStop"
+                                               << "paused" << 0 << "";
+    QTest::newRow("stop while paused keeps it paused") << "paused"
+                                                       << "MediaStop"
+                                                       << "paused" << 0 << "";
+    QTest::newRow("stop with nothing played") << "nothing"
+                                              << "MediaStop"
+                                              << "stopped" << -1 << "";
+    QTest::newRow("pause-resume while playing") << "playing"
+                                                << "MediaPauseResume"
+                                                << "paused" << 0 << "";
+    QTest::newRow("pause-resume while paused") << "paused"
+                                               << "MediaPauseResume"
+                                               << "playing" << 0 << "";
+    QTest::newRow("pause-resume with nothing played") << "nothing"
+                                                      << "MediaPauseResume"
+                                                      << "stopped" << -1 << "";
+    QTest::newRow("forward") << "playing"
+                             << "MediaForward"
+                             << "playing" << 1 << "";
+    QTest::newRow("back") << "playing"
+                          << "MediaBack"
+                          << "playing" << 2 << "";
+    QTest::newRow("lower case is unknown") << "playing"
+                                           << "mediastop"
+                                           << "playing" << 0 << "未知事件 mediastop";
+    QTest::newRow("other text") << "playing"
+                                << "Eject"
+                                << "playing" << 0 << "未知事件 Eject";
+}
+
+void SleepTimerAndMediaTest::mediaCommand()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(QString, state);
+    QFETCH(int, current);
+    QFETCH(QString, toast);
+    const QList<MusicPtr> list{item(1), item(2), item(3)};
+    m_controller->replacePlayList(list);
+    if (before != QLatin1String("nothing"))
+        QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
+    if (before == QLatin1String("paused"))
+        m_controller->pausePlayback();
+    QCOMPARE(send(command), QString());
+    QVERIFY(waitUntil([&]() { return int(list.indexOf(m_controller->currentMusic())) == current; }));
+    const QString now = m_controller->isPlayerPlaying()  ? QStringLiteral("playing")
+                        : m_controller->isPlayerPaused() ? QStringLiteral("paused")
+                                                         : QStringLiteral("stopped");
+    QCOMPARE(now, state);
+    QCOMPARE(m_toasts.texts, toast.isEmpty() ? QStringList() : QStringList({toast}));
+}
+
+void SleepTimerAndMediaTest::emptyMessageIsAnsweredEmpty()
+{
+    QCOMPARE(send(std::nullopt), QStringLiteral("empty"));
+}
+
+void SleepTimerAndMediaTest::mediaKeysMapToCommands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("stop") << int(Qt::Key_MediaStop) << "MediaStop";
+    QTest::newRow("play") << int(Qt::Key_MediaPlay) << "MediaPauseResume";
+    QTest::newRow("toggle") << int(Qt::Key_MediaTogglePlayPause) << "MediaPauseResume";
+    QTest::newRow("next") << int(Qt::Key_MediaNext) << "MediaForward";
+    QTest::newRow("previous") << int(Qt::Key_MediaPrevious) << "MediaBack";
+    QTest::newRow("a letter") << int(Qt::Key_A) << "";
+}
+
+void SleepTimerAndMediaTest::mediaKeysMapToCommands()
+{
+    QFETCH(int, key);
+    QFETCH(QString, command);
+    QCOMPARE(MediaKeyFeed::commandForKey(key), command);
+}
+
+QTEST_GUILESS_MAIN(SleepTimerAndMediaTest)
+#include "tst_sleep_timer_and_media.moc"

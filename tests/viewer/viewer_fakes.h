@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
+#include "app/shell/core/sheet_service.h"
+#include "app/shell/core/toast_util.h"
+
+#include <QStringList>
+#include <functional>
+
+// Catches the toasts the viewer shows while it lives.
+class ToastCatcher : public ToastPresenter
+{
+public:
+    ToastCatcher() { ToastUtil::setPresenter(this); }
+    ~ToastCatcher() override { ToastUtil::setPresenter(nullptr); }
+    void present(const QString& text, int, bool, QObject*) override { texts << text; }
+    QStringList texts;
+};
+
+// Answers the sheets the viewer opens, and keeps what they asked.
+class SheetCatcher : public SheetService
+{
+public:
+    SheetCatcher() { SheetService::setInstance(this); }
+    ~SheetCatcher() override { SheetService::setInstance(nullptr); }
+    void showConfirmSheet(const QString& message, SheetRequest request) override
+    {
+        confirmMessages << message;
+        lastRequest = std::move(request);
+    }
+    void showMessageSheet(const QString&, SheetRequest) override {}
+    void showListPickerSheet(const QStringList& items, const QString& title,
+                             std::function<void(int)> onSelect, QObject*) override
+    {
+        pickerItems = items;
+        pickerTitle = title;
+        pickerSelect = std::move(onSelect);
+    }
+    void showTextInputSheet(const QString&, const QString&, const QString&,
+                            std::function<QCoro::Task<bool>(QString)>, std::function<void()>, bool,
+                            QObject*) override
+    {
+    }
+
+    QStringList confirmMessages;
+    SheetRequest lastRequest;
+    QStringList pickerItems;
+    QString pickerTitle;
+    std::function<void(int)> pickerSelect;
+};
+
+// A score of a book, as the book's list holds it.
+inline SongPtr makeScore(const SongBookPtr& book, qint64 id, qint64 no, const QString& letters = QString(),
+                         bool appendix = false, const QString& title = QString())
+{
+    auto song = SongPtr::create();
+    song->id = id;
+    song->bookId = book ? book->id : 0;
+    song->no = no;
+    song->multiTag = letters;
+    song->isAddendum = appendix;
+    song->name = title.isEmpty() ? QStringLiteral("诗歌%1%2").arg(no).arg(letters) : title;
+    song->bookName = book ? book->name : QString();
+    if (book)
+        book->songs.append(song);
+    return song;
+}
