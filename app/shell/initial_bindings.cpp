@@ -3,9 +3,11 @@
 #include "app/library/browse_history_controller.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
+#include "app/service/account_controller.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/core/preferences.h"
 #include "app/shell/core/registry.h"
+#include "app/songs/login_guard.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 
@@ -24,6 +26,7 @@ void InitialBindings::registerInitialControllers()
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     ScorePlayerHookup::installScoreHooks();
+    LoginGuard::install([]() -> QCoro::Task<bool> { co_return requireLogin(); });
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
 }
