@@ -6,6 +6,7 @@
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
 #include "app/service/music_api.h"
+#include "app/service/song_list_api.h"
 #include "app/shell/core/app_environment.h"
 #include "app/shell/core/event_bus.h"
 #include "app/shell/core/logger.h"
@@ -73,6 +74,8 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         return fetchMusicInfo(musicId, loginName);
     };
     m_lookups.songDownloadUrl = [](qint64 musicId) { return DownloadUrls::songDownloadUrl(musicId, 0); };
+    m_lookups.personalSongLists = [](QString loginName) { return fetchPersonalSongLists(loginName); };
+    m_lookups.personalSongs = [](QString loginName) { return fetchPersonalSongs(loginName); };
 }
 
 PlayController::~PlayController() = default;
@@ -87,6 +90,10 @@ void PlayController::setLookups(Lookups lookups)
         m_lookups.musicInfo = std::move(lookups.musicInfo);
     if (lookups.songDownloadUrl)
         m_lookups.songDownloadUrl = std::move(lookups.songDownloadUrl);
+    if (lookups.personalSongLists)
+        m_lookups.personalSongLists = std::move(lookups.personalSongLists);
+    if (lookups.personalSongs)
+        m_lookups.personalSongs = std::move(lookups.personalSongs);
 }
 
 void PlayController::setMonotonicClock(std::function<qint64()> clock)
@@ -600,6 +607,51 @@ QCoro::Task<bool> PlayController::likeCurrentItem()
     else if (m_infoCache.contains(item->musicId))
         m_infoCache[item->musicId].isZan = true;
     showToast(QStringLiteral("已赞"));
+    co_return true;
+}
+
+QCoro::Task<std::optional<QList<SongList>>> PlayController::fetchMySongLists()
+{
+    using Lists = std::optional<QList<SongList>>;
+    if (!AppEnvironment::isOnline()) {
+        showToast(QStringLiteral("未联网"));
+        co_return Lists();
+    }
+    QPointer<PlayController> self(this);
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!self || !loggedIn)
+        co_return Lists();
+    const auto result = co_await m_lookups.personalSongLists(PrefKeys::LoginName.get());
+    if (!result.success) {
+        showToast(QStringLiteral("获取歌单失败：") + requestResultErrorText(result));
+        co_return Lists();
+    }
+    co_return result.data;
+}
+
+QCoro::Task<bool> PlayController::playMySongList(SongList list)
+{
+    QPointer<PlayController> self(this);
+    const auto result = co_await m_lookups.personalSongs(PrefKeys::LoginName.get());
+    if (!self)
+        co_return true;
+    if (!result.success) {
+        showToast(QStringLiteral("获取失败：") + requestResultErrorText(result));
+        co_return false;
+    }
+    QList<MusicPtr> items;
+    for (const Music& music : result.data) {
+        if (music.songListId != list.id)
+            continue;
+        list.songs << music;
+        items << makeMusicItem(music);
+    }
+    if (items.isEmpty()) {
+        showToast(QStringLiteral("此歌单内没有歌曲，无法播放！"));
+        co_return false;
+    }
+    replacePlayList(items);
+    playSong(items.constFirst(), PlaySource::song);
     co_return true;
 }
 

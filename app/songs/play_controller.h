@@ -5,6 +5,7 @@
 #include "app/shell/core/base_controller.h"
 #include "app/shell/core/enums.h"
 #include "app/songs/model/music_ptr.h"
+#include "app/songs/model/song_list.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -65,6 +66,9 @@ public:
         std::function<QCoro::Task<RequestResult<Music>>(qint64 musicId, QString loginName)> musicInfo;
         // The signed "/download/music" address of an audio id.
         std::function<QString(qint64 musicId)> songDownloadUrl;
+        // "/music/PersonalSongList" and "/music/Personal" of a login name.
+        std::function<QCoro::Task<RequestResult<QList<SongList>>>(QString loginName)> personalSongLists;
+        std::function<QCoro::Task<RequestResult<QList<Music>>>(QString loginName)> personalSongs;
     };
 
     explicit PlayController(QObject* parent = nullptr);
@@ -138,6 +142,11 @@ public:
     // "点赞": likes the current item for the logged-in user. Answers false when nobody is
     // logged in (the account panel is open then, so the player sheet closes).
     QCoro::Task<bool> likeCurrentItem();
+    // "我的歌单" of the play-list panel: the user's song lists; nullopt (with its toast) when
+    // offline, not logged in or the request failed.
+    QCoro::Task<std::optional<QList<SongList>>> fetchMySongLists();
+    // Plays the chosen list from its first song. Answers whether the panel closes.
+    QCoro::Task<bool> playMySongList(SongList list);
     // The main window was minimised or hidden: a paused song stops, so it starts afresh later.
     void onMainWindowHidden();
 

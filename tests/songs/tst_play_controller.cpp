@@ -4,6 +4,7 @@
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/toast_util.h"
+#include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
 #include "app/songs/play_controller.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void playerErrorShowsTheFailureToast();
     void missingScoreEntryIsLogged();
     void pausedSongStopsWhenTheWindowHides();
+    void mySongList_data();
+    void mySongList();
 
 private:
     MusicPtr item(qint64 id, bool storedFile, bool derivedFile);
@@ -512,6 +515,87 @@ void PlayControllerTest::pausedSongStopsWhenTheWindowHides()
     QCOMPARE(backend()->calls.constLast(), QStringLiteral("stop"));
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QCOMPARE(backend()->calls.constLast(), "play " + *music->localFile);
+}
+
+void PlayControllerTest::mySongList_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("listsError");
+    QTest::addColumn<QString>("songsError");
+    QTest::addColumn<qint64>("chosenList");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QList<qint64>>("played"); // the new play list by musicId
+    QTest::newRow("offline") << false << true << ""
+                             << "" << qint64(1) << "未联网" << QList<qint64>();
+    QTest::newRow("not logged in") << true << false << ""
+                                   << "" << qint64(1) << "" << QList<qint64>();
+    QTest::newRow("lists fail") << true << true << "坏了"
+                                << "" << qint64(1) << "获取歌单失败：坏了" << QList<qint64>();
+    QTest::newRow("songs fail") << true << true << ""
+                                << "超时" << qint64(1) << "获取失败：超时" << QList<qint64>();
+    QTest::newRow("empty list") << true << true << ""
+                                << "" << qint64(3) << "此歌单内没有歌曲，无法播放！" << QList<qint64>();
+    QTest::newRow("songs of the chosen list") << true << true << ""
+                                              << "" << qint64(2) << "" << QList<qint64>({102, 104});
+}
+
+void PlayControllerTest::mySongList()
+{
+    QFETCH(bool, online);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, listsError);
+    QFETCH(QString, songsError);
+    QFETCH(qint64, chosenList);
+    QFETCH(QString, toast);
+    QFETCH(QList<qint64>, played);
+    AppEnvironment::currentConnectivity = {online ? ConnectivityKind::wifi : ConnectivityKind::none};
+    LoginGuard::install([loggedIn]() -> QCoro::Task<bool> { co_return loggedIn; });
+    PrefKeys::LoginName.set(QStringLiteral("tester"));
+    PlayController::Lookups lookups;
+    lookups.personalSongLists = [listsError](QString login) -> QCoro::Task<RequestResult<QList<SongList>>> {
+        if (!listsError.isEmpty() || login != QLatin1String("tester"))
+            co_return RequestResult<QList<SongList>>::failure(listsError);
+        QList<SongList> lists;
+        for (qint64 id : {1, 2, 3}) {
+            SongList list;
+            list.id = id;
+            list.name = QStringLiteral("歌单%1").arg(id);
+            lists << list;
+        }
+        co_return RequestResult<QList<SongList>>::ok(lists);
+    };
+    lookups.personalSongs = [this, songsError](QString) -> QCoro::Task<RequestResult<QList<Music>>> {
+        if (!songsError.isEmpty())
+            co_return RequestResult<QList<Music>>::failure(songsError);
+        QList<Music> songs;
+        for (qint64 id : {101, 102, 103, 104}) {
+            Music music = *item(id, true, false);
+            music.songListId = id % 2 == 0 ? 2 : 1;
+            songs << music;
+        }
+        co_return RequestResult<QList<Music>>::ok(songs);
+    };
+    m_controller->setLookups(lookups);
+    const auto lists = QCoro::waitFor(m_controller->fetchMySongLists());
+    const bool reachedLists = online && loggedIn && listsError.isEmpty();
+    QCOMPARE(bool(lists), reachedLists);
+    if (reachedLists) {
+        QCOMPARE(lists->size(), 3);
+        const bool closes = QCoro::waitFor(m_controller->playMySongList(lists->at(int(chosenList) - 1)));
+        QCOMPARE(closes, !played.isEmpty());
+    }
+    QCOMPARE(m_toasts.texts, toast.isEmpty() ? QStringList() : QStringList({toast}));
+    QList<qint64> ids;
+    for (const auto& music : m_controller->playList())
+        ids << music->musicId;
+    QCOMPARE(ids, played);
+    if (!played.isEmpty()) {
+        QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }));
+        QCOMPARE(m_controller->currentMusic()->musicId, played.constFirst());
+        QCOMPARE(m_controller->playSource(), PlaySource::song);
+    }
+    LoginGuard::install({});
 }
 
 QTEST_GUILESS_MAIN(PlayControllerTest)

@@ -2,13 +2,16 @@
 
 #include "app/shell/core/theme_colors.h"
 #include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/shell/widgets/menu_below.h"
 #include "app/shell/widgets/text_styles.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/player_icons.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -40,6 +43,12 @@ PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
     m_header = new QLabel(header);
     m_header->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_header, 1);
+    auto* mySongLists = new QPushButton(QStringLiteral("我的歌单"), header);
+    mySongLists->setObjectName(QStringLiteral("mySongLists"));
+    mySongLists->setFlat(true);
+    m_mySongLists = mySongLists;
+    connect(mySongLists, &QPushButton::clicked, this, [this]() { chooseMySongList(); });
+    headerRow->addWidget(mySongLists);
     layout->addWidget(header);
 
     m_list = new QListWidget(this);
@@ -126,6 +135,31 @@ void PlayListPanel::removeRow(int row)
         --m_highlighted;
     rebuild();
     updateHeader();
+}
+
+QCoro::Task<> PlayListPanel::chooseMySongList()
+{
+    QPointer<PlayListPanel> self(this);
+    QPointer<PlayController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const auto lists = co_await controller->fetchMySongLists();
+    if (!self || !controller || !lists)
+        co_return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mySongListsMenu"));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+    for (int i = 0; i < lists->size(); ++i)
+        menu->addAction(lists->at(i).name)->setData(i);
+    QAction* chosen = co_await showMenuBelow(m_mySongLists, menu);
+    const int index = chosen ? chosen->data().toInt() : -1;
+    if (self)
+        menu->deleteLater();
+    if (!self || !controller || index < 0 || index >= lists->size())
+        co_return;
+    const bool playing = co_await controller->playMySongList(lists->at(index));
+    if (self && playing)
+        self->accept();
 }
 
 void PlayListPanel::scrollToHighlighted()

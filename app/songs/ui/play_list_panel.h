@@ -2,6 +2,7 @@
 
 #include "app/songs/model/music_ptr.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -30,6 +31,9 @@ public:
     void playRow(int row);
     void removeRow(int row);
     void scrollToHighlighted();
+    // "我的歌单": the user's lists in a menu; the chosen one replaces the play list.
+    QCoro::Task<> chooseMySongList();
+    QAbstractButton* mySongListsButton() const { return m_mySongLists; }
 
 private:
     void rebuild();
@@ -41,6 +45,7 @@ private:
     QListWidget* m_list = nullptr;
     QLabel* m_header = nullptr;
     QAbstractButton* m_modeButton = nullptr;
+    QAbstractButton* m_mySongLists = nullptr;
 };
 
 // Opens the panel when the controller has a current item; null otherwise.
