@@ -121,8 +121,18 @@ void PlayerViewsTest::miniBarFollowsThePlayState()
     QVERIFY(waitUntil([&]() { return bar.isVisibleTo(m_window); }));
     m_controller->pausePlayback();
     QVERIFY(waitUntil([&]() { return !bar.isVisibleTo(m_window); }));
+    QVERIFY(!bar.downloadMark()->isVisibleTo(m_window));
+    PlayController::Lookups lookups;
+    lookups.songDownloadUrl = [](qint64) { return QString(); }; // no address: the download fails at once
+    m_controller->setLookups(lookups);
+    Music missing;
+    missing.musicId = 77;
+    m_controller->downloadSongFromPlayer(makeMusicItem(missing));
+    QVERIFY(waitUntil([&]() { return m_controller->stateIcon() == PlayController::kIconDownloadFailed; }));
+    QVERIFY(waitUntil([&]() { return !bar.isVisibleTo(m_window); }));
     postAppEvent(PlayEvent{PlayEventKind::downloading, PlaySource::main, m_controller->currentMusic()});
     QVERIFY(waitUntil([&]() { return bar.isVisibleTo(m_window); }));
+    QVERIFY(bar.downloadMark()->isVisibleTo(m_window));
     postAppEvent(PlayEvent{PlayEventKind::failed, PlaySource::main, m_controller->currentMusic()});
     QVERIFY(waitUntil([&]() { return !bar.isVisibleTo(m_window); }));
 }

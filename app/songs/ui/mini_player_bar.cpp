@@ -43,7 +43,14 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
     m_title->setObjectName(QStringLiteral("playerTitle"));
     m_title->setTextFormat(Qt::PlainText);
     TextStyles::baseWhite.applyTo(m_title);
-    column->addWidget(m_title);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    m_downloadMark = new QLabel(m_centre);
+    m_downloadMark->setObjectName(QStringLiteral("downloadMark"));
+    m_downloadMark->hide();
+    titleRow->addWidget(m_downloadMark);
+    titleRow->addWidget(m_title, 1);
+    column->addLayout(titleRow);
     m_progress = new QProgressBar(m_centre);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
@@ -76,7 +83,9 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
 
     connect(controller, &PlayController::changed, this, &MiniPlayerBar::refresh);
     EventBus::instance().subscribe<PlayEvent>(this, [this](const PlayEvent& event) {
-        setVisible(event.kind == PlayEventKind::downloading || event.kind == PlayEventKind::playing);
+        m_downloading = event.kind == PlayEventKind::downloading;
+        setVisible(m_downloading || event.kind == PlayEventKind::playing);
+        refresh();
     });
     hide();
     refresh();
@@ -90,6 +99,9 @@ void MiniPlayerBar::refresh()
     m_mode->setToolTip(m_controller->modeText());
     PlayerIcons::setButtonIcon(m_playList, 0xE05F, 26);
     m_title->setText(m_controller->title());
+    m_downloadMark->setVisible(m_downloading && m_controller->stateIcon() != 0);
+    if (m_downloading)
+        m_downloadMark->setPixmap(PlayerIcons::icon(m_controller->stateIcon(), 16, Qt::white).pixmap(16, 16));
     m_progress->setValue(int(m_controller->progress() * 1000));
     m_progress->setStyleSheet(QStringLiteral("QProgressBar{background: rgba(255,255,255,60); border: 0;}"
                                              "QProgressBar::chunk{background: %1;}")

@@ -22,6 +22,8 @@ public:
     QProgressBar* progressBar() const { return m_progress; }
     QAbstractButton* modeButton() const { return m_mode; }
     QAbstractButton* playListButton() const { return m_playList; }
+    // The download glyph beside the title while the item's audio downloads.
+    QLabel* downloadMark() const { return m_downloadMark; }
 
 Q_SIGNALS:
     // The centre was tapped: the score screen opens the player view.
@@ -38,6 +40,8 @@ private:
     QAbstractButton* m_playList = nullptr;
     QWidget* m_centre = nullptr;
     QLabel* m_title = nullptr;
+    QLabel* m_downloadMark = nullptr;
+    bool m_downloading = false;
     QProgressBar* m_progress = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_singer = nullptr;
