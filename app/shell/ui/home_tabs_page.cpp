@@ -41,7 +41,7 @@ HomeTabsPage::HomeTabsPage(HomeController* home, QWidget* parent) : QWidget(pare
     m_score->setPageContext(this);
 
     m_area = new ScoreArea(m_score, this);
-    ScorePlayerHookup::attachToScoreScreen(m_score, m_area);
+    m_area->setPlayerBar(ScorePlayerHookup::attachToScoreScreen(m_score, m_area));
     m_topBar = new ColourBar(m_score, this);
     m_topBar->setObjectName(QStringLiteral("topBar"));
     m_bottomBar = new ColourBar(m_score, this);

@@ -6,6 +6,8 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
@@ -45,6 +47,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         });
         return new BrowseHistoryPanel(history, close);
     });
+
+    home->setAction(HomeController::Action::sleepTimer,
+                    []() { showSleepTimerDialog(Registry::find<PlayController>()); });
 
     // The score screen reaches the main page through these.
     auto& hooks = scoreScreenHooks();

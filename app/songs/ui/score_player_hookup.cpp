@@ -50,35 +50,6 @@ ScoreAudio::Screen screenOf(ScoreController* score)
     return screen;
 }
 
-// Keeps the mini bar along the bottom edge of the score area.
-class BarPlacer : public QObject
-{
-public:
-    BarPlacer(QWidget* area, QWidget* bar) : QObject(bar), m_area(area), m_bar(bar)
-    {
-        area->installEventFilter(this);
-        bar->installEventFilter(this);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            place();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void place()
-    {
-        if (!m_area || !m_bar)
-            return;
-        m_bar->setGeometry(0, m_area->height() - m_bar->height(), m_area->width(), m_bar->height());
-        m_bar->raise();
-    }
-    QPointer<QWidget> m_area;
-    QPointer<QWidget> m_bar;
-};
-
 class WindowHideWatch : public QObject
 {
 public:
@@ -154,11 +125,11 @@ void ScorePlayerHookup::installScoreHooks()
         [](PlayController* controller) -> QWidget* { return new ImageView(controller->songNotifier()); });
 }
 
-void ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)
+QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)
 {
     PlayController* controller = player();
     if (!score || !scoreArea || !controller)
-        return;
+        return nullptr;
     QPointer<ScoreController> guard(score);
     EventBus::instance().subscribe<PlayEvent>(scoreArea, [guard](const PlayEvent& event) {
         if (guard)
@@ -166,11 +137,11 @@ void ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* sco
                                    event.music ? event.music->scoreEntry : SongPtr());
     });
     auto* bar = new MiniPlayerBar(controller, scoreArea);
-    new BarPlacer(scoreArea, bar);
     QObject::connect(bar, &MiniPlayerBar::openPlayerRequested, scoreArea, [bar]() {
         if (auto* c = player())
             openPlayerView(c, bar);
     });
+    return bar;
 }
 
 void ScorePlayerHookup::watchMainWindow(QWidget* window)

@@ -14,9 +14,9 @@ void registerPlayController(std::function<void()> quitApp);
 // The score screen's play button, mode sheets, paging of the player and the score views of
 // the player; installed once.
 void installScoreHooks();
-// The mini player bar at the bottom of the score area, and the score screen following the
-// play events. Both end with the score area.
-void attachToScoreScreen(ScoreController* score, QWidget* scoreArea);
+// The score screen following the play events, and its mini player bar (null without a play
+// controller), which the score area places along its bottom. Both end with the score area.
+QWidget* attachToScoreScreen(ScoreController* score, QWidget* scoreArea);
 // Minimising or hiding the main window stops a paused song.
 void watchMainWindow(QWidget* window);
 // The play button of the score screen.
