@@ -1,6 +1,7 @@
 #include "app/shell/initial_bindings.h"
 
 #include "app/library/browse_history_controller.h"
+#include "app/service/account_controller.h"
 #include "app/shell/core/registry.h"
 
 void InitialBindings::registerInitialControllers()
@@ -8,4 +9,5 @@ void InitialBindings::registerInitialControllers()
     // The rooms add their controllers here as they are built, in this order: PlayController,
     // BrowseHistoryController, AccountController.
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    Registry::put<AccountController>([]() { return new AccountController(); });
 }
