@@ -3,6 +3,7 @@
 #include "app/library/browse_history_controller.h"
 #include "app/service/account_controller.h"
 #include "app/shell/core/registry.h"
+#include "app/viewer/score_screen_hooks.h"
 
 void InitialBindings::registerInitialControllers()
 {
@@ -10,4 +11,9 @@ void InitialBindings::registerInitialControllers()
     // BrowseHistoryController, AccountController.
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
     Registry::put<AccountController>([]() { return new AccountController(); });
+    // The start's hand-over runs it before the main page exists, so it cannot wait for the frame.
+    scoreScreenHooks().autoLogin = []() {
+        if (auto* account = Registry::find<AccountController>())
+            account->autoLogin();
+    };
 }

@@ -61,10 +61,6 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
 
     // The score screen reaches the main page through these.
     auto& hooks = scoreScreenHooks();
-    hooks.autoLogin = []() {
-        if (auto* account = Registry::find<AccountController>())
-            account->autoLogin();
-    };
     hooks.isPanelActive = [ref](ScorePanel panel) {
         if (!ref)
             return false;
