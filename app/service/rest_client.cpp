@@ -381,7 +381,8 @@ QCoro::Task<ResponseEnvelope> RestClient::send(QByteArray verb, RequestBody body
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
         const QString msg = standardReasonPhrase(status);
-        logMessage(logWord + withoutQueries(m_baseUrl) + QLatin1Char(' ') + path + QLatin1Char('\n') + msg);
+        logMessage(logWord + withoutQueries(m_baseUrl) + QLatin1Char(' ') + path + QLatin1Char('\n') + msg +
+                   QStringLiteral("\nHTTP %1").arg(status));
         co_return ResponseEnvelope::failure(status, msg);
     }
 

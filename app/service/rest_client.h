@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/model/response_envelope.h"
+#include "app/shell/core/app_environment.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -87,4 +88,16 @@ private:
 inline RestClient createRestClient(const QString& baseUrl = QString())
 {
     return RestClient(baseUrl);
+}
+
+// The MD5 digest of the text's UTF-8 bytes in lowercase hexadecimal.
+inline QString requestToken(const QString& text)
+{
+    return RestClient::requestToken(text);
+}
+
+// What every online feature asks first; nothing is sent.
+inline bool isOnline()
+{
+    return AppEnvironment::isOnline();
 }

@@ -119,7 +119,7 @@ void NumberPadController::jump()
             if (show && index >= 0 && index < scores.size())
                 show(scores.at(index));
         },
-        m_context);
+        m_chooserContext);
 }
 
 bool NumberPadController::handleKeyName(const QString& keyName)

@@ -30,6 +30,8 @@ public:
     void toggleAppendix();
     // Toasts and the chooser open over this widget.
     void setContext(QObject* context) { m_context = context; }
+    // The chooser opens over this one: the pad itself has closed by then.
+    void setChooserContext(QObject* context) { m_chooserContext = context; }
 
     // One press of a pad button ("0"-"9", "删除", "跳转").
     void press(const QString& label);
@@ -53,4 +55,5 @@ private:
     QString m_numberText;
     QString m_appendixText;
     QPointer<QObject> m_context;
+    QPointer<QObject> m_chooserContext;
 };

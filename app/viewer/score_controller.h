@@ -118,6 +118,7 @@ public:
     bool playerBusy() const { return m_playerBusy; }
     bool mainPlayerBusy() const { return m_mainPlayerBusy; }
     bool hasDescription() const { return m_hasDescription; }
+    void setHasDescription(bool has);
     QColor favoriteColor() const { return m_favoriteColor; }
     bool windowed() const { return m_windowed; }
     void setWindowed(bool windowed);
@@ -174,7 +175,6 @@ protected:
 
 private:
     void setBookNameText(const QString& text);
-    void setHasDescription(bool has);
     void setFavoriteColor(const QColor& color);
     void setControlsHidden(bool hidden);
     void forwardToDescriptionPanel(const QString& text, const QString& title);

@@ -102,6 +102,7 @@ QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage, Load
     if (millis < kMinimumStartMillis) {
         QTimer wait;
         wait.setSingleShot(true);
+        wait.setTimerType(Qt::PreciseTimer);
         wait.start(static_cast<int>(kMinimumStartMillis - millis));
         co_await wait;
     }

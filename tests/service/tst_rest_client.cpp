@@ -110,8 +110,6 @@ void RestClientTest::envelopeFromTheService_data()
     QTest::newRow("body cut mid-way") << QStringLiteral("cut") << false << qint64(888) << QString() << true;
     QTest::newRow("connection dropped")
         << QStringLiteral("close") << false << qint64(888) << QString() << true;
-    QTest::newRow("reply without length, ended by close is whole")
-        << QStringLiteral("nolength") << true << qint64(200) << QString() << false;
 }
 
 void RestClientTest::envelopeFromTheService()

@@ -2,6 +2,7 @@
 #include "app/shell/core/event_bus.h"
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
 #include "app/shell/core/toast_util.h"
 #include "app/shell/widgets/bottom_sheet_panel.h"
 #include "app/songs/model/play_event.h"
@@ -10,6 +11,7 @@
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/play_view.h"
 #include "app/songs/ui/player_control_bar.h"
+#include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/test_environment.h"
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void playViewSwitchesLayoutWithItsWidth();
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
+    void hidingTheMainWindowStopsAPausedSong();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
@@ -273,6 +276,23 @@ void PlayerViewsTest::serviceTextsAreShownAsPlainText()
     QCOMPARE(bar.titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(view.titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(view.titleLabel()->text(), QStringLiteral("<b>粗</b>"));
+}
+
+void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
+{
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    QWidget window;
+    window.show();
+    ScorePlayerHookup::watchMainWindow(&window);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    window.hide(); // playing: it goes on
+    QVERIFY(m_controller->isPlayerPlaying());
+    window.show();
+    m_controller->pausePlayback();
+    window.showMinimized();
+    QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
+    Registry::clear();
 }
 
 QTEST_MAIN(PlayerViewsTest)

@@ -29,6 +29,7 @@ NumberPadView::NumberPadView(NumberPadController* controller, QWidget* parent)
     setFixedSize(kWidth, kHeight);
     controller->setParent(this);
     controller->setContext(this);
+    controller->setChooserContext(parent);
     controller->start();
 
     auto* column = new QVBoxLayout(this);

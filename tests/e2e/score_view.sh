@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Runs the real program on the sample library against the local service under Xvfb: the start
+# page, the main page with the default score, the number pad (a number with variant letters
+# and its chooser, then a plain number), the narrow layout at 600 px and the dark theme with the
+# score inverted. Screenshots stay in the work folder; the checks read their pixels.
+set -uo pipefail
+PROGRAM="$1"
+WORK="$2"
+BUILD="$(dirname "$PROGRAM")"
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
+SERVICE="$BUILD/tools/local-service/local-service"
+for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
+[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
+rm -rf "$WORK"; mkdir -p "$WORK"
+unset QT_QPA_PLATFORM
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
+sleep 0.5
+
+# The local service serves the sample catalogue and its score images on a port of its own.
+coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
+  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
+pids+=("$SVC_PID")
+read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
+url="${line#listening on }"
+echo "local service at $url"
+
+# mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
+mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# share of dark pixels (the notes and staves of a score) in a region
+dark_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
+}
+# share of the theme colour (0x3498DB) in a region
+theme_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black +opaque '#3498DB' -fill white -opaque '#3498DB' \
+    -format '%[fx:mean]' info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Starts the program with a fresh home holding the given preferences; sets app, win, wx, wy.
+start_app() {
+  local home="$WORK/$1"; shift
+  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
+  echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
+    >"$home/.local/share/Velmora/Velmora/Velmora.config"
+  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/runtime" "$PROGRAM" >"$home/app.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
+    sleep 0.05
+  done
+  [ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
+  client_geometry
+}
+
+# The client area of the main window on the screen (without the window manager's frame).
+client_geometry() {
+  local info; info=$(xwininfo -id "$win")
+  wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  ww=$(awk '/Width:/ { print $NF }' <<<"$info")
+  wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+}
+
+# Waits until the score area shows a score (dark notes on a light page); answers the screenshot.
+wait_for_score() {
+  local shot="$1" minimum="$2"
+  for _ in $(seq 60); do
+    import -window root "$shot"
+    local share; share=$(dark_share "$shot" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
+    above "$share" "$minimum" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+stop_app() {
+  wmctrl -c Velmora
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
+    sleep 0.1
+  done
+  kill -9 "$app"; return 1
+}
+
+# --- light theme, wide window --------------------------------------------------------------
+start_app light
+import -window root "$WORK/1-start.png"
+start_share=$(theme_share "$WORK/1-start.png" "$wx" "$wy" "$ww" "$wh")
+echo "first frame: theme colour share $start_share (the start page fills the window with it)"
+
+wait_for_score "$WORK/2-default-score.png" 0.01 || fail "the default score is not drawn"
+top=$(theme_share "$WORK/2-default-score.png" "$wx" "$wy" "$ww" 46)
+above "$top" 0.6 || fail "no toolbar in the theme colour on the main page ($top)"
+light=$(mean "$WORK/2-default-score.png" "$((wx + 100))" "$((wy + 120))" 600 400)
+echo "default score: light page brightness $light"
+above "$light" 0.75 || fail "the score page is not light ($light)"
+
+# The number between the paging buttons opens the pad: the toolbar row ends 280 before the edge,
+# and the song-mode button may stand between the number and that edge. A miss pages the book,
+# which the pad's absolute entry below does not mind.
+pad=""
+for offset in 74 114 154; do
+  number_x=$((ww - 280 - offset))
+  xdotool mousemove --window "$win" "$number_x" 23 click 1
+  sleep 0.8
+  pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+  [ -n "$pad" ] && break
+done
+[ -n "$pad" ] || fail "the number pad did not open"
+xdotool type --delay 80 12
+sleep 0.3
+import -window root "$WORK/3-number-pad.png"
+xdotool key Return
+sleep 0.8
+import -window root "$WORK/4-chooser.png"
+chooser=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+if [ -n "$chooser" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$chooser")"
+  # Row two of three (title bar 40, padding 5, rows of 50): 12a.
+  xdotool mousemove --window "$chooser" $((WIDTH / 2)) 120 click 1
+else
+  fail "no chooser for number 12 with its variants"
+fi
+sleep 0.3
+wait_for_score "$WORK/5-score-12a.png" 0.01 || fail "the chosen score 12a is not drawn"
+grep -q "ImageView ListenableBuilder 生命轻轻唱" "$WORK/light/app.log" || fail "score 12a was not shown"
+
+# A plain number and Enter: the score changes.
+xdotool mousemove --window "$win" "$number_x" 23 click 1
+sleep 0.8
+xdotool type --delay 80 25
+xdotool key Return
+sleep 0.3
+wait_for_score "$WORK/6-score-25.png" 0.01 || fail "score 25 is not drawn"
+grep -q "ImageView ListenableBuilder 喜乐在我心" "$WORK/light/app.log" || fail "score 25 was not shown"
+
+# --- narrow window: the tab bar gets a bar of its own under the score ----------------------
+xdotool windowsize "$win" 600 700
+sleep 1.2
+client_geometry
+import -window root "$WORK/7-narrow.png"
+bottom=$(theme_share "$WORK/7-narrow.png" "$wx" $((wy + wh - 46)) "$ww" 46)
+top=$(theme_share "$WORK/7-narrow.png" "$wx" "$wy" "$ww" 46)
+echo "narrow: top bar $top, bottom bar $bottom"
+above "$bottom" 0.6 || fail "the narrow layout has no tab bar below the score ($bottom)"
+above "$top" 0.6 || fail "the narrow layout has no toolbar on top ($top)"
+narrow_score=$(dark_share "$WORK/7-narrow.png" "$wx" $((wy + 60)) "$((ww - 20))" $((wh - 120)))
+above "$narrow_score" 0.01 || fail "the score is not drawn at 600 px ($narrow_score)"
+stop_app; code=$?
+[ "$code" -eq 0 ] || fail "exit code $code"
+config="$WORK/light/.local/share/Velmora/Velmora/Velmora.config"
+grep -q '"SongNo":25' "$config" || fail "the position was not stored"
+grep -q '"WindowWidth":600.0' "$config" || fail "the window size was not stored as a real number"
+
+# --- dark theme: the score is inverted and the page is dark -----------------------------------
+start_app dark ',"ThemeType":2'
+for _ in $(seq 60); do grep -q "^image size" "$WORK/dark/app.log" && break; sleep 0.25; done
+sleep 0.5
+import -window root "$WORK/8-dark.png"
+dark=$(mean "$WORK/8-dark.png" "$((wx + 100))" "$((wy + 120))" 600 400)
+echo "dark theme: page brightness $dark"
+above "$light" "$dark" || fail "inversion did not darken the score"
+above 0.4 "$dark" || fail "the inverted score is not dark ($dark)"
+stop_app || fail "the dark run did not end cleanly"
+
+if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi

@@ -1,0 +1,438 @@
+#include "app/library/browse_history_controller.h"
+#include "app/library/song_book_list.h"
+#include "app/shell/core/app_environment.h"
+#include "app/shell/core/files.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
+#include "app/shell/core/time_utils.h"
+#include "app/songs/song_notifier.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_path.h"
+#include "app/viewer/score_screen_hooks.h"
+#include "tests/library/library_test_support.h"
+#include "tests/support/test_environment.h"
+#include "tests/viewer/viewer_fakes.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// A loaded book of the book list: its entries are in memory, so no load touches a database.
+SongBookPtr addBook(qint64 id, const QString& name, int count, qint64 orderIndex = 1)
+{
+    auto book = SongBookPtr::create(id, name, 0);
+    book->orderIndex = orderIndex;
+    book->songsLoadedAt = nowSeconds();
+    for (int no = 1; no <= count; ++no)
+        makeScore(book, id * 1000 + no, no);
+    bookList().append(book);
+    return book;
+}
+
+template <class T> T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// Keeps a task's answer, so two tasks can run side by side and both be read after.
+QCoro::Task<> keep(QCoro::Task<bool> task, bool* answer)
+{
+    *answer = co_await std::move(task);
+}
+
+void drain()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+void putImage(const Song& score)
+{
+    const QString path = scoreImagePath(score);
+    QVERIFY(LibraryTest::writeFile(path, QByteArray("jpeg")));
+}
+
+// The controller as the score page makes it; the history controller as the root view registers it.
+struct Screen
+{
+    Screen()
+    {
+        env.loadPrefs();
+        bookList().clear();
+        scoreScreenHooks() = ScoreScreenHooks();
+        Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+        score = new ScoreController();
+    }
+    ~Screen()
+    {
+        delete score;
+        bookList().clear();
+        scoreScreenHooks() = ScoreScreenHooks();
+    }
+    BrowseHistoryController* history() { return Registry::find<BrowseHistoryController>(); }
+    TestEnvironment env;
+    ScoreController* score = nullptr;
+};
+} // namespace
+
+class ScoreControllerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void entryResolution_data();
+    void entryResolution();
+    void positionIsStoredInOrder();
+    void laterOfTwoInterleavedCallsWins();
+    void overtakenStartScoreKeepsItsBook();
+    void pagingOnline_data();
+    void pagingOnline();
+    void pagingOffline();
+    void historyKeepsOneEntryPerNumber();
+    void historyReloadShowsTheNewestHundred();
+    void startScore_data();
+    void startScore();
+    void jumpToScoreLoadsTheBookFirst();
+    void backStepsOutOfZoomAndFullScreen();
+    void toolbarOffersTheOtherMode_data();
+    void toolbarOffersTheOtherMode();
+    void deletesOnlyFilesOfTheDataFolder();
+};
+
+void ScoreControllerTest::entryResolution_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the list's own object") << "own" << true << "own";
+    QTest::newRow("a copy of an entry resolves to the entry") << "copy" << true << "own";
+    QTest::newRow("a score the list lacks stays itself") << "stranger" << true << "stranger";
+    QTest::newRow("a score of no known book is refused") << "orphan" << false << "none";
+}
+
+void ScoreControllerTest::entryResolution()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, shown);
+    QFETCH(QString, expected);
+    Screen screen;
+    int recordingsStopped = 0;
+    scoreScreenHooks().stopRecording = [&recordingsStopped]() -> QCoro::Task<> {
+        ++recordingsStopped;
+        co_return;
+    };
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 5);
+    const SongPtr own = book->songs.at(2);
+    auto copy = SongPtr::create(*own);
+    auto stranger = SongPtr::create(*own);
+    stranger->no = 99;
+    auto orphan = SongPtr::create(*own);
+    orphan->bookId = 77;
+    const QMap<QString, SongPtr> scores{
+        {"own", own}, {"copy", copy}, {"stranger", stranger}, {"orphan", orphan}};
+    QCOMPARE(run(screen.score->displayScore(scores.value(request))), shown);
+    QCOMPARE(recordingsStopped, 1);
+    QCOMPARE(screen.score->displayedScore(), scores.value(expected));
+    if (shown) {
+        QCOMPARE(screen.score->scoreNotifier()->currentSong(), scores.value(expected));
+        QCOMPARE(PrefKeys::SongNo.get(), scores.value(expected)->no);
+        QCOMPARE(screen.history()->entries().constFirst().no, scores.value(expected)->no);
+    } else {
+        QVERIFY(!Preferences::instance().contains(QStringLiteral("SongNo")));
+    }
+}
+
+void ScoreControllerTest::positionIsStoredInOrder()
+{
+    Screen screen;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr appendix = makeScore(book, 5012, 12, QStringLiteral("b"), true);
+    QVERIFY(run(screen.score->displayScore(appendix)));
+    QCOMPARE(screen.score->numberText(), QStringLiteral("附12"));
+    QVERIFY(Preferences::instance().flush());
+    QCOMPARE(readFileText(screen.env.prefsPath()),
+             QStringLiteral(
+                 "{\"SongNo\":12,\"SongAddendum\":true,\"SongMultiTag\":\"b\",\"BookName\":\"赞美诗\"}"));
+}
+
+void ScoreControllerTest::laterOfTwoInterleavedCallsWins()
+{
+    Screen screen;
+    int calls = 0;
+    // The first call waits in its first step, the second passes it at once.
+    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+        if (++calls == 1) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(150);
+            co_await timer;
+        }
+    };
+    const SongBookPtr first = addBook(1, QStringLiteral("赞美诗"), 5);
+    const SongBookPtr second = addBook(2, QStringLiteral("新歌颂咏"), 5);
+    bool olderShown = false;
+    bool newerShown = false;
+    auto older = keep(screen.score->displayScore(first->songs.at(0)), &olderShown);
+    auto newer = keep(screen.score->displayScore(second->songs.at(3)), &newerShown);
+    QVERIFY(LibraryTest::finishes(newer));
+    QVERIFY(LibraryTest::finishes(older));
+    // The overtaken call still counts as shown for its caller.
+    QVERIFY(olderShown);
+    QVERIFY(newerShown);
+    QCOMPARE(screen.score->displayedScore(), second->songs.at(3));
+    QCOMPARE(screen.score->bookNameText(), QStringLiteral("新歌颂咏"));
+    QCOMPARE(PrefKeys::BookName.get(), QStringLiteral("新歌颂咏"));
+    QCOMPARE(PrefKeys::SongNo.get(), 4);
+    QCOMPARE(screen.history()->entries().size(), 1);
+    QCOMPARE(screen.history()->entries().constFirst().bookName, QStringLiteral("新歌颂咏"));
+}
+
+void ScoreControllerTest::overtakenStartScoreKeepsItsBook()
+{
+    Screen screen;
+    PrefKeys::BookName.set(QStringLiteral("新歌颂咏"));
+    PrefKeys::SongNo.set(2);
+    PrefKeys::SongAddendum.set(false);
+    int calls = 0;
+    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+        if (++calls == 1) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(150);
+            co_await timer;
+        }
+    };
+    addBook(1, QStringLiteral("赞美诗"), 5);
+    const SongBookPtr last = addBook(2, QStringLiteral("新歌颂咏"), 5);
+    auto start = screen.score->showStartScore();
+    // The user's first number arrives while the start score waits.
+    QVERIFY(run(screen.score->displayScore(last->songs.at(4))));
+    QVERIFY(LibraryTest::finishes(start));
+    drain();
+    QCOMPARE(screen.score->displayedScore(), last->songs.at(4));
+    QCOMPARE(screen.score->bookNameText(), QStringLiteral("新歌颂咏"));
+}
+
+void ScoreControllerTest::pagingOnline_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("to");
+    QTest::newRow("next") << 2 << true << 3;
+    QTest::newRow("the last pages to the first") << 4 << true << 0;
+    QTest::newRow("the first pages back to the last") << 0 << false << 4;
+    QTest::newRow("a score not in the list pages to index 1") << -1 << true << 1;
+}
+
+void ScoreControllerTest::pagingOnline()
+{
+    QFETCH(int, from);
+    QFETCH(bool, forward);
+    QFETCH(int, to);
+    Screen screen;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 5);
+    SongPtr start = from >= 0 ? book->songs.at(from) : SongPtr::create(*book->songs.at(0));
+    if (from < 0) {
+        start->no = 50;
+        book->songs.removeOne(start);
+    }
+    QVERIFY(run(screen.score->displayScore(start)));
+    QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+    QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == book->songs.at(to); }));
+}
+
+void ScoreControllerTest::pagingOffline()
+{
+    Screen screen;
+    ToastCatcher toasts;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 10);
+    const SongPtr three = book->songs.at(2);
+    const SongPtr nine = book->songs.at(8);
+    putImage(*three);
+    putImage(*nine);
+    QVERIFY(run(screen.score->displayScore(three)));
+    AppEnvironment::currentConnectivity = {ConnectivityKind::none};
+    auto page = [&](bool forward, const SongPtr& expected) {
+        QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+        QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == expected; }));
+    };
+    page(true, nine);
+    page(true, three);
+    page(false, nine);
+    QCOMPARE(toasts.texts.count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
+    // With one local image only, paging stays and says so.
+    deleteFileQuietly(scoreImagePath(*three));
+    QVERIFY(screen.score->nextScore());
+    QCOMPARE(toasts.texts.last(), QStringLiteral("此歌本只有这么一首歌"));
+    QCOMPARE(screen.score->displayedScore(), nine);
+}
+
+void ScoreControllerTest::historyKeepsOneEntryPerNumber()
+{
+    Screen screen;
+    QVERIFY(LibraryTest::makePersonal());
+    // Each look at the clock is a second later, so the time texts order the views.
+    QDateTime now = QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00"), Qt::ISODate);
+    Clock::setNowOverride([&now]() { return now = now.addSecs(1); });
+    const SongBookPtr a = addBook(1, QStringLiteral("赞美诗"), 15);
+    const SongBookPtr b = addBook(2, QStringLiteral("新歌颂咏"), 15);
+    const SongPtr appendix12 = makeScore(a, 5012, 12, QString(), true);
+    for (const SongPtr& song : {a->songs.at(11), appendix12, b->songs.at(11), a->songs.at(4), a->songs.at(4)})
+        QVERIFY(run(screen.score->displayScore(song)));
+    const auto& shown = screen.history()->entries();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).no, 5);
+    QCOMPARE(shown.at(1).bookName, QStringLiteral("新歌颂咏"));
+    QVERIFY(waitUntil([]() {
+        return LibraryTest::query(databaseFilePath(QLatin1String(kPersonalDatabase)), "select * from History")
+                   .rows.size() == 4;
+    }));
+    // The next start reads every score back, newest first.
+    BrowseHistoryController fresh;
+    run(fresh.reloadBrowseHistory());
+    QCOMPARE(fresh.entries().size(), 4);
+    QCOMPARE(fresh.entries().at(0).no, 5);
+}
+
+void ScoreControllerTest::historyReloadShowsTheNewestHundred()
+{
+    Screen screen;
+    QVERIFY(LibraryTest::makePersonal());
+    QDateTime now = QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00"), Qt::ISODate);
+    Clock::setNowOverride([&now]() { return now; });
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 150);
+    for (const auto& song : book->songs) {
+        now = now.addSecs(1);
+        QVERIFY(run(BrowseHistoryController::addHistoryEntry(HistoryEntry::fromSong(*song))));
+    }
+    BrowseHistoryController fresh;
+    run(fresh.reloadBrowseHistory());
+    QCOMPARE(fresh.entries().size(), 100);
+    QCOMPARE(fresh.entries().constFirst().no, 150);
+    QCOMPARE(fresh.entries().constLast().no, 51);
+    run(fresh.clearHistory());
+    QVERIFY(fresh.entries().isEmpty());
+    QVERIFY(run(BrowseHistoryController::readHistory()).isEmpty());
+}
+
+void ScoreControllerTest::startScore_data()
+{
+    QTest::addColumn<QString>("bookName");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("expectedBook");
+    QTest::addColumn<qint64>("expectedNumber");
+    QTest::newRow("the last position") << "新歌颂咏" << qint64(3) << "新歌颂咏" << qint64(3);
+    QTest::newRow("a number the book lacks: its first score")
+        << "新歌颂咏" << qint64(40) << "新歌颂咏" << qint64(1);
+    QTest::newRow("no position: the first listed book with scores")
+        << "" << qint64(0) << "赞美诗" << qint64(1);
+}
+
+void ScoreControllerTest::startScore()
+{
+    QFETCH(QString, bookName);
+    QFETCH(qint64, number);
+    QFETCH(QString, expectedBook);
+    QFETCH(qint64, expectedNumber);
+    Screen screen;
+    if (!bookName.isEmpty()) {
+        PrefKeys::BookName.set(bookName);
+        PrefKeys::SongNo.set(number);
+        PrefKeys::SongAddendum.set(false);
+    }
+    addBook(9, QStringLiteral("隐藏"), 4, 0);
+    addBook(8, QStringLiteral("空歌本"), 0);
+    addBook(1, QStringLiteral("赞美诗"), 4);
+    addBook(2, QStringLiteral("新歌颂咏"), 4);
+    run(screen.score->showStartScore());
+    QVERIFY(screen.score->displayedScore());
+    QCOMPARE(screen.score->displayedScore()->bookName.value_or(QString()), expectedBook);
+    QCOMPARE(screen.score->displayedScore()->no, expectedNumber);
+}
+
+void ScoreControllerTest::jumpToScoreLoadsTheBookFirst()
+{
+    Screen screen;
+    QVERIFY(LibraryTest::makeCatalogue(
+        "insert into Book(id,name,booktype,ts,oid) values(4,'赞美诗',0,1,1);"
+        "insert into Image(id,bookId,n,key,no,mt,a,gid,bid,fs,ts) values(41,4,'一','一',1,'',0,0,0,0,1);"
+        "insert into Image(id,bookId,n,key,no,mt,a,gid,bid,fs,ts) values(42,4,'二','二',2,'',0,0,0,0,1);"));
+    run(reloadSongBooks());
+    QCOMPARE(bookList().size(), 1);
+    QVERIFY(bookList().constFirst()->songs.isEmpty());
+    QVERIFY(run(screen.score->jumpToScore(QStringLiteral("赞美诗"), false, QString(), 2)));
+    QCOMPARE(screen.score->displayedScore()->id, qint64(42));
+    QVERIFY(!run(screen.score->jumpToScore(QStringLiteral("无此歌本"), false, QString(), 2)));
+}
+
+void ScoreControllerTest::backStepsOutOfZoomAndFullScreen()
+{
+    Screen screen;
+    screen.score->setZoomTransform(QTransform::fromScale(2.0, 2.0));
+    screen.score->toggleFullScreen();
+    QCOMPARE(screen.score->zoomScale(), 2.0);
+    QVERIFY(screen.score->backAction());
+    QCOMPARE(screen.score->zoomScale(), 1.0);
+    QVERIFY(!screen.score->windowed());
+    QVERIFY(screen.score->backAction());
+    QVERIFY(screen.score->windowed());
+    QVERIFY(!screen.score->backAction());
+}
+
+void ScoreControllerTest::toolbarOffersTheOtherMode_data()
+{
+    QTest::addColumn<bool>("description");
+    QTest::addColumn<int>("toggles");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("start, no description")
+        << false << 0 << QStringList{"整张", "录音", "刷新", "删除", "打印"};
+    QTest::newRow("with a description")
+        << true << 0 << QStringList{"简介", "整张", "录音", "刷新", "删除", "打印"};
+    QTest::newRow("description, whole page")
+        << true << 1 << QStringList{"简介", "宽度", "录音", "刷新", "删除", "打印"};
+    QTest::newRow("whole page, no description")
+        << false << 1 << QStringList{"录音", "宽度", "刷新", "删除", "打印"};
+    QTest::newRow("and back to fit width")
+        << false << 2 << QStringList{"录音", "整张", "刷新", "删除", "打印"};
+}
+
+void ScoreControllerTest::toolbarOffersTheOtherMode()
+{
+    QFETCH(bool, description);
+    QFETCH(int, toggles);
+    QFETCH(QStringList, labels);
+    Screen screen;
+    screen.score->start();
+    screen.score->setHasDescription(description);
+    for (int i = 0; i < toggles; ++i) {
+        screen.score->adjustMoreMenuEntries();
+        screen.score->toggleFitWidth();
+    }
+    QStringList shown;
+    for (const auto& entry : screen.score->adjustMoreMenuEntries())
+        shown << entry.label;
+    QCOMPARE(shown, labels);
+}
+
+void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
+{
+    Screen screen;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 2);
+    const SongPtr inside = book->songs.at(0);
+    const SongPtr outside = book->songs.at(1);
+    putImage(*inside);
+    inside->imagePath = scoreImagePath(*inside);
+    const QString foreign = screen.env.root() + QStringLiteral("/elsewhere/photo.jpg");
+    QVERIFY(LibraryTest::writeFile(foreign, "keep"));
+    outside->imagePath = foreign;
+    screen.score->deleteScoreFileOfKind(inside, LocalFileKind::image);
+    screen.score->deleteScoreFileOfKind(outside, LocalFileKind::image);
+    QVERIFY(!isFilePath(scoreImagePath(*inside)));
+    QVERIFY(isFilePath(foreign));
+    QVERIFY(!inside->imagePath && !outside->imagePath);
+    QVERIFY(inside->pathsChanged && outside->pathsChanged);
+}
+
+QTEST_GUILESS_MAIN(ScoreControllerTest)
+#include "tst_score_controller.moc"
