@@ -3,11 +3,13 @@
 #include "app/library/browse_history_controller.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
+#include "app/service/account_controller.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/core/preferences.h"
 #include "app/shell/core/registry.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
+#include "app/viewer/score_screen_hooks.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,12 @@ void InitialBindings::registerInitialControllers()
         QCoreApplication::exit(0);
     });
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    Registry::put<AccountController>([]() { return new AccountController(); });
+    // The start's hand-over runs it before the main page exists, so it cannot wait for the frame.
+    scoreScreenHooks().autoLogin = []() {
+        if (auto* account = Registry::find<AccountController>())
+            account->autoLogin();
+    };
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     ScorePlayerHookup::installScoreHooks();
     if (auto* windows = platformService<WindowManager>())
