@@ -10,6 +10,7 @@
 #include "app/songs/login_guard.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
+#include "app/viewer/score_screen_hooks.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,12 @@ void InitialBindings::registerInitialControllers()
         QCoreApplication::exit(0);
     });
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    Registry::put<AccountController>([]() { return new AccountController(); });
+    // The start's hand-over runs it before the main page exists, so it cannot wait for the frame.
+    scoreScreenHooks().autoLogin = []() {
+        if (auto* account = Registry::find<AccountController>())
+            account->autoLogin();
+    };
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     ScorePlayerHookup::installScoreHooks();
     LoginGuard::install([]() -> QCoro::Task<bool> { co_return requireLogin(); });

@@ -18,6 +18,8 @@
 #include "app/shell/core/registry.h"
 #include "app/shell/core/sheet_service.h"
 #include "app/shell/core/toast_util.h"
+#include "app/songs/model/music.h"
+#include "app/songs/model/play_event.h"
 #include "app/songs/score_audio_files.h"
 #include "app/songs/song_notifier.h"
 #include "app/viewer/same_name_panel_controller.h"
@@ -92,6 +94,9 @@ void ScoreController::onStart()
     eventsOfType<ShowScoreEvent>().subscribe(this, [this](const ShowScoreEvent& event) {
         if (event.song)
             displayScore(event.song);
+    });
+    eventsOfType<PlayEvent>().subscribe(this, [this](const PlayEvent& event) {
+        handlePlayEvent(event.kind, event.source, event.music ? event.music->scoreEntry : SongPtr());
     });
     eventsOfType<AppNoticeEvent>().subscribe(this, [this](const AppNoticeEvent& event) {
         if (event.notice == AppNotice::refreshImage && m_displayedScore)

@@ -1,11 +1,14 @@
 #include "app/library/browse_history_controller.h"
 #include "app/library/song_book_list.h"
 #include "app/shell/core/app_environment.h"
+#include "app/shell/core/event_bus.h"
 #include "app/shell/core/files.h"
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
 #include "app/shell/core/registry.h"
 #include "app/shell/core/time_utils.h"
+#include "app/songs/model/music.h"
+#include "app/songs/model/play_event.h"
 #include "app/songs/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void startScore();
     void jumpToScoreLoadsTheBookFirst();
     void backStepsOutOfZoomAndFullScreen();
+    void playEventsFollowTheScreen();
     void toolbarOffersTheOtherMode_data();
     void toolbarOffersTheOtherMode();
     void deletesOnlyFilesOfTheDataFolder();
@@ -378,6 +382,29 @@ void ScoreControllerTest::backStepsOutOfZoomAndFullScreen()
     QVERIFY(screen.score->backAction());
     QVERIFY(screen.score->windowed());
     QVERIFY(!screen.score->backAction());
+}
+
+void ScoreControllerTest::playEventsFollowTheScreen()
+{
+    Screen screen;
+    screen.score->start();
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 5);
+    QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
+    auto music = MusicPtr::create();
+    music->scoreEntry = book->songs.at(3);
+    // Another source marks only the player busy; the score screen's own source also shows its score.
+    postAppEvent(PlayEvent{PlayEventState::playing, PlaySource::song, music});
+    drain();
+    QVERIFY(screen.score->playerBusy());
+    QVERIFY(!screen.score->mainPlayerBusy());
+    QCOMPARE(screen.score->displayedScore(), book->songs.at(0));
+    postAppEvent(PlayEvent{PlayEventState::playing, PlaySource::main, music});
+    QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == book->songs.at(3); }));
+    QVERIFY(screen.score->mainPlayerBusy());
+    postAppEvent(PlayEvent{PlayEventState::stopped, PlaySource::main, music});
+    drain();
+    QVERIFY(!screen.score->playerBusy());
+    QVERIFY(!screen.score->mainPlayerBusy());
 }
 
 void ScoreControllerTest::toolbarOffersTheOtherMode_data()

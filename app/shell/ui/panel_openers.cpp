@@ -2,6 +2,9 @@
 
 #include "app/library/browse_history_controller.h"
 #include "app/library/ui/browse_history_panel.h"
+#include "app/service/account_controller.h"
+#include "app/service/account_panel_opener.h"
+#include "app/service/ui/account_panel.h"
 #include "app/shell/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
@@ -50,6 +53,15 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
 
     home->setAction(HomeController::Action::sleepTimer,
                     []() { showSleepTimerDialog(Registry::find<PlayController>()); });
+    home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
+        auto* account = Registry::find<AccountController>();
+        return account ? new AccountPanel(account, close) : nullptr;
+    });
+    // The login guard opens the account panel through this, from any room.
+    AccountPanelOpener::setOpener([ref]() {
+        if (ref)
+            ref->openSidePanel(Panel::account);
+    });
 
     // The score screen reaches the main page through these.
     auto& hooks = scoreScreenHooks();
