@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void missingFile();
     void missingFileOnlineDownloadsThenPlays();
     void failedDownloadOfAnAbandonedItemLeavesTheBar();
+    void sixthDownloadFindsTheQueueFull();
     void localFilePlaysBeforeTheDetailsAnswer();
     void laterPlaySongWins();
     void positionUpdatesTextsProgressAndEvent();
@@ -380,6 +382,34 @@ void PlayControllerTest::failedDownloadOfAnAbandonedItemLeavesTheBar()
     for (const auto& event : m_events)
         QVERIFY(event.kind != PlayEventKind::failed);
     QVERIFY(m_env->logLines.filter(QStringLiteral("PlayView download music failed")).size() == 1);
+}
+
+void PlayControllerTest::sixthDownloadFindsTheQueueFull()
+{
+    // A host that takes the connection and never answers keeps every download running.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    PlayController::Lookups lookups;
+    lookups.songDownloadUrl = [port = silent.serverPort()](qint64 id) {
+        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2").arg(port).arg(id);
+    };
+    m_controller->setLookups(lookups);
+    for (qint64 id = 1; id <= 5; ++id)
+        m_controller->downloadSongFromPlayer(item(100 + id, false, false));
+    QCOMPARE(m_controller->downloadIds().size(), 5);
+    QVERIFY(m_toasts.texts.isEmpty());
+    m_controller->downloadSongFromPlayer(item(106, false, false));
+    QCOMPARE(m_toasts.texts, QStringList({"下载队列已满"}));
+    QCOMPARE(m_controller->downloadIds().size(), 5);
+    QCOMPARE(m_controller->awaitedDownloadId(), qint64(105));
+    // A queued id asked again becomes the awaited one without a new download.
+    m_controller->downloadSongFromPlayer(item(102, false, false));
+    QCOMPARE(m_controller->awaitedDownloadId(), qint64(102));
+    QCOMPARE(m_controller->downloadIds().size(), 5);
+    // Offline nothing is queued.
+    AppEnvironment::currentConnectivity = {ConnectivityKind::none};
+    m_controller->downloadSongFromPlayer(item(107, false, false));
+    QCOMPARE(m_toasts.texts.constLast(), QStringLiteral("未联网，无法下载。"));
 }
 
 void PlayControllerTest::localFilePlaysBeforeTheDetailsAnswer()
