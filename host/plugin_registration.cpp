@@ -2,6 +2,7 @@
 
 #include "plugins/audio_player/qt_audio_player_factory.h"
 #include "plugins/connectivity/qt_connectivity.h"
+#include "plugins/credential_store/keychain_credential_store.h"
 #include "plugins/device_info/linux_device_info.h"
 #include "plugins/file_dialogs/qt_file_dialogs.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
@@ -27,6 +28,7 @@ QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar
     registerWakeLockPlugin(registrar, window);
     registerDeviceInfoPlugin(registrar, window, QString::fromLatin1(BuildSettings::kAppVersion),
                              QString::fromLatin1(BuildSettings::kAppBuildNumber));
+    registerCredentialStorePlugin(registrar, window);
     return multiWindow;
 }
 

@@ -16,6 +16,9 @@ PACKAGES=(
   # sample audio and the real-audio tests: sox and lame make the mp3 files, a private
   # PulseAudio null sink hears them
   sox lame libsox-fmt-mp3 pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # credentials: qtkeychain loads libsecret at run time; the keyring tests run gnome-keyring
+  # on a private session bus
+  libsecret-1-0 gnome-keyring dbus-daemon dbus-bin
 )
 
 missing=()

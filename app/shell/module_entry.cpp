@@ -227,9 +227,11 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     };
     // A plain function that hands back the guard's task: a capturing lambda must not be a coroutine.
     AppService::setFinishStep([showMainPage]() { return StartHandOver::scoreImageErrorGuard(showMainPage); });
+    // The lazy controllers first: the start sequence may reach its end (and the automatic
+    // log-in) before registering the app service returns.
+    InitialBindings::registerInitialControllers();
     Registry::putInstance<AppService>(new AppService());
     auto* service = Registry::find<AppService>();
     root->setPage(new StartPage(service, root));
-    InitialBindings::registerInitialControllers();
     co_return;
 }

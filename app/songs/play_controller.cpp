@@ -1,5 +1,7 @@
 #include "app/songs/play_controller.h"
 
+#include "app/library/score_entries.h"
+#include "app/library/song_book_list.h"
 #include "app/platform/message_channel.h"
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
@@ -14,6 +16,7 @@
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
+#include "app/songs/song_notifier.h"
 #include "app/songs/song_player.h"
 
 #include <QCoreApplication>
@@ -51,6 +54,7 @@ qint64 millisOfTimeText(const QString& text, int deltaSeconds)
 PlayController::PlayController(QObject* parent) : BaseController(parent)
 {
     m_clock = monotonicMillis;
+    m_songNotifier = new SongNotifier(this);
     m_lastCompletionMs = m_clock();
     m_modeText = modeTextFor(PrefKeys::PlayType.get());
     m_sleepTimer.setObjectName(QStringLiteral("sleepTimer"));
@@ -60,8 +64,11 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         Preferences::instance().flush();
         QCoreApplication::exit(0);
     };
-    m_lookups.bookNameOf = [](qint64) { return QString(); };
-    m_lookups.scoreEntryOf = [](qint64) -> QCoro::Task<SongPtr> { co_return SongPtr(); };
+    m_lookups.bookNameOf = [](qint64 bookId) {
+        const SongBookPtr book = findBookById(bookId);
+        return book ? book->name : QString();
+    };
+    m_lookups.scoreEntryOf = [](qint64 imageId) { return findSongById(imageId); };
     m_lookups.musicInfo = [](qint64 musicId, QString loginName) {
         return fetchMusicInfo(musicId, loginName);
     };
@@ -317,6 +324,7 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
     }
     if (entry && entry != m_currentScore) {
         m_currentScore = entry;
+        m_songNotifier->setCurrentSong(entry);
         Q_EMIT currentScoreChanged();
     }
     if (m_currentMusic != music) {

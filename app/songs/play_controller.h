@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class SongNotifier;
 class SongPlayer;
 
 // The one controller of playback: the play list and the current item, the play modes, the
@@ -104,6 +105,8 @@ public:
     MusicPtr currentMusic() const { return m_currentMusic; }
     // The score of the current item; the player view's score tab shows it.
     SongPtr currentScore() const { return m_currentScore; }
+    // Holds the score of the current item for the views bound to it.
+    SongNotifier* songNotifier() const { return m_songNotifier; }
     PlaySource playSource() const { return m_playSource; }
     const QList<MusicPtr>& playList() const { return m_playList; }
     SongPlayer* player();
@@ -222,6 +225,7 @@ private:
     MusicPtr m_currentMusic;
     MusicPtr m_shownItem;
     SongPtr m_currentScore;
+    SongNotifier* m_songNotifier = nullptr;
     PlaySource m_playSource = PlaySource::main;
     QList<qint64> m_downloadIds;
     qint64 m_awaitedDownloadId = 0;

@@ -119,11 +119,17 @@ light=$(mean "$WORK/2-default-score.png" "$((wx + 100))" "$((wy + 120))" 600 400
 echo "default score: light page brightness $light"
 above "$light" 0.75 || fail "the score page is not light ($light)"
 
-# The number between the paging buttons opens the pad: the toolbar row ends 280 before the edge.
-number_x=$((ww - 280 - 4 - 40 - 30))
-xdotool mousemove --window "$win" "$number_x" 23 click 1
-sleep 0.8
-pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+# The number between the paging buttons opens the pad: the toolbar row ends 280 before the edge,
+# and the song-mode button may stand between the number and that edge. A miss pages the book,
+# which the pad's absolute entry below does not mind.
+pad=""
+for offset in 74 114 154; do
+  number_x=$((ww - 280 - offset))
+  xdotool mousemove --window "$win" "$number_x" 23 click 1
+  sleep 0.8
+  pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+  [ -n "$pad" ] && break
+done
 [ -n "$pad" ] || fail "the number pad did not open"
 xdotool type --delay 80 12
 sleep 0.3

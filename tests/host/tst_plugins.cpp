@@ -31,7 +31,8 @@ void PluginsTest::mainWindowGetsEveryPluginInOrder()
     PluginRegistration::registerAllPlugins(registrar, &window);
     QCOMPARE(registrar.registrationOrder(),
              QStringList({"AudioPlayerFactory", "MediaKeyFeed", "Connectivity", "MultiWindow", "FileDialogs",
-                          "HotKeyService", "UrlLauncher", "WindowManager", "WakeLock", "DeviceInfo"}));
+                          "HotKeyService", "UrlLauncher", "WindowManager", "WakeLock", "DeviceInfo",
+                          "CredentialStore"}));
     PluginRegistrar sub;
     PluginRegistration::registerSubWindowPlugins(sub, &window);
     QCOMPARE(sub.registrationOrder(), QStringList({"WindowManager"}));

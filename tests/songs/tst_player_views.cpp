@@ -1,7 +1,9 @@
 #include "app/platform/plugin_registrar.h"
+#include "app/shell/core/app_environment.h"
 #include "app/shell/core/event_bus.h"
 #include "app/shell/core/paths.h"
 #include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
 #include "app/shell/core/toast_util.h"
 #include "app/shell/widgets/bottom_sheet_panel.h"
 #include "app/songs/model/play_event.h"
@@ -10,13 +12,17 @@
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/play_view.h"
 #include "app/songs/ui/player_control_bar.h"
+#include "app/songs/ui/same_name_songs_sheet.h"
+#include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/test_environment.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +49,9 @@ private Q_SLOTS:
     void playViewSwitchesLayoutWithItsWidth();
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
+    void hidingTheMainWindowStopsAPausedSong();
+    void mediaKeyInAWindowOfTheAppReachesThePlayer();
+    void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
@@ -273,6 +282,74 @@ void PlayerViewsTest::serviceTextsAreShownAsPlainText()
     QCOMPARE(bar.titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(view.titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(view.titleLabel()->text(), QStringLiteral("<b>粗</b>"));
+}
+
+void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
+{
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    QWidget window;
+    window.show();
+    ScorePlayerHookup::watchMainWindow(&window);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    window.hide(); // playing: it goes on
+    QVERIFY(m_controller->isPlayerPlaying());
+    window.show();
+    m_controller->pausePlayback();
+    window.showMinimized();
+    QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
+    Registry::clear();
+}
+
+void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
+{
+    MediaKeyFeed feed;
+    const QList<MusicPtr> list{item(1), item(2)};
+    m_controller->replacePlayList(list);
+    QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window->windowHandle(), &event);
+    };
+    press(Qt::Key_MediaNext);
+    QVERIFY(waitUntil([&]() { return m_controller->currentMusic() == list.at(1); }));
+    press(Qt::Key_MediaTogglePlayPause);
+    QVERIFY(waitUntil([&]() { return m_controller->isPlayerPaused(); }));
+}
+
+void PlayerViewsTest::sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile()
+{
+    auto shown = SongPtr::create();
+    shown->id = 10;
+    shown->name = QStringLiteral("同名歌");
+    shown->bookName = QStringLiteral("本书");
+    auto noSong = SongPtr::create(*shown);
+    noSong->id = 11;
+    auto first = SongPtr::create(*shown);
+    first->id = 12, first->gId = 9001, first->no = 3, first->bookName = QStringLiteral("甲本");
+    auto second = SongPtr::create(*shown);
+    second->id = 13, second->gId = 9002, second->no = 8, second->bookName = QStringLiteral("乙本");
+    QList<int> selections;
+    QVERIFY(!SameNameSongsSheet::open(m_controller, shown, {shown, noSong}, {}, m_window));
+    QPointer<BottomSheetPanel> panel = SameNameSongsSheet::open(
+        m_controller, shown, {shown, noSong, first, second}, [&](int i) { selections << i; }, m_window);
+    QVERIFY(panel);
+    QCOMPARE(selections, QList<int>({0}));
+    auto* row = panel->findChild<QAbstractButton*>(QStringLiteral("sameNameRow1"));
+    QCOMPARE(row->text(), QStringLiteral("《乙本》 第8首"));
+    QVERIFY(!panel->findChild<QAbstractButton*>(QStringLiteral("sameNameRow2")));
+    row->click();
+    QCOMPARE(selections, QList<int>({0, 1}));
+    panel->pressAction(1); // the chosen song is not on this device
+    QVERIFY(panel && panel->isVisible());
+    // The online song plays for the shown score; offline, the player says so.
+    AppEnvironment::currentConnectivity = {ConnectivityKind::none};
+    panel->pressAction(0);
+    QVERIFY(waitUntil([&]() { return !panel; }));
+    QCOMPARE(m_controller->currentMusic()->musicId, qint64(9002));
+    QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
+    QCOMPARE(m_controller->playList().size(), 1);
 }
 
 QTEST_MAIN(PlayerViewsTest)

@@ -234,5 +234,5 @@ ServiceReply LocalService::control(const ServiceRequest& request)
         result["lastHeaders"] = headers;
         return ServiceReply::envelope(result);
     }
-    return ServiceReply::httpError(404);
+    return m_store.handle(request);
 }

@@ -1,5 +1,7 @@
 #include "tools/local-service/service_store.h"
 
+#include "tools/local-service/account_routes.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -1120,7 +1122,9 @@ void ServiceStore::addRoutes()
         const qint64 id = intOf(account.value("id", Json()));
         const QString loginName = textOf(account.value("loginName", Json())).trimmed();
         if (id == 0) {
-            const QString password = textOf(account.value("password", Json()));
+            // Header values lose their surrounding blanks on the way (HTTP strips them), so a
+            // password sent in the body is taken the same way or it could never log in.
+            const QString password = textOf(account.value("password", Json())).trimmed();
             if (loginName.isEmpty() || password.isEmpty())
                 return ServiceReply::failure(QStringLiteral("账号和密码不能为空"));
             if (!m_db.queryOne("select id from accounts where loginName=?", {text(loginName)}).is_null())
@@ -1137,6 +1141,9 @@ void ServiceStore::addRoutes()
             return ServiceReply::envelope(
                 accountJson(m_db.queryOne("select * from accounts where id=?", {m_db.lastInsertId()})));
         }
+        // A new address has not been verified yet.
+        m_db.exec("update accounts set emailVerified=0 where id=? and loginName=? and email<>?",
+                  {id, text(loginName), account.value("email", Json(""))});
         m_db.exec("update accounts set name=?, qq=?, email=? where id=? and loginName=?",
                   {account.value("name", Json("")), account.value("qq", Json("")),
                    account.value("email", Json("")), id, text(loginName)});
@@ -1144,4 +1151,5 @@ void ServiceStore::addRoutes()
             return ServiceReply::failure(QStringLiteral("账号不存在"));
         return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {id})));
     });
+    AccountRoutes::install(m_db, route);
 }

@@ -4,6 +4,7 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tab_bar.h"
 #include "app/shell/ui/home_toolbar.h"
+#include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/ui/number_pad_view.h"
 #include "app/viewer/ui/score_area.h"
@@ -40,6 +41,7 @@ HomeTabsPage::HomeTabsPage(HomeController* home, QWidget* parent) : QWidget(pare
     m_score->setPageContext(this);
 
     m_area = new ScoreArea(m_score, this);
+    m_area->setPlayerBar(ScorePlayerHookup::attachToScoreScreen(m_score, m_area));
     m_topBar = new ColourBar(m_score, this);
     m_topBar->setObjectName(QStringLiteral("topBar"));
     m_bottomBar = new ColourBar(m_score, this);

@@ -2,10 +2,15 @@
 
 #include "app/library/browse_history_controller.h"
 #include "app/library/ui/browse_history_panel.h"
+#include "app/service/account_controller.h"
+#include "app/service/account_panel_opener.h"
+#include "app/service/ui/account_panel.h"
 #include "app/shell/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
@@ -44,6 +49,18 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                 score->openHistoryEntry(entry);
         });
         return new BrowseHistoryPanel(history, close);
+    });
+
+    home->setAction(HomeController::Action::sleepTimer,
+                    []() { showSleepTimerDialog(Registry::find<PlayController>()); });
+    home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
+        auto* account = Registry::find<AccountController>();
+        return account ? new AccountPanel(account, close) : nullptr;
+    });
+    // The login guard opens the account panel through this, from any room.
+    AccountPanelOpener::setOpener([ref]() {
+        if (ref)
+            ref->openSidePanel(Panel::account);
     });
 
     // The score screen reaches the main page through these.

@@ -176,14 +176,7 @@ QWidget* PlayView::buildControls()
     top->addLayout(texts, 1);
     m_like = PlayerIcons::makeButton(0xE8DC, QStringLiteral("点赞"), 24, controls);
     m_like->setObjectName(QStringLiteral("likeButton"));
-    connect(m_like, &QAbstractButton::clicked, this, [this]() -> QCoro::Task<> {
-        QPointer<PlayView> self(this);
-        if (!m_controller)
-            co_return;
-        const bool loggedIn = co_await m_controller->likeCurrentItem();
-        if (self && !loggedIn)
-            Q_EMIT closeRequested();
-    });
+    connect(m_like, &QAbstractButton::clicked, this, [this]() { pressLike(); });
     top->addWidget(m_like);
     column->addLayout(top);
 
@@ -251,7 +244,8 @@ QWidget* PlayView::buildControls()
         if (m_controller)
             m_controller->cyclePlayMode();
     });
-    auto* previous = PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls);
+    auto* previous =
+        PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls, themePrimaryColor());
     connect(previous, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playPrevious();
@@ -262,12 +256,14 @@ QWidget* PlayView::buildControls()
         if (m_controller)
             m_controller->togglePlayPause();
     });
-    auto* next = PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 32, controls);
+    auto* next =
+        PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 32, controls, themePrimaryColor());
     connect(next, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playNext();
     });
-    auto* list = PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 28, controls);
+    auto* list =
+        PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 28, controls, themePrimaryColor());
     connect(list, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             openPlayListPanel(m_controller, this);
@@ -279,6 +275,17 @@ QWidget* PlayView::buildControls()
     buttons->addStretch(1);
     column->addLayout(buttons);
     return controls;
+}
+
+QCoro::Task<> PlayView::pressLike()
+{
+    QPointer<PlayView> self(this);
+    QPointer<PlayController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const bool loggedIn = co_await controller->likeCurrentItem();
+    if (self && !loggedIn)
+        Q_EMIT self->closeRequested();
 }
 
 void PlayView::openMenu()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,7 @@ private:
     QWidget* buildControls();
     QWidget* buildHeader();
     void openMenu();
+    QCoro::Task<> pressLike();
 
     QPointer<PlayController> m_controller;
     bool m_wide = false;

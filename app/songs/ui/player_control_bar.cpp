@@ -46,19 +46,20 @@ PlayerControlBar::PlayerControlBar(PlayController* controller, std::function<voi
         if (m_controller)
             m_controller->cyclePlayMode();
     });
-    auto* previous = PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 26, this);
+    auto* previous =
+        PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 26, this, themePrimaryColor());
     connect(previous, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playPrevious();
     });
     m_playPause = PlayerIcons::makeButton(controller->playPauseIcon(), QString(), 32, this);
     connect(m_playPause, &QAbstractButton::clicked, this, &PlayerControlBar::pressPlay);
-    auto* next = PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 26, this);
+    auto* next = PlayerIcons::makeButton(0xE044, QStringLiteral("播放下一首"), 26, this, themePrimaryColor());
     connect(next, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             m_controller->playNext();
     });
-    auto* list = PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 24, this);
+    auto* list = PlayerIcons::makeButton(0xE05F, QStringLiteral("播放列表"), 24, this, themePrimaryColor());
     connect(list, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
             openPlayListPanel(m_controller, this);

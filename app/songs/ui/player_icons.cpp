@@ -43,13 +43,13 @@ QIcon PlayerIcons::icon(int playerCodePoint, int pixelSize, const QColor& color)
 }
 
 QAbstractButton* PlayerIcons::makeButton(int playerCodePoint, const QString& toolTip, int pixelSize,
-                                         QWidget* parent)
+                                         QWidget* parent, const QColor& color)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setToolTip(toolTip);
     button->setCursor(Qt::PointingHandCursor);
-    setButtonIcon(button, playerCodePoint, pixelSize);
+    setButtonIcon(button, playerCodePoint, pixelSize, color);
     return button;
 }
 

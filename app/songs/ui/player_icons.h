@@ -10,7 +10,8 @@ class QAbstractButton;
 namespace PlayerIcons {
 QIcon icon(int playerCodePoint, int pixelSize, const QColor& color);
 // An icon-only tool button of the player.
-QAbstractButton* makeButton(int playerCodePoint, const QString& toolTip, int pixelSize, QWidget* parent);
+QAbstractButton* makeButton(int playerCodePoint, const QString& toolTip, int pixelSize, QWidget* parent,
+                            const QColor& color = Qt::white);
 void setButtonIcon(QAbstractButton* button, int playerCodePoint, int pixelSize,
                    const QColor& color = Qt::white);
 } // namespace PlayerIcons

@@ -97,6 +97,23 @@ void ScoreArea::setBottomLift(int pixels)
     placeOverlays();
 }
 
+void ScoreArea::setPlayerBar(QWidget* bar)
+{
+    m_playerBar = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->installEventFilter(this);
+    }
+    placeOverlays();
+}
+
+bool ScoreArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_playerBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ScoreArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -109,7 +126,14 @@ void ScoreArea::placeOverlays()
     if (!m_score)
         return;
     // From the bottom up: the toolbar 10 above the edge, the stop button above the toolbar.
-    int bottom = height() - m_bottomLift - 10;
+    int bottom = height() - m_bottomLift;
+    if (m_playerBar) {
+        m_playerBar->setGeometry(0, bottom - m_playerBar->height(), width(), m_playerBar->height());
+        m_playerBar->raise();
+        if (!m_playerBar->isHidden())
+            bottom -= m_playerBar->height();
+    }
+    bottom -= 10;
     const QSize toolbar = m_toolbar->size();
     m_toolbar->move((width() - toolbar.width()) / 2, bottom - toolbar.height());
     m_toolbar->raise();

@@ -21,6 +21,8 @@ public:
     ScoreToolbar* toolbar() const { return m_toolbar; }
     // The overlays stand this much higher (above a floating tab bar).
     void setBottomLift(int pixels);
+    // The player's bar along the bottom; while it shows, the overlays stand above it.
+    void setPlayerBar(QWidget* bar);
     // The context menu's entries as they would be offered now, by label.
     QStringList contextMenuLabels() const;
     void showScoreContextMenu(const QPoint& position);
@@ -28,6 +30,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOverlays();
@@ -38,5 +41,6 @@ private:
     ScoreToolbar* m_toolbar = nullptr;
     QPushButton* m_stopRecording = nullptr;
     QWidget* m_progress = nullptr;
+    QPointer<QWidget> m_playerBar;
     int m_bottomLift = 0;
 };

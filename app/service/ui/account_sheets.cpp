@@ -1,0 +1,171 @@
+#include "app/service/ui/account_sheets.h"
+
+#include "app/service/ui/account_form_field.h"
+#include "app/shell/core/theme_colors.h"
+#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/shell/widgets/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+using Mode = AccountController::PhoneSheetMode;
+
+QCoro::Task<bool> closeAnyway()
+{
+    co_return true;
+}
+
+QWidget* formBox(QVBoxLayout** column)
+{
+    auto* box = new QWidget();
+    *column = new QVBoxLayout(box);
+    (*column)->setContentsMargins(10, 6, 10, 6);
+    (*column)->setSpacing(4);
+    return box;
+}
+
+// Enter in the field presses the sheet's action, which keeps the sheet's own guard against a
+// second press while the first is answered.
+void pressActionOnEnter(AccountFormField* field, const std::shared_ptr<QPointer<BottomSheetPanel>>& panel)
+{
+    QObject::connect(field, &AccountFormField::submitted, field, [panel]() {
+        if (*panel)
+            (*panel)->pressAction(0);
+    });
+}
+
+BottomSheetPanel* show(QWidget* content, const QString& title, const QString& action, QWidget* context,
+                       std::function<QCoro::Task<bool>()> run,
+                       const std::shared_ptr<QPointer<BottomSheetPanel>>& holder)
+{
+    BottomSheetOptions options;
+    options.context = context;
+    options.actionLabels = {action};
+    options.onActionAsync = [run](int) { return run ? run() : closeAnyway(); };
+    auto* panel = showBottomSheetPanel(content, title, options);
+    *holder = panel;
+    return panel;
+}
+} // namespace
+
+BottomSheetPanel* AccountSheets::openRegistrationSheet(AccountController* controller, QWidget* context)
+{
+    QPointer<AccountController> account(controller);
+    controller->registrationForm.reset();
+    QVBoxLayout* column = nullptr;
+    QWidget* box = formBox(&column);
+    auto* name = new AccountFormField(&controller->registerNameInput, &controller->registrationForm,
+                                      QStringLiteral("name"),
+                                      {QStringLiteral("账号，可用字母、数字或下划线"), {}, false}, box);
+    auto* password =
+        new AccountFormField(&controller->registerPasswordInput, &controller->registrationForm,
+                             QStringLiteral("password"), {QStringLiteral("请输入密码"), {}, true}, box);
+    auto* again = new AccountFormField(&controller->registerPasswordAgainInput, &controller->registrationForm,
+                                       QStringLiteral("passwordAgain"),
+                                       {QStringLiteral("再次输入密码"), {}, true}, box);
+    column->addWidget(name);
+    column->addWidget(password);
+    column->addWidget(again);
+    auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
+    pressActionOnEnter(again, holder);
+    auto* panel = show(
+        box, QStringLiteral("注册"), QStringLiteral("注册"), context,
+        [account]() { return account ? account->registerAccount() : closeAnyway(); }, holder);
+    name->edit()->setFocus();
+    return panel;
+}
+
+BottomSheetPanel* AccountSheets::openProfileSheet(AccountController* controller, QWidget* context)
+{
+    if (!controller->prepareProfileSheet())
+        return nullptr;
+    QPointer<AccountController> account(controller);
+    QVBoxLayout* column = nullptr;
+    QWidget* box = formBox(&column);
+    auto* name = new AccountFormField(&controller->profileNameInput, &controller->profileForm,
+                                      QStringLiteral("name"), {{}, QStringLiteral("姓名")}, box);
+    auto* qq = new AccountFormField(&controller->profileQqInput, &controller->profileForm,
+                                    QStringLiteral("qq"), {{}, QStringLiteral("QQ")}, box);
+    auto* email = new AccountFormField(&controller->profileEmailInput, &controller->profileForm,
+                                       QStringLiteral("email"), {{}, QStringLiteral("电子邮箱")}, box);
+    column->addWidget(name);
+    column->addWidget(qq);
+    column->addWidget(email);
+    auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
+    pressActionOnEnter(email, holder);
+    auto* panel = show(
+        box, QStringLiteral("修改资料"), QStringLiteral("修改"), context,
+        [account]() { return account ? account->saveProfile() : closeAnyway(); }, holder);
+    name->edit()->setFocus();
+    return panel;
+}
+
+BottomSheetPanel* AccountSheets::openPhoneSheet(AccountController* controller, Mode mode, QWidget* context)
+{
+    controller->preparePhoneSheet(mode);
+    QPointer<AccountController> account(controller);
+    QVBoxLayout* column = nullptr;
+    QWidget* box = formBox(&column);
+    auto* phone =
+        new AccountFormField(&controller->phoneInput, &controller->phoneForm, QStringLiteral("phone"),
+                             {QStringLiteral("请输入手机号码"), {}, false}, box);
+    column->addWidget(phone);
+    auto* codeRow = new QHBoxLayout();
+    auto* code = new AccountFormField(&controller->codeInput, &controller->phoneForm, QStringLiteral("code"),
+                                      {QStringLiteral("请输入验证码"), {}, false}, box);
+    codeRow->addWidget(code, 1);
+    // Always enabled, with no countdown: every press asks for a code.
+    auto* request = new QPushButton(QStringLiteral("获取验证码"), box);
+    request->setObjectName(QStringLiteral("requestSmsCode"));
+    TextStyles::size14.applyTo(request);
+    request->setStyleSheet(QStringLiteral("color: %1;").arg(controller->themeColor().name()));
+    request->setFlat(true);
+    codeRow->addWidget(request, 0, Qt::AlignTop);
+    column->addLayout(codeRow);
+
+    auto requestCode = [account]() {
+        if (account)
+            account->requestSmsCode();
+    };
+    QObject::connect(phone, &AccountFormField::submitted, box, requestCode);
+    QObject::connect(request, &QPushButton::clicked, box, requestCode);
+    auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
+    pressActionOnEnter(code, holder);
+    const bool binding = mode == Mode::binding;
+    auto* panel = show(
+        box, binding ? QStringLiteral("绑定手机号") : QStringLiteral("密码重置"),
+        binding ? QStringLiteral("绑定") : QStringLiteral("重置"), context,
+        [account]() { return account ? account->submitPhoneSheet() : closeAnyway(); }, holder);
+    phone->edit()->setFocus();
+    return panel;
+}
+
+BottomSheetPanel* AccountSheets::openPasswordSheet(AccountController* controller, QWidget* context)
+{
+    if (!controller->preparePasswordSheet())
+        return nullptr;
+    QPointer<AccountController> account(controller);
+    QVBoxLayout* column = nullptr;
+    QWidget* box = formBox(&column);
+    auto* old = new AccountFormField(&controller->oldPasswordInput, &controller->passwordForm,
+                                     QStringLiteral("old"), {{}, QStringLiteral("原密码"), true}, box);
+    auto* fresh = new AccountFormField(&controller->newPasswordInput, &controller->passwordForm,
+                                       QStringLiteral("new"), {{}, QStringLiteral("新密码"), true}, box);
+    auto* confirm =
+        new AccountFormField(&controller->confirmPasswordInput, &controller->passwordForm,
+                             QStringLiteral("confirm"), {{}, QStringLiteral("确认新密码"), true}, box);
+    column->addWidget(old);
+    column->addWidget(fresh);
+    column->addWidget(confirm);
+    auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
+    pressActionOnEnter(confirm, holder);
+    auto* panel = show(
+        box, QStringLiteral("修改资料"), QStringLiteral("修改"), context,
+        [account]() { return account ? account->changePassword() : closeAnyway(); }, holder);
+    old->edit()->setFocus();
+    return panel;
+}

@@ -1,0 +1,151 @@
+#include "app/songs/ui/score_player_hookup.h"
+
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/registry.h"
+#include "app/songs/model/play_event.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/score_audio.h"
+#include "app/songs/ui/mini_player_bar.h"
+#include "app/songs/ui/play_view.h"
+#include "app/songs/ui/same_name_songs_sheet.h"
+#include "app/viewer/same_name_panel_controller.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/ui/image_view.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+PlayController* player()
+{
+    return Registry::find<PlayController>();
+}
+
+ScoreAudio::Screen screenOf(ScoreController* score)
+{
+    QPointer<ScoreController> guard(score);
+    ScoreAudio::Screen screen;
+    screen.songMode = [guard]() { return !guard || guard->songMode(); };
+    screen.toggleSongMode = [guard]() {
+        if (guard)
+            guard->toggleSongMode();
+    };
+    screen.book = score->currentScoreBook();
+    screen.context = score->pageContext();
+    screen.showSameNameSongs = [guard](SongPtr entry) -> QCoro::Task<bool> {
+        const QList<SongPtr> entries = co_await SameNamePanelController::sameNameScores(entry);
+        if (!guard)
+            co_return false;
+        auto onSelect = [guard](int index) {
+            if (guard)
+                guard->setSameNameSelection(index);
+        };
+        co_return SameNameSongsSheet::open(player(), entry, entries, onSelect,
+                                           qobject_cast<QWidget*>(guard->pageContext())) != nullptr;
+    };
+    return screen;
+}
+
+class WindowHideWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        const bool minimised = event->type() == QEvent::WindowStateChange && window && window->isMinimized();
+        // Not on a lost focus: another window of the desktop taking it stops nothing.
+        if (event->type() == QEvent::Hide || minimised) {
+            if (Registry::isRegistered<PlayController>())
+                player()->onMainWindowHidden();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void ScorePlayerHookup::registerPlayController(std::function<void()> quitApp)
+{
+    Registry::put<PlayController>([quitApp]() {
+        auto* controller = new PlayController;
+        if (quitApp)
+            controller->setQuitHandler(quitApp);
+        return controller;
+    });
+}
+
+QCoro::Task<> ScorePlayerHookup::togglePlayCurrentScore(ScoreController* score)
+{
+    QPointer<ScoreController> guard(score);
+    PlayController* controller = player();
+    if (!score || !controller || !score->displayedScore())
+        co_return;
+    if (score->mainPlayerBusy()) {
+        controller->pausePlayback();
+        co_return;
+    }
+    const bool playing =
+        co_await ScoreAudio::playScoreAudio(controller, screenOf(score), score->displayedScore());
+    if (guard && playing && PrefKeys::ShowPlay.get())
+        openPlayerView(controller, qobject_cast<QWidget*>(guard->pageContext()));
+}
+
+void ScorePlayerHookup::installScoreHooks()
+{
+    auto& hooks = scoreScreenHooks();
+    hooks.mainPlayerPlaysOtherScore = [](qint64 scoreId) {
+        PlayController* controller = player();
+        // The item's own score, not its audio id, tells whether the shown score is the one playing.
+        return controller && controller->isPlayerPlaying() && controller->playSource() == PlaySource::main &&
+               controller->currentMusic() && controller->currentMusic()->imageId != scoreId;
+    };
+    hooks.stopAndResetPlayer = []() {
+        if (auto* controller = player())
+            controller->stopAndResetPlayer();
+    };
+    hooks.playScoreAudio = [](const SongPtr& entry) {
+        auto* score = Registry::find<ScoreController>();
+        if (score && player())
+            ScoreAudio::playScoreAudio(player(), screenOf(score), entry);
+    };
+    hooks.togglePlayCurrentScore = []() { togglePlayCurrentScore(Registry::find<ScoreController>()); };
+    hooks.playPrevious = []() {
+        if (auto* controller = player())
+            controller->playPrevious();
+    };
+    hooks.playNext = []() {
+        if (auto* controller = player())
+            controller->playNext();
+    };
+    PlayView::setScoreViewMaker(
+        [](PlayController* controller) -> QWidget* { return new ImageView(controller->songNotifier()); });
+}
+
+QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)
+{
+    PlayController* controller = player();
+    if (!score || !scoreArea || !controller)
+        return nullptr;
+    QPointer<ScoreController> guard(score);
+    EventBus::instance().subscribe<PlayEvent>(scoreArea, [guard](const PlayEvent& event) {
+        if (guard)
+            guard->handlePlayEvent(event.kind, event.source,
+                                   event.music ? event.music->scoreEntry : SongPtr());
+    });
+    auto* bar = new MiniPlayerBar(controller, scoreArea);
+    QObject::connect(bar, &MiniPlayerBar::openPlayerRequested, scoreArea, [bar]() {
+        if (auto* c = player())
+            openPlayerView(c, bar);
+    });
+    return bar;
+}
+
+void ScorePlayerHookup::watchMainWindow(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new WindowHideWatch(window));
+}

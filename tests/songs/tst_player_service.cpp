@@ -1,0 +1,174 @@
+#include "app/platform/plugin_registrar.h"
+#include "app/service/download_urls.h"
+#include "app/shell/core/event_bus.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/time_utils.h"
+#include "app/shell/core/toast_util.h"
+#include "app/songs/login_guard.h"
+#include "app/songs/model/play_event.h"
+#include "app/songs/play_controller.h"
+#include "tests/support/fake_audio_player.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QFile>
+#include <QTest>
+
+// The player against the local service: "/music/info" and the signed "/download/music" of the
+// sample audio.
+class PlayerServiceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void missingSongDownloadsFromTheServiceThenPlays();
+    void refusedDownloadShowsTheFailureOnTheBar();
+    void likeNeedsALoginAndMarksTheItem();
+
+private:
+    struct ToastCatcher : ToastPresenter
+    {
+        QStringList texts;
+        void present(const QString& text, int, bool, QObject*) override { texts << text; }
+    };
+    MusicPtr item(qint64 musicId, qint64 imageId);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::unique_ptr<PluginRegistrar> m_registrar;
+    FakeAudioPlayerFactory* m_factory = nullptr;
+    PlayController* m_controller = nullptr;
+    ToastCatcher m_toasts;
+    QList<PlayEvent> m_events;
+    bool m_badCode = false;
+};
+
+void PlayerServiceTest::init()
+{
+    const QString content = QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content");
+    if (!QFile::exists(content + QStringLiteral("/music/51003.mp3")))
+        QSKIP("the sample audio was not made (target sample-audio)");
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->loadPrefs();
+    ServiceTestState::reset();
+    LocalServiceLauncher::Options options;
+    options.contentDir = content;
+    options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
+    m_service = std::make_unique<LocalServiceLauncher>(options);
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(m_service->apiUrl());
+    m_registrar = std::make_unique<PluginRegistrar>();
+    m_factory = new FakeAudioPlayerFactory;
+    m_registrar->provide<AudioPlayerFactory>(m_factory);
+    PluginRegistrar::setMainRegistrar(m_registrar.get());
+    m_toasts = ToastCatcher();
+    ToastUtil::setPresenter(&m_toasts);
+    m_events.clear();
+    m_badCode = false;
+    m_controller = new PlayController;
+    PlayController::Lookups lookups;
+    lookups.bookNameOf = [](qint64) { return QStringLiteral("晨星诗歌"); };
+    lookups.scoreEntryOf = [](qint64 imageId) -> QCoro::Task<SongPtr> {
+        auto song = SongPtr::create();
+        song->id = imageId;
+        co_return song;
+    };
+    // The service's own signature, on the port this test's service listens on.
+    lookups.songDownloadUrl = [this](qint64 id) {
+        const qint64 stamp = secondsSince2010();
+        const QString code = m_badCode ? QStringLiteral("zzzz") : DownloadUrls::downloadCode(stamp, id);
+        return m_service->baseUrl() +
+               QStringLiteral("/download/music?id=%1&timestamp=%2&code=%3").arg(id).arg(stamp).arg(code);
+    };
+    m_controller->setLookups(lookups);
+    EventBus::instance().subscribe<PlayEvent>(m_controller, [this](const PlayEvent& e) { m_events << e; });
+}
+
+void PlayerServiceTest::cleanup()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    ToastUtil::setPresenter(nullptr);
+    PluginRegistrar::setMainRegistrar(nullptr);
+    delete m_factory;
+    m_registrar.reset();
+    m_service.reset();
+    LoginGuard::install({});
+    ServiceTestState::reset();
+    m_env.reset();
+}
+
+MusicPtr PlayerServiceTest::item(qint64 musicId, qint64 imageId)
+{
+    Music music;
+    music.musicId = musicId;
+    music.imageId = imageId;
+    music.bookId = 1;
+    music.name = QStringLiteral("溪水如溪流");
+    return makeMusicItem(music);
+}
+
+void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
+{
+    auto music = item(51003, 1003);
+    m_controller->replacePlayList({music});
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }, 10000));
+    const QString target = songAudioPathFor(51003, dataRootPath());
+    QCOMPARE(m_factory->last()->calls, QStringList({"play " + target}));
+    QFile served(QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/music/51003.mp3"));
+    QFile arrived(target);
+    QVERIFY(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
+    QCOMPARE(arrived.readAll(), served.readAll());
+    QVERIFY(waitUntil([&]() { return !m_controller->singer().isEmpty(); }));
+    QCOMPARE(m_controller->singer(), QStringLiteral("示例合唱团"));
+    QVERIFY(m_toasts.texts.isEmpty());
+    QVERIFY(waitUntil([&]() { return m_events.size() >= 2; }));
+    QCOMPARE(m_events.constFirst().kind, PlayEventKind::downloading);
+}
+
+void PlayerServiceTest::refusedDownloadShowsTheFailureOnTheBar()
+{
+    m_badCode = true;
+    auto music = item(51006, 1006);
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }, 10000));
+    QCOMPARE(m_toasts.texts, QStringList({"下载失败"}));
+    QCOMPARE(m_controller->stateIcon(), PlayController::kIconDownloadFailed);
+    QVERIFY(waitUntil(
+        [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::failed; }));
+    QVERIFY(!QFile::exists(songAudioPathFor(51006, dataRootPath())));
+    QVERIFY(!m_controller->isPlayerPlaying());
+}
+
+void PlayerServiceTest::likeNeedsALoginAndMarksTheItem()
+{
+    const QString path = QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/music/51003.mp3");
+    auto music = item(51003, 1003);
+    music->localFile = path;
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    bool loggedIn = false;
+    int asked = 0;
+    LoginGuard::install([&]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return loggedIn;
+    });
+    QVERIFY(!QCoro::waitFor(m_controller->likeCurrentItem())); // the player sheet closes
+    QCOMPARE(asked, 1);
+    QVERIFY(!m_controller->isZan());
+    loggedIn = true;
+    PrefKeys::LoginName.set(QStringLiteral("tester"));
+    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
+    QVERIFY(m_controller->isZan());
+    QCOMPARE(m_toasts.texts, QStringList({"已赞"}));
+    PrefKeys::LoginName.set(QString());
+    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
+    QCOMPARE(m_toasts.texts.constLast(), QStringLiteral("参数错误"));
+}
+
+QTEST_GUILESS_MAIN(PlayerServiceTest)
+#include "tst_player_service.moc"

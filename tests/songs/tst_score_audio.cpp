@@ -1,0 +1,307 @@
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/sheet_service.h"
+#include "app/shell/core/toast_util.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/score_audio.h"
+#include "tests/support/fake_audio_player.h"
+#include "tests/support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+struct ToastCatcher : ToastPresenter
+{
+    QStringList texts;
+    void present(const QString& text, int, bool, QObject*) override { texts << text; }
+};
+
+struct SheetCatcher : SheetService
+{
+    QStringList messages;
+    QList<SheetRequest> requests;
+    void showConfirmSheet(const QString& message, SheetRequest request) override
+    {
+        messages << message;
+        requests << std::move(request);
+    }
+    void showMessageSheet(const QString&, SheetRequest) override {}
+    void showListPickerSheet(const QStringList&, const QString&, std::function<void(int)>, QObject*) override
+    {
+    }
+    void showTextInputSheet(const QString&, const QString&, const QString&,
+                            std::function<QCoro::Task<bool>(QString)>, std::function<void()>, bool,
+                            QObject*) override
+    {
+    }
+};
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("mp3");
+}
+} // namespace
+
+class ScoreAudioTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void playByModeAndAudio_data();
+    void playByModeAndAudio();
+    void switchingModeFromTheSheetPlaysTheOtherAudio();
+    void closingTheSongSheetFallsBackToTheSameTitle();
+    void accompanimentModeListsOnlyAccompaniments();
+    void entryOutsideTheBookPlaysNothing();
+    void sameNameItemPlaysTheRowSongForTheShownScore();
+    void copySameNameSong_data();
+    void copySameNameSong();
+
+private:
+    SongPtr entry(qint64 id, qint64 gId, qint64 bId);
+    ScoreAudio::Screen screen();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<PluginRegistrar> m_registrar;
+    FakeAudioPlayerFactory* m_factory = nullptr;
+    PlayController* m_controller = nullptr;
+    ToastCatcher m_toasts;
+    SheetCatcher m_sheets;
+    SongBookPtr m_book;
+    bool m_songMode = true;
+    bool m_sameNameShows = false;
+    QList<SongPtr> m_sameNameAsked;
+};
+
+void ScoreAudioTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_registrar = std::make_unique<PluginRegistrar>();
+    m_factory = new FakeAudioPlayerFactory;
+    m_registrar->provide<AudioPlayerFactory>(m_factory);
+    PluginRegistrar::setMainRegistrar(m_registrar.get());
+    m_toasts = ToastCatcher();
+    m_sheets = SheetCatcher();
+    ToastUtil::setPresenter(&m_toasts);
+    SheetService::setInstance(&m_sheets);
+    m_controller = new PlayController;
+    PlayController::Lookups lookups;
+    lookups.bookNameOf = [](qint64) { return QStringLiteral("赞美诗"); };
+    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
+        co_return RequestResult<Music>::failure(QStringLiteral("no service here"));
+    };
+    m_controller->setLookups(lookups);
+    m_book = SongBookPtr::create(7, QStringLiteral("赞美诗"), 0);
+    m_songMode = true;
+    m_sameNameShows = false;
+    m_sameNameAsked.clear();
+}
+
+void ScoreAudioTest::cleanup()
+{
+    delete m_controller;
+    SheetService::setInstance(nullptr);
+    ToastUtil::setPresenter(nullptr);
+    PluginRegistrar::setMainRegistrar(nullptr);
+    delete m_factory;
+    m_registrar.reset();
+    m_env.reset();
+}
+
+SongPtr ScoreAudioTest::entry(qint64 id, qint64 gId, qint64 bId)
+{
+    auto song = SongPtr::create();
+    song->id = id;
+    song->bookId = 7;
+    song->no = id;
+    song->name = QStringLiteral("歌%1").arg(id);
+    song->bookName = QStringLiteral("赞美诗");
+    song->gId = gId;
+    song->bId = bId;
+    // Every online audio of these tests is on disk already, so playing needs no network.
+    if (gId > 0)
+        touch(songAudioPathFor(gId, dataRootPath()));
+    if (bId > 0)
+        touch(songAudioPathFor(bId, dataRootPath()));
+    m_book->songs << song;
+    return song;
+}
+
+ScoreAudio::Screen ScoreAudioTest::screen()
+{
+    ScoreAudio::Screen s;
+    s.songMode = [this]() { return m_songMode; };
+    s.toggleSongMode = [this]() { m_songMode = !m_songMode; };
+    s.book = m_book;
+    s.showSameNameSongs = [this](SongPtr e) -> QCoro::Task<bool> {
+        m_sameNameAsked << e;
+        co_return m_sameNameShows;
+    };
+    return s;
+}
+
+void ScoreAudioTest::playByModeAndAudio_data()
+{
+    QTest::addColumn<bool>("songMode");
+    QTest::addColumn<bool>("hasSong");
+    QTest::addColumn<bool>("hasAccompaniment");
+    QTest::addColumn<QString>("outcome");
+    const QString switchToAccompaniment =
+        QStringLiteral("sheet 此歌曲尚未收录，但伴奏存在，是否切换到伴奏模式？");
+    const QString switchToSong = QStringLiteral("sheet 此伴奏尚未收录，但歌曲存在，是否切换到歌曲模式？");
+    QTest::newRow("song mode, song and accompaniment") << true << true << true << "play";
+    QTest::newRow("song mode, song only") << true << true << false << "play";
+    QTest::newRow("song mode, accompaniment only") << true << false << true << switchToAccompaniment;
+    QTest::newRow("song mode, neither") << true << false << false << "toast 此歌曲尚未收录,请到网上搜索.";
+    QTest::newRow("accompaniment mode, both") << false << true << true << "play";
+    QTest::newRow("accompaniment mode, accompaniment only") << false << false << true << "play";
+    QTest::newRow("accompaniment mode, song only") << false << true << false << switchToSong;
+    QTest::newRow("accompaniment mode, neither")
+        << false << false << false << "toast 此伴奏尚未收录,请到网上搜索.";
+}
+
+void ScoreAudioTest::playByModeAndAudio()
+{
+    QFETCH(bool, songMode);
+    QFETCH(bool, hasSong);
+    QFETCH(bool, hasAccompaniment);
+    QFETCH(QString, outcome);
+    m_songMode = songMode;
+    entry(1, 101, 201);
+    const SongPtr shown = entry(2, hasSong ? 102 : 0, hasAccompaniment ? 202 : 0);
+    const bool played = QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), shown));
+    QCOMPARE(played, outcome == QLatin1String("play"));
+    if (outcome == QLatin1String("play")) {
+        QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
+        QCOMPARE(m_controller->currentMusic()->musicId, songMode ? qint64(102) : qint64(202));
+        QCOMPARE(m_controller->playSource(), PlaySource::main);
+        QVERIFY(m_controller->isPlayerPlaying());
+        QVERIFY(m_sheets.messages.isEmpty() && m_toasts.texts.isEmpty());
+    } else if (outcome.startsWith(QLatin1String("sheet "))) {
+        QCOMPARE(m_sheets.messages, QStringList({outcome.mid(6)}));
+        QCOMPARE(m_sheets.requests.constFirst().actionLabels,
+                 QStringList({songMode ? QStringLiteral("切换到伴奏") : QStringLiteral("切换到歌曲")}));
+        QVERIFY(m_controller->playList().isEmpty());
+    } else {
+        QCOMPARE(m_toasts.texts, QStringList({outcome.mid(6)}));
+        QVERIFY(m_sheets.messages.isEmpty());
+        QCOMPARE(m_sameNameAsked.size(), songMode ? 1 : 0);
+    }
+}
+
+void ScoreAudioTest::switchingModeFromTheSheetPlaysTheOtherAudio()
+{
+    const SongPtr shown = entry(3, 0, 203);
+    QVERIFY(!QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), shown)));
+    QVERIFY(QCoro::waitFor(m_sheets.requests.constFirst().onActionAsync(0)));
+    QVERIFY(!m_songMode);
+    QCOMPARE(m_controller->currentMusic()->musicId, qint64(203));
+    QCOMPARE(m_controller->currentMusic()->type, Music::kTypeAccompaniment);
+}
+
+void ScoreAudioTest::closingTheSongSheetFallsBackToTheSameTitle()
+{
+    const SongPtr shown = entry(4, 0, 204);
+    m_sameNameShows = true;
+    QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), shown));
+    QVERIFY(m_sameNameAsked.isEmpty());
+    m_sheets.requests.constFirst().onClose();
+    QVERIFY(waitUntil([&]() { return m_sameNameAsked.size() == 1; }));
+    QCOMPARE(m_sameNameAsked.constFirst(), shown);
+    QVERIFY(m_toasts.texts.isEmpty()); // the pop-up showed
+    QVERIFY(m_songMode);
+}
+
+void ScoreAudioTest::accompanimentModeListsOnlyAccompaniments()
+{
+    m_songMode = false;
+    entry(1, 101, 0);
+    const SongPtr second = entry(2, 102, 202);
+    entry(3, 0, 203);
+    QVERIFY(QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), second)));
+    QList<qint64> ids;
+    for (const auto& item : m_controller->playList())
+        ids << item->musicId;
+    QCOMPARE(ids, QList<qint64>({202, 203}));
+    QCoro::waitFor(m_controller->playNext());
+    QCOMPARE(m_controller->currentMusic()->musicId, qint64(203));
+}
+
+void ScoreAudioTest::entryOutsideTheBookPlaysNothing()
+{
+    entry(1, 101, 0);
+    auto outsider = SongPtr::create();
+    outsider->id = 99;
+    outsider->gId = 199;
+    QVERIFY(!QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), outsider)));
+    QCOMPARE(m_controller->playList().size(), 1);
+    QVERIFY(!m_controller->currentMusic());
+}
+
+void ScoreAudioTest::sameNameItemPlaysTheRowSongForTheShownScore()
+{
+    const SongPtr row = entry(5, 105, 0);
+    const SongPtr shown = entry(6, 0, 0);
+    const MusicPtr item = ScoreAudio::sameNameItem(row, shown);
+    QCOMPARE(item->musicId, qint64(105));
+    QCOMPARE(item->imageId, qint64(6));
+    QCOMPARE(item->name, shown->name);
+    QCOMPARE(item->scoreEntry, shown);
+    QVERIFY(!item->localFile);
+    QCOMPARE(ScoreAudio::sameNameRows({row, shown}), QList<SongPtr>({row}));
+}
+
+void ScoreAudioTest::copySameNameSong_data()
+{
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<QString>("bookName");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("file"); // under the data root; "" for none
+    QTest::newRow("downloaded song is copied") << true << "赞美诗"
+                                               << "复制完成"
+                                               << "赞美诗/歌曲/f12b歌6.mp3";
+    QTest::newRow("song not on this device") << false << "赞美诗"
+                                             << "歌曲尚未下载过来，无法复制。"
+                                             << "";
+    QTest::newRow("book name cannot leave the data folder") << true << "../外面"
+                                                            << "复制完成"
+                                                            << ".._外面/歌曲/f12b歌6.mp3";
+}
+
+void ScoreAudioTest::copySameNameSong()
+{
+    QFETCH(bool, downloaded);
+    QFETCH(QString, bookName);
+    QFETCH(QString, toast);
+    QFETCH(QString, file);
+    const SongPtr row = entry(5, 105, 0);
+    if (!downloaded)
+        QFile::remove(songAudioPathFor(105, dataRootPath()));
+    const SongPtr shown = entry(6, 0, 0);
+    shown->no = 12;
+    shown->multiTag = QStringLiteral("b");
+    shown->isAddendum = true;
+    shown->bookName = bookName;
+    const bool closes = ScoreAudio::copySameNameSong(row, shown);
+    QCOMPARE(closes, downloaded);
+    QCOMPARE(m_toasts.texts, QStringList({toast}));
+    if (file.isEmpty()) {
+        QVERIFY(!shown->songPath);
+        return;
+    }
+    const QString target = QDir(dataRootPath()).filePath(file);
+    QVERIFY2(QFile::exists(target), qPrintable(target));
+    QCOMPARE(shown->songPath.value_or(QString()), QDir::cleanPath(target));
+    QVERIFY(isPathUnder(target, dataRootPath()));
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files),
+             QStringList({QFileInfo(target).fileName()}));
+}
+
+QTEST_GUILESS_MAIN(ScoreAudioTest)
+#include "tst_score_audio.moc"

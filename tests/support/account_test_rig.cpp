@@ -1,0 +1,62 @@
+#include "tests/support/account_test_rig.h"
+
+#include "app/platform/plugin_registrar.h"
+#include "app/service/account_panel_opener.h"
+#include "app/service/after_login_sync.h"
+#include "app/shell/core/preference_keys.h"
+#include "app/shell/core/preferences.h"
+#include "app/shell/core/registry.h"
+#include "tests/support/service_test_state.h"
+
+#include <QFile>
+
+AccountTestRig::AccountTestRig(const QString& apiUrl, CredentialStore* store)
+    : env(std::make_unique<TestEnvironment>()), m_apiUrl(apiUrl)
+{
+    ServiceTestState::reset();
+    AfterLoginSync::resetForTests();
+    env->loadPrefs();
+    PrefKeys::TestApiHost.set(apiUrl);
+    platform.registrar.provide<CredentialStore>(store ? store : &keyring);
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    AccountPanelOpener::setOpener([this]() { ++panelOpenings; });
+    m_controller = makeController();
+}
+
+AccountTestRig::~AccountTestRig()
+{
+    if (m_controller)
+        QCoro::waitFor(m_controller->storedLogin().settled());
+    AccountPanelOpener::setOpener({});
+    AfterLoginSync::resetForTests();
+    env.reset();
+    PluginRegistrar::setMainRegistrar(nullptr);
+}
+
+AccountController* AccountTestRig::makeController()
+{
+    Registry::put<AccountController>([]() { return new AccountController(); });
+    return Registry::find<AccountController>();
+}
+
+AccountController* AccountTestRig::restart()
+{
+    if (m_controller)
+        QCoro::waitFor(m_controller->storedLogin().settled());
+    Preferences::instance().flush();
+    Registry::clear();
+    ServiceTestState::reset();
+    Preferences::instance().reset();
+    env->loadPrefs();
+    m_controller = makeController();
+    return m_controller;
+}
+
+QByteArray AccountTestRig::preferencesFileText()
+{
+    Preferences::instance().flush();
+    QFile file(env->prefsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/shell/core/sheet_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Stands in for the sheets while it is alive: writes down every sheet logic opens and lets the
+// test press its action the way a user would.
+class ScriptedSheets : public SheetService
+{
+public:
+    struct Sheet
+    {
+        QString kind; // "confirm", "message", "list", "text"
+        QString title;
+        QString text; // the message, or the text input's caption
+        QString initialText;
+        QStringList actionLabels;
+        QString closeText;
+        bool obscureText = false;
+        std::function<QCoro::Task<bool>(int)> onAction;
+        std::function<QCoro::Task<bool>(QString)> onConfirm;
+        std::function<void()> onClose;
+        bool closed = false;
+    };
+
+    ScriptedSheets();
+    ~ScriptedSheets() override;
+
+    void showConfirmSheet(const QString& message, SheetRequest request) override;
+    void showMessageSheet(const QString& html, SheetRequest request) override;
+    void showListPickerSheet(const QStringList& items, const QString& title,
+                             std::function<void(int)> onSelect, QObject* context = nullptr) override;
+    void showTextInputSheet(const QString& initialText, const QString& caption, const QString& title,
+                            std::function<QCoro::Task<bool>(QString)> onConfirm,
+                            std::function<void()> onCancel = {}, bool obscureText = false,
+                            QObject* context = nullptr) override;
+
+    QList<Sheet> sheets;
+    Sheet* last() { return sheets.isEmpty() ? nullptr : &sheets.last(); }
+    // Presses the action of the last open sheet (a text sheet gets the text); answers whether
+    // the sheet closed, or nullopt when no sheet is open.
+    std::optional<bool> press(const QString& text = QString(), int action = 0);
+};
