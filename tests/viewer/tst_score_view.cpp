@@ -22,10 +22,10 @@
 
 namespace {
 // A white page with a black bar across its top, stored where the score's image belongs.
-SongPtr scoreWithImage(int width, int height)
+SongPtr scoreWithImage(int width, int height, qint64 number = 3)
 {
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
-    const SongPtr score = makeScore(book, 0, 3);
+    const SongPtr score = makeScore(book, 0, number);
     QImage page(width, height, QImage::Format_RGB32);
     page.fill(Qt::white);
     for (int y = 0; y < height / 10; ++y)
@@ -52,6 +52,7 @@ class ScoreViewTest : public QObject
 private Q_SLOTS:
     void cleanup() { setDarkTheme(std::nullopt); }
     void fitWidthAndWholePage();
+    void newerScoreWinsOverAReadOnItsWay();
     void darkInversion_data();
     void darkInversion();
     void brokenFileShowsThePlaceholder();
@@ -81,6 +82,25 @@ void ScoreViewTest::fitWidthAndWholePage()
                qRound(view.shownImage().height() / view.shownImage().devicePixelRatio()) == 300;
     }));
     QCOMPARE(view.maxScrollOffset(), 0);
+}
+
+void ScoreViewTest::newerScoreWinsOverAReadOnItsWay()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    SongNotifier notifier;
+    ImageView view(&notifier);
+    view.resize(400, 300);
+    view.show();
+    notifier.setCurrentSong(scoreWithImage(200, 800, 3));
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }));
+    // The next score's file is read while the view is told to build again.
+    notifier.setCurrentSong(scoreWithImage(300, 150, 4));
+    notifier.notifyListeners();
+    QVERIFY(waitUntil([&view]() { return view.isSettled(); }));
+    QTest::qWait(50);
+    QVERIFY(view.isSettled());
+    QCOMPARE(view.decodedSize(), QSize(300, 150));
 }
 
 void ScoreViewTest::darkInversion_data()

@@ -27,6 +27,9 @@ struct ImageView::Decoded
     QImage scaled;
     bool ok = false;
     bool inverted = false;
+    bool fit = true;
+    QSize target;
+    bool read = false;
 };
 
 namespace {
@@ -98,7 +101,10 @@ ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent),
     });
     // A new layout choice or a change of the inversion draws the same file again.
     if (notifier)
-        connect(notifier, &SongNotifier::changed, this, [this]() { m_rescaleTimer->start(0); });
+        connect(notifier, &SongNotifier::changed, this, [this]() {
+            if (!m_scaled.isNull() && m_scaledFit != fitWidth())
+                m_rescaleTimer->start(0);
+        });
     addPrefListener(PrefKeys::InvertImage.name(), this, [this](const PrefValue&) { rescale(); });
     addPrefListener(PrefKeys::ThemeType.name(), this, [this](const PrefValue&) { rescale(); });
     m_model->rebuild();
@@ -155,12 +161,14 @@ void ImageView::reload()
         m_scaled = QImage();
         m_decodedPath.clear();
         m_decodeFailed = false;
+        m_readInFlight = false;
         m_settled = true;
         updateScrollBar();
         update();
         return;
     }
-    if (path == m_decodedPath && m_model->revision() == m_decodedRevision && !m_original.isNull()) {
+    if (path == m_decodedPath && m_model->revision() == m_decodedRevision && !m_original.isNull() &&
+        !m_readInFlight) {
         rescale();
         return;
     }
@@ -170,9 +178,15 @@ void ImageView::reload()
 
 void ImageView::rescale()
 {
-    if (m_model->pathText().isEmpty())
+    // A file read on its way scales with the settings of its end (applyDecoded checks them).
+    if (m_model->pathText().isEmpty() || m_readInFlight)
         return;
-    startDecode(m_original.isNull());
+    if (m_original.isNull() || m_decodedPath != m_model->pathText() ||
+        m_decodedRevision != m_model->revision()) {
+        startDecode(true);
+        return;
+    }
+    startDecode(false);
 }
 
 void ImageView::startDecode(bool readFile)
@@ -185,6 +199,7 @@ void ImageView::startDecode(bool readFile)
     const bool invert = wantsInversion();
     const QImage original = readFile ? QImage() : m_original;
     m_settled = false;
+    m_readInFlight = readFile;
     QPointer<ImageView> self(this);
     auto work = [path, target, fit, invert, original, readFile]() {
         Decoded result;
@@ -198,14 +213,28 @@ void ImageView::startDecode(bool readFile)
         result.ok = !result.original.isNull();
         result.scaled = scaleForView(result.original, target, fit, invert);
         result.inverted = invert;
+        result.fit = fit;
+        result.target = target;
+        result.read = readFile;
         return result;
     };
+    // A page of ordinary size decodes and scales in a few milliseconds, less than a frame: the
+    // UI thread does it at once. Larger pages go to a worker, so the UI never stalls on them.
+    const qint64 pixels = readFile
+                              ? QImageReader(path).size().width() * qint64(QImageReader(path).size().height())
+                              : qint64(original.width()) * original.height();
+    if (pixels > 0 && pixels <= kInlinePixels) {
+        const Decoded result = work();
+        m_decodedPath = path;
+        m_decodedRevision = revision;
+        applyDecoded(result, generation);
+        return;
+    }
     auto run = [](ImageView* view, QPointer<ImageView> guard, decltype(work) job, quint64 gen,
                   QString shownPath, int shownRevision) -> QCoro::Task<> {
         const Decoded result = co_await QtConcurrent::run(job);
-        if (!guard)
-            co_return;
-        if (gen != view->m_generation)
+        // A newer request overtook this one (another score, another size): its result goes.
+        if (!guard || gen != view->m_generation)
             co_return;
         view->m_decodedPath = shownPath;
         view->m_decodedRevision = shownRevision;
@@ -217,13 +246,26 @@ void ImageView::startDecode(bool readFile)
 void ImageView::applyDecoded(const Decoded& result, quint64)
 {
     m_settled = true;
+    m_readInFlight = false;
     m_decodeFailed = !result.ok;
     m_inverted = result.inverted && result.ok;
     m_original = result.original;
     m_scaled = result.scaled;
+    m_scaledFit = result.fit;
     m_scaled.setDevicePixelRatio(devicePixelRatioF());
     updateScrollBar();
-    update();
+    m_paintPending = result.ok;
+    // A new score is drawn at once rather than at the window's next update tick.
+    if (isVisible())
+        repaint();
+    else
+        update();
+    // The layout, the size or the theme changed while the file was read: scale it again.
+    if (result.ok &&
+        (result.fit != fitWidth() || result.target != targetSize() || result.inverted != wantsInversion()))
+        m_rescaleTimer->start(0);
+    if (!result.read)
+        return;
     const QSize size = result.ok ? result.original.size() : QSize(0, 0);
     if (result.ok)
         logMessage(QStringLiteral("image size ") + QString::number(size.width()) + QLatin1Char('x') +
@@ -311,8 +353,13 @@ void ImageView::paintEvent(QPaintEvent*)
     const bool dark = wantsInversion() || (ThemeState::themeInForceIsDark().value_or(false));
     painter.fillRect(rect(), dark ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!m_scaled.isNull() && !m_decodeFailed)
+    if (!m_scaled.isNull() && !m_decodeFailed) {
         painter.drawImage(imageRect(), m_scaled);
+        if (m_paintPending) {
+            m_paintPending = false;
+            Q_EMIT imagePainted();
+        }
+    }
     if (showsPlaceholder()) {
         painter.setPen(QColor::fromRgba(kPlaceholderGrey));
         painter.setFont(IconGlyphs::font(200));

@@ -42,10 +42,14 @@ public:
     // The largest image the reader accepts, in megabytes: a tall score page is far above
     // Qt's default of 256.
     static constexpr int kAllocationLimitMb = 2048;
+    // Pages up to this many pixels are decoded on the UI thread (a few milliseconds).
+    static constexpr qint64 kInlinePixels = 2'000'000;
 
 Q_SIGNALS:
     void imageSizeKnown(int width, int height);
     void imageDrawn();
+    // The first paint of a newly decoded image has happened.
+    void imagePainted();
     void tapped();
     void doubleClicked();
     void contextMenuRequested(const QPoint& position);
@@ -90,6 +94,9 @@ private:
     bool m_inverted = false;
     bool m_settled = true;
     quint64 m_generation = 0;
+    bool m_paintPending = false;
+    bool m_readInFlight = false;
+    bool m_scaledFit = true;
     int m_spinnerAngle = 0;
 
     QPoint m_pressPosition;

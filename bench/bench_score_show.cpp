@@ -1,0 +1,186 @@
+// From "跳转" on the number pad to the score painted, with the image on disk, against decoding
+// and scaling the same JPEG alone. Both are timed by hand over the event loop's real work.
+#include "app/library/song_book_list.h"
+#include "app/shell/core/app_environment.h"
+#include "app/shell/core/paths.h"
+#include "app/shell/core/preferences.h"
+#include "app/shell/core/time_utils.h"
+#include "app/viewer/number_pad_controller.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_path.h"
+#include "app/viewer/ui/image_view.h"
+#include "app/viewer/ui/score_area.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+constexpr int kScores = 40;
+constexpr int kViewWidth = 1000;
+constexpr int kViewHeight = 700;
+
+QString sampleImage()
+{
+    const QByteArray given = qgetenv("VELMORA_SAMPLE_IMAGE");
+    return given.isEmpty() ? QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/images/1001.jpg")
+                           : QString::fromLocal8Bit(given);
+}
+
+// A book of scores whose images are all on disk, and the score screen showing them.
+struct Fixture
+{
+    Fixture()
+    {
+        AppEnvironment::supportDir = dir.filePath(QStringLiteral("support"));
+        AppEnvironment::documentsDir = dir.filePath(QStringLiteral("documents"));
+        AppEnvironment::cacheDir = dir.filePath(QStringLiteral("cache"));
+        AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
+        QDir().mkpath(AppEnvironment::supportDir);
+        setPrefsFileAndLoad(joinPath(AppEnvironment::supportDir, QStringLiteral("Velmora.config")));
+        book = SongBookPtr::create(1, QStringLiteral("晨星诗歌"), 0);
+        book->songsLoadedAt = nowSeconds();
+        for (int no = 1; no <= kScores; ++no) {
+            auto song = SongPtr::create();
+            song->id = 1000 + no;
+            song->bookId = 1;
+            song->no = no;
+            song->name = QStringLiteral("诗歌%1").arg(no);
+            song->bookName = book->name;
+            const QString path = scoreImagePath(*song);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::copy(sampleImage(), path);
+            book->songs.append(song);
+        }
+        bookList().append(book);
+        score = std::make_unique<ScoreController>();
+        area = std::make_unique<ScoreArea>(score.get());
+        area->resize(kViewWidth, kViewHeight);
+        area->show();
+    }
+    ~Fixture()
+    {
+        area.reset();
+        score.reset();
+        bookList().clear();
+    }
+
+    QTemporaryDir dir;
+    SongBookPtr book;
+    std::unique_ptr<ScoreController> score;
+    std::unique_ptr<ScoreArea> area;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_JumpToScorePainted(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    // Every repetition is a call of its own: the score to show goes on across them, so no
+    // show is of the score already on screen.
+    static int next = 1;
+    for (auto _ : state) {
+        next = next % kScores + 1;
+        NumberPadController pad(f.book, [&f](const SongPtr& song) { f.score->displayScore(song); });
+        for (const QChar digit : QString::number(next))
+            pad.press(QString(digit));
+        QEventLoop loop;
+        bool painted = false;
+        QObject::connect(f.area->imageView(), &ImageView::imagePainted, &loop, [&]() {
+            painted = true;
+            loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        pad.press(QStringLiteral("跳转"));
+        // A page of ordinary size is painted before the press returns.
+        if (!painted)
+            loop.exec();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_DecodeAndScaleAlone(benchmark::State& state)
+{
+    const QString path = sampleImage();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage decoded = reader.read();
+        const QImage scaled = decoded.scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(scaled.constBits());
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_DecodeAndScaleInWorker(benchmark::State& state)
+{
+    fixture();
+    const QString path = scoreImagePath(*fixture().book->songs.at(3));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto future = QtConcurrent::run([path]() {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            return reader.read().scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+        });
+        future.waitForFinished();
+        benchmark::DoNotOptimize(future.result().constBits());
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+}
+
+double percentile(const std::vector<double>& values, double fraction)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t index =
+        std::min(sorted.size() - 1, static_cast<size_t>(fraction * (sorted.size() - 1) + 0.5));
+    return sorted.at(index);
+}
+
+// One iteration per repetition, so the statistics are over single shows.
+void configure(benchmark::internal::Benchmark* b)
+{
+    b->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(60)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
+        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
+        ->ReportAggregatesOnly(true);
+}
+} // namespace
+
+BENCHMARK(BM_DecodeAndScaleAlone)->Apply(configure);
+BENCHMARK(BM_DecodeAndScaleInWorker)->Apply(configure);
+BENCHMARK(BM_JumpToScorePainted)->Apply(configure);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
