@@ -1,5 +1,6 @@
 #include "app/library/browse_history_controller.h"
 #include "app/library/song_book_list.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/shell/core/app_environment.h"
 #include "app/shell/core/event_bus.h"
 #include "app/shell/core/files.h"
@@ -14,10 +15,12 @@
 #include "app/viewer/score_image_path.h"
 #include "app/viewer/score_screen_hooks.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QCoro/QCoroTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void toolbarOffersTheOtherMode_data();
     void toolbarOffersTheOtherMode();
     void deletesOnlyFilesOfTheDataFolder();
+    void deletingAWholeBookAsksFirst();
+    void saveAsCopiesIntoTheChosenFolder();
 };
 
 void ScoreControllerTest::entryResolution_data()
@@ -459,6 +464,50 @@ void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
     QVERIFY(isFilePath(foreign));
     QVERIFY(!inside->imagePath && !outside->imagePath);
     QVERIFY(inside->pathsChanged && outside->pathsChanged);
+}
+
+void ScoreControllerTest::deletingAWholeBookAsksFirst()
+{
+    Screen screen;
+    ToastCatcher toasts;
+    SheetCatcher sheets;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    for (const auto& song : book->songs) {
+        putImage(*song);
+        song->imagePath = scoreImagePath(*song);
+    }
+    QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
+    screen.score->confirmLocalFileDeletion(LocalFileKind::image);
+    QCOMPARE(sheets.confirmMessages,
+             QStringList{QStringLiteral("您可以选择删除当前歌本中的所有歌谱或当前诗歌的歌谱。")});
+    QCOMPARE(sheets.lastRequest.actionLabels,
+             (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
+    bool closes = false;
+    QVERIFY(LibraryTest::finishes(keep(sheets.lastRequest.onActionAsync(1), &closes)));
+    QVERIFY(closes);
+    for (const auto& song : book->songs) {
+        QVERIFY(!isFilePath(scoreImagePath(*song)));
+        QVERIFY(!song->imagePath);
+    }
+    QCOMPARE(toasts.texts.last(), QStringLiteral("删除完毕"));
+}
+
+void ScoreControllerTest::saveAsCopiesIntoTheChosenFolder()
+{
+    Screen screen;
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 1);
+    putImage(*book->songs.at(0));
+    book->songs.at(0)->imagePath = scoreImagePath(*book->songs.at(0));
+    QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
+    // A cancelled dialog copies nothing.
+    QVERIFY(!run(screen.score->saveScoreImageAs()));
+    const QString folder = screen.env.root() + QStringLiteral("/export");
+    platform.fileDialogs->nextPath = folder;
+    QVERIFY(run(screen.score->saveScoreImageAs()));
+    QVERIFY(isFilePath(folder + QLatin1Char('/') + QFileInfo(scoreImagePath(*book->songs.at(0))).fileName()));
+    PluginRegistrar::setMainRegistrar(nullptr);
 }
 
 QTEST_GUILESS_MAIN(ScoreControllerTest)
