@@ -9,11 +9,16 @@
 
 QString databaseFolderPath()
 {
+    // Before the folders are known there is no database folder: never one relative to the working folder.
+    if (AppEnvironment::supportDir.isEmpty())
+        return QString();
     return joinPath(AppEnvironment::supportDir, QStringLiteral(".db"));
 }
 
 QString databaseFilePath(const QString& fileName)
 {
+    if (AppEnvironment::supportDir.isEmpty())
+        return QString();
     return joinPath(AppEnvironment::supportDir, QStringLiteral(".db"), fileName);
 }
 
@@ -28,6 +33,11 @@ const char* const kAttachAliases[] = {"db", "db2"};
 
 QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths)
 {
+    if (path.isEmpty() || attachedPaths.contains(QString())) {
+        // SQLite would open an empty name as a private temporary database.
+        logError(QStringLiteral("withDatabase"), QStringLiteral("no database path"));
+        co_return false;
+    }
     if (attachedPaths.size() > 2) {
         logError(path, QStringLiteral("cannot attach more than two files"));
         co_return false;

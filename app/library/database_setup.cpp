@@ -216,6 +216,10 @@ QCoro::Task<> prepareDatabases()
 {
     using namespace DatabaseSetup;
     const QString folder = databaseFolderPath();
+    if (folder.isEmpty()) {
+        logError(QStringLiteral("prepareDatabases"), QStringLiteral("the support folder is not known"));
+        co_return;
+    }
     if (!isDirectoryPath(folder) && !QDir().mkpath(folder))
         logError(QStringLiteral("prepareDatabases"), QStringLiteral("cannot create ") + folder);
 

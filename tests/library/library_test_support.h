@@ -15,8 +15,8 @@
 #include <QTest>
 
 namespace LibraryTest {
-// Runs the loop until a task started earlier has finished. QCoro::waitFor on a task that has
-// already finished never returns, so tasks that run side by side are awaited this way.
+// Runs the loop until a task started earlier has finished, for tasks that run side by side and
+// finish in an order of their own.
 template <class T> bool finishes(const QCoro::Task<T>& task, int timeoutMs = 5000)
 {
     return waitUntil([&]() { return task.isReady(); }, timeoutMs);
