@@ -2,7 +2,7 @@
 
 #include "app/library/browse_history_controller.h"
 #include "app/shell/widgets/fitted_label.h"
-#include "app/shell/widgets/page_controls.h"
+#include "app/shell/widgets/panel_title_bar.h"
 #include "app/shell/widgets/text_styles.h"
 
 #include <QHBoxLayout>
@@ -75,23 +75,11 @@ BrowseHistoryPanel::BrowseHistoryPanel(BrowseHistoryController* controller, std:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new QWidget(this);
-    m_bar->setFixedHeight(46);
-    auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(0, 0, 6, 0);
-    bar->addWidget(buildBackButton(std::move(onClose), m_bar));
-    auto* title = new QLabel(QStringLiteral("浏览记录"), m_bar);
-    title->setFont(TextStyles::font(16));
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    bar->addWidget(title, 1);
-    auto* clear = new QPushButton(QStringLiteral("清空"), m_bar);
-    clear->setObjectName(QStringLiteral("clearHistory"));
-    clear->setFont(TextStyles::font(16));
-    clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(TextStyles::barButtonStyleSheet());
+    auto* bar = new PanelTitleBar(QStringLiteral("浏览记录"), std::move(onClose), this);
+    bar->followTheme(m_controller);
+    auto* clear = bar->addTextButton(QStringLiteral("清空"), QStringLiteral("clearHistory"));
     connect(clear, &QPushButton::clicked, this, &BrowseHistoryPanel::clearAll);
-    bar->addWidget(clear);
-    column->addWidget(m_bar);
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -105,7 +93,6 @@ BrowseHistoryPanel::BrowseHistoryPanel(BrowseHistoryController* controller, std:
     column->addWidget(scroll, 1);
     if (m_controller) {
         connect(m_controller, &BrowseHistoryController::entriesChanged, this, &BrowseHistoryPanel::rebuild);
-        connect(m_controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
     }
     rebuild();
 }
@@ -154,5 +141,4 @@ void BrowseHistoryPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.fillRect(m_bar->geometry(), m_controller ? m_controller->themeColor() : QColor(0x34, 0x98, 0xDB));
 }

@@ -27,6 +27,5 @@ private:
     void rebuild();
 
     QPointer<BrowseHistoryController> m_controller;
-    QWidget* m_bar = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_login_form.h"
 #include "app/service/ui/account_profile_view.h"
-#include "app/shell/widgets/page_controls.h"
+#include "app/shell/widgets/panel_title_bar.h"
 #include "app/shell/widgets/text_styles.h"
 
 #include <QHBoxLayout>
@@ -23,24 +23,13 @@ AccountPanel::AccountPanel(AccountController* controller, std::function<void()> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new QWidget(this);
-    m_bar->setFixedHeight(46);
-    auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(0, 0, 6, 0);
-    bar->addWidget(buildBackButton(std::move(onClose), m_bar));
-    m_title = new QLabel(m_bar);
+    auto* bar = new PanelTitleBar(QString(), std::move(onClose), this);
+    bar->followTheme(m_controller);
+    m_title = bar->titleLabel();
     m_title->setObjectName(QStringLiteral("accountTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(TextStyles::font(16));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
-    bar->addWidget(m_title, 1);
-    m_logout = new QPushButton(QStringLiteral("退出"), m_bar);
-    m_logout->setObjectName(QStringLiteral("logoutButton"));
-    m_logout->setFont(TextStyles::font(16));
-    m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setStyleSheet(TextStyles::barButtonStyleSheet());
-    bar->addWidget(m_logout);
-    column->addWidget(m_bar);
+    m_logout = bar->addTextButton(QStringLiteral("退出"), QStringLiteral("logoutButton"));
+    column->addWidget(bar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -63,7 +52,6 @@ AccountPanel::AccountPanel(AccountController* controller, std::function<void()> 
     });
     connect(controller, &AccountController::loginStateChanged, this, &AccountPanel::refresh);
     connect(controller, &AccountController::panelTitleChanged, this, &AccountPanel::refresh);
-    connect(controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
     // The controller keeps the scroll position, so logic can send the panel back to the top.
     connect(controller, &BaseController::scrollOffsetChanged, this, [this]() {
         if (m_controller && m_scroll->verticalScrollBar()->value() != m_controller->scrollOffset())
@@ -91,5 +79,4 @@ void AccountPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.fillRect(m_bar->geometry(), m_controller ? m_controller->themeColor() : QColor(0x34, 0x98, 0xDB));
 }

@@ -33,7 +33,6 @@ private:
     void refresh();
 
     QPointer<AccountController> m_controller;
-    QWidget* m_bar = nullptr;
     QLabel* m_title = nullptr;
     QPushButton* m_logout = nullptr;
     QScrollArea* m_scroll = nullptr;

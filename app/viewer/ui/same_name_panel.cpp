@@ -2,7 +2,7 @@
 
 #include "app/shell/core/registry.h"
 #include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/page_controls.h"
+#include "app/shell/widgets/panel_title_bar.h"
 #include "app/shell/widgets/text_styles.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/ui/score_row.h"
@@ -41,23 +41,18 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new QWidget(this);
-    m_bar->setObjectName(QStringLiteral("panelBar"));
-    m_bar->setFixedHeight(46);
-    auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
-    bar->addWidget(buildBackButton(onClose, m_bar));
-    m_title = new QLabel(m_bar);
+    auto* bar = new PanelTitleBar(QString(), onClose, this);
+    bar->setObjectName(QStringLiteral("panelBar"));
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setSpacing(0);
+    bar->followTheme(m_controller);
+    m_title = bar->titleLabel();
     m_title->setObjectName(QStringLiteral("panelTitle"));
-    m_title->setFont(TextStyles::font(16));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
-    bar->addWidget(m_title, 1);
-    auto* previous = stepButton(IconGlyphs::kPrevious, QStringLiteral("上一首"), m_bar);
-    auto* next = stepButton(IconGlyphs::kNext, QStringLiteral("下一首"), m_bar);
-    bar->addWidget(previous);
-    bar->addWidget(next);
-    column->addWidget(m_bar);
+    auto* previous = stepButton(IconGlyphs::kPrevious, QStringLiteral("上一首"), bar);
+    auto* next = stepButton(IconGlyphs::kNext, QStringLiteral("下一首"), bar);
+    bar->addBarWidget(previous);
+    bar->addBarWidget(next);
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -84,7 +79,6 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     connect(m_controller, &SameNamePanelController::listChanged, this, &SameNamePanel::rebuildRows);
     connect(m_controller, &SameNamePanelController::selectionChanged, this,
             [this]() { m_selection->setCurrent(m_controller->selection()); });
-    connect(m_controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
 }
 
 SameNamePanel::~SameNamePanel()
@@ -116,5 +110,4 @@ void SameNamePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.fillRect(m_bar->geometry(), m_controller ? m_controller->themeColor() : QColor(0x34, 0x98, 0xDB));
 }

@@ -34,6 +34,5 @@ private:
     std::function<void(const SongPtr&)> m_onPick;
     ScoreSelection* m_selection = nullptr;
     QLabel* m_title = nullptr;
-    QWidget* m_bar = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

@@ -20,14 +20,10 @@ public:
     QString titleText() const;
     QString bodyPlainText() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void refresh();
 
     QPointer<ScoreDescriptionController> m_controller;
-    QWidget* m_bar = nullptr;
     QLabel* m_title = nullptr;
     QTextBrowser* m_body = nullptr;
 };
