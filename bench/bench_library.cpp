@@ -5,9 +5,9 @@
 #include "app/library/database_access.h"
 #include "app/library/database_setup.h"
 #include "app/library/song_book_list.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preferences.h"
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
+#include "app/core/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

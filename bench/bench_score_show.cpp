@@ -1,10 +1,10 @@
 // From "跳转" on the number pad to the score painted, with the image on disk, against decoding
 // and scaling the same JPEG alone. Both are timed by hand over the event loop's real work.
 #include "app/library/song_book_list.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preferences.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/app_environment.h"
+#include "app/core/paths.h"
+#include "app/core/preferences.h"
+#include "app/core/time_utils.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"

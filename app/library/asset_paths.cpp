@@ -1,6 +1,6 @@
 #include "app/library/asset_paths.h"
 
-#include "app/shell/core/paths.h"
+#include "app/core/paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

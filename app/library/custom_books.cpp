@@ -3,9 +3,9 @@
 #include "app/library/database_access.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_list.h"
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/library/database.h"
 
-#include "app/shell/core/logger.h"
+#include "app/core/logger.h"
 
 #include <QByteArray>
 #include <QMetaType>

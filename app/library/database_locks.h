@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/core/async_mutex.h"
+#include "app/core/async_mutex.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -4,11 +4,11 @@
 #include "app/library/database_access.h"
 #include "app/library/database_locks.h"
 #include "app/library/zip_archive.h"
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 #include "velmora_build_settings.h"
 
 #include <QDir>

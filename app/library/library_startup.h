@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/custom_books.h"
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app/library/database_access.h"
 #include "app/library/song_book_list.h"
-#include "app/shell/core/logger.h"
+#include "app/core/logger.h"
 
 #include <QMetaType>
 

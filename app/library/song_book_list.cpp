@@ -2,10 +2,10 @@
 
 #include "app/library/custom_books.h"
 #include "app/library/database_access.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/time_utils.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/time_utils.h"
+#include "app/core/toast_util.h"
 
 #include <algorithm>
 

@@ -6,13 +6,13 @@
 #include "app/service/after_login_sync.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/device_identity.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/registry.h"
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/time_utils.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/core/sheet_service.h"
+#include "app/core/time_utils.h"
+#include "app/core/toast_util.h"
 
 #include <QPointer>
 #include <QTimer>

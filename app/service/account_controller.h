@@ -4,7 +4,7 @@
 #include "app/service/model/user_account.h"
 #include "app/service/stored_login.h"
 #include "app/service/text_field.h"
-#include "app/shell/core/base_controller.h"
+#include "app/core/base_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/service/after_login_sync.h"
 
-#include "app/shell/core/app_environment.h"
+#include "app/core/app_environment.h"
 
 #include <vector>
 

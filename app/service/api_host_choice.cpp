@@ -4,9 +4,9 @@
 #include "app/service/online_config_keys.h"
 #include "app/service/request_service.h"
 #include "app/service/rest_client.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 
 QDateTime hostGroupDeadline()
 {

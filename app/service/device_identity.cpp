@@ -2,9 +2,9 @@
 
 #include "app/platform/device_info.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 
 #include <QOperatingSystemVersion>
 #include <QRandomGenerator>

@@ -2,8 +2,8 @@
 
 #include "app/service/host_list.h"
 #include "app/service/rest_client.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/logger.h"
+#include "app/core/time_utils.h"
 
 #include "velmora_build_settings.h"
 

@@ -1,9 +1,9 @@
 #include "app/service/file_download.h"
 
 #include "app/service/host_list.h"
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/time_utils.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>

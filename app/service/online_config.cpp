@@ -6,10 +6,10 @@
 #include "app/service/model/host_entry.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/rest_client.h"
-#include "app/shell/core/enums.h"
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
 
 #include <QHash>
 

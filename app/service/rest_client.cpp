@@ -2,8 +2,8 @@
 
 #include "app/service/api_host_choice.h"
 #include "app/service/service_hosts.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/logger.h"
+#include "app/core/time_utils.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>

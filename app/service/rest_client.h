@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/service/model/response_envelope.h"
-#include "app/shell/core/app_environment.h"
+#include "app/core/app_environment.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

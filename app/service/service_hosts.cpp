@@ -3,7 +3,7 @@
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 
 #include <QStringList>
 

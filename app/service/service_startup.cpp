@@ -4,7 +4,7 @@
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 
 void ServiceStartup::install(const StepRegistrar& addBackgroundStep, const StepRegistrar& addCloseStep)
 {

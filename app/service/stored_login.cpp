@@ -2,9 +2,9 @@
 
 #include "app/platform/credential_store.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/preferences.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>

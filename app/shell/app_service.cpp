@@ -1,8 +1,8 @@
 #include "app/shell/app_service.h"
 
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
 
 #include <QDir>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/core/base_controller.h"
+#include "app/core/base_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/shell/connectivity_monitor.h"
 
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/logger.h"
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
 
 #include <QCoreApplication>
 

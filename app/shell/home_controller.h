@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/model/song.h"
-#include "app/shell/core/base_controller.h"
+#include "app/core/base_controller.h"
 
 #include <QCoro/QCoroTask>
 

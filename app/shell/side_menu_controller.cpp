@@ -2,8 +2,8 @@
 
 #include "app/service/api_host_choice.h"
 #include "app/service/online_config.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/app_environment.h"
+#include "app/core/time_utils.h"
 #include "app/shell/home_controller.h"
 
 SideMenuController::SideMenuController(HomeController* home, QObject* parent)

@@ -1,6 +1,6 @@
 #include "app/shell/theme_builder.h"
 
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 
 AppTheme buildAppTheme(bool dark, const QColor& primary)
 {

@@ -1,10 +1,10 @@
 #include "app/shell/widget_services.h"
 
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/toast_util.h"
-#include "app/shell/widgets/bottom_sheet_panel.h"
-#include "app/shell/widgets/sheet_panels.h"
-#include "app/shell/widgets/toast_overlay.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/sheet_panels.h"
+#include "app/widgets/toast_overlay.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "app/songs/score_audio.h"
 
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio_files.h"
 

@@ -1,6 +1,6 @@
 #include "app/songs/score_audio_files.h"
 
-#include "app/shell/core/paths.h"
+#include "app/core/paths.h"
 
 namespace {
 QString localAudio(const std::optional<QString>& stored, qint64 onlineId)

@@ -2,7 +2,7 @@
 
 #include "app/platform/audio_player_factory.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/shell/core/logger.h"
+#include "app/core/logger.h"
 
 namespace {
 QList<QPointer<SongPlayer>>& playerList()

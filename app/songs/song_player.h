@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/audio_backend.h"
-#include "app/shell/core/enums.h"
+#include "app/core/enums.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "app/service/file_download.h"
 #include "app/service/rest_client.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "app/viewer/number_pad_controller.h"
 
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
 
 NumberPadController::NumberPadController(SongBookPtr book, ShowCallback show, QObject* parent)
     : BaseController(parent), m_book(std::move(book)), m_show(std::move(show))

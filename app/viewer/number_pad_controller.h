@@ -2,7 +2,7 @@
 
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/shell/core/base_controller.h"
+#include "app/core/base_controller.h"
 
 #include <QPointer>
 #include <QString>

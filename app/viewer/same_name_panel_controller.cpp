@@ -4,9 +4,9 @@
 #include "app/library/song_book_list.h"
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"
 

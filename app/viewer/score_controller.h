@@ -3,8 +3,8 @@
 #include "app/library/model/history_entry.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/shell/core/base_controller.h"
-#include "app/shell/core/enums.h"
+#include "app/core/base_controller.h"
+#include "app/core/enums.h"
 #include "app/viewer/score_scroll_target.h"
 
 #include <QColor>

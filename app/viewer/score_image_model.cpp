@@ -2,13 +2,13 @@
 
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/toast_util.h"
-#include "app/songs/song_notifier.h"
+#include "app/core/app_environment.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/core/toast_util.h"
+#include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_path.h"
 
 #include <QFileInfo>

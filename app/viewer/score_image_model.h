@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/library/model/song.h"
-#include "app/shell/core/async_mutex.h"
-#include "app/songs/song_notifier.h"
+#include "app/core/async_mutex.h"
+#include "app/viewer/song_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

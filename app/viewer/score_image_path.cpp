@@ -1,6 +1,6 @@
 #include "app/viewer/score_image_path.h"
 
-#include "app/shell/core/paths.h"
+#include "app/core/paths.h"
 
 QString scoreImagePath(const Song& score)
 {

@@ -1,11 +1,11 @@
 #include "app/viewer/start_hand_over.h"
 
-#include "app/shell/core/files.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
 #include "app/viewer/score_screen_hooks.h"
 
 #include <QCoro/QCoroTimer>

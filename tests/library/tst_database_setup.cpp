@@ -2,7 +2,7 @@
 #include "app/library/database_access.h"
 #include "app/library/database_setup.h"
 #include "app/library/score_entries.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
 #include "velmora_build_settings.h"

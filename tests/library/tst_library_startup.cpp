@@ -2,8 +2,8 @@
 #include "app/library/library_startup.h"
 #include "app/library/song_book_list.h"
 #include "app/shell/app_service.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/registry.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
 

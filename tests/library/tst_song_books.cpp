@@ -1,6 +1,6 @@
 #include "app/library/song_book_list.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 #include "tests/library/library_test_support.h"
 #include "tests/library/recording_toasts.h"
 #include "tests/support/test_environment.h"

@@ -8,7 +8,7 @@
 #include "app/service/music_api.h"
 #include "app/service/online_config.h"
 #include "app/service/song_list_api.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"

@@ -10,7 +10,7 @@
 #include "app/service/online_config_keys.h"
 #include "app/service/request_service.h"
 #include "app/service/song_list_api.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"

@@ -6,7 +6,7 @@
 #include "app/service/service_startup.h"
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"

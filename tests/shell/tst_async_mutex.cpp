@@ -1,4 +1,4 @@
-#include "app/shell/core/async_mutex.h"
+#include "app/core/async_mutex.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -1,9 +1,9 @@
-#include "app/shell/core/base_controller.h"
-#include "app/shell/core/enums.h"
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/registry.h"
-#include "app/shell/core/theme_colors.h"
+#include "app/core/base_controller.h"
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/core/theme_colors.h"
 #include "tests/support/test_environment.h"
 
 #include <QSignalSpy>

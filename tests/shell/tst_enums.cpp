@@ -1,4 +1,4 @@
-#include "app/shell/core/enums.h"
+#include "app/core/enums.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "app/shell/core/enums.h"
-#include "app/shell/core/event_bus.h"
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/shell/core/files.h"
+#include "app/core/files.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>

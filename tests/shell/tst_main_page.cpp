@@ -1,4 +1,4 @@
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
 #include "app/shell/ui/home_tab_bar.h"

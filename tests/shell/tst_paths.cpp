@@ -1,6 +1,6 @@
-#include "app/shell/core/files.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/files.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/preferences.h"
+#include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
 #include "tests/support/test_environment.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/shell/core/base_controller.h"
-#include "app/shell/core/registry.h"
+#include "app/core/base_controller.h"
+#include "app/core/registry.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>

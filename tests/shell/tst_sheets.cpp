@@ -1,7 +1,7 @@
-#include "app/shell/core/sheet_service.h"
+#include "app/core/sheet_service.h"
 #include "app/shell/widget_services.h"
-#include "app/shell/widgets/bottom_sheet_panel.h"
-#include "app/shell/widgets/sheet_panels.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/sheet_panels.h"
 #include "tests/support/test_environment.h"
 
 #include <QAction>

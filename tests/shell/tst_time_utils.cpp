@@ -1,5 +1,5 @@
-#include "app/shell/core/preferences.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/preferences.h"
+#include "app/core/time_utils.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/shell/core/toast_util.h"
+#include "app/core/toast_util.h"
 #include "app/shell/widget_services.h"
-#include "app/shell/widgets/toast_overlay.h"
+#include "app/widgets/toast_overlay.h"
 #include "tests/support/test_environment.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // ctest-labels: audio
 #include "app/platform/plugin_registrar.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/preference_keys.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_player.h"
 #include "plugins/audio_player/qt_audio_player_factory.h"

@@ -3,9 +3,9 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/service/account_panel_opener.h"
 #include "app/service/after_login_sync.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/preferences.h"
-#include "app/shell/core/registry.h"
+#include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
+#include "app/core/registry.h"
 #include "tests/support/service_test_state.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/core/toast_util.h"
+#include "app/core/toast_util.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/core/sheet_service.h"
+#include "app/core/sheet_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

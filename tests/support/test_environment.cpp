@@ -1,13 +1,13 @@
 #include "tests/support/test_environment.h"
 
 #include "app/shell/close_cleanup.h"
-#include "app/shell/core/app_environment.h"
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preferences.h"
-#include "app/shell/core/registry.h"
-#include "app/shell/core/time_utils.h"
+#include "app/core/app_environment.h"
+#include "app/core/event_bus.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/preferences.h"
+#include "app/core/registry.h"
+#include "app/core/time_utils.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "app/shell/core/paths.h"
-#include "app/shell/core/preference_keys.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
 #include "app/viewer/start_hand_over.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"

@@ -2,8 +2,8 @@
 
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/shell/core/sheet_service.h"
-#include "app/shell/core/toast_util.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
 
 #include <QStringList>
 #include <functional>

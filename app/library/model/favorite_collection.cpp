@@ -1,6 +1,6 @@
 #include "app/library/model/favorite_collection.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<FavoriteCollection> FavoriteCollection::fromJson(const nlohmann::ordered_json& json,
                                                                QString* error)

@@ -1,6 +1,6 @@
 #include "app/library/model/favorite_image.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 #include <QMetaType>
 

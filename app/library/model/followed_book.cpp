@@ -1,6 +1,6 @@
 #include "app/library/model/followed_book.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<FollowedBook> FollowedBook::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

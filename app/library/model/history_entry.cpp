@@ -1,6 +1,6 @@
 #include "app/library/model/history_entry.h"
 
-#include "app/shell/core/time_utils.h"
+#include "app/core/time_utils.h"
 
 HistoryEntry HistoryEntry::fromRow(const ResultRow& row)
 {

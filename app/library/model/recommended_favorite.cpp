@@ -1,6 +1,6 @@
 #include "app/library/model/recommended_favorite.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<RecommendedFavorite> RecommendedFavorite::fromJson(const nlohmann::ordered_json& json,
                                                                  QString* error)

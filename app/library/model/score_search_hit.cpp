@@ -1,6 +1,6 @@
 #include "app/library/model/score_search_hit.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<ScoreSearchHit> ScoreSearchHit::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

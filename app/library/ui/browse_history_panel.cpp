@@ -1,9 +1,9 @@
 #include "app/library/ui/browse_history_panel.h"
 
 #include "app/library/browse_history_controller.h"
-#include "app/shell/widgets/fitted_label.h"
-#include "app/shell/widgets/panel_title_bar.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/fitted_label.h"
+#include "app/widgets/panel_title_bar.h"
+#include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/service/model/host_group_config.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<HostGroupConfig> HostGroupConfig::fromJson(const nlohmann::ordered_json& json,
                                                          double defaultSpeed,

@@ -1,6 +1,6 @@
 #include "app/service/model/online_config_entry.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<OnlineConfigEntry> OnlineConfigEntry::fromJson(const nlohmann::ordered_json& json,
                                                              QString* error)

@@ -1,6 +1,6 @@
 #include "app/service/model/user_account.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<UserAccount> UserAccount::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

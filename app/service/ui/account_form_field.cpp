@@ -2,7 +2,7 @@
 
 #include "app/service/form_key.h"
 #include "app/service/text_field.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/text_styles.h"
 
 #include <QLabel>
 #include <QLineEdit>

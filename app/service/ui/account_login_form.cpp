@@ -3,9 +3,9 @@
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_form_field.h"
 #include "app/service/ui/account_sheets.h"
-#include "app/shell/widgets/label_button.h"
-#include "app/shell/widgets/menu_below.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/label_button.h"
+#include "app/widgets/menu_below.h"
+#include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

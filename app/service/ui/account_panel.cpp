@@ -3,8 +3,8 @@
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_login_form.h"
 #include "app/service/ui/account_profile_view.h"
-#include "app/shell/widgets/panel_title_bar.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/panel_title_bar.h"
+#include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

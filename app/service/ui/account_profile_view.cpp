@@ -2,8 +2,8 @@
 
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_sheets.h"
-#include "app/shell/widgets/label_button.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/label_button.h"
+#include "app/widgets/text_styles.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "app/service/ui/account_sheets.h"
 
 #include "app/service/ui/account_form_field.h"
-#include "app/shell/core/theme_colors.h"
-#include "app/shell/widgets/bottom_sheet_panel.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/core/theme_colors.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "app/shell/ui/fitted_title_button.h"
 
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/text_styles.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
-#include "app/shell/widgets/icon_glyphs.h"
+#include "app/widgets/icon_glyphs.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 

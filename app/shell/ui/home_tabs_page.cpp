@@ -1,6 +1,6 @@
 #include "app/shell/ui/home_tabs_page.h"
 
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tab_bar.h"
 #include "app/shell/ui/home_toolbar.h"

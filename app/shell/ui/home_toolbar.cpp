@@ -3,9 +3,9 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
 #include "app/shell/ui/fitted_title_button.h"
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/page_controls.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/page_controls.h"
+#include "app/widgets/text_styles.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_screen_hooks.h"
 

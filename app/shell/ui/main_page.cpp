@@ -2,14 +2,14 @@
 
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/url_launcher.h"
-#include "app/shell/core/enums.h"
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/logger.h"
-#include "app/shell/core/registry.h"
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
+#include "app/core/logger.h"
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/panel_openers.h"
 #include "app/shell/ui/snack_bar.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/text_styles.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

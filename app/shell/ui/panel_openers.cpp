@@ -5,7 +5,7 @@
 #include "app/service/account_controller.h"
 #include "app/service/account_panel_opener.h"
 #include "app/service/ui/account_panel.h"
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"

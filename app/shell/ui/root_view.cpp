@@ -1,7 +1,7 @@
 #include "app/shell/ui/root_view.h"
 
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/theme_colors.h"
+#include "app/core/preference_keys.h"
+#include "app/core/theme_colors.h"
 #include "app/shell/system_color_scheme.h"
 
 #include <QApplication>

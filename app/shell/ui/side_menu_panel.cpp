@@ -1,11 +1,11 @@
 #include "app/shell/ui/side_menu_panel.h"
 
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/side_menu_controller.h"
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/label_button.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/label_button.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

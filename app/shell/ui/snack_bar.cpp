@@ -1,6 +1,6 @@
 #include "app/shell/ui/snack_bar.h"
 
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/text_styles.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/shell/ui/start_page.h"
 
 #include "app/shell/app_service.h"
-#include "app/shell/widgets/app_icons.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/text_styles.h"
 
 #include <QBoxLayout>
 #include <QLabel>

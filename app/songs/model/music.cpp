@@ -1,6 +1,6 @@
 #include "app/songs/model/music.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<Music> Music::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

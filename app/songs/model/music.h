@@ -1,10 +1,13 @@
 #pragma once
 
-#include "app/library/model/song.h"
-
+#include <QSharedPointer>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+// The score entry a play-list item belongs to; the library defines it, the record only holds it.
+struct Song;
+using SongPtr = QSharedPointer<Song>;
 
 // One online audio item: a sung recording (type 0) or an accompaniment (type 1) of a score.
 struct Music

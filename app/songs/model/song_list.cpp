@@ -1,6 +1,6 @@
 #include "app/songs/model/song_list.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<SongList> SongList::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/core/enums.h"
+#include "app/core/enums.h"
 
 #include <QVariant>
 

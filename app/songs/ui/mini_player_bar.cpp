@@ -1,8 +1,8 @@
 #include "app/songs/ui/mini_player_bar.h"
 
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/theme_colors.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/core/event_bus.h"
+#include "app/core/theme_colors.h"
+#include "app/widgets/text_styles.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_list_panel.h"

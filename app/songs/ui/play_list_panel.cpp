@@ -1,9 +1,9 @@
 #include "app/songs/ui/play_list_panel.h"
 
-#include "app/shell/core/theme_colors.h"
-#include "app/shell/widgets/bottom_sheet_panel.h"
-#include "app/shell/widgets/menu_below.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/core/theme_colors.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/menu_below.h"
+#include "app/widgets/text_styles.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/player_icons.h"
 

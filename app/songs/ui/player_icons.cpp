@@ -1,6 +1,6 @@
 #include "app/songs/ui/player_icons.h"
 
-#include "app/shell/widgets/app_icons.h"
+#include "app/widgets/app_icons.h"
 #include "app/songs/play_controller.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/core/preference_keys.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio.h"
 #include "app/songs/ui/play_view.h"

@@ -1,8 +1,8 @@
 #include "app/songs/ui/score_player_hookup.h"
 
-#include "app/shell/core/event_bus.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/registry.h"
+#include "app/core/event_bus.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio.h"

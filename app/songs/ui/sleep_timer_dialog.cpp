@@ -1,6 +1,6 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 
-#include "app/shell/widgets/bottom_sheet_panel.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/play_controller.h"
 
 #include <QHBoxLayout>

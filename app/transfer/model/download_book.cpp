@@ -1,6 +1,6 @@
 #include "app/transfer/model/download_book.h"
 
-#include "app/service/model/json_fields.h"
+#include "app/core/json_fields.h"
 
 std::optional<DownloadBook> DownloadBook::fromJson(const nlohmann::ordered_json& json, QString* error)
 {

@@ -1,6 +1,6 @@
 #include "app/viewer/ui/cached_image_view.h"
 
-#include "app/shell/core/paths.h"
+#include "app/core/paths.h"
 #include "app/viewer/cached_image_store.h"
 
 #include <QCoro/QCoroTask>

@@ -1,10 +1,10 @@
 #include "app/viewer/ui/image_view.h"
 
-#include "app/shell/core/logger.h"
-#include "app/shell/core/preference_keys.h"
-#include "app/shell/core/theme_colors.h"
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/songs/song_notifier.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/theme_colors.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_scroll_target.h"
 

@@ -1,6 +1,6 @@
 #include "app/viewer/ui/number_pad_view.h"
 
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/text_styles.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
 

@@ -1,9 +1,9 @@
 #include "app/viewer/ui/same_name_panel.h"
 
-#include "app/shell/core/registry.h"
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/panel_title_bar.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/core/registry.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/panel_title_bar.h"
+#include "app/widgets/text_styles.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/ui/score_row.h"
 

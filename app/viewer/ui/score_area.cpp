@@ -1,9 +1,9 @@
 #include "app/viewer/ui/score_area.h"
 
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/text_styles.h"
 #include "app/songs/score_audio_files.h"
-#include "app/songs/song_notifier.h"
+#include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"

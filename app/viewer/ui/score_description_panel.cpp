@@ -1,6 +1,6 @@
 #include "app/viewer/ui/score_description_panel.h"
 
-#include "app/shell/core/registry.h"
+#include "app/core/registry.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/ui/score_description_view.h"
 

@@ -1,8 +1,8 @@
 #include "app/viewer/ui/score_row.h"
 
-#include "app/shell/core/theme_colors.h"
-#include "app/shell/widgets/fitted_label.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/core/theme_colors.h"
+#include "app/widgets/fitted_label.h"
+#include "app/widgets/text_styles.h"
 #include "app/songs/score_audio_files.h"
 
 #include <QHBoxLayout>

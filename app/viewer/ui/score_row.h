@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/model/song.h"
-#include "app/shell/core/enums.h"
+#include "app/core/enums.h"
 
 #include <QPointer>
 #include <QWidget>

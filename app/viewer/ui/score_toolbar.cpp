@@ -1,8 +1,8 @@
 #include "app/viewer/ui/score_toolbar.h"
 
-#include "app/shell/widgets/icon_glyphs.h"
-#include "app/shell/widgets/menu_below.h"
-#include "app/shell/widgets/text_styles.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/menu_below.h"
+#include "app/widgets/text_styles.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
 #include "app/viewer/score_screen_hooks.h"

@@ -1,0 +1,15 @@
+#include "app/core/sheet_service.h"
+
+namespace {
+SheetService* g_sheets = nullptr;
+}
+
+void SheetService::setInstance(SheetService* service)
+{
+    g_sheets = service;
+}
+
+SheetService* SheetService::instance()
+{
+    return g_sheets;
+}

@@ -1,0 +1,39 @@
+#include "app/widgets/menu_below.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+QRect menuPositionBelow(const QWidget* control)
+{
+    if (!control)
+        return QRect();
+    const QWidget* overlay = control->window();
+    const QPoint bottomLeft = control->mapTo(overlay, QPoint(0, control->height()));
+    return QRect(bottomLeft, control->size());
+}
+
+QCoro::Task<QAction*> showMenuBelow(QWidget* control, QMenu* menu)
+{
+    if (!menu)
+        co_return nullptr;
+    QPointer<QMenu> guard(menu);
+    auto chosen = std::make_shared<QPointer<QAction>>();
+    auto conn =
+        QObject::connect(menu, &QMenu::triggered, menu, [chosen](QAction* action) { *chosen = action; });
+    QPoint at;
+    if (control) {
+        const QRect anchor = menuPositionBelow(control);
+        at = control->window()->mapToGlobal(anchor.topLeft());
+    }
+    menu->popup(at);
+    // The menu hides before it reports the entry, so the answer is read one turn later.
+    co_await qCoro(menu, &QMenu::aboutToHide);
+    if (guard)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (guard)
+        QObject::disconnect(conn);
+    co_return chosen->data();
+}

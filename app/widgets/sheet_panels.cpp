@@ -1,0 +1,140 @@
+#include "app/widgets/sheet_panels.h"
+
+#include "app/widgets/app_icons.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/page_controls.h"
+#include "app/widgets/text_styles.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+int viewHeight(QObject* context, QWidget* root)
+{
+    auto* widget = qobject_cast<QWidget*>(context);
+    return appViewHeight(widget ? widget : root);
+}
+
+constexpr int kClearIconSize = 10;
+
+BottomSheetOptions optionsOf(SheetRequest& request)
+{
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(request.context);
+    options.actionLabels = request.actionLabels;
+    options.closeText = request.closeText;
+    options.onClose = request.onClose;
+    options.onActionAsync = request.onActionAsync;
+    return options;
+}
+} // namespace
+
+SheetPanels::SheetPanels(QWidget* root) : QObject(root), m_root(root) {}
+
+void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
+{
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* label = new QLabel(message);
+    label->setObjectName(QStringLiteral("sheetMessage"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    TextStyles::size14.applyTo(label);
+    scroll->setWidget(label);
+    scroll->setMaximumHeight(viewHeight(request.context, m_root) - 150);
+    const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
+    m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
+}
+
+void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
+{
+    auto* browser = new QTextBrowser();
+    browser->setObjectName(QStringLiteral("sheetHtml"));
+    browser->setOpenExternalLinks(true);
+    browser->setHtml(html);
+    browser->setFrameShape(QFrame::NoFrame);
+    browser->setMaximumHeight(viewHeight(request.context, m_root) - 150);
+    m_last = showBottomSheetPanel(browser, request.title, optionsOf(request));
+}
+
+void SheetPanels::showListPickerSheet(const QStringList& items, const QString& title,
+                                      std::function<void(int)> onSelect, QObject* context)
+{
+    auto* list = new QWidget();
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(context);
+    options.contentHeight = static_cast<int>(items.size()) * 50;
+    auto* panel = new QPointer<BottomSheetPanel>();
+    for (int i = 0; i < items.size(); ++i) {
+        auto* row = new QPushButton(items.at(i), list);
+        row->setObjectName(QStringLiteral("pickerRow%1").arg(i));
+        row->setFlat(true);
+        row->setFixedHeight(49);
+        TextStyles::size16.applyTo(row);
+        layout->addWidget(row);
+        if (i + 1 < items.size()) {
+            auto* line = new QFrame(list);
+            line->setFixedHeight(1);
+            line->setStyleSheet(QStringLiteral("background: #9E9E9E;"));
+            layout->addWidget(line);
+        }
+        QObject::connect(row, &QPushButton::clicked, row, [onSelect, i, panel]() {
+            if (onSelect)
+                onSelect(i);
+            if (*panel)
+                (*panel)->pressClose();
+        });
+    }
+    layout->addStretch(1);
+    m_last = showBottomSheetPanel(scroll, title, options);
+    *panel = m_last;
+    QObject::connect(m_last, &QObject::destroyed, [panel]() { delete panel; });
+}
+
+void SheetPanels::showTextInputSheet(const QString& initialText, const QString& caption, const QString& title,
+                                     std::function<QCoro::Task<bool>(QString)> onConfirm,
+                                     std::function<void()> onCancel, bool obscureText, QObject* context)
+{
+    auto* field = new QLineEdit(initialText);
+    field->setObjectName(QStringLiteral("sheetInput"));
+    field->setPlaceholderText(caption);
+    TextStyles::size14.applyTo(field);
+    if (obscureText)
+        field->setEchoMode(QLineEdit::Password);
+    // A small clear icon at the end, present only while there is text to clear.
+    const QIcon clearIcon = AppIcons::icon(AppIcons::kClear, kClearIconSize, field->palette().color(QPalette::Text));
+    auto* clear = field->addAction(clearIcon, QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("sheetInputClear"));
+    clear->setVisible(!initialText.isEmpty());
+    QObject::connect(field, &QLineEdit::textChanged, clear, [clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+    });
+    QObject::connect(clear, &QAction::triggered, field, [field]() { clearTextInput(field); });
+    QPointer<QLineEdit> guard(field);
+    BottomSheetOptions options;
+    options.context = qobject_cast<QWidget*>(context);
+    options.actionLabels = {QStringLiteral("确定")};
+    options.onClose = std::move(onCancel);
+    options.onActionAsync = [guard, onConfirm](int) -> QCoro::Task<bool> {
+        if (!guard || !onConfirm)
+            co_return true;
+        const QString text = guard->text();
+        co_return co_await onConfirm(text);
+    };
+    m_last = showBottomSheetPanel(field, title.isEmpty() ? QStringLiteral("请输入") : title, options);
+    field->setFocus();
+}
