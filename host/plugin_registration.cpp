@@ -6,6 +6,7 @@
 #include "plugins/device_info/linux_device_info.h"
 #include "plugins/file_dialogs/qt_file_dialogs.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
+#include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "plugins/multi_window/qt_multi_window.h"
 #include "plugins/url_launcher/desktop_url_launcher.h"
@@ -17,14 +18,23 @@
 
 QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar, QWidget* window)
 {
-    registerAudioPlayerPlugin(registrar, window);
+    // 1. Links that open the app: registered by the link listener's own change.
+    registerAudioPlayerPlugin(registrar, window);   // 2
+    registerConnectivityPlugin(registrar, window);  // 3
+    registerLifeCyclePlugin(registrar, window);     // 4
+    QtMultiWindow* multiWindow = registerMultiWindowPlugin(registrar, window); // 5
+    registerFileDialogsPlugin(registrar, window);   // 6
+    registerHotKeysPlugin(registrar, window);       // 7
+    // 8. Printing (PDF output and the print dialog).
+    // 9. Audio recorder.
+    // 10. Screens: the displays, the primary display, the cursor position.
+    // 11. None on Linux: the module links Debian's libsqlite3 and needs no library handed to it.
+    registerUrlLauncherPlugin(registrar, window);   // 12
+    registerWindowManagerPlugin(registrar, window); // 13
+    // 14. Window size: the screen list and the window frame of projection windows.
+
+    // Services of the Linux desktop that the fixed list has no slot for.
     registerMediaKeysPlugin(registrar, window);
-    registerConnectivityPlugin(registrar, window);
-    QtMultiWindow* multiWindow = registerMultiWindowPlugin(registrar, window);
-    registerFileDialogsPlugin(registrar, window);
-    registerHotKeysPlugin(registrar, window);
-    registerUrlLauncherPlugin(registrar, window);
-    registerWindowManagerPlugin(registrar, window);
     registerWakeLockPlugin(registrar, window);
     registerDeviceInfoPlugin(registrar, window, QString::fromLatin1(BuildSettings::kAppVersion),
                              QString::fromLatin1(BuildSettings::kAppBuildNumber));
@@ -34,5 +44,6 @@ QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar
 
 void PluginRegistration::registerSubWindowPlugins(PluginRegistrar& registrar, QWidget* window)
 {
+    registerLifeCyclePlugin(registrar, window);
     registerWindowManagerPlugin(registrar, window);
 }

@@ -2,6 +2,7 @@
 #include "app/shell/module_entry.h"
 #include "host/plugin_registration.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
+#include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/multi_window/qt_multi_window.h"
 #include "plugins/window_manager/qt_window_manager.h"
 #include "tests/support/test_environment.h"
@@ -17,6 +18,8 @@ class PluginsTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void mainWindowGetsEveryPluginInOrder();
+    void projectionWindowsLeaveTheMainRegistrarAlone();
+    void lifeCycleReportsShownHiddenActiveInactive();
     void subWindowRunsTheEntryWithItsIdAndArguments();
     void messagesArriveQueuedAtTheirWindow();
     void closingAProjectionWithBadArgumentsLeavesNoWindow();
@@ -24,18 +27,74 @@ private Q_SLOTS:
     void inAppHotKeyFiresOncePerPress();
 };
 
+namespace {
+// The fixed order of the main window (the empty slots have no plugin on Linux yet), then the
+// Linux services the list has no slot for.
+const QStringList kMainOrder{"AudioPlayerFactory", "Connectivity", "WindowLifeCycle", "MultiWindow",
+                             "FileDialogs",        "HotKeyService", "UrlLauncher",    "WindowManager",
+                             "MediaKeyFeed",       "WakeLock",      "DeviceInfo",     "CredentialStore"};
+const QStringList kSubWindowOrder{"WindowLifeCycle", "WindowManager"};
+} // namespace
+
 void PluginsTest::mainWindowGetsEveryPluginInOrder()
 {
     QWidget window;
     PluginRegistrar registrar;
     PluginRegistration::registerAllPlugins(registrar, &window);
-    QCOMPARE(registrar.registrationOrder(),
-             QStringList({"AudioPlayerFactory", "MediaKeyFeed", "Connectivity", "MultiWindow", "FileDialogs",
-                          "HotKeyService", "UrlLauncher", "WindowManager", "WakeLock", "DeviceInfo",
-                          "CredentialStore"}));
+    QCOMPARE(registrar.registrationOrder(), kMainOrder);
     PluginRegistrar sub;
     PluginRegistration::registerSubWindowPlugins(sub, &window);
-    QCOMPARE(sub.registrationOrder(), QStringList({"WindowManager"}));
+    QCOMPARE(sub.registrationOrder(), kSubWindowOrder);
+}
+
+void PluginsTest::projectionWindowsLeaveTheMainRegistrarAlone()
+{
+    auto* window = new QWidget;
+    PluginRegistrar registrar;
+    QtMultiWindow* multi = PluginRegistration::registerAllPlugins(registrar, window);
+    WindowManager* mainManager = registrar.find<WindowManager>();
+    QList<QWidget*> subWindows;
+    multi->setWindowCreatedCallback([&](qint64, HostContext* context, const QString&) {
+        PluginRegistration::registerSubWindowPlugins(*context->registrar, context->window);
+        // The channel is the multi-window plugin's own; the host adds exactly its two plugins.
+        QCOMPARE(context->registrar->registrationOrder(), QStringList{"WindowChannel"} + kSubWindowOrder);
+        QCOMPARE(context->registrar->find<WindowManager>()->window(), context->window);
+        QCOMPARE(context->registrar->find<WindowLifeCycle>()->parent(), context->window);
+        subWindows << context->window;
+    });
+    for (int round = 0; round < 3; ++round) {
+        const qint64 id = multi->createWindow(QStringLiteral("{}"));
+        QCOMPARE(subWindows.size(), round + 1);
+        QVERIFY(subWindows.last() != window);
+        multi->close(id);
+        QVERIFY(waitUntil([&]() { return multi->windows().isEmpty(); }));
+    }
+    QCOMPARE(registrar.registrationOrder(), kMainOrder);
+    QCOMPARE(registrar.find<WindowManager>(), mainManager);
+    QCOMPARE(mainManager->window(), window);
+    delete window;
+}
+
+void PluginsTest::lifeCycleReportsShownHiddenActiveInactive()
+{
+    QWidget window;
+    QWidget other;
+    QtWindowLifeCycle lifeCycle(&window);
+    QCOMPARE(lifeCycle.state(), WindowLifeCycle::State::Hidden);
+    QList<WindowLifeCycle::State> seen;
+    connect(&lifeCycle, &WindowLifeCycle::stateChanged, this, [&](WindowLifeCycle::State s) { seen << s; });
+    using S = WindowLifeCycle::State;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window.hide();
+    QVERIFY(waitUntil([&]() { return !seen.isEmpty() && seen.last() == S::Hidden; }));
+    QCOMPARE(seen, QList<S>({S::Shown, S::Active, S::Inactive, S::Hidden}));
+    QCOMPARE(lifeCycle.state(), S::Hidden);
 }
 
 void PluginsTest::subWindowRunsTheEntryWithItsIdAndArguments()
