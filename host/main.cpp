@@ -3,68 +3,121 @@
 #include "host/plugin_registration.h"
 #include "plugins/multi_window/qt_multi_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLibrary>
 #include <QWidget>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 using ModuleEntry = int (*)(HostContext*, int, const char* const*);
 
-int callEntry(ModuleEntry entry, HostContext* context, const QStringList& arguments)
+int callEntry(ModuleEntry entry, HostContext* context, const std::vector<std::string>& arguments)
 {
-    std::vector<QByteArray> utf8;
-    utf8.reserve(arguments.size());
-    for (const QString& a : arguments)
-        utf8.push_back(a.toUtf8());
     std::vector<const char*> argv;
-    for (const auto& a : utf8)
-        argv.push_back(a.constData());
+    argv.reserve(arguments.size());
+    for (const auto& a : arguments)
+        argv.push_back(a.c_str());
     return entry(context, static_cast<int>(argv.size()), argv.data());
 }
+
+int failStart(const QString& message)
+{
+    std::fprintf(stderr, "velmora: %s\n", message.toUtf8().constData());
+    HostPlatform::endProcess();
+    return 1;
+}
+
+// The icon renders beside the module, from 16 to 256 pixels.
+QIcon programIcon(const QDir& data)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = data.filePath(QStringLiteral("icons/velmora-%1.png").arg(size));
+        if (QFileInfo::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+#ifdef Q_OS_WIN
+// Hands the native messages to the Windows layer, which follows the system's theme changes.
+class ThemeMessageFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType == "windows_generic_MSG")
+            HostPlatform::handleNativeMessage(message);
+        return false;
+    }
+};
+#endif
 } // namespace
 
 int main(int argc, char* argv[])
 {
     HostPlatform::beginProcess();
+    // Before QApplication takes its own options ("-style", "-title", ...) out of argv: the module
+    // gets every argument byte for byte.
+    const std::vector<std::string> arguments = HostPlatform::entryArguments(argc, argv);
+
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst(); // the program's own name
-
-    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app")));
+    // The exact file beside the program's real path (a link in bin/ resolves to it), never one
+    // found through the working folder or by trying other names.
+    const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    const QString modulePath = data.filePath(QString::fromLatin1(HostPlatform::moduleFileName()));
+    if (!QFileInfo(modulePath).isFile())
+        return failStart(QStringLiteral("找不到应用模块 %1").arg(QDir::toNativeSeparators(modulePath)));
+    QLibrary module(modulePath);
+    if (!module.load())
+        return failStart(QStringLiteral("无法载入应用模块：%1").arg(module.errorString()));
     auto entry = reinterpret_cast<ModuleEntry>(module.resolve("velmora_module_main"));
-    if (!entry) {
-        std::fprintf(stderr, "velmora: cannot load the application module: %s\n",
-                     module.errorString().toUtf8().constData());
-        HostPlatform::endProcess();
-        return 1;
-    }
+    if (!entry)
+        return failStart(QStringLiteral("应用模块 %1 没有入口 velmora_module_main")
+                             .arg(QDir::toNativeSeparators(modulePath)));
 
+    const QIcon icon = programIcon(data);
+    QApplication::setWindowIcon(icon);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Velmora"));
+    window->setWindowIcon(icon);
     window->setObjectName(QStringLiteral("VelmoraHostWindow"));
+    // Logical pixels: Qt scales them by the screen's DPI. The window stays hidden; the module
+    // shows it when its first page is ready.
     window->setGeometry(10, 10, 1280, 720);
+
+#ifdef Q_OS_WIN
+    ThemeMessageFilter themeFilter;
+    app.installNativeEventFilter(&themeFilter);
+    HostPlatform::applySystemTheme(static_cast<std::uintptr_t>(window->winId()));
+#endif
 
     PluginRegistrar registrar;
     QtMultiWindow* multiWindow = PluginRegistration::registerAllPlugins(registrar, window);
     multiWindow->setWindowCreatedCallback([entry](qint64 windowId, HostContext* context, const QString& args) {
         PluginRegistration::registerSubWindowPlugins(*context->registrar, context->window);
-        callEntry(entry, context, {QStringLiteral("multi_window"), QString::number(windowId), args});
+        callEntry(entry, context,
+                  {"multi_window", QByteArray::number(windowId).toStdString(), args.toUtf8().toStdString()});
     });
 
     HostContext context{window, &registrar};
     const int started = callEntry(entry, &context, arguments);
     if (started != 0) {
-        HostPlatform::endProcess();
-        return started;
+        delete window;
+        return failStart(QStringLiteral("应用模块未能启动（返回 %1）").arg(started));
     }
     const int code = app.exec();
     HostPlatform::endProcess();
