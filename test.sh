@@ -14,5 +14,5 @@ if [ "${VELMORA_SKIP_ASAN:-0}" != "1" ]; then
   cmake --build --preset asan -j "$JOBS"
   # Leak reports come from the desktop libraries' one-time allocations, not from the app.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset asan -j "$JOBS" -LE 'e2e|audio'
+    ctest --preset asan -j "$JOBS" -LE 'e2e|audio|wine'
 fi

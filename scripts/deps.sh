@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libzip-dev libsqlite3-dev libqrencode-dev libssl-dev
   libbenchmark-dev
+  # the icon renders and the desktop entry's check
+  librsvg2-bin icoutils desktop-file-utils libglib2.0-bin
   # run
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
@@ -21,15 +23,29 @@ PACKAGES=(
   libsecret-1-0 gnome-keyring dbus-daemon dbus-bin
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -eq 0 ]; then
+# The Windows layer of the host: cross-built and run under Wine. Without recommends, which
+# would bring a whole desktop of fonts and libraries.
+PACKAGES_NO_RECOMMENDS=(g++-mingw-w64-x86-64 wine wine64)
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+mapfile -t missing_no_recommends < <(missing_of "${PACKAGES_NO_RECOMMENDS[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_no_recommends[@]} -eq 0 ]; then
   exit 0
 fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if [ ${#missing_no_recommends[@]} -gt 0 ]; then
+  echo "Installing without recommends: ${missing_no_recommends[*]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_no_recommends[@]}" >/dev/null
+fi

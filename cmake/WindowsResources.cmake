@@ -1,0 +1,18 @@
+# The Windows program's resources (icon group 101, manifest, version block), made from the
+# version build settings. Used by the Windows build of the host and by the cross-built test.
+function(velmora_windows_resources out_var ico)
+  string(REPLACE "." ";" parts "${VELMORA_APP_VERSION}")
+  list(LENGTH parts count)
+  while(count LESS 3)
+    list(APPEND parts 0)
+    list(LENGTH parts count)
+  endwhile()
+  list(GET parts 0 VELMORA_VERSION_MAJOR)
+  list(GET parts 1 VELMORA_VERSION_MINOR)
+  list(GET parts 2 VELMORA_VERSION_PATCH)
+  set(VELMORA_ICON_FILE "${ico}")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/resources)
+  set(VELMORA_MANIFEST_FILE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../host/win32/velmora.manifest)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../host/win32/velmora.rc.in ${dir}/velmora.rc @ONLY)
+  set(${out_var} ${dir}/velmora.rc PARENT_SCOPE)
+endfunction()
