@@ -107,7 +107,8 @@ int main(int argc, char* argv[])
 
     PluginRegistrar registrar;
     QtMultiWindow* multiWindow = PluginRegistration::registerAllPlugins(registrar, window);
-    multiWindow->setWindowCreatedCallback([entry](qint64 windowId, HostContext* context, const QString& args) {
+    multiWindow->setWindowCreatedCallback([entry](qint64 windowId, HostContext* context,
+                                                  const QString& args) {
         PluginRegistration::registerSubWindowPlugins(*context->registrar, context->window);
         callEntry(entry, context,
                   {"multi_window", QByteArray::number(windowId).toStdString(), args.toUtf8().toStdString()});

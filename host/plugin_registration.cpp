@@ -19,12 +19,12 @@
 QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar, QWidget* window)
 {
     // 1. Links that open the app: registered by the link listener's own change.
-    registerAudioPlayerPlugin(registrar, window);   // 2
-    registerConnectivityPlugin(registrar, window);  // 3
-    registerLifeCyclePlugin(registrar, window);     // 4
+    registerAudioPlayerPlugin(registrar, window);                              // 2
+    registerConnectivityPlugin(registrar, window);                             // 3
+    registerLifeCyclePlugin(registrar, window);                                // 4
     QtMultiWindow* multiWindow = registerMultiWindowPlugin(registrar, window); // 5
-    registerFileDialogsPlugin(registrar, window);   // 6
-    registerHotKeysPlugin(registrar, window);       // 7
+    registerFileDialogsPlugin(registrar, window);                              // 6
+    registerHotKeysPlugin(registrar, window);                                  // 7
     // 8. Printing (PDF output and the print dialog).
     // 9. Audio recorder.
     // 10. Screens: the displays, the primary display, the cursor position.

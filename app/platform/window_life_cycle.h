@@ -8,7 +8,13 @@ class WindowLifeCycle : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Shown, Hidden, Active, Inactive };
+    enum class State
+    {
+        Shown,
+        Hidden,
+        Active,
+        Inactive
+    };
     Q_ENUM(State)
 
     using QObject::QObject;

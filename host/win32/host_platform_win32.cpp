@@ -1,5 +1,5 @@
-#include "host/host_platform.h"
 #include "host/win32/host_platform_win32.h"
+#include "host/host_platform.h"
 
 #include <dwmapi.h>
 #include <io.h>
@@ -35,7 +35,8 @@ std::string HostPlatform::Win32::wideToUtf8(const wchar_t* text)
     if (!text)
         return {};
     // The count with the terminator, refusing lone surrogates.
-    const int withTerminator = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    const int withTerminator =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     const std::size_t length = std::wcslen(text);
     if (withTerminator <= 1 || length > static_cast<std::size_t>(INT_MAX))
         return {};
@@ -43,8 +44,8 @@ std::string HostPlatform::Win32::wideToUtf8(const wchar_t* text)
     if (size > std::string().max_size())
         return {};
     std::string utf8(size, '\0');
-    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), utf8.data(),
-                                            withTerminator - 1, nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length),
+                                            utf8.data(), withTerminator - 1, nullptr, nullptr);
     if (written != withTerminator - 1)
         return {};
     return utf8;
@@ -67,8 +68,9 @@ void HostPlatform::Win32::applySystemTheme(HWND window, DwmAttributeSetter sette
 {
     DWORD light = 0;
     DWORD size = sizeof(light);
-    const LSTATUS read = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    const LSTATUS read =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
     if (read != ERROR_SUCCESS)
         return;
     const BOOL dark = light == 0 ? TRUE : FALSE;

@@ -6,8 +6,7 @@
 #include <QWidget>
 
 QtWindowLifeCycle::QtWindowLifeCycle(QWidget* window, QObject* parent)
-    : WindowLifeCycle(parent)
-    , m_window(window)
+    : WindowLifeCycle(parent), m_window(window)
 {
     if (window) {
         window->installEventFilter(this);

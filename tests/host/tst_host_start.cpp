@@ -111,13 +111,20 @@ private Q_SLOTS:
     void cleanupTestCase();
     void argumentsArriveByteForByte_data();
     void argumentsArriveByteForByte();
+    void startsThroughALinkFromAnotherFolder();
     void failedStartEndsWithOneLine_data();
     void failedStartEndsWithOneLine();
     void shownWindowMapsAtItsScaledGeometry_data();
     void shownWindowMapsAtItsScaledGeometry();
 
 private:
-    enum class Module { Echo, None, NotALibrary, NoEntry };
+    enum class Module
+    {
+        Echo,
+        None,
+        NotALibrary,
+        NoEntry
+    };
     QString makeProgramFolder(const QString& name, Module module);
     QStringList environment(const QStringList& extra, bool onDisplay) const;
     Run run(const QString& folder, const QByteArrayList& arguments, const QStringList& extra, bool onDisplay,
@@ -134,19 +141,20 @@ void HostStartTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("runtime"))));
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                         QFileDevice::ExeOwner);
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_echoFolder = makeProgramFolder(QStringLiteral("echo"), Module::Echo);
     QVERIFY(!m_echoFolder.isEmpty());
 
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         return;
     for (int n = 200; n < 260; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+            QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             continue;
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("2800x1600x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("2800x1600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
         QElapsedTimer timer;
         timer.start();
@@ -171,7 +179,8 @@ QString HostStartTest::makeProgramFolder(const QString& name, Module module)
     const QString folder = m_dir.filePath(name);
     QDir().mkpath(folder + QStringLiteral("/data/icons"));
     if (!copyFile(QStringLiteral(VELMORA_PROGRAM), folder + QStringLiteral("/velmora")) ||
-        !copyFile(QStringLiteral(VELMORA_PLATFORM_LIBRARY), folder + QStringLiteral("/data/libvelmora_platform.so")))
+        !copyFile(QStringLiteral(VELMORA_PLATFORM_LIBRARY),
+                  folder + QStringLiteral("/data/libvelmora_platform.so")))
         return QString();
     const QDir icons(QStringLiteral(VELMORA_BINARY_DIR "/data/icons"));
     for (const QString& icon : icons.entryList(QDir::Files))
@@ -214,8 +223,8 @@ QStringList HostStartTest::environment(const QStringList& extra, bool onDisplay)
     return env.toStringList();
 }
 
-Run HostStartTest::run(const QString& folder, const QByteArrayList& arguments, const QStringList& extra, bool onDisplay,
-                       const QString& workingFolder)
+Run HostStartTest::run(const QString& folder, const QByteArrayList& arguments, const QStringList& extra,
+                       bool onDisplay, const QString& workingFolder)
 {
     QFile::remove(echoFile());
     const QString errors = m_dir.filePath(QStringLiteral("stderr.txt"));
@@ -253,6 +262,18 @@ void HostStartTest::argumentsArriveByteForByte()
     QCOMPARE(readFile(echoFile()), expected);
 }
 
+// As installed: bin/velmora links to the program, which finds its module beside its real path.
+void HostStartTest::startsThroughALinkFromAnotherFolder()
+{
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QFile::remove(bin + QStringLiteral("/velmora"));
+    QVERIFY(QFile::link(QStringLiteral("../echo/velmora"), bin + QStringLiteral("/velmora")));
+    const Run result = run(bin, {"a"}, {}, false, bin);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(readFile(echoFile()).startsWith("arg 61\n"), result.standardError.constData());
+}
+
 void HostStartTest::failedStartEndsWithOneLine_data()
 {
     QTest::addColumn<int>("module");
@@ -262,8 +283,8 @@ void HostStartTest::failedStartEndsWithOneLine_data()
     QTest::newRow("no module file") << int(Module::None) << QStringList() << false << false;
     QTest::newRow("not a library") << int(Module::NotALibrary) << QStringList() << false << false;
     QTest::newRow("no entry") << int(Module::NoEntry) << QStringList() << false << false;
-    QTest::newRow("entry answers 3") << int(Module::Echo) << QStringList{QStringLiteral("VELMORA_ECHO_ANSWER=3")}
-                                     << false << true;
+    QTest::newRow("entry answers 3") << int(Module::Echo)
+                                     << QStringList{QStringLiteral("VELMORA_ECHO_ANSWER=3")} << false << true;
     QTest::newRow("module only in the working folder") << int(Module::None) << QStringList() << true << false;
 }
 
@@ -273,24 +294,27 @@ void HostStartTest::failedStartEndsWithOneLine()
     QFETCH(QStringList, environment);
     QFETCH(bool, plantInWorkingFolder);
     QFETCH(bool, moduleRuns);
-    const QString folder = makeProgramFolder(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
-                                             Module(module));
+    const QString folder = makeProgramFolder(
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
+        Module(module));
     QVERIFY(!folder.isEmpty());
     QString workingFolder;
     if (plantInWorkingFolder) {
         workingFolder = m_dir.filePath(QStringLiteral("planted"));
         QDir().mkpath(workingFolder + QStringLiteral("/data"));
-        for (const QString& name : {QStringLiteral("data/libapp.so"), QStringLiteral("libapp.so"), QStringLiteral("data/app.so")})
+        for (const QString& name :
+             {QStringLiteral("data/libapp.so"), QStringLiteral("libapp.so"), QStringLiteral("data/app.so")})
             copyFile(QStringLiteral(VELMORA_ECHO_MODULE), workingFolder + QLatin1Char('/') + name);
     }
 
     // On a display, an X client watches the root window: no top-level window may map.
-    const bool onDisplay = !m_display.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("xev")).isEmpty();
+    const bool onDisplay =
+        !m_display.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("xev")).isEmpty();
     QProcess watcher;
     if (onDisplay) {
-        watcher.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-display"),
-                                                 m_display, QStringLiteral("-root"), QStringLiteral("-event"),
-                                                 QStringLiteral("substructure")});
+        watcher.start(QStringLiteral("stdbuf"),
+                      {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-display"), m_display,
+                       QStringLiteral("-root"), QStringLiteral("-event"), QStringLiteral("substructure")});
         QVERIFY(watcher.waitForStarted());
         QThread::msleep(300);
     }
@@ -333,9 +357,11 @@ void HostStartTest::shownWindowMapsAtItsScaledGeometry()
         QSKIP("no X server");
 
     QFile::remove(echoFile());
-    Program program(m_echoFolder + QStringLiteral("/velmora"), {},
-                    environment({QStringLiteral("VELMORA_ECHO_SHOW=1"), QStringLiteral("QT_SCALE_FACTOR=") + scale}, true),
-                    m_dir.path(), m_dir.filePath(QStringLiteral("stderr.txt")));
+    Program program(
+        m_echoFolder + QStringLiteral("/velmora"), {},
+        environment({QStringLiteral("VELMORA_ECHO_SHOW=1"), QStringLiteral("QT_SCALE_FACTOR=") + scale},
+                    true),
+        m_dir.path(), m_dir.filePath(QStringLiteral("stderr.txt")));
     QVERIFY(program.started());
     auto x = [this](const QString& tool, const QStringList& arguments) {
         QProcess p;
@@ -356,7 +382,8 @@ void HostStartTest::shownWindowMapsAtItsScaledGeometry()
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"), QStringLiteral("^Velmora$")});
         search.waitForFinished(5000);
-        windowId = QString::fromUtf8(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        windowId =
+            QString::fromUtf8(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
         if (windowId.isEmpty())
             QThread::msleep(50);
     }
@@ -364,7 +391,8 @@ void HostStartTest::shownWindowMapsAtItsScaledGeometry()
 
     const QString info = x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
     auto field = [&info](const char* name) {
-        const auto match = QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        const auto match =
+            QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     };
     QVERIFY2(origins.contains(field("Absolute upper-left X")), qPrintable(info));
@@ -372,10 +400,13 @@ void HostStartTest::shownWindowMapsAtItsScaledGeometry()
     QCOMPARE(QSize(field("Width"), field("Height")), size);
 
     // What the desktop reads to match the window to its menu entry and to draw its icon.
-    const QString properties = x(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId, QStringLiteral("WM_CLASS"),
-                                                           QStringLiteral("_NET_WM_ICON")});
-    QVERIFY2(properties.contains(QStringLiteral("WM_CLASS(STRING) = \"velmora\", \"Velmora\"")), qPrintable(properties));
-    QVERIFY2(properties.contains(QStringLiteral("_NET_WM_ICON(CARDINAL) =")), qPrintable(properties.left(300)));
+    const QString properties =
+        x(QStringLiteral("xprop"),
+          {QStringLiteral("-id"), windowId, QStringLiteral("WM_CLASS"), QStringLiteral("_NET_WM_ICON")});
+    QVERIFY2(properties.contains(QStringLiteral("WM_CLASS(STRING) = \"velmora\", \"Velmora\"")),
+             qPrintable(properties));
+    QVERIFY2(properties.contains(QStringLiteral("_NET_WM_ICON(CARDINAL) =")),
+             qPrintable(properties.left(300)));
     program.stop();
 }
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 extern "C" __attribute__((visibility("default"))) int velmora_module_main(HostContext* context, int argc,
-                                                                         const char* const* argv)
+                                                                          const char* const* argv)
 {
     QByteArray record;
     for (int i = 0; i < argc; ++i)
@@ -17,8 +17,8 @@ extern "C" __attribute__((visibility("default"))) int velmora_module_main(HostCo
     if (context && context->window) {
         const QRect g = context->window->geometry();
         record += "title " + context->window->windowTitle().toUtf8() + '\n';
-        record += QByteArray("geometry ") + QByteArray::number(g.x()) + ' ' + QByteArray::number(g.y()) + ' ' +
-                  QByteArray::number(g.width()) + ' ' + QByteArray::number(g.height()) + '\n';
+        record += QByteArray("geometry ") + QByteArray::number(g.x()) + ' ' + QByteArray::number(g.y()) +
+                  ' ' + QByteArray::number(g.width()) + ' ' + QByteArray::number(g.height()) + '\n';
         record += QByteArray("visible ") + (context->window->isVisible() ? "1" : "0") + '\n';
     }
     QFile out(qEnvironmentVariable("VELMORA_ECHO_OUT"));
@@ -31,6 +31,7 @@ extern "C" __attribute__((visibility("default"))) int velmora_module_main(HostCo
     if (qEnvironmentVariableIsSet("VELMORA_ECHO_SHOW"))
         context->window->show();
     else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return 0;
 }

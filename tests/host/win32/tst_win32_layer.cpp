@@ -48,7 +48,8 @@ void entryArgumentsArriveAsUtf8()
     const std::vector<std::string> expected{"\xE4\xB8\xAD\xE6\x96\x87", "a b", "", "x\"y"};
     const auto collected = HostPlatform::Win32::collectEntryArguments();
     check(collected == expected, "collectEntryArguments gave " + join(collected));
-    check(HostPlatform::entryArguments(0, nullptr) == expected, "entryArguments is not the wide command line");
+    check(HostPlatform::entryArguments(0, nullptr) == expected,
+          "entryArguments is not the wide command line");
 }
 
 void wideToUtf8Table()
@@ -65,7 +66,10 @@ void wideToUtf8Table()
         {"ascii", L"a b", "a b"},
         {"chinese", L"\x4E2D\x6587", "\xE4\xB8\xAD\xE6\x96\x87"},
         {"non-BMP character", L"x\xD83C\xDFB5y", "x\xF0\x9F\x8E\xB5y"},
-        {"lone high surrogate", L"a\xD800" L"b", ""},
+        {"lone high surrogate",
+         L"a\xD800"
+         L"b",
+         ""},
         {"lone low surrogate", L"\xDC00", ""},
         {"swapped pair", L"\xDFB5\xD83C", ""},
     };
@@ -121,7 +125,8 @@ void themeTable()
         {"0: dark", [] { writeThemeDword(0); }, 1, TRUE},
         {"1: light", [] { writeThemeDword(1); }, 1, FALSE},
         {"2: light", [] { writeThemeDword(2); }, 1, FALSE},
-        {"missing: no call", [] { RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, kLightTheme); }, 0, FALSE},
+        {"missing: no call", [] { RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, kLightTheme); }, 0,
+         FALSE},
         {"REG_SZ: no call",
          [] {
              const wchar_t text[] = L"0";
@@ -147,8 +152,8 @@ void colourisationChangeReappliesTheTheme()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"VelmoraThemeTest";
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Velmora", WS_OVERLAPPEDWINDOW, 10, 10, 200,
-                                        100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Velmora", WS_OVERLAPPEDWINDOW, 10, 10,
+                                        200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
     check(window != nullptr, "no test window");
     if (!window)
         return;
@@ -201,8 +206,10 @@ void resourcesReadBack()
         std::vector<int> widths;
         for (int i = 0; i < count; ++i)
             widths.push_back(bytes[6 + 14 * i] == 0 ? 256 : bytes[6 + 14 * i]);
-        check(widths == std::vector<int>({16, 24, 32, 48, 256}), "icon sizes " + std::to_string(widths.size()));
-        check(LoadImageW(self, MAKEINTRESOURCEW(101), IMAGE_ICON, 16, 16, 0) != nullptr, "icon 101 does not load");
+        check(widths == std::vector<int>({16, 24, 32, 48, 256}),
+              "icon sizes " + std::to_string(widths.size()));
+        check(LoadImageW(self, MAKEINTRESOURCEW(101), IMAGE_ICON, 16, 16, 0) != nullptr,
+              "icon 101 does not load");
     }
 
     // The version block.
@@ -226,9 +233,11 @@ void resourcesReadBack()
     check(fixed && fixed->dwProductVersionMS == high && fixed->dwProductVersionLS == low, "product version");
     const std::string text = std::string(VELMORA_EXPECTED_VERSION) + "+" + VELMORA_EXPECTED_BUILD;
     for (const wchar_t* name : {L"FileVersion", L"ProductVersion"})
-        check(narrow(versionText(block, name)) == text, narrow(name) + " is " + narrow(versionText(block, name)));
+        check(narrow(versionText(block, name)) == text,
+              narrow(name) + " is " + narrow(versionText(block, name)));
     for (const wchar_t* name : {L"ProductName", L"InternalName", L"FileDescription"})
-        check(versionText(block, name) == L"Velmora", narrow(name) + " is " + narrow(versionText(block, name)));
+        check(versionText(block, name) == L"Velmora",
+              narrow(name) + " is " + narrow(versionText(block, name)));
 
     // The manifest, as text: Wine does not act on its DPI awareness.
     const HRSRC manifestResource = FindResourceW(self, MAKEINTRESOURCEW(1), RT_MANIFEST);
