@@ -198,8 +198,8 @@ QString HostStartTest::makeProgramFolder(const QString& name, Module module)
             return QString();
         break;
     }
-    case Module::NoEntry: // a real library without the module's entry
-        copyFile(QStringLiteral(VELMORA_PLATFORM_LIBRARY), modulePath);
+    case Module::NoEntry:
+        copyFile(QStringLiteral(VELMORA_NO_ENTRY_MODULE), modulePath);
         break;
     }
     return folder;
