@@ -1,8 +1,9 @@
-// Library benchmarks: first-start set-up, a book reload with a 1,000-entry load, and the score
-// identity look-up on a 50,000-row catalogue.
+// Library benchmarks: first-start set-up, a book reload with a 1,000-entry load, the score
+// identity look-up on a 50,000-row catalogue, and the start's integrity check of a database file.
 
 #include "app/library/database.h"
 #include "app/library/database_access.h"
+#include "app/library/database_recovery.h"
 #include "app/library/database_setup.h"
 #include "app/library/song_book_list.h"
 #include "app/core/app_environment.h"
@@ -157,6 +158,28 @@ void BM_IdentityLookupStatement(benchmark::State& state)
     state.SetLabel(state.range(0) ? "with index" : "without index");
 }
 BENCHMARK(BM_IdentityLookupStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The check every start runs on each database file: the shipped set, and a 50,000-row catalogue.
+void BM_QuickCheck(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString path;
+    if (state.range(0) == 0) {
+        useFolders(dir.path());
+        QCoro::waitFor(prepareDatabases());
+        path = databaseFilePath(QStringLiteral("books.db"));
+    } else {
+        path = LookupFixture::instance().indexed;
+    }
+    bool ok = true;
+    for (auto _ : state)
+        ok = ok && DatabaseRecovery::passesQuickCheck(path);
+    if (!ok)
+        state.SkipWithError("the file does not pass");
+    state.counters["MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.SetLabel(state.range(0) == 0 ? "shipped books.db" : "50,000-row catalogue");
+}
+BENCHMARK(BM_QuickCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void printQueryPlan()
 {

@@ -70,6 +70,36 @@ void deleteFileQuietly(const QString& path)
         logError(QStringLiteral("deleteFile"), file.errorString() + QStringLiteral(": ") + path);
 }
 
+bool deleteFileInside(const QString& path, const QStringList& roots)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // The folders on the way are resolved, the last name is not: a link named there stays a
+    // link, and its own place is what must lie inside.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString resolved = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+    bool inside = false;
+    for (const QString& root : roots) {
+        const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+        inside = inside ||
+                 (!resolved.isEmpty() && !canonicalRoot.isEmpty() && isPathUnder(resolved, canonicalRoot));
+    }
+    if (!inside || (info.isDir() && !info.isSymLink())) {
+        logError(QStringLiteral("deleteFile"),
+                 QStringLiteral("refused a path outside the data folder: ") + info.fileName());
+        return false;
+    }
+    QFile file(resolved);
+    if (!file.remove()) {
+        logError(QStringLiteral("deleteFile"), file.errorString() + QStringLiteral(": ") + resolved);
+        return false;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

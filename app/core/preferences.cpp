@@ -1,8 +1,11 @@
 #include "app/core/preferences.h"
 
 #include "app/core/logger.h"
+#include "app/core/time_utils.h"
+#include "app/core/toast_util.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +103,9 @@ void Preferences::load()
         return;
 
     logError(QStringLiteral("loadPrefs"), error);
+    // Text that is there but cannot be read is the user's settings in a damaged form.
+    const bool mainDamaged = file.size() > 0;
+    bool backupDamaged = false;
     QFile backup(backupPath());
     if (!backup.exists() && backup.open(QIODevice::WriteOnly))
         backup.close();
@@ -108,13 +114,37 @@ void Preferences::load()
         backup.close();
         if (!bytes.trimmed().isEmpty()) {
             QString backupError;
-            if (!mergeFromText(bytes, true, &backupError))
+            backupDamaged = !mergeFromText(bytes, true, &backupError);
+            if (backupDamaged)
                 logError(QStringLiteral("loadPrefs backup"), backupError);
         }
     } else {
         logError(QStringLiteral("loadPrefs backup"), backup.errorString());
+        backupDamaged = backup.size() > 0;
     }
+    // Nothing could be read: the defaults about to be written would replace both for good.
+    if (backupDamaged || (mainDamaged && m_map.empty()))
+        keepDamagedFiles(mainDamaged, backupDamaged);
     scheduleSave();
+}
+
+void Preferences::keepDamagedFiles(bool main, bool backup)
+{
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(nowMillis()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QStringList sources;
+    if (main)
+        sources << m_filePath;
+    if (backup)
+        sources << backupPath();
+    for (const QString& source : std::as_const(sources)) {
+        const QString aside = source + QStringLiteral(".bad.") + stamp;
+        if (QFile::copy(source, aside))
+            logError(QStringLiteral("loadPrefs"), QStringLiteral("kept the damaged file as ") + aside);
+        else
+            logError(QStringLiteral("loadPrefs"),
+                     QStringLiteral("could not keep the damaged file ") + source);
+    }
 }
 
 PrefValue Preferences::value(const QString& key) const
@@ -202,6 +232,7 @@ bool Preferences::writeFiles()
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         logError(QStringLiteral("savePrefs"), QStringLiteral("cannot create ") + info.absolutePath());
+        tellUnwritableOnce();
         m_retryTimer.start(kRetryMillis);
         return false;
     }
@@ -219,6 +250,7 @@ bool Preferences::writeFiles()
     QSaveFile main(m_filePath);
     if (!main.open(QIODevice::WriteOnly) || main.write(bytes) != bytes.size() || !main.commit()) {
         logError(QStringLiteral("savePrefs"), main.errorString());
+        tellUnwritableOnce();
         m_retryTimer.start(kRetryMillis);
         return false;
     }
@@ -242,6 +274,16 @@ bool Preferences::writeFiles()
     return true;
 }
 
+void Preferences::tellUnwritableOnce()
+{
+    // Said once a run: the retries go on quietly, and every change of the run waits on them. A
+    // toast dropped before the root view exists does not count.
+    if (m_toldUnwritable || !ToastUtil::presenter())
+        return;
+    m_toldUnwritable = true;
+    showToast(QStringLiteral("设置无法保存：设置文件无法写入，本次的更改将在关闭后丢失"));
+}
+
 bool Preferences::flush()
 {
     if (!m_dirty)
@@ -258,6 +300,7 @@ void Preferences::reset()
     m_filePath.clear();
     m_dirty = false;
     m_writeCount = 0;
+    m_toldUnwritable = false;
 }
 
 void setPrefsFileAndLoad(const QString& path)

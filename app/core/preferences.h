@@ -63,6 +63,9 @@ private:
     void saveIfQuiet();
     bool writeFiles();
     bool mergeFromText(const QByteArray& bytes, bool nullIsEmpty, QString* error);
+    // Copies the damaged files aside ("<name>.bad.<time>") before the defaults replace them.
+    void keepDamagedFiles(bool main, bool backup);
+    void tellUnwritableOnce();
 
     PrefValue m_map = PrefValue::object();
     std::vector<Listener> m_listeners;
@@ -73,6 +76,7 @@ private:
     AsyncMutex m_writeLock;
     bool m_dirty = false;
     int m_writeCount = 0;
+    bool m_toldUnwritable = false;
     quint64 m_generation = 0;
 };
 

@@ -12,6 +12,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
 
 namespace {
 const QString kScores = QStringLiteral("歌谱");
@@ -49,15 +55,105 @@ bool isPartialDownload(const QString& name)
     return name.endsWith(QLatin1String(".part"), Qt::CaseInsensitive);
 }
 
-// Files of a folder, without partial downloads; links are followed.
+// Whether a path, with every link on its way resolved, still lies in the data folder.
+bool staysInDataRoot(const QString& path)
+{
+    const QString canonicalRoot = QFileInfo(dataRootPath()).canonicalFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && !canonical.isEmpty() && isPathUnder(canonical, canonicalRoot);
+}
+
+// Control characters, or bytes that were not UTF-8 (read as U+FFFD): such a name cannot be
+// shown, stored or matched as the user typed it.
+bool hasUnusableName(const QString& name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter;
+    });
+}
+
+// The name for a log line, with what cannot be printed written as an escape.
+QString escapedName(const QString& name)
+{
+    QString escaped;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// Names whose bytes are not UTF-8 cannot even be opened by the name Qt reads for them, so they
+// are found on the raw listing and logged with their bytes escaped.
+void logUndecodableNames(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The decoder works when its result is taken as a text.
+        const QString decoded = decoder.decode(name);
+        Q_UNUSED(decoded);
+        if (!decoder.hasError())
+            continue;
+        QString escaped;
+        for (const char byte : name) {
+            const auto value = static_cast<unsigned char>(byte);
+            escaped += value < 0x20 || value >= 0x7f
+                           ? QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'))
+                           : QString(QLatin1Char(byte));
+        }
+        logError(QStringLiteral("scanCustomBooks"),
+                 QStringLiteral("skipped a name with bytes that are not UTF-8: ") + escapedName(folder) +
+                     QLatin1Char('/') + escaped);
+    }
+    ::closedir(dir);
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Whether a folder entry may join a book; one that may not is logged by its name only, since
+// what a link points to is none of the log's business.
+bool isUsableEntry(const QFileInfo& info, const char* operation)
+{
+    if (hasUnusableName(info.fileName())) {
+        logError(QLatin1String(operation),
+                 QStringLiteral("skipped a name with control characters or bytes that are "
+                                "not UTF-8: ") +
+                     escapedName(info.absoluteFilePath()));
+        return false;
+    }
+    if (info.isSymLink() && !staysInDataRoot(info.absoluteFilePath())) {
+        logError(QLatin1String(operation),
+                 QStringLiteral("skipped a link out of the data folder: ") + info.fileName());
+        return false;
+    }
+    return true;
+}
+
+// Files of a folder, without partial downloads; links are followed while they stay in the data
+// folder.
 QFileInfoList filesOf(const QString& folder)
 {
     QFileInfoList files;
     if (!isDirectoryPath(folder))
         return files;
+    if (!staysInDataRoot(folder)) {
+        logError(QStringLiteral("scanCustomBooks"),
+                 QStringLiteral("skipped a folder linked out of the data folder: ") +
+                     escapedName(QFileInfo(folder).fileName()));
+        return files;
+    }
+    logUndecodableNames(folder);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
-        if (!isPartialDownload(info.fileName()))
+        if (!isPartialDownload(info.fileName()) && isUsableEntry(info, "scanCustomBooks"))
             files.append(info);
     }
     return files;
@@ -142,10 +238,12 @@ QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)
     }
     const QString root = dataRootPath();
     if (isDirectoryPath(root)) {
+        logUndecodableNames(root);
         const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QFileInfo& folder : folders) {
             const QString name = folder.fileName();
-            if (isPartialDownload(name) || findSongBookByName(name))
+            if (isPartialDownload(name) || !isUsableEntry(folder, "scanCustomBooks") ||
+                findSongBookByName(name))
                 continue;
             if (!isDirectoryPath(joinPath(folder.absoluteFilePath(), kScores)))
                 continue;
@@ -310,6 +408,11 @@ QCoro::Task<> loadCategory(SongBookPtr book)
         file = joinPath(folder, QStringLiteral("目录.txt"));
     if (!isFilePath(file))
         co_return;
+    if (!staysInDataRoot(file)) {
+        logError(QStringLiteral("loadCategory"),
+                 QStringLiteral("skipped a link out of the data folder: ") + QFileInfo(file).fileName());
+        co_return;
+    }
     QString error;
     if (!applyCategoryText(*book, readFileText(file), &error))
         logError(QStringLiteral("loadCategory"), error);

@@ -3,6 +3,7 @@
 #include "app/library/asset_paths.h"
 #include "app/library/database_access.h"
 #include "app/library/database_locks.h"
+#include "app/library/database_recovery.h"
 #include "app/library/zip_archive.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
@@ -90,7 +91,11 @@ bool needsMaking(const QString& path, const QStringList& tables)
 {
     switch (DatabaseSetup::inspectDatabaseFile(path, tables)) {
     case DatabaseSetup::FileState::complete:
-        return false;
+        // Tables that open can still hide damaged pages; every later read of them would fail.
+        if (DatabaseRecovery::passesQuickCheck(path))
+            return false;
+        setAsideUnreadable(path);
+        return true;
     case DatabaseSetup::FileState::partial:
         logError(QStringLiteral("prepareDatabases"),
                  QFileInfo(path).fileName() + QStringLiteral(" lacks some of its tables; kept as it is"));
@@ -246,7 +251,12 @@ QCoro::Task<> prepareDatabases()
     {
         const QString personal = databaseFilePath(QLatin1String(kPersonalDatabase));
         auto guard = co_await DatabaseLocks::lockFor(personal).lock();
-        if (needsMaking(personal, personalTables()))
+        // The user's history and favourites are in this file: a damaged one is rescued, not replaced.
+        const FileState state = inspectDatabaseFile(personal, personalTables());
+        if (state == FileState::unreadable ||
+            (state == FileState::complete && !DatabaseRecovery::passesQuickCheck(personal)))
+            DatabaseRecovery::rescuePersonalDatabase(personal);
+        else if (needsMaking(personal, personalTables()))
             copyAssetFile(personal);
     }
 }

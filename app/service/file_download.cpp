@@ -45,6 +45,15 @@ bool isRedirectStatus(int status)
 {
     return status >= 300 && status <= 399;
 }
+
+// A service's envelope or an error page, never the image or song that was asked for.
+bool isTextReply(const QVariant& contentType)
+{
+    const QString type = contentType.toString().section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return type == QLatin1String("application/json") || type.endsWith(QLatin1String("+json")) ||
+           type == QLatin1String("text/json") || type == QLatin1String("text/html") ||
+           type == QLatin1String("application/xhtml+xml");
+}
 } // namespace
 
 const QStringList& DownloadedFiles::list()
@@ -112,6 +121,7 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
     qint64 expected = -1;
     bool noLength = false;
     bool badStatus = false;
+    QString textReply;
     QString writeError;
     bool cancelled = false;
     // Handlers never abort inline: the coroutine resumes on finished and must not do so
@@ -139,6 +149,12 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
             abortLater();
             return;
         }
+        const QVariant contentType = raw->header(QNetworkRequest::ContentTypeHeader);
+        if (isTextReply(contentType)) {
+            textReply = contentType.toString();
+            abortLater();
+            return;
+        }
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid()) {
             if (!noLength) {
@@ -152,7 +168,8 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
         expected = length.toLongLong();
     });
     auto takeBytes = [&]() {
-        if (noLength || badStatus || !writeError.isEmpty() || cancelled || !raw->isOpen())
+        if (noLength || badStatus || !textReply.isEmpty() || !writeError.isEmpty() || cancelled ||
+            !raw->isOpen())
             return;
         const QByteArray bytes = raw->readAll();
         if (bytes.isEmpty())
@@ -191,6 +208,9 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
     }
     if (!writeError.isEmpty())
         co_return fail(writeError, true);
+    if (!textReply.isEmpty())
+        co_return fail(QStringLiteral("下载失败：服务器返回的不是文件 (") + textReply + QLatin1Char(')'),
+                       true);
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (raw->error() != QNetworkReply::NoError || badStatus || !isSuccessStatus(status)) {
         bool gotStatus = false;
@@ -208,6 +228,11 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
     }
     if (received != expected)
         co_return fail(QStringLiteral("文件不完整：收到 %1 字节，应为 %2 字节").arg(received).arg(expected),
+                       true);
+    if (options.expectedSize > 0 && received != options.expectedSize)
+        co_return fail(QStringLiteral("文件大小不符：收到 %1 字节，应为 %2 字节")
+                           .arg(received)
+                           .arg(options.expectedSize),
                        true);
     if (!part.flush())
         co_return fail(part.errorString(), true);

@@ -17,13 +17,17 @@ struct DownloadOptions
     // Off for the download queue: its files stay when the cache is cleared at close.
     bool keepInCacheList = true;
     QPointer<DownloadCancelToken> cancelToken;
+    // The size the catalogue gives for the file; 0 or less is unknown. Another size is a failure.
+    qint64 expectedSize = 0;
 };
 
 // Downloads an absolute URL into the target file and records the measured speed for the
 // hosts that serve it. The bytes go to a unique "<target>.<random>.part" beside the target,
 // which replaces the target only after a complete 2xx transfer of the announced length; on
 // any failure or cancel the partial file goes and an older target stays. onDone runs after
-// the rename; a failure calls onError once. Answers whether the file arrived.
+// the rename; a failure calls onError once. A reply that is a JSON or HTML text (a service's
+// error answered with 200) or differs from options.expectedSize is a failure too. Answers whether
+// the file arrived.
 QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPath,
                                std::function<void()> onDone, DownloadOptions options = DownloadOptions());
 // The same on a client of its own.

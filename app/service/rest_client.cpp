@@ -2,6 +2,7 @@
 
 #include "app/service/api_host_choice.h"
 #include "app/service/service_hosts.h"
+#include "app/core/bounded_json.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
 
@@ -387,14 +388,12 @@ QCoro::Task<ResponseEnvelope> RestClient::send(QByteArray verb, RequestBody body
     }
 
     const QByteArray bytes = reply->readAll();
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(bytes.toStdString());
-    } catch (const std::exception& e) {
+    QString parseError;
+    const auto parsed = parseBoundedJson(bytes, &parseError);
+    if (!parsed)
         co_return ResponseEnvelope::failure(ResponseEnvelope::kLocalFailureCode,
-                                            QStringLiteral("the reply is not JSON: ") +
-                                                QString::fromUtf8(e.what()));
-    }
+                                            QStringLiteral("the reply is not JSON: ") + parseError);
+    const nlohmann::ordered_json& json = *parsed;
     if (!json.is_object())
         co_return ResponseEnvelope::failure(ResponseEnvelope::kLocalFailureCode,
                                             QStringLiteral("the reply is not a JSON object"));

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -345,7 +346,7 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
     // A new request takes the bar from any download still waited for.
     m_awaitedDownloadId = 0;
     const QString path = localAudioPathOf(*music);
-    if (isFilePath(path)) {
+    if (isFilePath(path) && !isStaleDownload(*music, path)) {
         co_await player()->playFile(path);
         co_return;
     }
@@ -374,6 +375,14 @@ QCoro::Task<> PlayController::fetchDetails(MusicPtr music)
     m_isFavorite = result.data.isFavorite;
     m_isZan = result.data.isZan;
     Q_EMIT changed();
+}
+
+bool PlayController::isStaleDownload(const Music& music, const QString& path)
+{
+    // Only the file this app downloads for the song is replaced; a size of 0 is unknown. Offline,
+    // the file there is still the best there is.
+    return music.musicId > 0 && music.size > 0 && path == songAudioPathFor(music.musicId, dataRootPath()) &&
+           QFileInfo(path).size() != music.size && AppEnvironment::isOnline();
 }
 
 bool PlayController::hasStoredFile(const MusicPtr& item)
@@ -755,6 +764,7 @@ QCoro::Task<> PlayController::runDownload(MusicPtr item, qint64 id, QString url,
 {
     QPointer<PlayController> self(this);
     DownloadOptions options;
+    options.expectedSize = item ? item->size : 0;
     options.onProgress = [self, id](qint64 received, qint64 total) {
         if (!self || id != self->m_awaitedDownloadId || self->isPlayerPlaying() || total <= 0)
             return;

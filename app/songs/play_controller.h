@@ -199,6 +199,8 @@ private:
     QCoro::Task<> fetchDetails(MusicPtr music);
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
     static bool hasStoredFile(const MusicPtr& item);
+    // The song's downloaded file differs from the catalogue's size, so it is fetched again.
+    static bool isStaleDownload(const Music& music, const QString& path);
     int indexOfCurrent() const;
     QCoro::Task<> seekTo(qint64 ms);
     void quitBySleepTimer();

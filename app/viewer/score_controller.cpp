@@ -58,14 +58,12 @@ bool hasLocalImage(const Song& score)
     return isFilePath(scoreImagePath(score));
 }
 
-// Deletes a stored file only when it lies in the data folder or the cache folder: a path read
-// from the catalogue database must not reach other files of the user.
+// Deletes a stored file only when it lies in the data folder or the cache folder once links are
+// resolved: a path read from the catalogue database, or a linked book folder, must not reach
+// other files of the user.
 void deleteStoredFile(const QString& path)
 {
-    if (isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath()))
-        deleteFileQuietly(path);
-    else
-        logError(QStringLiteral("deleteFile"), QStringLiteral("refused a path outside the data folder"));
+    deleteFileInside(path, {dataRootPath(), cacheDirPath()});
 }
 } // namespace
 
@@ -644,14 +642,11 @@ void ScoreController::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind 
     }
     const QString root = dataRootPath();
     if (kind == LocalFileKind::song && score->gId > 0)
-        deleteFileQuietly(songAudioPathFor(score->gId, root));
+        deleteStoredFile(songAudioPathFor(score->gId, root));
     else if (kind == LocalFileKind::accompaniment && score->bId > 0)
-        deleteFileQuietly(songAudioPathFor(score->bId, root));
-    else if (kind == LocalFileKind::recording) {
-        const QString recording = ScoreAudioFiles::recordingFilePath(*score);
-        if (isFilePath(recording))
-            deleteFileQuietly(recording);
-    }
+        deleteStoredFile(songAudioPathFor(score->bId, root));
+    else if (kind == LocalFileKind::recording)
+        deleteStoredFile(ScoreAudioFiles::recordingFilePath(*score));
 }
 
 void ScoreController::deleteBookFilesOfKind(LocalFileKind kind)

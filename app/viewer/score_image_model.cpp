@@ -179,6 +179,7 @@ QCoro::Task<> ScoreImageModel::downloadScoreImage(SongPtr score, QString path)
     logMessage(QStringLiteral("download image ") + url.section(QLatin1Char('?'), 0, 0));
     QPointer<ScoreImageModel> self(this);
     DownloadOptions options;
+    options.expectedSize = score->fileSize;
     QString failure;
     bool failed = false;
     options.onError = [&failure, &failed](const RequestError& error) {

@@ -28,9 +28,11 @@ void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::fu
     if (!options.minimumSize.isEmpty())
         setMinimumSize(options.minimumSize);
     if (!options.size.isEmpty())
-        setSize(options.size);
+        setSize(fittedToScreen(options.size));
     if (options.center)
         center();
+    m_fitOnShow = !options.size.isEmpty() && !options.fullScreen;
+    m_centerOnShow = options.center;
     if (options.alwaysOnTop)
         setAlwaysOnTop(true);
     if (options.titleBarHidden)
@@ -50,10 +52,31 @@ void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::fu
     });
 }
 
+QSizeF QtWindowManager::fittedToScreen(const QSizeF& size) const
+{
+    // A size stored on a larger monitor would open the window partly off this one; the stored
+    // value itself stays until the user resizes.
+    QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return size;
+    const QSize area = screen->availableGeometry().size();
+    const QSize frameExtra = m_window->frameGeometry().size() - m_window->geometry().size();
+    return size.boundedTo(QSizeF(area - frameExtra));
+}
+
 void QtWindowManager::show()
 {
-    if (m_window)
-        m_window->show();
+    if (!m_window)
+        return;
+    m_window->show();
+    if (!m_fitOnShow)
+        return;
+    m_fitOnShow = false;
+    // The frame is known only once the window is shown: the whole of it must fit.
+    if (m_window->size() != fittedToScreen(QSizeF(m_window->size())).toSize())
+        setSize(fittedToScreen(QSizeF(m_window->size())));
+    if (m_centerOnShow)
+        center();
 }
 
 void QtWindowManager::restore()

@@ -37,8 +37,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The size limited to the available area of the window's screen.
+    QSizeF fittedToScreen(const QSizeF& size) const;
+
     QPointer<QWidget> m_window;
     bool m_preventClose = false;
+    // The first show checks the frame, which only then has its size, against the screen.
+    bool m_fitOnShow = false;
+    bool m_centerOnShow = false;
     bool m_destroying = false;
 };
 

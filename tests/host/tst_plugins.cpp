@@ -7,7 +7,9 @@
 #include "plugins/window_manager/qt_window_manager.h"
 #include "tests/support/test_environment.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void messagesArriveQueuedAtTheirWindow();
     void closingAProjectionWithBadArgumentsLeavesNoWindow();
     void windowManagerTurnsACloseIntoARequest();
+    void storedSizeLargerThanTheScreenIsLimited_data();
+    void storedSizeLargerThanTheScreenIsLimited();
     void inAppHotKeyFiresOncePerPress();
 };
 
@@ -171,6 +175,54 @@ void PluginsTest::windowManagerTurnsACloseIntoARequest()
     QPointer<QWidget> guard(window);
     manager.destroy();
     QVERIFY(waitUntil([&]() { return guard.isNull(); }));
+}
+
+void PluginsTest::storedSizeLargerThanTheScreenIsLimited_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QSize>("opened"); // empty: the screen's available size
+    QTest::newRow("larger both ways") << QSize(5000, 4000) << QSize();
+    QTest::newRow("wider only") << QSize(5000, 600) << QSize(-1, 600);
+    QTest::newRow("taller only") << QSize(500, 4000) << QSize(500, -1);
+    QTest::newRow("fits") << QSize(500, 600) << QSize(500, 600);
+}
+
+void PluginsTest::storedSizeLargerThanTheScreenIsLimited()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QSize, opened);
+    auto* window = new QWidget;
+    QtWindowManager manager(window);
+    QVERIFY(manager.ensureInitialized());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.width() < 5000 && area.height() < 4000);
+    bool ready = false;
+    WindowOptions options;
+    options.size = QSizeF(stored);
+    options.minimumSize = QSizeF(400, 550);
+    options.center = true;
+    manager.waitUntilReadyToShow(options, [&]() { ready = true; });
+    QVERIFY(waitUntil([&]() { return ready; }));
+    manager.show();
+    // The whole frame fits, so the window is the screen less the frame.
+    const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    if (opened.width() < 0)
+        opened.setWidth(area.width() - frameExtra.width());
+    if (opened.height() < 0)
+        opened.setHeight(area.height() - frameExtra.height());
+    if (opened.isEmpty())
+        opened = area.size() - frameExtra;
+    QCOMPARE(window->size(), opened);
+    const QRect frame = window->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())
+                                                  .arg(area.width())
+                                                  .arg(area.height())));
+    QCOMPARE(window->frameGeometry().center(), area.center());
+    delete window;
 }
 
 void PluginsTest::inAppHotKeyFiresOncePerPress()

@@ -5,7 +5,14 @@
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString booksPath()
@@ -92,6 +99,8 @@ private Q_SLOTS:
     void goneFolderDropsTheBookUnlessTheRootIsMissing_data();
     void goneFolderDropsTheBookUnlessTheRootIsMissing();
     void sampleCustomBookFolder();
+    void linksOutAndUnusableNamesAreSkipped_data();
+    void linksOutAndUnusableNamesAreSkipped();
 };
 
 void CustomBooksTest::imageNames_data()
@@ -404,6 +413,104 @@ void CustomBooksTest::sampleCustomBookFolder()
     QCOMPARE(songLabelled(book, "f1")->category, QStringLiteral("祷告"));
     QCOMPARE(book->categorys, QStringLiteral("赞美|晨光,祷告,远方"));
     flushBookWrites();
+}
+
+void CustomBooksTest::linksOutAndUnusableNamesAreSkipped_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("labels"); // of the book "本"; empty: no such book
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("book folder linked out") << "book" << QStringList() << "a link out of the data folder: 本";
+    QTest::newRow("score folder linked out")
+        << "scores" << QStringList() << "linked out of the data folder: 歌谱";
+    QTest::newRow("score file linked out")
+        << "file" << QStringList{"1"} << "a link out of the data folder: 2 二.jpg";
+    QTest::newRow("score folder linked inside the data folder") << "inside" << QStringList{"1", "2"} << "";
+    QTest::newRow("category file linked out")
+        << "category" << QStringList{"1"} << "a link out of the data folder: category.txt";
+    QTest::newRow("folder name with a control character") << "control" << QStringList() << "坏\\u0001本";
+    QTest::newRow("folder name that is not UTF-8") << "bytes" << QStringList() << "\\xff\\xfe\\xe6\\x9c\\xac";
+}
+
+void CustomBooksTest::linksOutAndUnusableNamesAreSkipped()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, logged);
+    TestEnvironment env;
+    struct CleanUp
+    {
+        std::function<void()> run;
+        ~CleanUp() { run(); }
+    };
+    std::unique_ptr<CleanUp> cleanup;
+    env.loadPrefs();
+    QVERIFY(LibraryTest::makeCatalogue());
+    const QString root = dataRoot(env);
+    const QString outside = env.root() + QStringLiteral("/outside");
+    const QByteArray secret = "秘密|1-2\n";
+    touch(outside + QStringLiteral("/歌谱/1 一.jpg"));
+    touch(outside + QStringLiteral("/歌谱/2 二.jpg"));
+    QVERIFY(LibraryTest::writeFile(outside + QStringLiteral("/category.txt"), secret));
+    const QString book = root + QStringLiteral("/本");
+    QVERIFY(QDir().mkpath(root));
+    if (setup == QLatin1String("book")) {
+        QVERIFY(QFile::link(outside, book));
+    } else if (setup == QLatin1String("scores")) {
+        QVERIFY(QDir().mkpath(book));
+        QVERIFY(QFile::link(outside + QStringLiteral("/歌谱"), book + QStringLiteral("/歌谱")));
+    } else if (setup == QLatin1String("file") || setup == QLatin1String("category")) {
+        touch(book + QStringLiteral("/歌谱/1 一.jpg"));
+        if (setup == QLatin1String("file"))
+            QVERIFY(QFile::link(outside + QStringLiteral("/歌谱/2 二.jpg"),
+                                book + QStringLiteral("/歌谱/2 二.jpg")));
+        else
+            QVERIFY(QFile::link(outside + QStringLiteral("/category.txt"),
+                                book + QStringLiteral("/category.txt")));
+    } else if (setup == QLatin1String("inside")) {
+        touch(root + QStringLiteral("/共享/1 一.jpg"));
+        touch(root + QStringLiteral("/共享/2 二.jpg"));
+        QVERIFY(QDir().mkpath(book));
+        QVERIFY(QFile::link(root + QStringLiteral("/共享"), book + QStringLiteral("/歌谱")));
+    } else if (setup == QLatin1String("control")) {
+        touch(root + QStringLiteral("/坏\x01本/歌谱/1 一.jpg"));
+    } else {
+        const QByteArray raw = QFile::encodeName(root) + "/\xff\xfe" + QStringLiteral("本").toUtf8();
+        // Qt cannot remove what it cannot name, so the test does.
+        const QByteArray score = raw + QStringLiteral("/歌谱/1 一.jpg").toUtf8();
+        const QByteArray scores = raw + QStringLiteral("/歌谱").toUtf8();
+        cleanup.reset(new CleanUp{[=]() {
+            ::unlink(score.constData());
+            ::rmdir(scores.constData());
+            ::rmdir(raw.constData());
+        }});
+        QCOMPARE(::mkdir(raw.constData(), 0755), 0);
+        QCOMPARE(::mkdir((raw + QStringLiteral("/歌谱").toUtf8()).constData(), 0755), 0);
+        FILE* file = std::fopen((raw + QStringLiteral("/歌谱/1 一.jpg").toUtf8()).constData(), "w");
+        QVERIFY(file);
+        std::fclose(file);
+    }
+    QCoro::waitFor(reloadSongBooks());
+    Counter counter;
+    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    flushBookWrites();
+
+    const SongBookPtr found = findSongBookByName(QStringLiteral("本"));
+    if (labels.isEmpty()) {
+        QVERIFY(bookList().isEmpty());
+    } else {
+        QVERIFY(found);
+        QCOMPARE(labelsOf(found->songs), labels);
+        QCoro::waitFor(loadCategory(found));
+        for (const SongPtr& song : found->songs)
+            QVERIFY(song->category.isEmpty() || setup != QLatin1String("category"));
+    }
+    const QString log = env.logLines.join(QLatin1Char('\n'));
+    if (!logged.isEmpty())
+        QVERIFY2(log.contains(logged), qPrintable(log));
+    // What a link points to never reaches the log.
+    QVERIFY(!log.contains(QStringLiteral("秘密")));
+    QVERIFY(!log.contains(outside));
 }
 
 QTEST_GUILESS_MAIN(CustomBooksTest)

@@ -1,13 +1,16 @@
 #include "app/library/asset_paths.h"
 #include "app/library/database_access.h"
+#include "app/library/database_recovery.h"
 #include "app/library/database_setup.h"
 #include "app/library/score_entries.h"
 #include "app/core/preference_keys.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 #include "velmora_build_settings.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
@@ -54,6 +57,36 @@ bool writeZip(const QString& archive, const QString& entry, const QString& sourc
     return zip_close(zip) == 0;
 }
 
+constexpr qint64 kPageSize = 4096;
+
+// Overwrites whole pages with random bytes, as a failing disk leaves them.
+bool damagePages(const QString& path, const QList<qint64>& pages)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QRandomGenerator random(12);
+    for (const qint64 page : pages) {
+        QByteArray noise(kPageSize, Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = static_cast<char>(random.bounded(256));
+        if (!file.seek((page - 1) * kPageSize) || file.write(noise) != kPageSize)
+            return false;
+    }
+    return true;
+}
+
+qint64 pageCount(const QString& path)
+{
+    return QFileInfo(path).size() / kPageSize;
+}
+
+qint64 rowCount(const QString& path, const QString& table)
+{
+    const auto result = LibraryTest::query(path, QStringLiteral("select count(*) as c from ") + table);
+    return result.isEmpty() ? -1 : result.firstRow().value("c").toLongLong();
+}
+
 QStringList leftovers()
 {
     return QDir(databaseFolderPath()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
@@ -71,6 +104,10 @@ private Q_SLOTS:
     void userFilesAreKeptOrMadeAgain();
     void brokenArchiveLeavesOldFilesAndStamps_data();
     void brokenArchiveLeavesOldFilesAndStamps();
+    void damagedShippedFilesAreUnpackedAgain_data();
+    void damagedShippedFilesAreUnpackedAgain();
+    void damagedPersonalFileKeepsWhatCanBeRead_data();
+    void damagedPersonalFileKeepsWhatCanBeRead();
 };
 
 void DatabaseSetupTest::firstStartUnpacksTheShippedFiles()
@@ -252,6 +289,100 @@ void DatabaseSetupTest::brokenArchiveLeavesOldFilesAndStamps()
     // The other files were still made.
     QVERIFY(QFileInfo(personalPath()).size() > 0);
     QVERIFY(QFileInfo(offlineDatabasePath()).size() > 0);
+}
+
+void DatabaseSetupTest::damagedShippedFilesAreUnpackedAgain_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("books.db with damaged data pages") << "books";
+    QTest::newRow("offline.db with damaged data pages") << "offline";
+}
+
+void DatabaseSetupTest::damagedShippedFilesAreUnpackedAgain()
+{
+    QFETCH(QString, file);
+    TestEnvironment env;
+    env.loadPrefs();
+    QCoro::waitFor(prepareDatabases());
+    const QString path = file == QLatin1String("books") ? booksPath() : offlineDatabasePath();
+    const QString table = file == QLatin1String("books") ? QStringLiteral("Image") : QStringLiteral("words");
+    const qint64 rows = rowCount(path, table);
+    const qint64 pages = pageCount(path);
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+    QVERIFY(damagePages(path, {pages / 2, pages - 1}));
+    QVERIFY(!DatabaseRecovery::passesQuickCheck(path));
+
+    QCoro::waitFor(prepareDatabases());
+    QVERIFY(DatabaseRecovery::passesQuickCheck(path));
+    QCOMPARE(rowCount(path, table), rows);
+    QCOMPARE(QDir(databaseFolderPath()).entryList({QStringLiteral("*.bad")}).size(), 1);
+    QCOMPARE(PrefKeys::BookTimestamp.get(), kShippedBookTimestamp);
+}
+
+void DatabaseSetupTest::damagedPersonalFileKeepsWhatCanBeRead_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut to half its size") << "half";
+    QTest::newRow("two random pages in the middle") << "pages";
+}
+
+void DatabaseSetupTest::damagedPersonalFileKeepsWhatCanBeRead()
+{
+    QFETCH(QString, damage);
+    TestEnvironment env;
+    env.loadPrefs();
+    ScriptedSheets sheets;
+    QCoro::waitFor(prepareDatabases());
+    // Enough rows that each table spans many pages: favourites first, then the history.
+    constexpr int kRows = 1500;
+    const QString rows =
+        QStringLiteral(
+            "with recursive n(x) as (select 1 union all select x + 1 from n where x < %1) "
+            "insert into FavoriteImage(ImageId, ImageCode, lt) select x, printf('%0200d', x), x from n;"
+            "with recursive n(x) as (select 1 union all select x + 1 from n where x < %1) "
+            "insert into History(bn, n, no, t, ts) select '赞美诗', printf('%0200d', x), x, 'x', x from n;"
+            "insert into Book(BookId, IsFavorite) values(7, 1);")
+            .arg(kRows);
+    QVERIFY(LibraryTest::makePersonal(rows));
+    const qint64 pages = pageCount(personalPath());
+    QVERIFY2(pages > 100, qPrintable(QString::number(pages)));
+    if (damage == QLatin1String("half")) {
+        QFile file(personalPath());
+        QVERIFY(file.resize(QFileInfo(personalPath()).size() / 2));
+    } else {
+        QVERIFY(damagePages(personalPath(), {pages / 3, 2 * pages / 3}));
+    }
+
+    QCoro::waitFor(prepareDatabases());
+    // A fresh, sound file holds every row that could be read.
+    QVERIFY(DatabaseRecovery::passesQuickCheck(personalPath()));
+    const qint64 favorites = rowCount(personalPath(), QStringLiteral("FavoriteImage"));
+    const qint64 history = rowCount(personalPath(), QStringLiteral("History"));
+    QCOMPARE(rowCount(personalPath(), QStringLiteral("Book")), 1);
+    if (damage == QLatin1String("half")) {
+        // The favourites lay in the first half; the history mostly in the lost one.
+        QVERIFY2(favorites > kRows * 9 / 10 && history < kRows / 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(favorites).arg(history)));
+    } else {
+        QVERIFY2(favorites > kRows * 8 / 10 && history > kRows * 8 / 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(favorites).arg(history)));
+        QVERIFY(favorites + history < 2 * kRows);
+        // Rows after each damaged page are kept: the last of both tables is there.
+        QVERIFY(!LibraryTest::query(personalPath(),
+                                    QStringLiteral("select * from History where no=%1").arg(kRows))
+                     .isEmpty());
+    }
+    const QStringList aside = QDir(databaseFolderPath()).entryList({QStringLiteral("personal.db.*.bad")});
+    QCOMPARE(aside.size(), 1);
+    // The user is told once, with the numbers.
+    QCOMPARE(sheets.sheets.size(), 1);
+    const QString text = sheets.sheets.first().text;
+    QVERIFY2(text.contains(QStringLiteral("已恢复 %1 条记录").arg(favorites + history + 1)),
+             qPrintable(text + QStringLiteral(" %1 %2").arg(favorites).arg(history)));
+    QVERIFY2(text.contains(aside.first()), qPrintable(text));
+    // A second start finds a sound file and says nothing.
+    QCoro::waitFor(prepareDatabases());
+    QCOMPARE(sheets.sheets.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(DatabaseSetupTest)

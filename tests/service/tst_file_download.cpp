@@ -21,6 +21,8 @@
 namespace {
 constexpr qint64 kImageId = 1001;
 constexpr int kImageBytes = 4 * 1024 * 1024;
+constexpr qint64 kSongId = 51001;
+constexpr int kSongBytes = 3000;
 
 QByteArray readAll(const QString& path)
 {
@@ -94,6 +96,7 @@ void FileDownloadTest::initTestCase()
     for (int i = 0; i < kImageBytes; ++i)
         m_image[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
     writeFile(m_content.filePath(QStringLiteral("images/1001.jpg")), m_image);
+    writeFile(m_content.filePath(QStringLiteral("music/51001.mp3")), QByteArray(kSongBytes, 'm'));
     LocalServiceLauncher::Options options;
     options.contentDir = m_content.path();
     m_service = std::make_unique<LocalServiceLauncher>(options);
@@ -129,6 +132,8 @@ void FileDownloadTest::downloadsWithProgressAndRename()
     const QString path = target(QStringLiteral("晨星诗歌/歌谱/1 歌声.jpg"));
     Report report;
     auto options = optionsFor(report);
+    // The catalogue's size, when it matches, lets the file through.
+    options.expectedSize = kImageBytes;
     const bool arrived = QCoro::waitFor(downloadFile(
         imageUrl(), path,
         [&]() {
@@ -187,30 +192,49 @@ void FileDownloadTest::failedTransferLeavesTheOldFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("badCode");
-    QTest::newRow("body cut mid-way") << QStringLiteral("cut") << false;
-    QTest::newRow("HTTP 404 is never saved") << QStringLiteral("status:404") << false;
-    QTest::newRow("HTTP 500 without reason phrase") << QStringLiteral("status-noreason:500") << false;
-    QTest::newRow("wrong download code") << QString() << true;
-    QTest::newRow("silent host") << QStringLiteral("hang") << false;
-    QTest::newRow("dropped connection") << QStringLiteral("close") << false;
+    QTest::addColumn<bool>("song"); // "/download/music" instead of "/download/image"
+    QTest::addColumn<qint64>("catalogueSize");
+    QTest::newRow("body cut mid-way") << QStringLiteral("cut") << false << false << qint64(0);
+    QTest::newRow("HTTP 404 is never saved") << QStringLiteral("status:404") << false << false << qint64(0);
+    QTest::newRow("HTTP 500 without reason phrase")
+        << QStringLiteral("status-noreason:500") << false << false << qint64(0);
+    QTest::newRow("wrong download code") << QString() << true << false << qint64(0);
+    QTest::newRow("silent host") << QStringLiteral("hang") << false << false << qint64(0);
+    QTest::newRow("dropped connection") << QStringLiteral("close") << false << false << qint64(0);
+    const QString envelope = QStringLiteral("body:{\"code\":404,\"msg\":\"文件不存在\",\"result\":null}");
+    const QString errorPage = QStringLiteral("html:<html><body><h1>502 Bad Gateway</h1></body></html>");
+    QTest::newRow("image answered by a JSON envelope") << envelope << false << false << qint64(0);
+    QTest::newRow("image answered by an HTML page") << errorPage << false << false << qint64(0);
+    QTest::newRow("image of another size than the catalogue's")
+        << QString() << false << false << qint64(kImageBytes - 1);
+    QTest::newRow("song answered by a JSON envelope") << envelope << false << true << qint64(0);
+    QTest::newRow("song answered by an HTML page") << errorPage << false << true << qint64(0);
+    QTest::newRow("song of another size than the catalogue's")
+        << QString() << false << true << qint64(kSongBytes + 1);
 }
 
 void FileDownloadTest::failedTransferLeavesTheOldFile()
 {
     QFETCH(QString, fault);
     QFETCH(bool, badCode);
+    QFETCH(bool, song);
+    QFETCH(qint64, catalogueSize);
     if (!fault.isEmpty())
-        QVERIFY(m_service->setFault(QStringLiteral("/download/image"), fault));
+        QVERIFY(m_service->setFault(
+            song ? QStringLiteral("/download/music") : QStringLiteral("/download/image"), fault));
     RestClient::setTimeoutMillisForTests(400);
     const QString path = target(QStringLiteral("old.jpg"));
     writeFile(path, "old image");
-    QString url = imageUrl();
+    QString url = song ? DownloadUrls::songDownloadUrl(kSongId, 2) : imageUrl();
+    QVERIFY(!url.isEmpty());
     if (badCode)
         url = url.left(url.size() - 4) + QStringLiteral("zzzz");
 
     Report report;
+    DownloadOptions options = optionsFor(report);
+    options.expectedSize = catalogueSize;
     const bool arrived = QCoro::waitFor(downloadFile(
-        url, path, [&report]() { ++report.done; }, optionsFor(report)));
+        url, path, [&report]() { ++report.done; }, options));
     QVERIFY(!arrived);
     QCOMPARE(report.done, 0);
     QCOMPARE(report.errors.size(), 1);

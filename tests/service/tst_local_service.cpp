@@ -1,6 +1,7 @@
 #include "app/service/catalogue_api.h"
 #include "app/service/config_cipher.h"
 #include "app/service/download_urls.h"
+#include "app/service/endpoint_params.h"
 #include "app/service/favorite_api.h"
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
@@ -11,16 +12,20 @@
 #include "app/service/request_service.h"
 #include "app/service/song_list_api.h"
 #include "app/core/preference_keys.h"
+#include "tests/support/account_service_codes.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QHostAddress>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +64,32 @@ void writeCatalogue(const QString& dir)
         dir + QStringLiteral("/offline_data.sql"),
         "insert into words values(1003,'溪水缓缓流过山岗'); insert into lrc values(51003,'[00:01.00]溪水');");
 }
+// Sends raw bytes and answers what came back before the service closed or went quiet.
+QByteArray exchange(const LocalServiceLauncher& service, const QByteArray& head, const QByteArray& body = {})
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(service.port()));
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write(head + body);
+    QByteArray answer;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState &&
+           !answer.contains("\r\n\r\n{"))
+        if (socket.waitForReadyRead(200))
+            answer += socket.readAll();
+    answer += socket.readAll();
+    return answer;
+}
+
+QString smsCommit(const QString& phone, const QString& code)
+{
+    RestClient client;
+    const auto result = QCoro::waitFor(
+        requestService<QString>(client, HttpMethod::get, QStringLiteral("/sms/commit"), EndpointParams(),
+                                EndpointParams().add("phoneNumber", phone).add("code", code)));
+    return result.success ? QStringLiteral("ok") : requestResultErrorText(result);
+}
 } // namespace
 
 class LocalServiceTest : public QObject
@@ -71,6 +102,10 @@ private Q_SLOTS:
     void servesTheSampleCatalogueAndItsFiles();
     void stateOutlivesARestart();
     void songListsBetweenTwoUsers();
+    void controlRoutesNeedTheFlag();
+    void oversizedOrDeepBodiesAreRefused_data();
+    void oversizedOrDeepBodiesAreRefused();
+    void fiveWrongSmsCodesSpendTheCode();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -248,6 +283,105 @@ void LocalServiceTest::songListsBetweenTwoUsers()
     QCOMPARE(QCoro::waitFor(searchSongLists(QStringLiteral("bob"), QStringLiteral("晨"))).data.size(), 1);
     QVERIFY(!QCoro::waitFor(deleteSongList(QStringLiteral("bob"), id)).success);
     QVERIFY(QCoro::waitFor(deleteSongList(QStringLiteral("amy"), id)).success);
+}
+
+void LocalServiceTest::controlRoutesNeedTheFlag()
+{
+    LocalServiceLauncher::Options options;
+    options.control = false;
+    LocalServiceLauncher service(options);
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    for (const char* path :
+         {"/control/stats", "/control/account-codes", "/control/hosts", "/api/control/fault"}) {
+        const QByteArray answer = exchange(
+            service, QByteArray("POST ") + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), path);
+    }
+    QVERIFY(!service.setFault(QStringLiteral("/ping"), QStringLiteral("hang")));
+}
+
+void LocalServiceTest::oversizedOrDeepBodiesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expected"); // the start of the answer
+
+    const QByteArray announced = "Content-Length: 104857600\r\n\r\n";
+    QTest::newRow("100 MB announced to a signed route")
+        << QByteArray("POST /api/account HTTP/1.1\r\nHost: x\r\n") + announced << QByteArray(4096, '{')
+        << QByteArray("HTTP/1.1 413");
+    QTest::newRow("100 MB announced to an unsigned route")
+        << QByteArray("POST /download/image?id=1 HTTP/1.1\r\nHost: x\r\n") + announced
+        << QByteArray(4096, 'x') << QByteArray("HTTP/1.1 413");
+    const QByteArray chunk(5 * 1024 * 1024, 'x');
+    QTest::newRow("5 MB in one chunk without a length")
+        << QByteArray("POST /api/account HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n")
+        << QByteArray::number(chunk.size(), 16) + "\r\n" + chunk << QByteArray("HTTP/1.1 413");
+    const QByteArray deep = QByteArray(50000, '[') + QByteArray(50000, ']');
+    QTest::newRow("100 KB nested 50,000 deep")
+        << QByteArray("POST /control/fault HTTP/1.1\r\nHost: x\r\nContent-Length: ") +
+               QByteArray::number(deep.size()) + "\r\n\r\n"
+        << deep << QByteArray("HTTP/1.1 200");
+}
+
+void LocalServiceTest::oversizedOrDeepBodiesAreRefused()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expected);
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    const QByteArray answer = exchange(service, head, body);
+    QVERIFY2(answer.startsWith(expected), answer.left(200).constData());
+    if (expected.endsWith("200"))
+        QVERIFY2(answer.contains("nests deeper than 512"), answer.constData());
+    // The service is still there for the next client.
+    QVERIFY(service.isRunning());
+    QVERIFY(service.clearFaults());
+}
+
+void LocalServiceTest::fiveWrongSmsCodesSpendTheCode()
+{
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(service.apiUrl());
+    const QString phone = QStringLiteral("13800000000");
+    auto requestCode = [&]() {
+        RestClient client;
+        QVERIFY(QCoro::waitFor(requestService<QString>(client, HttpMethod::get,
+                                                       QStringLiteral("/sms/request"), EndpointParams(),
+                                                       EndpointParams()
+                                                           .add("phoneNumber", phone)
+                                                           .add("deviceId", QStringLiteral("250310device"))))
+                    .success);
+    };
+    auto wrongOf = [](const QString& code) {
+        return QString(code).replace(
+            0, 1, code.at(0) == QLatin1Char('0') ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    const QString refused = QStringLiteral("验证码错误或已过期");
+
+    // Four wrong tries leave the code good.
+    requestCode();
+    QString code = AccountServiceCodes::latestSmsCode(service, phone);
+    QCOMPARE(code.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(smsCommit(phone, wrongOf(code)), refused);
+    QCOMPARE(smsCommit(phone, code), QStringLiteral("ok"));
+
+    // The fifth spends it; a new code starts the count again.
+    requestCode();
+    code = AccountServiceCodes::latestSmsCode(service, phone);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(smsCommit(phone, wrongOf(code)), refused);
+    QCOMPARE(smsCommit(phone, code), refused);
+    requestCode();
+    code = AccountServiceCodes::latestSmsCode(service, phone);
+    QCOMPARE(smsCommit(phone, wrongOf(code)), refused);
+    QCOMPARE(smsCommit(phone, code), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(LocalServiceTest)

@@ -99,6 +99,14 @@ void RestClientTest::envelopeFromTheService_data()
     QTest::newRow("code 200.5") << QStringLiteral("body:{\"code\":200.5,\"msg\":\"\"}") << false
                                 << qint64(888) << QString() << false;
     QTest::newRow("broken JSON") << QStringLiteral("badjson") << false << qint64(888) << QString() << false;
+    // The envelope is one level, so "result" may nest 511 more.
+    const auto nested = [](int depth) {
+        return QStringLiteral("body:{\"code\":200,\"msg\":\"\",\"result\":") +
+               QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']')) + QLatin1Char('}');
+    };
+    QTest::newRow("result nested to the limit") << nested(511) << true << qint64(200) << QString() << false;
+    QTest::newRow("result nested past the limit")
+        << nested(512) << false << qint64(888) << QString() << false;
     QTest::newRow("404 with reason phrase")
         << QStringLiteral("status:404") << false << qint64(404) << QStringLiteral("Not Found") << true;
     QTest::newRow("404 without reason phrase") << QStringLiteral("status-noreason:404") << false

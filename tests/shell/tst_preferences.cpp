@@ -1,9 +1,15 @@
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
+#include "app/core/time_utils.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <QFile>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -12,6 +18,12 @@ QByteArray readAll(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return f.readAll();
+}
+
+bool anyLineStartsWith(const QStringList& lines, const QString& prefix)
+{
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&prefix](const QString& l) { return l.startsWith(prefix); });
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -33,6 +45,10 @@ private Q_SLOTS:
     void burstOfChangesWritesOnce();
     void changeBeforeQuitIsFlushed();
     void truncatedMainFileKeepsBackup();
+    void damagedFilesAreKeptAside_data();
+    void damagedFilesAreKeptAside();
+    void unwritableFileIsToldOnce_data();
+    void unwritableFileIsToldOnce();
     void typedGetters_data();
     void typedGetters();
     void equalValueChangesNothing();
@@ -132,6 +148,83 @@ void PreferencesTest::truncatedMainFileKeepsBackup()
     QCOMPARE(readAll(env.prefsPath() + QStringLiteral(".backup")), good);
     QVERIFY(Preferences::instance().flush());
     QCOMPARE(readAll(env.prefsPath()), good);
+}
+
+void PreferencesTest::damagedFilesAreKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<QByteArray>("backup");
+    QTest::addColumn<QStringList>("keptAside");
+    const QByteArray broken = "{\"BookName\":\"圣";
+    QTest::newRow("both damaged") << broken << QByteArray("{\"SongNo\":") << QStringList{"", ".backup"};
+    QTest::newRow("damaged main, empty backup") << broken << QByteArray() << QStringList{""};
+    QTest::newRow("damaged main, good backup") << broken << QByteArray("{\"SongNo\":7}") << QStringList{};
+    QTest::newRow("empty main, no backup") << QByteArray() << QByteArray() << QStringList{};
+}
+
+void PreferencesTest::damagedFilesAreKeptAside()
+{
+    QFETCH(QByteArray, main);
+    QFETCH(QByteArray, backup);
+    QFETCH(QStringList, keptAside);
+    TestEnvironment env;
+    Clock::setNowOverride([]() { return QDateTime(QDate(2026, 12, 31), QTime(13, 5, 9)); });
+    writeBytes(env.prefsPath(), main);
+    if (!backup.isEmpty())
+        writeBytes(env.prefsPath() + QStringLiteral(".backup"), backup);
+    env.loadPrefs();
+    QVERIFY(Preferences::instance().flush());
+    QStringList expected;
+    for (const QString& suffix : keptAside)
+        expected << QStringLiteral("Velmora.config") + suffix + QStringLiteral(".bad.20261231-130509");
+    expected.sort();
+    const QStringList found =
+        QDir(env.supportDir()).entryList({QStringLiteral("*.bad.*")}, QDir::Files, QDir::Name);
+    QCOMPARE(found, expected);
+    const QString kept = env.supportDir() + QStringLiteral("/Velmora.config");
+    if (!keptAside.isEmpty()) {
+        QCOMPARE(readAll(kept + QStringLiteral(".bad.20261231-130509")), main);
+        QVERIFY(anyLineStartsWith(env.logLines, QStringLiteral("loadPrefs")));
+    }
+    if (keptAside.size() == 2)
+        QCOMPARE(readAll(kept + QStringLiteral(".backup.bad.20261231-130509")), backup);
+}
+
+void PreferencesTest::unwritableFileIsToldOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the file is a folder") << "folder";
+    QTest::newRow("its folder is a file") << "parent";
+    QTest::newRow("its folder is read-only") << "readonly";
+}
+
+void PreferencesTest::unwritableFileIsToldOnce()
+{
+    QFETCH(QString, fault);
+    TestEnvironment env;
+    RecordedToasts toasts;
+    QString path = env.prefsPath();
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (fault == QLatin1String("parent")) {
+        writeBytes(env.supportDir() + QStringLiteral("/blocker"), "a file");
+        path = env.supportDir() + QStringLiteral("/blocker/Velmora.config");
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(env.supportDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    setPrefsFileAndLoad(path);
+    setPref(QStringLiteral("SongNo"), PrefValue(3));
+    QVERIFY(!Preferences::instance().flush());
+    setPref(QStringLiteral("SongNo"), PrefValue(4));
+    QVERIFY(!Preferences::instance().flush());
+    QFile::setPermissions(env.supportDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(toasts.texts(),
+             QStringList{QStringLiteral("设置无法保存：设置文件无法写入，本次的更改将在关闭后丢失")});
+    // The change is still there for the rest of the run.
+    QCOMPARE(getIntPref(QStringLiteral("SongNo")), 4);
 }
 
 void PreferencesTest::typedGetters_data()

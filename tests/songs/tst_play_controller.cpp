@@ -54,6 +54,8 @@ private Q_SLOTS:
     void missingFile_data();
     void missingFile();
     void missingFileOnlineDownloadsThenPlays();
+    void downloadedSongOfTheWrongSize_data();
+    void downloadedSongOfTheWrongSize();
     void failedDownloadOfAnAbandonedItemLeavesTheBar();
     void sixthDownloadFindsTheQueueFull();
     void localFilePlaysBeforeTheDetailsAnswer();
@@ -357,6 +359,65 @@ void PlayControllerTest::missingFileOnlineDownloadsThenPlays()
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::playing; }));
     QCOMPARE(m_events.constFirst().kind, PlayEventKind::downloading);
     QVERIFY(m_toasts.texts.isEmpty());
+}
+
+void PlayControllerTest::downloadedSongOfTheWrongSize_data()
+{
+    QTest::addColumn<bool>("stored"); // a 20-byte file from an earlier download is there
+    QTest::addColumn<qint64>("catalogueSize");
+    QTest::addColumn<QByteArray>("replyType");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("stored file of another size is fetched again")
+        << true << qint64(2048) << QByteArray("audio/mpeg") << true << true;
+    QTest::newRow("stored file of the catalogue's size plays")
+        << true << qint64(20) << QByteArray("audio/mpeg") << false << true;
+    QTest::newRow("unknown catalogue size plays what is there")
+        << true << qint64(0) << QByteArray("audio/mpeg") << false << true;
+    QTest::newRow("a JSON reply is not kept as the song")
+        << false << qint64(2048) << QByteArray("application/json") << true << false;
+    QTest::newRow("a reply of another size is not kept as the song")
+        << false << qint64(4096) << QByteArray("audio/mpeg") << true << false;
+}
+
+void PlayControllerTest::downloadedSongOfTheWrongSize()
+{
+    QFETCH(bool, stored);
+    QFETCH(qint64, catalogueSize);
+    QFETCH(QByteArray, replyType);
+    QFETCH(bool, asks);
+    QFETCH(bool, plays);
+    QHttpServer server;
+    int asked = 0;
+    server.route("/download/music", [&asked, replyType](const QHttpServerRequest&) {
+        ++asked;
+        return QHttpServerResponse(replyType, QByteArray(2048, 'x'));
+    });
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    QVERIFY(port != 0);
+    PlayController::Lookups lookups;
+    lookups.songDownloadUrl = [port](qint64 id) {
+        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2&timestamp=1&code=abcd")
+            .arg(port)
+            .arg(id);
+    };
+    m_controller->setLookups(lookups);
+    auto music = item(1234, false, stored);
+    music->size = catalogueSize;
+    const QString target = songAudioPathFor(1234, root());
+    m_controller->replacePlayList({music});
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }));
+    if (plays) {
+        QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }));
+        QCOMPARE(backend()->calls, QStringList({"play " + target}));
+        QCOMPARE(QFileInfo(target).size(), asks ? 2048 : 20);
+    } else {
+        QVERIFY(waitUntil([&]() { return m_toasts.texts.contains(QStringLiteral("下载失败")); }));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    QCOMPARE(asked, asks ? 1 : 0);
 }
 
 void PlayControllerTest::failedDownloadOfAnAbandonedItemLeavesTheBar()

@@ -40,6 +40,8 @@ bool LocalServiceLauncher::start(QString* error)
     arguments << QStringLiteral("--catalogue-sql")
               << (m_options.catalogueSqlDir.isEmpty() ? QStringLiteral("/nonexistent-catalogue")
                                                       : m_options.catalogueSqlDir);
+    if (m_options.control)
+        arguments << QStringLiteral("--control");
     for (const QString& fault : m_options.faults)
         arguments << QStringLiteral("--fault") << fault;
     for (const QString& config : m_options.configs)

@@ -18,6 +18,7 @@ public:
         QString catalogueSqlDir; // empty: no catalogue
         QStringList faults;      // "ROUTE=FAULT"
         QStringList configs;     // "KEY=VALUE"
+        bool control = true;     // serve the "/control/" routes (--control)
     };
 
     LocalServiceLauncher();

@@ -10,6 +10,7 @@
 #include "app/core/time_utils.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
+#include "app/songs/score_audio_files.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
@@ -20,6 +21,8 @@
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +108,8 @@ private Q_SLOTS:
     void toolbarOffersTheOtherMode_data();
     void toolbarOffersTheOtherMode();
     void deletesOnlyFilesOfTheDataFolder();
+    void deletingNeverFollowsALinkOut_data();
+    void deletingNeverFollowsALinkOut();
     void deletingAWholeBookAsksFirst();
     void saveAsCopiesIntoTheChosenFolder();
 };
@@ -464,6 +469,81 @@ void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
     QVERIFY(isFilePath(foreign));
     QVERIFY(!inside->imagePath && !outside->imagePath);
     QVERIFY(inside->pathsChanged && outside->pathsChanged);
+}
+
+void ScoreControllerTest::deletingNeverFollowsALinkOut_data()
+{
+    QTest::addColumn<QString>("link");   // the name under the data root that is a link out
+    QTest::addColumn<QString>("target"); // what it points to, under the outside folder
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("stored"); // the score names its file, or the file is found by its place
+    QTest::addColumn<bool>("wholeBook");
+    const int image = static_cast<int>(LocalFileKind::image);
+    const int song = static_cast<int>(LocalFileKind::song);
+    const int accompaniment = static_cast<int>(LocalFileKind::accompaniment);
+    const int recording = static_cast<int>(LocalFileKind::recording);
+    QTest::newRow("linked book folder, one score") << "赞美诗" << "" << image << true << false;
+    QTest::newRow("linked book folder, whole book") << "赞美诗" << "" << image << true << true;
+    QTest::newRow("linked score folder") << "赞美诗/歌谱" << "歌谱" << image << true << false;
+    QTest::newRow("linked recording folder") << "赞美诗/录音" << "录音" << recording << false << true;
+    QTest::newRow("linked song file") << "music/1/1001.mp3" << "歌谱/1x.jpg" << song << true << false;
+    QTest::newRow("linked music folder, song") << "music" << "music" << song << false << false;
+    QTest::newRow("linked music folder, accompaniment")
+        << "music" << "music" << accompaniment << false << true;
+}
+
+void ScoreControllerTest::deletingNeverFollowsALinkOut()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(int, kind);
+    QFETCH(bool, stored);
+    QFETCH(bool, wholeBook);
+    Screen screen;
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 1);
+    const SongPtr score = book->songs.at(0);
+    score->gId = 1001;
+    score->bId = 1002;
+    QVERIFY(run(screen.score->displayScore(score)));
+
+    // The outside folder holds every file a delete could reach through the link.
+    const QString outside = screen.env.root() + QStringLiteral("/outside");
+    const QString root = dataRootPath();
+    const QString imageName = QFileInfo(scoreImagePath(*score)).fileName();
+    const QString recordingName = QFileInfo(ScoreAudioFiles::recordingFilePath(*score)).fileName();
+    const QStringList outsideFiles = {
+        QStringLiteral("歌谱/1x.jpg"), QStringLiteral("歌谱/") + imageName,
+        QStringLiteral("录音/") + recordingName, QStringLiteral("music/1/1001.mp3"),
+        QStringLiteral("music/1/1002.mp3")};
+    for (const QString& file : outsideFiles)
+        QVERIFY(LibraryTest::writeFile(outside + QLatin1Char('/') + file, "outside " + file.toUtf8()));
+    const QString linkPath = root + QLatin1Char('/') + link;
+    QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
+    QVERIFY(QFile::link(target.isEmpty() ? outside : outside + QLatin1Char('/') + target, linkPath));
+
+    const QString linkedPath = kind == static_cast<int>(LocalFileKind::image)
+                                   ? scoreImagePath(*score)
+                                   : songAudioPathFor(kind == static_cast<int>(LocalFileKind::accompaniment)
+                                                          ? score->bId
+                                                          : score->gId,
+                                                      root);
+    if (stored) {
+        if (kind == static_cast<int>(LocalFileKind::image))
+            score->imagePath = linkedPath;
+        else
+            score->songPath = linkedPath;
+    }
+    QVERIFY(
+        LibraryTest::finishes(screen.score->deleteLocalFiles(static_cast<LocalFileKind>(kind), wholeBook)));
+
+    for (const QString& file : outsideFiles) {
+        QFile kept(outside + QLatin1Char('/') + file);
+        QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(file));
+        QCOMPARE(kept.readAll(), "outside " + file.toUtf8());
+    }
+    // A link that is itself the file may go; it never takes its target with it.
+    if (link == QStringLiteral("music/1/1001.mp3"))
+        QVERIFY(!QFileInfo(linkPath).isSymLink());
 }
 
 void ScoreControllerTest::deletingAWholeBookAsksFirst()

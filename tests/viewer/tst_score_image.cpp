@@ -245,9 +245,9 @@ void ScoreImageTest::lateDownloadOnlyStoresTheFile()
 
 void ScoreImageTest::sizeMismatchFetchesAgain_data()
 {
-    QTest::addColumn<qint64>("catalogueSize");
+    QTest::addColumn<qint64>("catalogueSize"); // -1: the size of the image the service holds
     QTest::addColumn<int>("downloads");
-    QTest::newRow("size differs: fetched again") << qint64(1) << 1;
+    QTest::newRow("size differs: fetched again") << qint64(-1) << 1;
     QTest::newRow("size unknown: no check") << qint64(0) << 0;
 }
 
@@ -261,7 +261,10 @@ void ScoreImageTest::sizeMismatchFetchesAgain()
     putContentImage(service.content.path(), 42, Qt::red);
     QVERIFY(service.start());
     const SongPtr score = catalogueScore(42, 1);
-    score->fileSize = catalogueSize;
+    // The download must bring the catalogue's size, or it is refused as not the asked file.
+    score->fileSize = catalogueSize < 0
+                          ? QFileInfo(service.content.path() + QStringLiteral("/images/42.jpg")).size()
+                          : catalogueSize;
     const QString path = scoreImagePath(*score);
     QDir().mkpath(QFileInfo(path).path());
     QImage old(10, 10, QImage::Format_RGB32);

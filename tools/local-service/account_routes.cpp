@@ -3,6 +3,8 @@
 #include "tools/local-service/service_store.h"
 #include "tools/local-service/state_database.h"
 
+#include "app/core/bounded_json.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -16,6 +18,7 @@ const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS sms_codes(phoneNumber TEXT NOT NULL, code TEXT NOT NULL, deviceId TEXT NOT NULL,
   issuedAt INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sms_commits(phoneNumber TEXT PRIMARY KEY, committedAt INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_failures(phoneNumber TEXT PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS email_codes(purpose TEXT NOT NULL, loginName TEXT NOT NULL, email TEXT NOT NULL,
   code TEXT NOT NULL, issuedAt INTEGER NOT NULL);
 )SQL";
@@ -158,6 +161,7 @@ void AccountRoutes::install(StateDatabase& db, const AddRoute& route)
             return ServiceReply::failure(QStringLiteral("设备标识有误"));
         service->m_db.exec("insert into sms_codes(phoneNumber, code, deviceId, issuedAt) values(?,?,?,?)",
                            {text(phone), text(randomDigits(6)), text(deviceId), now()});
+        service->m_db.exec("delete from sms_failures where phoneNumber=?", {text(phone)});
         return ok(QStringLiteral("验证码已发送"));
     });
     route("GET", "/sms/commit", [service](const ServiceRequest& r) {
@@ -167,10 +171,23 @@ void AccountRoutes::install(StateDatabase& db, const AddRoute& route)
         const Json latest = service->m_db.queryOne("select code, issuedAt from sms_codes where phoneNumber=? "
                                                    "order by issuedAt desc, rowid desc limit 1",
                                                    {text(phone)});
-        if (latest.is_null() || textOf(latest["code"]) != r.header("code") ||
-            now() - latest["issuedAt"].get<qint64>() > kCodeLifetimeMillis)
+        if (latest.is_null() || now() - latest["issuedAt"].get<qint64>() > kCodeLifetimeMillis)
             return ServiceReply::failure(QStringLiteral("验证码错误或已过期"));
+        if (textOf(latest["code"]) != r.header("code")) {
+            // Six digits fall to guessing unless wrong tries spend the code.
+            service->m_db.exec("insert into sms_failures(phoneNumber, count) values(?, 1) "
+                               "on conflict(phoneNumber) do update set count = count + 1",
+                               {text(phone)});
+            const Json failures =
+                service->m_db.queryOne("select count from sms_failures where phoneNumber=?", {text(phone)});
+            if (!failures.is_null() && failures["count"].get<qint64>() >= kMaxWrongCodes) {
+                service->m_db.exec("delete from sms_codes where phoneNumber=?", {text(phone)});
+                service->m_db.exec("delete from sms_failures where phoneNumber=?", {text(phone)});
+            }
+            return ServiceReply::failure(QStringLiteral("验证码错误或已过期"));
+        }
         service->m_db.exec("delete from sms_codes where phoneNumber=?", {text(phone)});
+        service->m_db.exec("delete from sms_failures where phoneNumber=?", {text(phone)});
         service->m_db.exec("replace into sms_commits(phoneNumber, committedAt) values(?, ?)",
                            {text(phone), now()});
         return ok(QStringLiteral("验证成功"));
@@ -289,12 +306,10 @@ void AccountRoutes::install(StateDatabase& db, const AddRoute& route)
 
     // Tests read the codes a real service would have sent by SMS or e-mail.
     route("POST", "/control/account-codes", [service](const ServiceRequest& r) {
-        Json body;
-        try {
-            body = r.body.isEmpty() ? Json::object() : Json::parse(r.body.toStdString());
-        } catch (const std::exception&) {
+        const auto parsed = r.body.isEmpty() ? std::optional<Json>(Json::object()) : parseBoundedJson(r.body);
+        if (!parsed)
             return ServiceReply::failure(QStringLiteral("参数错误"));
-        }
+        const Json& body = *parsed;
         Json result = Json::object();
         const Json sms = service->m_db.queryOne("select code, deviceId from sms_codes where phoneNumber=? "
                                                 "order by issuedAt desc, rowid desc limit 1",

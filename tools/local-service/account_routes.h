@@ -18,4 +18,6 @@ using AddRoute = std::function<void(const char* method, const char* path, Handle
 void install(StateDatabase& db, const AddRoute& route);
 
 inline constexpr qint64 kCodeLifetimeMillis = 10 * 60 * 1000;
+// Wrong tries of "/sms/commit" after which the number's code is spent.
+inline constexpr qint64 kMaxWrongCodes = 5;
 } // namespace AccountRoutes

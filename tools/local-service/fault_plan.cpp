@@ -40,6 +40,9 @@ std::optional<Fault> Fault::parse(const QString& spec, QString* error)
     } else if (name == QLatin1String("body")) {
         fault.mode = Mode::body;
         fault.text = arg;
+    } else if (name == QLatin1String("html")) {
+        fault.mode = Mode::html;
+        fault.text = arg;
     } else if (name == QLatin1String("badjson")) {
         fault.mode = Mode::brokenJson;
     } else if (name == QLatin1String("close")) {

@@ -16,6 +16,7 @@ struct Fault
         status,         // answer HTTP arg with its standard reason phrase
         statusNoReason, // answer HTTP arg with an empty reason phrase
         body,           // answer 200 with text as the body, whatever it is
+        html,           // answer 200 with text as an HTML page, as a proxy's error page comes
         brokenJson,     // answer 200 with a body that is not JSON
         close           // close the connection without a word
     };
@@ -25,7 +26,7 @@ struct Fault
     // -1: until cleared; otherwise the number of requests it still applies to.
     int remaining = -1;
 
-    // "hang", "slow:300", "status:500", "status-noreason:404", "body:<text>", "cut",
+    // "hang", "slow:300", "status:500", "status-noreason:404", "body:<text>", "html:<text>", "cut",
     // "nolength", "badjson", "close"; a trailing "@N" limits it to N requests.
     static std::optional<Fault> parse(const QString& spec, QString* error);
 };

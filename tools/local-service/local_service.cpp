@@ -1,5 +1,7 @@
 #include "tools/local-service/local_service.h"
 
+#include "app/core/bounded_json.h"
+
 #include <QHttpServerRequest>
 #include <QTimer>
 
@@ -21,6 +23,8 @@ QByteArray reasonPhrase(int status)
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 413:
+        return "Payload Too Large";
     case 500:
         return "Internal Server Error";
     case 502:
@@ -110,7 +114,9 @@ bool LocalService::handleRequest(const QHttpServerRequest& httpRequest, QTcpSock
 
     QPointer<QTcpSocket> guard(socket);
     if (request.path.startsWith(QLatin1String("/control/"))) {
-        respond(guard, control(request), std::nullopt);
+        // Without the flag the routes do not exist: they tell the last log-in's headers and the
+        // codes sent by SMS to any program on this machine.
+        respond(guard, m_controlEnabled ? control(request) : ServiceReply::httpError(404), std::nullopt);
         return true;
     }
     const auto fault = m_faults.take(request.path);
@@ -179,6 +185,13 @@ void LocalService::respond(QPointer<QTcpSocket> socket, const ServiceReply& repl
         writeReply(socket, raw, "HTTP/1.1 200 OK", true, -1);
         return;
     }
+    case Fault::Mode::html: {
+        ServiceReply raw;
+        raw.contentType = QByteArrayLiteral("text/html; charset=utf-8");
+        raw.body = fault->text.toUtf8();
+        writeReply(socket, raw, "HTTP/1.1 200 OK", true, -1);
+        return;
+    }
     case Fault::Mode::brokenJson: {
         ServiceReply raw;
         raw.body = QByteArrayLiteral("{\"code\":200,\"msg\":\"\",\"result\":[1,2");
@@ -193,19 +206,18 @@ void LocalService::respond(QPointer<QTcpSocket> socket, const ServiceReply& repl
 
 ServiceReply LocalService::control(const ServiceRequest& request)
 {
-    Json body;
-    try {
-        body = request.body.isEmpty() ? Json::object() : Json::parse(request.body.toStdString());
-    } catch (const std::exception& e) {
-        return ServiceReply::failure(QString::fromUtf8(e.what()));
-    }
+    QString error;
+    const auto parsed =
+        request.body.isEmpty() ? std::optional<Json>(Json::object()) : parseBoundedJson(request.body, &error);
+    if (!parsed)
+        return ServiceReply::failure(error);
+    const Json& body = *parsed;
     auto textOf = [&body](const char* key) {
         const auto it = body.find(key);
         return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
                                                    : QString();
     };
     if (request.path == QLatin1String("/control/fault")) {
-        QString error;
         const auto fault = Fault::parse(textOf("fault"), &error);
         if (!fault)
             return ServiceReply::failure(error);

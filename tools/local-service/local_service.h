@@ -19,6 +19,8 @@ public:
     explicit LocalService(ServiceStore& store, QObject* parent = nullptr);
 
     FaultPlan& faults() { return m_faults; }
+    // The "/control/" routes answer only when this is on (the --control flag).
+    void setControlEnabled(bool enabled) { m_controlEnabled = enabled; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -33,6 +35,7 @@ private:
 
     ServiceStore& m_store;
     FaultPlan m_faults;
+    bool m_controlEnabled = false;
     // Requests per route and the headers of the last one, for tests that count probes.
     QHash<QString, int> m_counts;
     QHash<QString, nlohmann::ordered_json> m_lastHeaders;

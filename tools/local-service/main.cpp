@@ -1,13 +1,13 @@
+#include "tools/local-service/bounded_tcp_server.h"
 #include "tools/local-service/local_service.h"
 #include "tools/local-service/service_store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QTcpServer>
 #include <cstdio>
 
-// local-service --port N [--content DIR] [--state FILE] [--catalogue-sql DIR]
+// local-service --port N [--content DIR] [--state FILE] [--catalogue-sql DIR] [--control]
 //               [--fault ROUTE=FAULT]... [--config KEY=VALUE]...
 // Listens on 127.0.0.1 only and prints "listening on http://127.0.0.1:N" as its first line.
 int main(int argc, char** argv)
@@ -30,9 +30,13 @@ int main(int argc, char** argv)
          QStringLiteral("DIR"), QStringLiteral(VELMORA_SAMPLE_SQL_DIR)});
     parser.addOption(
         {QStringLiteral("fault"),
-         QStringLiteral("ROUTE=FAULT: hang, slow:MS, cut, nolength, status:N, status-noreason:N, "
-                        "body:TEXT, badjson, close; \"@N\" limits it to N requests; ROUTE * is every route."),
+         QStringLiteral(
+             "ROUTE=FAULT: hang, slow:MS, cut, nolength, status:N, status-noreason:N, "
+             "body:TEXT, html:TEXT, badjson, close; \"@N\" limits it to N requests; ROUTE * is every route."),
          QStringLiteral("SPEC")});
+    parser.addOption(
+        {QStringLiteral("control"),
+         QStringLiteral("Serve the \"/control/\" routes tests use to set faults and read codes.")});
     parser.addOption({QStringLiteral("config"), QStringLiteral("KEY=VALUE: an online configuration record."),
                       QStringLiteral("SPEC")});
     parser.process(app);
@@ -61,6 +65,7 @@ int main(int argc, char** argv)
     }
 
     LocalService service(store);
+    service.setControlEnabled(parser.isSet(QStringLiteral("control")));
     for (const QString& spec : parser.values(QStringLiteral("fault"))) {
         const int eq = spec.indexOf(QLatin1Char('='));
         const auto fault = eq < 1 ? std::nullopt : Fault::parse(spec.mid(eq + 1), &error);
@@ -73,7 +78,7 @@ int main(int argc, char** argv)
     }
 
     // Test and demo infrastructure: it never listens beyond the loopback address.
-    auto* tcp = new QTcpServer(&service);
+    auto* tcp = new BoundedTcpServer(&service);
     if (!tcp->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
         std::fprintf(stderr, "local-service: cannot listen on 127.0.0.1:%d: %s\n", port,
                      tcp->errorString().toUtf8().constData());

@@ -1,5 +1,7 @@
 #include "tools/local-service/service_store.h"
 
+#include "app/core/bounded_json.h"
+
 #include "tools/local-service/account_routes.h"
 
 #include <QCryptographicHash>
@@ -52,11 +54,7 @@ Json bodyJson(const ServiceRequest& request)
 {
     if (request.body.isEmpty())
         return Json();
-    try {
-        return Json::parse(request.body.toStdString());
-    } catch (const std::exception&) {
-        return Json();
-    }
+    return parseBoundedJson(request.body).value_or(Json());
 }
 
 QString readText(const QString& path)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// Parses a JSON text whose arrays and objects nest at most kJsonDepthLimit deep. The depth is
+// checked while reading, before any value is built: copying or destroying a value nested tens of
+// thousands deep recurses once per level and ends the program.
+inline constexpr int kJsonDepthLimit = 512;
+
+std::optional<nlohmann::ordered_json> parseBoundedJson(const QByteArray& bytes, QString* error = nullptr,
+                                                       int depthLimit = kJsonDepthLimit);
