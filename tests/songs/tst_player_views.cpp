@@ -1,4 +1,3 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
@@ -16,7 +15,7 @@
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "plugins/media_keys/media_key_feed.h"
-#include "tests/support/fake_audio_player.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QAbstractButton>
@@ -57,8 +56,7 @@ private:
     MusicPtr item(qint64 id, const QString& name = QString());
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
+    std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
     QWidget* m_window = nullptr;
 };
@@ -67,22 +65,9 @@ void PlayerViewsTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_controller = new PlayController;
-    m_controller->start();
-    PlayController::Lookups lookups;
-    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
-        auto song = SongPtr::create();
-        song->id = id;
-        co_return song;
-    };
-    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
-        co_return RequestResult<Music>::failure(QStringLiteral("no service here"));
-    };
-    m_controller->setLookups(lookups);
+    m_rig = std::make_unique<PlayerRig>();
+    m_controller = m_rig->controller();
+    m_controller->setLookups(PlayerRig::offlineLookups());
     m_window = new QWidget;
     m_window->resize(600, 700);
     m_window->show();
@@ -92,10 +77,8 @@ void PlayerViewsTest::init()
 void PlayerViewsTest::cleanup()
 {
     delete m_window;
-    delete m_controller;
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
+    m_rig.reset();
+    m_controller = nullptr;
     m_env.reset();
 }
 
@@ -236,9 +219,9 @@ void PlayerViewsTest::progressMovesTheSliderWithoutSeeking()
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
     m_controller->handlePlayerPosition(100s, 50s);
     QCOMPARE(view.slider()->value(), 500);
-    QVERIFY(m_factory->last()->calls.filter(QStringLiteral("seek")).isEmpty());
+    QVERIFY(m_rig->backend()->calls.filter(QStringLiteral("seek")).isEmpty());
     view.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(m_factory->last()->calls.filter(QStringLiteral("seek")).size(), 1);
+    QCOMPARE(m_rig->backend()->calls.filter(QStringLiteral("seek")).size(), 1);
 }
 
 void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
@@ -307,7 +290,7 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.show();
     m_controller->pausePlayback();
     window.showMinimized();
-    QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
+    QVERIFY(waitUntil([&]() { return m_rig->backend()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
 }
 
