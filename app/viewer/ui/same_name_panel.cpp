@@ -1,6 +1,7 @@
 #include "app/viewer/ui/same_name_panel.h"
 
 #include "app/core/registry.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/text_styles.h"
@@ -18,8 +19,8 @@ namespace {
 QToolButton* stepButton(int glyph, const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setText(IconGlyphs::glyph(glyph));
-    button->setFont(IconGlyphs::font(24));
+    button->setText(AppIcons::glyph(glyph));
+    button->setFont(AppIcons::font(24));
     button->setToolTip(tooltip);
     button->setObjectName(tooltip);
     button->setAutoRaise(true);
