@@ -4,7 +4,6 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
-#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/mini_player_bar.h"
@@ -14,6 +13,8 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void hidingTheMainWindowStopsAPausedSong();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
+    void everyPlayerGlyphDraws_data();
+    void everyPlayerGlyphDraws();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
@@ -343,6 +346,49 @@ void PlayerViewsTest::sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutF
     QCOMPARE(m_controller->currentMusic()->musicId, qint64(9002));
     QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
     QCOMPARE(m_controller->playList().size(), 1);
+}
+
+void PlayerViewsTest::everyPlayerGlyphDraws_data()
+{
+    QTest::addColumn<int>("modeIcon"); // the play type the buttons show
+    QTest::newRow("in order") << int(PlayController::kIconSequential);
+    QTest::newRow("repeat one") << int(PlayController::kIconRepeatOne);
+    QTest::newRow("random") << int(PlayController::kIconRandom);
+}
+
+void PlayerViewsTest::everyPlayerGlyphDraws()
+{
+    QFETCH(int, modeIcon);
+    const QList<MusicPtr> list{item(1), item(2)};
+    m_controller->replacePlayList(list);
+    QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::song));
+    for (int i = 0; i < 3 && m_controller->modeIcon() != modeIcon; ++i)
+        m_controller->cyclePlayMode();
+    QCOMPARE(m_controller->modeIcon(), modeIcon);
+    PlayView view(m_controller, m_window);
+    MiniPlayerBar mini(m_controller, m_window);
+    PlayerControlBar bar(
+        m_controller, []() {}, m_window);
+    QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
+    QVERIFY(panel);
+    const QList<QWidget*> owners{&view, &mini, &bar, panel.data()};
+    int glyphs = 0;
+    for (QWidget* owner : owners) {
+        for (auto* button : owner->findChildren<QAbstractButton*>()) {
+            const QVariant glyph = button->property("playerGlyph");
+            if (!glyph.isValid())
+                continue;
+            ++glyphs;
+            QVERIFY2(!AppIcons::glyph(glyph.toInt()).isEmpty(),
+                     qPrintable(QString::number(glyph.toInt(), 16)));
+            QVERIFY(!button->icon().isNull());
+        }
+    }
+    QVERIFY(glyphs > 10);
+    // The marks the bar shows while an item downloads or failed to.
+    QVERIFY(!AppIcons::glyph(PlayController::kIconDownloading).isEmpty());
+    QVERIFY(!AppIcons::glyph(PlayController::kIconDownloadFailed).isEmpty());
+    panel->close();
 }
 
 QTEST_MAIN(PlayerViewsTest)
