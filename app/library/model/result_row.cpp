@@ -43,8 +43,8 @@ QVariant RowFields::take(const char* column, int typeId, const char* wanted)
     if (value.typeId() == typeId)
         return value;
     const QString got = value.isNull() ? QStringLiteral("null") : QString::fromLatin1(value.typeName());
-    m_error = QStringLiteral("column %1 holds %2, not %3")
-                  .arg(QLatin1String(column), got, QLatin1String(wanted));
+    m_error =
+        QStringLiteral("column %1 holds %2, not %3").arg(QLatin1String(column), got, QLatin1String(wanted));
     return QVariant();
 }
 
