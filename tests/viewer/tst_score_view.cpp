@@ -37,6 +37,21 @@ SongPtr scoreWithImage(QSize size, qint64 number)
     return scoreWithImage(size.width(), size.height(), number);
 }
 
+// A shown score image view of 400 x 300 with its own environment, and the sizes it reports.
+struct ShownView
+{
+    ShownView()
+    {
+        env.loadPrefs();
+        view.resize(400, 300);
+        view.show();
+    }
+    TestEnvironment env;
+    SongNotifier notifier;
+    ImageView view{&notifier};
+    QSignalSpy sizes{&view, &ImageView::imageSizeKnown};
+};
+
 // Lets every decode on a worker end and its result come back to the view.
 void finishBackgroundDecodes()
 {
@@ -184,33 +199,23 @@ void ScoreViewTest::truncatedFile()
 {
     QFETCH(int, keptBytes);
     QFETCH(bool, placeholder);
-    TestEnvironment env;
-    env.loadPrefs();
+    ShownView shown;
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, 5);
     QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), ScorePages::truncatedJpeg(600, 800, keptBytes)));
-    SongNotifier notifier;
-    ImageView view(&notifier);
-    QSignalSpy sizes(&view, &ImageView::imageSizeKnown);
-    view.resize(300, 300);
-    view.show();
-    notifier.setCurrentSong(score);
-    QVERIFY(sizes.wait(3000));
-    QVERIFY(view.isSettled());
-    QCOMPARE(view.showsPlaceholder(), placeholder);
-    QCOMPARE(sizes.constFirst(), placeholder ? (QList<QVariant>{0, 0}) : (QList<QVariant>{600, 800}));
+    shown.notifier.setCurrentSong(score);
+    QVERIFY(shown.sizes.wait(3000));
+    QVERIFY(shown.view.isSettled());
+    QCOMPARE(shown.view.showsPlaceholder(), placeholder);
+    QCOMPARE(shown.sizes.constFirst(), placeholder ? (QList<QVariant>{0, 0}) : (QList<QVariant>{600, 800}));
 }
 
 void ScoreViewTest::largePageDecodesOnAWorker()
 {
-    TestEnvironment env;
-    env.loadPrefs();
-    SongNotifier notifier;
-    ImageView view(&notifier);
-    view.resize(400, 300);
-    view.show();
+    ShownView shown;
+    ImageView& view = shown.view;
     const QSize size = ScorePages::backgroundDecodeSize();
-    notifier.setCurrentSong(scoreWithImage(size, 3));
+    shown.notifier.setCurrentSong(scoreWithImage(size, 3));
     // The UI thread went on at once; the page arrives later.
     QVERIFY(!view.isSettled());
     QVERIFY(view.shownImage().isNull());
@@ -232,15 +237,11 @@ void ScoreViewTest::newerScoreOvertakesADecodeOnAWorker()
 {
     QFETCH(QSize, first);
     QFETCH(QSize, second);
-    TestEnvironment env;
-    env.loadPrefs();
-    SongNotifier notifier;
-    ImageView view(&notifier);
-    QSignalSpy sizes(&view, &ImageView::imageSizeKnown);
-    view.resize(400, 300);
-    view.show();
-    notifier.setCurrentSong(scoreWithImage(first, 3));
-    notifier.setCurrentSong(scoreWithImage(second, 4));
+    ShownView shown;
+    ImageView& view = shown.view;
+    QSignalSpy& sizes = shown.sizes;
+    shown.notifier.setCurrentSong(scoreWithImage(first, 3));
+    shown.notifier.setCurrentSong(scoreWithImage(second, 4));
     QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }, 10000));
     finishBackgroundDecodes();
     QVERIFY(view.isSettled());
@@ -253,23 +254,19 @@ void ScoreViewTest::newerScoreOvertakesADecodeOnAWorker()
 
 void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
 {
-    TestEnvironment env;
-    env.loadPrefs();
-    SongNotifier notifier;
-    ImageView view(&notifier);
-    view.resize(400, 300);
-    view.show();
+    ShownView shown;
+    ImageView& view = shown.view;
     const QSize size = ScorePages::tallPageSize();
-    notifier.setCurrentSong(scoreWithImage(size, 6));
+    shown.notifier.setCurrentSong(scoreWithImage(size, 6));
     QVERIFY(waitUntil([&view]() { return view.isSettled(); }, 20000));
     QVERIFY(!view.showsPlaceholder());
     QCOMPARE(view.decodedSize(), size);
     const int scaledHeight = qRound(size.height() * 400.0 / size.width());
     QCOMPARE(view.maxScrollOffset(), scaledHeight + 100 - 300);
     // The black bar stays at the top of the scaled page.
-    const QImage shown = view.shownImage();
-    QVERIFY(qGray(shown.pixel(shown.width() / 2, 2)) < 60);
-    QVERIFY(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)) > 190);
+    const QImage image = view.shownImage();
+    QVERIFY(qGray(image.pixel(image.width() / 2, 2)) < 60);
+    QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
 }
 
 void ScoreViewTest::contextMenuEntries()
