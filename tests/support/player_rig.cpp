@@ -23,7 +23,7 @@ PlayerRig::~PlayerRig()
     m_registrar.reset();
 }
 
-PlayController::Lookups PlayerRig::offlineLookups(const QString& failure)
+PlayController::Lookups PlayerRig::offlineLookups()
 {
     PlayController::Lookups lookups;
     lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
@@ -31,8 +31,8 @@ PlayController::Lookups PlayerRig::offlineLookups(const QString& failure)
         song->id = id;
         co_return song;
     };
-    lookups.musicInfo = [failure](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
-        co_return RequestResult<Music>::failure(failure);
+    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
+        co_return RequestResult<Music>::failure(QStringLiteral("no service here"));
     };
     return lookups;
 }

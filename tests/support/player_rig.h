@@ -22,12 +22,11 @@ public:
     PlayerRig& operator=(const PlayerRig&) = delete;
 
     PlayController* controller() const { return m_controller.get(); }
-    // The scripted factory, or null when the test brought its own.
-    FakeAudioPlayerFactory* fakeFactory() const { return m_fakeFactory.get(); }
+    // The last scripted player made, or null when the test brought its own factory.
     FakeAudioBackend* backend() const { return m_fakeFactory ? m_fakeFactory->last() : nullptr; }
 
     // No service: a score entry is a bare entry of that id and the song details fail.
-    static PlayController::Lookups offlineLookups(const QString& failure = QStringLiteral("no service here"));
+    static PlayController::Lookups offlineLookups();
 
 private:
     std::unique_ptr<FakeAudioPlayerFactory> m_fakeFactory;
