@@ -57,61 +57,60 @@ void AccountController::onStart()
 
 void AccountController::buildForms()
 {
+    // Every field of the account forms, in the order the sheets show them. The identity's hint
+    // follows the identity tab (identityHint).
     loginForm.addField(
         QStringLiteral("identity"),
         [this]() { return AccountValidation::loginIdentity(identityInput.text()); }, &identityInput);
-    loginForm.addField(
-        QStringLiteral("password"), [this]() { return AccountValidation::password(passwordInput.text()); },
-        &passwordInput);
+    loginForm.addField(QStringLiteral("password"),
+                       [this]() { return AccountValidation::password(passwordInput.text()); }, &passwordInput,
+                       {QStringLiteral("请输入密码"), {}, true});
 
     registrationForm.addField(
         QStringLiteral("name"), [this]() { return AccountValidation::accountName(registerNameInput.text()); },
-        &registerNameInput);
-    registrationForm.addField(
-        QStringLiteral("password"),
-        [this]() { return AccountValidation::password(registerPasswordInput.text()); },
-        &registerPasswordInput);
-    registrationForm.addField(
-        QStringLiteral("passwordAgain"),
-        [this]() {
-            return AccountValidation::passwordAgain(registerPasswordAgainInput.text(),
-                                                    registerPasswordInput.text());
-        },
-        &registerPasswordAgainInput);
+        &registerNameInput, {QStringLiteral("账号，可用字母、数字或下划线"), {}, false});
+    registrationForm.addField(QStringLiteral("password"),
+                              [this]() { return AccountValidation::password(registerPasswordInput.text()); },
+                              &registerPasswordInput, {QStringLiteral("请输入密码"), {}, true});
+    registrationForm.addField(QStringLiteral("passwordAgain"),
+                              [this]() {
+                                  return AccountValidation::passwordAgain(registerPasswordAgainInput.text(),
+                                                                          registerPasswordInput.text());
+                              },
+                              &registerPasswordAgainInput, {QStringLiteral("再次输入密码"), {}, true});
 
-    profileForm.addField(
-        QStringLiteral("name"), [this]() { return AccountValidation::personName(profileNameInput.text()); },
-        &profileNameInput);
-    profileForm.addField(
-        QStringLiteral("qq"), [this]() { return AccountValidation::qqNumber(profileQqInput.text()); },
-        &profileQqInput);
-    profileForm.addField(
-        QStringLiteral("email"),
-        [this]() { return AccountValidation::emailAddress(profileEmailInput.text()); }, &profileEmailInput);
+    profileForm.addField(QStringLiteral("name"),
+                         [this]() { return AccountValidation::personName(profileNameInput.text()); },
+                         &profileNameInput, {{}, QStringLiteral("姓名"), false});
+    profileForm.addField(QStringLiteral("qq"),
+                         [this]() { return AccountValidation::qqNumber(profileQqInput.text()); },
+                         &profileQqInput, {{}, QStringLiteral("QQ"), false});
+    profileForm.addField(QStringLiteral("email"),
+                         [this]() { return AccountValidation::emailAddress(profileEmailInput.text()); },
+                         &profileEmailInput, {{}, QStringLiteral("电子邮箱"), false});
 
-    passwordForm.addField(
-        QStringLiteral("old"),
-        [this]() {
-            return AccountValidation::oldPassword(oldPasswordInput.text(), m_storedLogin.password());
-        },
-        &oldPasswordInput);
-    passwordForm.addField(
-        QStringLiteral("new"), [this]() { return AccountValidation::newPassword(newPasswordInput.text()); },
-        &newPasswordInput);
-    passwordForm.addField(
-        QStringLiteral("confirm"),
-        [this]() {
-            return AccountValidation::confirmNewPassword(confirmPasswordInput.text(),
-                                                         newPasswordInput.text());
-        },
-        &confirmPasswordInput);
+    passwordForm.addField(QStringLiteral("old"),
+                          [this]() {
+                              return AccountValidation::oldPassword(oldPasswordInput.text(),
+                                                                    m_storedLogin.password());
+                          },
+                          &oldPasswordInput, {{}, QStringLiteral("原密码"), true});
+    passwordForm.addField(QStringLiteral("new"),
+                          [this]() { return AccountValidation::newPassword(newPasswordInput.text()); },
+                          &newPasswordInput, {{}, QStringLiteral("新密码"), true});
+    passwordForm.addField(QStringLiteral("confirm"),
+                          [this]() {
+                              return AccountValidation::confirmNewPassword(confirmPasswordInput.text(),
+                                                                           newPasswordInput.text());
+                          },
+                          &confirmPasswordInput, {{}, QStringLiteral("确认新密码"), true});
 
-    phoneForm.addField(
-        QStringLiteral("phone"), [this]() { return AccountValidation::phoneNumber(phoneInput.text()); },
-        &phoneInput);
-    phoneForm.addField(
-        QStringLiteral("code"), [this]() { return AccountValidation::smsCode(codeInput.text()); },
-        &codeInput);
+    phoneForm.addField(QStringLiteral("phone"),
+                       [this]() { return AccountValidation::phoneNumber(phoneInput.text()); }, &phoneInput,
+                       {QStringLiteral("请输入手机号码"), {}, false});
+    phoneForm.addField(QStringLiteral("code"),
+                       [this]() { return AccountValidation::smsCode(codeInput.text()); }, &codeInput,
+                       {QStringLiteral("请输入验证码"), {}, false});
 }
 
 void AccountController::setIdentityTab(int tab)

@@ -2,11 +2,13 @@
 
 #include "app/service/text_field.h"
 
-void FormKey::addField(const QString& field, Check check, TextField* input)
+void FormKey::addField(const QString& field, Check check, TextField* input, Look look)
 {
     if (!m_checks.contains(field))
         m_order.append(field);
     m_checks.insert(field, std::move(check));
+    m_looks.insert(field, std::move(look));
+    m_inputs.insert(field, input);
     if (input) {
         connect(input, &TextField::textChanged, this, [this]() {
             if (m_validatesOnChange)

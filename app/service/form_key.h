@@ -8,6 +8,15 @@
 
 class TextField;
 
+// How a form's field is shown: the hint inside it while empty, the caption above it, and whether
+// the typed characters are hidden.
+struct FormFieldLook
+{
+    QString hint;
+    QString label;
+    bool obscured = false;
+};
+
 // The validation state of one form: its fields, each with a check that answers the message to
 // show under the field ("" when the field is valid). Until the first validation the messages
 // stay hidden; from then on every change of a field checks the form again.
@@ -18,8 +27,12 @@ public:
     using Check = std::function<QString()>;
     using QObject::QObject;
 
+    using Look = FormFieldLook;
+
     // The field's input, when given, re-checks the form on every change once it validates.
-    void addField(const QString& field, Check check, TextField* input = nullptr);
+    void addField(const QString& field, Check check, TextField* input = nullptr, Look look = {});
+    TextField* input(const QString& field) const { return m_inputs.value(field); }
+    Look look(const QString& field) const { return m_looks.value(field); }
     // Turns on checking at every change and answers whether every field is valid now.
     bool validate();
     bool validatesOnChange() const { return m_validatesOnChange; }
@@ -37,6 +50,8 @@ private:
 
     QStringList m_order;
     QHash<QString, Check> m_checks;
+    QHash<QString, TextField*> m_inputs;
+    QHash<QString, Look> m_looks;
     QHash<QString, QString> m_errors;
     bool m_validatesOnChange = false;
 };

@@ -1,5 +1,7 @@
 #include "app/widgets/app_icons.h"
 
+#include "app/widgets/icon_glyphs.h"
+
 #include "app/core/logger.h"
 
 #include <QFile>
@@ -22,6 +24,52 @@ const QHash<int, int>& table()
         {AppIcons::kMenu, 0xE5D2},      // menu
         {AppIcons::kArrowBack, 0xE5C4}, // arrow_back
         {AppIcons::kClear, 0xE14C},     // clear
+
+        // The main page, the score screen and their panels.
+        {IconGlyphs::kDropDown, 0xE5C5},          // arrow_drop_down
+        {IconGlyphs::kPrevious, 0xE5CB},          // chevron_left
+        {IconGlyphs::kNext, 0xE5CC},              // chevron_right
+        {IconGlyphs::kLyrics, 0xE8D2},            // subject
+        {IconGlyphs::kSongMode, 0xE029},          // mic
+        {IconGlyphs::kAccompanimentMode, 0xE405}, // music_note
+        {IconGlyphs::kSearch, 0xE8B6},            // search
+        {IconGlyphs::kCatalogue, 0xE8DE},         // toc
+        {IconGlyphs::kSameName, 0xE02F},          // library_books
+        {IconGlyphs::kHistory, 0xE889},           // history
+        {IconGlyphs::kFavorite, 0xE838},          // star
+        {IconGlyphs::kSongs, 0xE310},             // headset
+        {IconGlyphs::kPause, 0xE034},             // pause
+        {IconGlyphs::kPlay, 0xE037},              // play_arrow
+        {IconGlyphs::kSleepTimer, 0xE425},        // timer
+        {IconGlyphs::kSettings, 0xE8B8},          // settings
+        {IconGlyphs::kDescription, 0xE88F},       // info_outline
+        {IconGlyphs::kFitWidth, 0xE8D4},          // swap_horiz
+        {IconGlyphs::kWholePage, 0xE3C2},         // crop_free
+        {IconGlyphs::kRecord, 0xE029},            // mic
+        {IconGlyphs::kRefresh, 0xE5D5},           // refresh
+        {IconGlyphs::kDelete, 0xE872},            // delete
+        {IconGlyphs::kShare, 0xE80D},             // share
+        {IconGlyphs::kPrint, 0xE8AD},             // print
+        {IconGlyphs::kPlaceholder, 0xE3AD},       // broken_image
+        {IconGlyphs::kStopRecording, 0xE047},     // stop
+        {IconGlyphs::kBackspace, 0xE14A},         // backspace
+
+        // The player's glyphs: Material code points, but for its two download marks.
+        {0xE037, 0xE037}, // play_arrow
+        {0xE034, 0xE034}, // pause
+        {0xE040, 0xE040}, // repeat: in order
+        {0xE041, 0xE041}, // repeat_one
+        {0xE043, 0xE043}, // shuffle
+        {0xE044, 0xE044}, // skip_next
+        {0xE045, 0xE045}, // skip_previous
+        {0xE05F, 0xE05F}, // queue_music
+        {0xE5CD, 0xE5CD}, // close
+        {0xE5D4, 0xE5D4}, // more_vert
+        {0xE872, 0xE872}, // delete
+        {0xE8DB, 0xE8DB}, // thumb_up (not yet liked)
+        {0xE8DC, 0xE8DC}, // thumb_up (liked)
+        {60639, 0xE2C4},  // file_download: downloading
+        {60638, 0xE000},  // error: the download failed
     };
     return map;
 }

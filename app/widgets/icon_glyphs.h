@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QFont>
-#include <QString>
-
-// The glyphs of the main page, the score screen and their panels, by the app's own code points.
-// Falls back to the shared icon table first, so a code point mapped there wins.
+// The names of the glyphs of the main page, the score screen and their panels: the app's own
+// code points, drawn through the one table of AppIcons.
 namespace IconGlyphs {
 inline constexpr int kMenu = 0xE5D2;
 inline constexpr int kDropDown = 0xE6CE;
@@ -35,7 +32,4 @@ inline constexpr int kPlaceholder = 0xE80D;
 inline constexpr int kStopRecording = 0xE821;
 inline constexpr int kBack = 0xE5C4;
 inline constexpr int kBackspace = 0xE14A;
-
-QString glyph(int appCodePoint);
-QFont font(int pixelSize);
 } // namespace IconGlyphs

@@ -2,7 +2,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
 #include "tests/library/library_test_support.h"
-#include "tests/library/recording_toasts.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -277,16 +277,16 @@ void SongBooksTest::emptyBookShowsItsToast()
 {
     TestEnvironment env;
     env.loadPrefs();
-    RecordingToasts toasts;
+    RecordedToasts toasts;
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'空本',0,5,1,0);")));
     QCoro::waitFor(reloadSongBooks());
     const SongBookPtr book = findBookById(1);
     QCoro::waitFor(loadSongsIfStale(book));
-    QCOMPARE(toasts.texts, QStringList({QStringLiteral("空本 加载失败，请退出重试。")}));
+    QCOMPARE(toasts.texts(), QStringList({QStringLiteral("空本 加载失败，请退出重试。")}));
     QVERIFY(book->songsLoadedAt > 0); // counts as a load: not queried again
     QCoro::waitFor(loadSongsIfStale(book));
-    QCOMPARE(toasts.texts.size(), 1);
+    QCOMPARE(toasts.texts().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SongBooksTest)

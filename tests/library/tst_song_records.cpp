@@ -64,6 +64,8 @@ private Q_SLOTS:
     void searchKey_data();
     void searchKey();
     void bookFromRowAndJson();
+    void bookFromRowColumns_data();
+    void bookFromRowColumns();
     void bookFromJsonRefuses_data();
     void bookFromJsonRefuses();
 };
@@ -220,6 +222,39 @@ void SongRecordsTest::bookFromRowAndJson()
     QCOMPARE(fromJson->orderIndex, 99);
     QCOMPARE(fromJson->timestamp, 0);
     QCOMPARE(fromJson->categorys, QString());
+}
+
+void SongRecordsTest::bookFromRowColumns_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("null name") << "name" << QVariant() << true;
+    QTest::newRow("text book type") << "booktype" << QVariant(QStringLiteral("0")) << true;
+    QTest::newRow("text stamp") << "ts" << QVariant(QStringLiteral("5")) << true;
+    QTest::newRow("real order") << "oid" << QVariant(1.5) << true;
+    QTest::newRow("null order takes 99") << "oid" << QVariant() << false;
+    QTest::newRow("integer remark reads as text") << "remark" << QVariant(qint64(7)) << false;
+}
+
+void SongRecordsTest::bookFromRowColumns()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(bool, refused);
+    QList<QPair<QString, QVariant>> pairs = {{"id", qint64(3)},       {"name", QStringLiteral("赞美诗选")},
+                                             {"booktype", qint64(0)}, {"remark", QVariant()},
+                                             {"ts", qint64(5)},       {"oid", qint64(1)},
+                                             {"mt", qint64(0)}};
+    setValue(pairs, column, value);
+    QString error;
+    const SongBookPtr book = SongBook::fromRow(makeRow(pairs), &error);
+    QCOMPARE(!book, refused);
+    QCOMPARE(error.contains(column), refused);
+    if (book && column == QLatin1String("oid"))
+        QCOMPARE(book->orderIndex, 99);
+    if (book && column == QLatin1String("remark"))
+        QCOMPARE(book->remark, QStringLiteral("7"));
 }
 
 void SongRecordsTest::bookFromJsonRefuses_data()

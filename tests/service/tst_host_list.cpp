@@ -9,6 +9,8 @@
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
@@ -19,32 +21,6 @@
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-struct CapturedToasts : ToastPresenter
-{
-    QStringList texts;
-    void present(const QString& text, int, bool, QObject*) override { texts << text; }
-};
-
-struct CapturedSheets : SheetService
-{
-    QString initialText;
-    QString caption;
-    std::function<QCoro::Task<bool>(QString)> confirm;
-    void showConfirmSheet(const QString&, SheetRequest) override {}
-    void showMessageSheet(const QString&, SheetRequest) override {}
-    void showListPickerSheet(const QStringList&, const QString&, std::function<void(int)>, QObject*) override
-    {
-    }
-    void showTextInputSheet(const QString& initial, const QString& label, const QString&,
-                            std::function<QCoro::Task<bool>(QString)> onConfirm, std::function<void()>, bool,
-                            QObject*) override
-    {
-        initialText = initial;
-        caption = label;
-        confirm = std::move(onConfirm);
-    }
-};
 
 void storeConfig(const QString& key, const QString& value)
 {
@@ -98,14 +74,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
-    CapturedToasts m_toasts;
+    RecordedToasts m_toasts;
 };
 
 void HostListTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     ServiceTestState::reset();
-    m_toasts.texts.clear();
+    m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
 }
 
@@ -337,24 +313,23 @@ void HostListTest::lineTest()
     LocalServiceLauncher service;
     QString error;
     QVERIFY2(service.start(&error), qPrintable(error));
-    CapturedSheets sheets;
-    SheetService::setInstance(&sheets);
+    ScriptedSheets sheets;
     PrefKeys::TestApiHost.set(QStringLiteral("http://127.0.0.1:1/api"));
     QString applied;
     LineTest::editTestApiHost([&applied](const QString& host) { applied = host; });
-    QCOMPARE(sheets.caption, QStringLiteral("测试线路"));
-    QCOMPARE(sheets.initialText, QStringLiteral("http://127.0.0.1:1/api"));
+    QCOMPARE(sheets.texts(QStringLiteral("text")), QStringList{QStringLiteral("测试线路")});
+    QCOMPARE(sheets.last()->initialText, QStringLiteral("http://127.0.0.1:1/api"));
 
     // A host whose list cannot be fetched is not kept, and the sheet stays open.
-    QVERIFY(!QCoro::waitFor(sheets.confirm(QStringLiteral("http://127.0.0.1:1/api"))));
+    QVERIFY(!QCoro::waitFor(sheets.last()->onConfirm(QStringLiteral("http://127.0.0.1:1/api"))));
     QCOMPARE(PrefKeys::TestApiHost.get(), QString());
-    QCOMPARE(m_toasts.texts.last(), QStringLiteral("数据获取失败"));
+    QCOMPARE(m_toasts.texts().last(), QStringLiteral("数据获取失败"));
     QVERIFY(applied.isEmpty());
 
-    QVERIFY(QCoro::waitFor(sheets.confirm(service.apiUrl())));
+    QVERIFY(QCoro::waitFor(sheets.last()->onConfirm(service.apiUrl())));
     QCOMPARE(PrefKeys::TestApiHost.get(), service.apiUrl());
     QCOMPARE(applied, service.apiUrl());
-    QCOMPARE(m_toasts.texts.last(), QStringLiteral("数据获取成功"));
+    QCOMPARE(m_toasts.texts().last(), QStringLiteral("数据获取成功"));
 }
 
 void HostListTest::signedDownloadUrls()

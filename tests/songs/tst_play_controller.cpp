@@ -1,4 +1,3 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
@@ -9,7 +8,8 @@
 #include "app/songs/model/value_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_player.h"
-#include "tests/support/fake_audio_player.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTimer>
@@ -23,12 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-struct ToastCatcher : ToastPresenter
-{
-    QStringList texts;
-    void present(const QString& text, int, bool, QObject*) override { texts << text; }
-};
-
 void writeFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -72,13 +66,12 @@ private Q_SLOTS:
 
 private:
     MusicPtr item(qint64 id, bool storedFile, bool derivedFile);
-    FakeAudioBackend* backend() { return m_factory->last(); }
+    FakeAudioBackend* backend() { return m_rig->backend(); }
     QString root() const { return dataRootPath(); }
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
-    ToastCatcher m_toasts;
+    std::unique_ptr<PlayerRig> m_rig;
+    RecordedToasts m_toasts;
     PlayController* m_controller = nullptr;
     QList<PlayEvent> m_events;
     QStringList m_infoAsked;
@@ -89,17 +82,13 @@ void PlayControllerTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
     ToastUtil::setPresenter(&m_toasts);
-    m_toasts.texts.clear();
+    m_toasts.toasts.clear();
     m_events.clear();
     m_infoAsked.clear();
     m_infoHangs = false;
-    m_controller = new PlayController;
-    m_controller->start();
+    m_rig = std::make_unique<PlayerRig>();
+    m_controller = m_rig->controller();
     PlayController::Lookups lookups;
     lookups.bookNameOf = [](qint64 id) { return id == 7 ? QStringLiteral("赞美诗") : QString(); };
     lookups.scoreEntryOf = [](qint64 imageId) -> QCoro::Task<SongPtr> {
@@ -129,12 +118,9 @@ void PlayControllerTest::init()
 
 void PlayControllerTest::cleanup()
 {
-    delete m_controller;
+    m_rig.reset();
     m_controller = nullptr;
     ToastUtil::setPresenter(nullptr);
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
     m_env.reset();
 }
 
@@ -318,7 +304,7 @@ void PlayControllerTest::missingFile()
     auto music = item(musicId, false, false);
     music->imageId = 3;
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
-    QCOMPARE(m_toasts.texts, QStringList({toast}));
+    QCOMPARE(m_toasts.texts(), QStringList({toast}));
     QVERIFY(backend() == nullptr || backend()->calls.isEmpty());
     QCOMPARE(m_controller->currentMusic(), music);
     QVERIFY(m_controller->downloadIds().isEmpty());
@@ -358,7 +344,7 @@ void PlayControllerTest::missingFileOnlineDownloadsThenPlays()
     QVERIFY(waitUntil(
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::playing; }));
     QCOMPARE(m_events.constFirst().kind, PlayEventKind::downloading);
-    QVERIFY(m_toasts.texts.isEmpty());
+    QVERIFY(m_toasts.texts().isEmpty());
 }
 
 void PlayControllerTest::downloadedSongOfTheWrongSize_data()
@@ -437,7 +423,7 @@ void PlayControllerTest::failedDownloadOfAnAbandonedItemLeavesTheBar()
     QCoro::waitFor(m_controller->playSong(local, PlaySource::main));
     m_controller->pausePlayback(); // the awaited id is given up
     QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }));
-    QCOMPARE(m_toasts.texts, QStringList({"下载失败"}));
+    QCOMPARE(m_toasts.texts(), QStringList({"下载失败"}));
     QCOMPARE(m_controller->stateIcon(), PlayController::kIconDownloading);
     QCoreApplication::processEvents();
     for (const auto& event : m_events)
@@ -458,9 +444,9 @@ void PlayControllerTest::sixthDownloadFindsTheQueueFull()
     for (qint64 id = 1; id <= 5; ++id)
         m_controller->downloadSongFromPlayer(item(100 + id, false, false));
     QCOMPARE(m_controller->downloadIds().size(), 5);
-    QVERIFY(m_toasts.texts.isEmpty());
+    QVERIFY(m_toasts.texts().isEmpty());
     m_controller->downloadSongFromPlayer(item(106, false, false));
-    QCOMPARE(m_toasts.texts, QStringList({"下载队列已满"}));
+    QCOMPARE(m_toasts.texts(), QStringList({"下载队列已满"}));
     QCOMPARE(m_controller->downloadIds().size(), 5);
     QCOMPARE(m_controller->awaitedDownloadId(), qint64(105));
     // A queued id asked again becomes the awaited one without a new download.
@@ -470,7 +456,7 @@ void PlayControllerTest::sixthDownloadFindsTheQueueFull()
     // Offline nothing is queued.
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     m_controller->downloadSongFromPlayer(item(107, false, false));
-    QCOMPARE(m_toasts.texts.constLast(), QStringLiteral("未联网，无法下载。"));
+    QCOMPARE(m_toasts.texts().constLast(), QStringLiteral("未联网，无法下载。"));
 }
 
 void PlayControllerTest::localFilePlaysBeforeTheDetailsAnswer()
@@ -579,7 +565,7 @@ void PlayControllerTest::playerErrorShowsTheFailureToast()
 {
     QCoro::waitFor(m_controller->playSong(item(61, true, false), PlaySource::main));
     backend()->failWith(QStringLiteral("no decoder"));
-    QCOMPARE(m_toasts.texts, QStringList({"播放失败，可能格式不支持"}));
+    QCOMPARE(m_toasts.texts(), QStringList({"播放失败，可能格式不支持"}));
     QCOMPARE(m_controller->playPauseIcon(), PlayController::kIconPlay);
     QVERIFY(waitUntil(
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::stopped; }));
@@ -676,7 +662,7 @@ void PlayControllerTest::mySongList()
         const bool closes = QCoro::waitFor(m_controller->playMySongList(lists->at(int(chosenList) - 1)));
         QCOMPARE(closes, !played.isEmpty());
     }
-    QCOMPARE(m_toasts.texts, toast.isEmpty() ? QStringList() : QStringList({toast}));
+    QCOMPARE(m_toasts.texts(), toast.isEmpty() ? QStringList() : QStringList({toast}));
     QList<qint64> ids;
     for (const auto& music : m_controller->playList())
         ids << music->musicId;

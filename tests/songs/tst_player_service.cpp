@@ -1,4 +1,3 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/service/download_urls.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
@@ -8,8 +7,9 @@
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
-#include "tests/support/fake_audio_player.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
@@ -29,19 +29,13 @@ private Q_SLOTS:
     void likeNeedsALoginAndMarksTheItem();
 
 private:
-    struct ToastCatcher : ToastPresenter
-    {
-        QStringList texts;
-        void present(const QString& text, int, bool, QObject*) override { texts << text; }
-    };
     MusicPtr item(qint64 musicId, qint64 imageId);
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<LocalServiceLauncher> m_service;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
+    std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
-    ToastCatcher m_toasts;
+    RecordedToasts m_toasts;
     QList<PlayEvent> m_events;
     bool m_badCode = false;
 };
@@ -61,15 +55,12 @@ void PlayerServiceTest::init()
     QString error;
     QVERIFY2(m_service->start(&error), qPrintable(error));
     PrefKeys::TestApiHost.set(m_service->apiUrl());
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_toasts = ToastCatcher();
+    m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
     m_events.clear();
     m_badCode = false;
-    m_controller = new PlayController;
+    m_rig = std::make_unique<PlayerRig>(PlayerRig::Start::no);
+    m_controller = m_rig->controller();
     PlayController::Lookups lookups;
     lookups.bookNameOf = [](qint64) { return QStringLiteral("晨星诗歌"); };
     lookups.scoreEntryOf = [](qint64 imageId) -> QCoro::Task<SongPtr> {
@@ -90,12 +81,9 @@ void PlayerServiceTest::init()
 
 void PlayerServiceTest::cleanup()
 {
-    delete m_controller;
+    m_rig.reset();
     m_controller = nullptr;
     ToastUtil::setPresenter(nullptr);
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
     m_service.reset();
     LoginGuard::install({});
     ServiceTestState::reset();
@@ -119,14 +107,14 @@ void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }, 10000));
     const QString target = songAudioPathFor(51003, dataRootPath());
-    QCOMPARE(m_factory->last()->calls, QStringList({"play " + target}));
+    QCOMPARE(m_rig->backend()->calls, QStringList({"play " + target}));
     QFile served(QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/music/51003.mp3"));
     QFile arrived(target);
     QVERIFY(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
     QCOMPARE(arrived.readAll(), served.readAll());
     QVERIFY(waitUntil([&]() { return !m_controller->singer().isEmpty(); }));
     QCOMPARE(m_controller->singer(), QStringLiteral("示例合唱团"));
-    QVERIFY(m_toasts.texts.isEmpty());
+    QVERIFY(m_toasts.texts().isEmpty());
     QVERIFY(waitUntil([&]() { return m_events.size() >= 2; }));
     QCOMPARE(m_events.constFirst().kind, PlayEventKind::downloading);
 }
@@ -137,7 +125,7 @@ void PlayerServiceTest::refusedDownloadShowsTheFailureOnTheBar()
     auto music = item(51006, 1006);
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }, 10000));
-    QCOMPARE(m_toasts.texts, QStringList({"下载失败"}));
+    QCOMPARE(m_toasts.texts(), QStringList({"下载失败"}));
     QCOMPARE(m_controller->stateIcon(), PlayController::kIconDownloadFailed);
     QVERIFY(waitUntil(
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::failed; }));
@@ -164,10 +152,10 @@ void PlayerServiceTest::likeNeedsALoginAndMarksTheItem()
     PrefKeys::LoginName.set(QStringLiteral("tester"));
     QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
     QVERIFY(m_controller->isZan());
-    QCOMPARE(m_toasts.texts, QStringList({"已赞"}));
+    QCOMPARE(m_toasts.texts(), QStringList({"已赞"}));
     PrefKeys::LoginName.set(QString());
     QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
-    QCOMPARE(m_toasts.texts.constLast(), QStringLiteral("参数错误"));
+    QCOMPARE(m_toasts.texts().constLast(), QStringLiteral("参数错误"));
 }
 
 QTEST_GUILESS_MAIN(PlayerServiceTest)

@@ -1,11 +1,9 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
-#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/mini_player_bar.h"
@@ -15,8 +13,10 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "plugins/media_keys/media_key_feed.h"
-#include "tests/support/fake_audio_player.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QAbstractButton>
@@ -52,13 +52,14 @@ private Q_SLOTS:
     void hidingTheMainWindowStopsAPausedSong();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
+    void everyPlayerGlyphDraws_data();
+    void everyPlayerGlyphDraws();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
+    std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
     QWidget* m_window = nullptr;
 };
@@ -67,22 +68,9 @@ void PlayerViewsTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_controller = new PlayController;
-    m_controller->start();
-    PlayController::Lookups lookups;
-    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
-        auto song = SongPtr::create();
-        song->id = id;
-        co_return song;
-    };
-    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
-        co_return RequestResult<Music>::failure(QStringLiteral("no service here"));
-    };
-    m_controller->setLookups(lookups);
+    m_rig = std::make_unique<PlayerRig>();
+    m_controller = m_rig->controller();
+    m_controller->setLookups(PlayerRig::offlineLookups());
     m_window = new QWidget;
     m_window->resize(600, 700);
     m_window->show();
@@ -92,10 +80,8 @@ void PlayerViewsTest::init()
 void PlayerViewsTest::cleanup()
 {
     delete m_window;
-    delete m_controller;
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
+    m_rig.reset();
+    m_controller = nullptr;
     m_env.reset();
 }
 
@@ -236,9 +222,9 @@ void PlayerViewsTest::progressMovesTheSliderWithoutSeeking()
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
     m_controller->handlePlayerPosition(100s, 50s);
     QCOMPARE(view.slider()->value(), 500);
-    QVERIFY(m_factory->last()->calls.filter(QStringLiteral("seek")).isEmpty());
+    QVERIFY(m_rig->backend()->calls.filter(QStringLiteral("seek")).isEmpty());
     view.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(m_factory->last()->calls.filter(QStringLiteral("seek")).size(), 1);
+    QCOMPARE(m_rig->backend()->calls.filter(QStringLiteral("seek")).size(), 1);
 }
 
 void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
@@ -307,7 +293,7 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.show();
     m_controller->pausePlayback();
     window.showMinimized();
-    QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
+    QVERIFY(waitUntil([&]() { return m_rig->backend()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
 }
 
@@ -360,6 +346,49 @@ void PlayerViewsTest::sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutF
     QCOMPARE(m_controller->currentMusic()->musicId, qint64(9002));
     QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
     QCOMPARE(m_controller->playList().size(), 1);
+}
+
+void PlayerViewsTest::everyPlayerGlyphDraws_data()
+{
+    QTest::addColumn<int>("modeIcon"); // the play type the buttons show
+    QTest::newRow("in order") << int(PlayController::kIconSequential);
+    QTest::newRow("repeat one") << int(PlayController::kIconRepeatOne);
+    QTest::newRow("random") << int(PlayController::kIconRandom);
+}
+
+void PlayerViewsTest::everyPlayerGlyphDraws()
+{
+    QFETCH(int, modeIcon);
+    const QList<MusicPtr> list{item(1), item(2)};
+    m_controller->replacePlayList(list);
+    QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::song));
+    for (int i = 0; i < 3 && m_controller->modeIcon() != modeIcon; ++i)
+        m_controller->cyclePlayMode();
+    QCOMPARE(m_controller->modeIcon(), modeIcon);
+    PlayView view(m_controller, m_window);
+    MiniPlayerBar mini(m_controller, m_window);
+    PlayerControlBar bar(
+        m_controller, []() {}, m_window);
+    QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
+    QVERIFY(panel);
+    const QList<QWidget*> owners{&view, &mini, &bar, panel.data()};
+    int glyphs = 0;
+    for (QWidget* owner : owners) {
+        for (auto* button : owner->findChildren<QAbstractButton*>()) {
+            const QVariant glyph = button->property("playerGlyph");
+            if (!glyph.isValid())
+                continue;
+            ++glyphs;
+            QVERIFY2(!AppIcons::glyph(glyph.toInt()).isEmpty(),
+                     qPrintable(QString::number(glyph.toInt(), 16)));
+            QVERIFY(!button->icon().isNull());
+        }
+    }
+    QVERIFY(glyphs > 10);
+    // The marks the bar shows while an item downloads or failed to.
+    QVERIFY(!AppIcons::glyph(PlayController::kIconDownloading).isEmpty());
+    QVERIFY(!AppIcons::glyph(PlayController::kIconDownloadFailed).isEmpty());
+    panel->close();
 }
 
 QTEST_MAIN(PlayerViewsTest)

@@ -1,9 +1,9 @@
 // ctest-labels: audio
-#include "app/platform/plugin_registrar.h"
 #include "app/core/preference_keys.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_player.h"
 #include "plugins/audio_player/qt_audio_player_factory.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -38,8 +38,8 @@ private:
     QString m_songB;
     bool m_pulseStarted = false;
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
     std::unique_ptr<QtAudioPlayerFactory> m_factory;
+    std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
 };
 
@@ -85,22 +85,10 @@ void RealAudioTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_registrar = std::make_unique<PluginRegistrar>();
     m_factory = std::make_unique<QtAudioPlayerFactory>();
-    m_registrar->provide<AudioPlayerFactory>(m_factory.get());
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_controller = new PlayController;
-    m_controller->start();
-    PlayController::Lookups lookups;
-    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
-        auto song = SongPtr::create();
-        song->id = id;
-        co_return song;
-    };
-    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
-        co_return RequestResult<Music>::failure(QStringLiteral("no service in this test"));
-    };
-    m_controller->setLookups(lookups);
+    m_rig = std::make_unique<PlayerRig>(PlayerRig::Start::yes, m_factory.get());
+    m_controller = m_rig->controller();
+    m_controller->setLookups(PlayerRig::offlineLookups());
     m_controller->setMonotonicClock({});
 }
 
@@ -108,10 +96,8 @@ void RealAudioTest::cleanup()
 {
     if (m_controller)
         QCoro::waitFor(m_controller->player()->stopPlayer());
-    delete m_controller;
+    m_rig.reset();
     m_controller = nullptr;
-    PluginRegistrar::setMainRegistrar(nullptr);
-    m_registrar.reset();
     m_factory.reset();
     m_env.reset();
 }

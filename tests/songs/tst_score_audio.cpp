@@ -1,10 +1,11 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/core/paths.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio.h"
-#include "tests/support/fake_audio_player.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -12,32 +13,6 @@
 #include <QTest>
 
 namespace {
-struct ToastCatcher : ToastPresenter
-{
-    QStringList texts;
-    void present(const QString& text, int, bool, QObject*) override { texts << text; }
-};
-
-struct SheetCatcher : SheetService
-{
-    QStringList messages;
-    QList<SheetRequest> requests;
-    void showConfirmSheet(const QString& message, SheetRequest request) override
-    {
-        messages << message;
-        requests << std::move(request);
-    }
-    void showMessageSheet(const QString&, SheetRequest) override {}
-    void showListPickerSheet(const QStringList&, const QString&, std::function<void(int)>, QObject*) override
-    {
-    }
-    void showTextInputSheet(const QString&, const QString&, const QString&,
-                            std::function<QCoro::Task<bool>(QString)>, std::function<void()>, bool,
-                            QObject*) override
-    {
-    }
-};
-
 void touch(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -68,11 +43,10 @@ private:
     ScoreAudio::Screen screen();
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
+    std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
-    ToastCatcher m_toasts;
-    SheetCatcher m_sheets;
+    RecordedToasts m_toasts;
+    ScriptedSheets m_sheets;
     SongBookPtr m_book;
     bool m_songMode = true;
     bool m_sameNameShows = false;
@@ -82,15 +56,12 @@ private:
 void ScoreAudioTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_toasts = ToastCatcher();
-    m_sheets = SheetCatcher();
+    m_toasts.toasts.clear();
+    m_sheets.sheets.clear();
     ToastUtil::setPresenter(&m_toasts);
     SheetService::setInstance(&m_sheets);
-    m_controller = new PlayController;
+    m_rig = std::make_unique<PlayerRig>(PlayerRig::Start::no);
+    m_controller = m_rig->controller();
     PlayController::Lookups lookups;
     lookups.bookNameOf = [](qint64) { return QStringLiteral("赞美诗"); };
     lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
@@ -105,12 +76,10 @@ void ScoreAudioTest::init()
 
 void ScoreAudioTest::cleanup()
 {
-    delete m_controller;
+    m_rig.reset();
+    m_controller = nullptr;
     SheetService::setInstance(nullptr);
     ToastUtil::setPresenter(nullptr);
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
     m_env.reset();
 }
 
@@ -182,15 +151,15 @@ void ScoreAudioTest::playByModeAndAudio()
         QCOMPARE(m_controller->currentMusic()->musicId, songMode ? qint64(102) : qint64(202));
         QCOMPARE(m_controller->playSource(), PlaySource::main);
         QVERIFY(m_controller->isPlayerPlaying());
-        QVERIFY(m_sheets.messages.isEmpty() && m_toasts.texts.isEmpty());
+        QVERIFY(m_sheets.texts(QStringLiteral("confirm")).isEmpty() && m_toasts.texts().isEmpty());
     } else if (outcome.startsWith(QLatin1String("sheet "))) {
-        QCOMPARE(m_sheets.messages, QStringList({outcome.mid(6)}));
-        QCOMPARE(m_sheets.requests.constFirst().actionLabels,
+        QCOMPARE(m_sheets.texts(QStringLiteral("confirm")), QStringList({outcome.mid(6)}));
+        QCOMPARE(m_sheets.sheets.constFirst().actionLabels,
                  QStringList({songMode ? QStringLiteral("切换到伴奏") : QStringLiteral("切换到歌曲")}));
         QVERIFY(m_controller->playList().isEmpty());
     } else {
-        QCOMPARE(m_toasts.texts, QStringList({outcome.mid(6)}));
-        QVERIFY(m_sheets.messages.isEmpty());
+        QCOMPARE(m_toasts.texts(), QStringList({outcome.mid(6)}));
+        QVERIFY(m_sheets.texts(QStringLiteral("confirm")).isEmpty());
         QCOMPARE(m_sameNameAsked.size(), songMode ? 1 : 0);
     }
 }
@@ -199,7 +168,7 @@ void ScoreAudioTest::switchingModeFromTheSheetPlaysTheOtherAudio()
 {
     const SongPtr shown = entry(3, 0, 203);
     QVERIFY(!QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), shown)));
-    QVERIFY(QCoro::waitFor(m_sheets.requests.constFirst().onActionAsync(0)));
+    QVERIFY(QCoro::waitFor(m_sheets.sheets.constFirst().onAction(0)));
     QVERIFY(!m_songMode);
     QCOMPARE(m_controller->currentMusic()->musicId, qint64(203));
     QCOMPARE(m_controller->currentMusic()->type, Music::kTypeAccompaniment);
@@ -211,10 +180,10 @@ void ScoreAudioTest::closingTheSongSheetFallsBackToTheSameTitle()
     m_sameNameShows = true;
     QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), shown));
     QVERIFY(m_sameNameAsked.isEmpty());
-    m_sheets.requests.constFirst().onClose();
+    m_sheets.sheets.constFirst().onClose();
     QVERIFY(waitUntil([&]() { return m_sameNameAsked.size() == 1; }));
     QCOMPARE(m_sameNameAsked.constFirst(), shown);
-    QVERIFY(m_toasts.texts.isEmpty()); // the pop-up showed
+    QVERIFY(m_toasts.texts().isEmpty()); // the pop-up showed
     QVERIFY(m_songMode);
 }
 
@@ -290,7 +259,7 @@ void ScoreAudioTest::copySameNameSong()
     shown->bookName = bookName;
     const bool closes = ScoreAudio::copySameNameSong(row, shown);
     QCOMPARE(closes, downloaded);
-    QCOMPARE(m_toasts.texts, QStringList({toast}));
+    QCOMPARE(m_toasts.texts(), QStringList({toast}));
     if (file.isEmpty()) {
         QVERIFY(!shown->songPath);
         return;

@@ -1,25 +1,16 @@
 #include "app/platform/message_channel.h"
-#include "app/platform/plugin_registrar.h"
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
 #include "app/songs/play_controller.h"
 #include "plugins/media_keys/media_key_feed.h"
-#include "tests/support/fake_audio_player.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-struct ToastCatcher : ToastPresenter
-{
-    QStringList texts;
-    QList<bool> atTop;
-    void present(const QString& text, int, bool top, QObject*) override { texts << text, atTop << top; }
-};
-} // namespace
 
 class SleepTimerAndMediaTest : public QObject
 {
@@ -42,9 +33,8 @@ private:
     MusicPtr item(qint64 id);
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PluginRegistrar> m_registrar;
-    FakeAudioPlayerFactory* m_factory = nullptr;
-    ToastCatcher m_toasts;
+    std::unique_ptr<PlayerRig> m_rig;
+    RecordedToasts m_toasts;
     PlayController* m_controller = nullptr;
 };
 
@@ -52,33 +42,18 @@ void SleepTimerAndMediaTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_registrar = std::make_unique<PluginRegistrar>();
-    m_factory = new FakeAudioPlayerFactory;
-    m_registrar->provide<AudioPlayerFactory>(m_factory);
-    PluginRegistrar::setMainRegistrar(m_registrar.get());
-    m_toasts = ToastCatcher();
+    m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
-    m_controller = new PlayController;
-    m_controller->start();
-    PlayController::Lookups lookups;
-    lookups.scoreEntryOf = [](qint64 id) -> QCoro::Task<SongPtr> {
-        auto song = SongPtr::create();
-        song->id = id;
-        co_return song;
-    };
-    lookups.musicInfo = [](qint64, QString) -> QCoro::Task<RequestResult<Music>> {
-        co_return RequestResult<Music>::failure(QStringLiteral("offline in tests"));
-    };
-    m_controller->setLookups(lookups);
+    m_rig = std::make_unique<PlayerRig>();
+    m_controller = m_rig->controller();
+    m_controller->setLookups(PlayerRig::offlineLookups());
 }
 
 void SleepTimerAndMediaTest::cleanup()
 {
-    delete m_controller;
+    m_rig.reset();
+    m_controller = nullptr;
     ToastUtil::setPresenter(nullptr);
-    PluginRegistrar::setMainRegistrar(nullptr);
-    delete m_factory;
-    m_registrar.reset();
     m_env.reset();
 }
 
@@ -133,11 +108,11 @@ void SleepTimerAndMediaTest::sleepTimerInput()
     if (minutes > 0) {
         QCOMPARE(m_controller->sleepMinutes().value_or(0), minutes);
         QCOMPARE(qint64(m_controller->sleepTimerIntervalMs()), minutes * 60000);
-        QVERIFY(m_toasts.texts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
     } else {
         QVERIFY(!m_controller->sleepMinutes());
-        QCOMPARE(m_toasts.texts, QStringList({"请输入正确的数字"}));
-        QCOMPARE(m_toasts.atTop, QList<bool>({true}));
+        QCOMPARE(m_toasts.texts(), QStringList({"请输入正确的数字"}));
+        QVERIFY(m_toasts.toasts.constFirst().atTop);
     }
 }
 
@@ -222,7 +197,7 @@ void SleepTimerAndMediaTest::mediaCommand()
                         : m_controller->isPlayerPaused() ? QStringLiteral("paused")
                                                          : QStringLiteral("stopped");
     QCOMPARE(now, state);
-    QCOMPARE(m_toasts.texts, toast.isEmpty() ? QStringList() : QStringList({toast}));
+    QCOMPARE(m_toasts.texts(), toast.isEmpty() ? QStringList() : QStringList({toast}));
 }
 
 void SleepTimerAndMediaTest::emptyMessageIsAnsweredEmpty()

@@ -35,16 +35,18 @@ void ScriptedSheets::showMessageSheet(const QString& html, SheetRequest request)
     sheet.actionLabels = request.actionLabels;
     sheet.closeText = request.closeText;
     sheet.onAction = request.onActionAsync;
+    sheet.onClose = request.onClose;
     sheets.append(sheet);
 }
 
 void ScriptedSheets::showListPickerSheet(const QStringList& items, const QString& title,
-                                         std::function<void(int)>, QObject*)
+                                         std::function<void(int)> onSelect, QObject*)
 {
     Sheet sheet;
     sheet.kind = QStringLiteral("list");
     sheet.title = title;
     sheet.actionLabels = items;
+    sheet.onSelect = std::move(onSelect);
     sheets.append(sheet);
 }
 
@@ -83,4 +85,14 @@ std::optional<bool> ScriptedSheets::press(const QString& text, int action)
         return closes;
     }
     return std::nullopt;
+}
+
+QStringList ScriptedSheets::texts(const QString& kind) const
+{
+    QStringList list;
+    for (const auto& sheet : sheets) {
+        if (sheet.kind == kind)
+            list << sheet.text;
+    }
+    return list;
 }

@@ -26,6 +26,7 @@ public:
         std::function<QCoro::Task<bool>(int)> onAction;
         std::function<QCoro::Task<bool>(QString)> onConfirm;
         std::function<void()> onClose;
+        std::function<void(int)> onSelect; // a list's choice
         bool closed = false;
     };
 
@@ -43,6 +44,8 @@ public:
 
     QList<Sheet> sheets;
     Sheet* last() { return sheets.isEmpty() ? nullptr : &sheets.last(); }
+    // The messages (or captions) of the sheets of one kind, in the order opened.
+    QStringList texts(const QString& kind) const;
     // Presses the action of the last open sheet (a text sheet gets the text); answers whether
     // the sheet closed, or nullopt when no sheet is open.
     std::optional<bool> press(const QString& text = QString(), int action = 0);

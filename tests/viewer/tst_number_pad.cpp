@@ -1,6 +1,8 @@
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/ui/number_pad_view.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QKeyEvent>
@@ -68,7 +70,7 @@ void NumberPadTest::presses()
     QFETCH(QString, toast);
     QFETCH(qint64, shownId);
     TestEnvironment env;
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     SongPtr shown;
     NumberPadController pad(makeHymnal(), [&shown](const SongPtr& song) { shown = song; });
     QSignalSpy closes(&pad, &NumberPadController::closeRequested);
@@ -79,7 +81,7 @@ void NumberPadTest::presses()
             pad.press(label);
     }
     QCOMPARE(pad.numberText(), entry);
-    QCOMPARE(toasts.texts.value(0), toast);
+    QCOMPARE(toasts.texts().value(0), toast);
     QCOMPARE(shown ? shown->id : 0, shownId);
     // The sheet closes once a score is shown, and stays while something is wrong.
     QCOMPARE(closes.size(), shownId ? 1 : 0);
@@ -88,8 +90,8 @@ void NumberPadTest::presses()
 void NumberPadTest::variantsOpenTheChooser()
 {
     TestEnvironment env;
-    ToastCatcher toasts;
-    SheetCatcher sheets;
+    RecordedToasts toasts;
+    ScriptedSheets sheets;
     SongPtr shown;
     NumberPadController pad(makeHymnal(), [&shown](const SongPtr& song) { shown = song; });
     QSignalSpy closes(&pad, &NumberPadController::closeRequested);
@@ -98,9 +100,9 @@ void NumberPadTest::variantsOpenTheChooser()
     pad.press(QStringLiteral("跳转"));
     QCOMPARE(closes.size(), 1);
     QVERIFY(!shown);
-    QCOMPARE(sheets.pickerTitle, QStringLiteral("选择"));
-    QCOMPARE(sheets.pickerItems, (QStringList{QStringLiteral("主啊"), QStringLiteral("主啊，我来")}));
-    sheets.pickerSelect(1);
+    QCOMPARE(sheets.last()->title, QStringLiteral("选择"));
+    QCOMPARE(sheets.last()->actionLabels, (QStringList{QStringLiteral("主啊"), QStringLiteral("主啊，我来")}));
+    sheets.last()->onSelect(1);
     QVERIFY(shown);
     QCOMPARE(shown->id, qint64(2012));
 }

@@ -18,6 +18,8 @@
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QCoro/QCoroTimer>
@@ -259,7 +261,7 @@ void ScoreControllerTest::pagingOnline()
 void ScoreControllerTest::pagingOffline()
 {
     Screen screen;
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 10);
     const SongPtr three = book->songs.at(2);
     const SongPtr nine = book->songs.at(8);
@@ -274,11 +276,11 @@ void ScoreControllerTest::pagingOffline()
     page(true, nine);
     page(true, three);
     page(false, nine);
-    QCOMPARE(toasts.texts.count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
+    QCOMPARE(toasts.texts().count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
     // With one local image only, paging stays and says so.
     deleteFileQuietly(scoreImagePath(*three));
     QVERIFY(screen.score->nextScore());
-    QCOMPARE(toasts.texts.last(), QStringLiteral("此歌本只有这么一首歌"));
+    QCOMPARE(toasts.texts().last(), QStringLiteral("此歌本只有这么一首歌"));
     QCOMPARE(screen.score->displayedScore(), nine);
 }
 
@@ -549,8 +551,8 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
 void ScoreControllerTest::deletingAWholeBookAsksFirst()
 {
     Screen screen;
-    ToastCatcher toasts;
-    SheetCatcher sheets;
+    RecordedToasts toasts;
+    ScriptedSheets sheets;
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
     for (const auto& song : book->songs) {
         putImage(*song);
@@ -558,18 +560,18 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
     }
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
     screen.score->confirmLocalFileDeletion(LocalFileKind::image);
-    QCOMPARE(sheets.confirmMessages,
+    QCOMPARE(sheets.texts(QStringLiteral("confirm")),
              QStringList{QStringLiteral("您可以选择删除当前歌本中的所有歌谱或当前诗歌的歌谱。")});
-    QCOMPARE(sheets.lastRequest.actionLabels,
+    QCOMPARE(sheets.last()->actionLabels,
              (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
     bool closes = false;
-    QVERIFY(LibraryTest::finishes(keep(sheets.lastRequest.onActionAsync(1), &closes)));
+    QVERIFY(LibraryTest::finishes(keep(sheets.last()->onAction(1), &closes)));
     QVERIFY(closes);
     for (const auto& song : book->songs) {
         QVERIFY(!isFilePath(scoreImagePath(*song)));
         QVERIFY(!song->imagePath);
     }
-    QCOMPARE(toasts.texts.last(), QStringLiteral("删除完毕"));
+    QCOMPARE(toasts.texts().last(), QStringLiteral("删除完毕"));
 }
 
 void ScoreControllerTest::saveAsCopiesIntoTheChosenFolder()

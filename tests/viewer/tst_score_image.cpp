@@ -6,9 +6,12 @@
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"
+#include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/score_pages.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QDir>
@@ -76,6 +79,7 @@ private Q_SLOTS:
     void sizeMismatchFetchesAgain_data();
     void sizeMismatchFetchesAgain();
     void failedRefreshKeepsTheImage();
+    void interruptedCopyIsFetchedWhole();
 };
 
 void ScoreImageTest::imagePath_data()
@@ -157,14 +161,14 @@ void ScoreImageTest::missing404Toasts()
 {
     TestEnvironment env;
     env.loadPrefs();
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     Service service;
     QVERIFY(service.start());
     SongNotifier notifier;
     ScoreImageModel model(&notifier);
     notifier.setCurrentSong(catalogueScore(43, 2));
-    QVERIFY(waitUntil([&toasts]() { return !toasts.texts.isEmpty(); }, 10000));
-    QCOMPARE(toasts.texts, QStringList{QStringLiteral("下载失败,服务器上不存在此文件")});
+    QVERIFY(waitUntil([&toasts]() { return !toasts.texts().isEmpty(); }, 10000));
+    QCOMPARE(toasts.texts(), QStringList{QStringLiteral("下载失败,服务器上不存在此文件")});
     QVERIFY(model.pathText().isEmpty());
     QVERIFY(!model.downloading());
 }
@@ -186,7 +190,7 @@ void ScoreImageTest::noRequest()
     QFETCH(QString, toast);
     TestEnvironment env;
     env.loadPrefs();
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     Service service;
     putContentImage(service.content.path(), 42, Qt::red);
     QVERIFY(service.start());
@@ -195,7 +199,7 @@ void ScoreImageTest::noRequest()
     ScoreImageModel model(&notifier);
     notifier.setCurrentSong(catalogueScore(id, 1));
     QTest::qWait(300);
-    QCOMPARE(toasts.texts, QStringList{toast});
+    QCOMPARE(toasts.texts(), QStringList{toast});
     QCOMPARE(service.downloads(), 0);
     QVERIFY(!model.downloading());
 }
@@ -223,7 +227,7 @@ void ScoreImageTest::lateDownloadOnlyStoresTheFile()
 {
     TestEnvironment env;
     env.loadPrefs();
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     Service service;
     putContentImage(service.content.path(), 42, Qt::red);
     QVERIFY(service.start());
@@ -240,7 +244,7 @@ void ScoreImageTest::lateDownloadOnlyStoresTheFile()
     QVERIFY(waitUntil([&first]() { return isFilePath(first->imagePath.value_or(QString())); }, 10000));
     QCOMPARE(model.pathText(), scoreImagePath(*later));
     QVERIFY(!model.downloading());
-    QVERIFY(toasts.texts.isEmpty());
+    QVERIFY(toasts.texts().isEmpty());
 }
 
 void ScoreImageTest::sizeMismatchFetchesAgain_data()
@@ -287,7 +291,7 @@ void ScoreImageTest::failedRefreshKeepsTheImage()
 {
     TestEnvironment env;
     env.loadPrefs();
-    ToastCatcher toasts;
+    RecordedToasts toasts;
     Service service;
     QVERIFY(service.start());
     const SongPtr score = catalogueScore(45, 1);
@@ -301,14 +305,42 @@ void ScoreImageTest::failedRefreshKeepsTheImage()
     // Offline the refresh asks nothing and keeps the file.
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     model.refresh(score);
-    QCOMPARE(toasts.texts.value(0), QStringLiteral("未联网，无法下载。"));
+    QCOMPARE(toasts.texts().value(0), QStringLiteral("未联网，无法下载。"));
     // Online with the file missing on the service: the toast, and the image stays.
     AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
     model.refresh(score);
-    QVERIFY(waitUntil([&toasts]() { return toasts.texts.size() == 2; }, 10000));
-    QCOMPARE(toasts.texts.at(1), QStringLiteral("下载失败,服务器上不存在此文件"));
+    QVERIFY(waitUntil([&toasts]() { return toasts.texts().size() == 2; }, 10000));
+    QCOMPARE(toasts.texts().at(1), QStringLiteral("下载失败,服务器上不存在此文件"));
     QCOMPARE(QFileInfo(path).size(), size);
     QCOMPARE(model.pathText(), path);
+}
+
+void ScoreImageTest::interruptedCopyIsFetchedWhole()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    Service service;
+    const QString served = service.content.filePath(QStringLiteral("images/46.jpg"));
+    QDir().mkpath(QFileInfo(served).path());
+    QVERIFY(ScorePages::writePage(served, 300, 400));
+    QVERIFY(service.start());
+    QFile servedFile(served);
+    QVERIFY(servedFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = servedFile.readAll();
+    const SongPtr score = catalogueScore(46, 1);
+    score->fileSize = whole.size();
+    const QString path = scoreImagePath(*score);
+    QVERIFY(LibraryTest::writeFile(path, ScorePages::truncatedJpeg(300, 400, int(whole.size() / 2))));
+    SongNotifier notifier;
+    ScoreImageModel model(&notifier);
+    notifier.setCurrentSong(score);
+    QCOMPARE(model.pathText(), path);
+    const int revision = model.revision();
+    QVERIFY(waitUntil([&]() { return model.revision() > revision && !model.downloading(); }, 10000));
+    QCOMPARE(service.downloads(), 1);
+    QFile stored(path);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), whole);
 }
 
 QTEST_GUILESS_MAIN(ScoreImageTest)

@@ -14,11 +14,13 @@
 #include "app/viewer/ui/score_description_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/score_pages.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 // A white page with a black bar across its top, stored where the score's image belongs.
@@ -26,15 +28,35 @@ SongPtr scoreWithImage(int width, int height, qint64 number = 3)
 {
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, number);
-    QImage page(width, height, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    for (int y = 0; y < height / 10; ++y)
-        for (int x = 0; x < width; ++x)
-            page.setPixel(x, y, qRgb(0, 0, 0));
-    const QString path = scoreImagePath(*score);
-    QDir().mkpath(QFileInfo(path).path());
-    page.save(path, "JPG", 95);
+    ScorePages::writePage(scoreImagePath(*score), width, height);
     return score;
+}
+
+SongPtr scoreWithImage(QSize size, qint64 number)
+{
+    return scoreWithImage(size.width(), size.height(), number);
+}
+
+// A shown score image view of 400 x 300 with its own environment, and the sizes it reports.
+struct ShownView
+{
+    ShownView()
+    {
+        env.loadPrefs();
+        view.resize(400, 300);
+        view.show();
+    }
+    TestEnvironment env;
+    SongNotifier notifier;
+    ImageView view{&notifier};
+    QSignalSpy sizes{&view, &ImageView::imageSizeKnown};
+};
+
+// Lets every decode on a worker end and its result come back to the view.
+void finishBackgroundDecodes()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
 }
 
 void setDarkTheme(std::optional<bool> dark)
@@ -56,6 +78,12 @@ private Q_SLOTS:
     void darkInversion_data();
     void darkInversion();
     void brokenFileShowsThePlaceholder();
+    void truncatedFile_data();
+    void truncatedFile();
+    void largePageDecodesOnAWorker();
+    void newerScoreOvertakesADecodeOnAWorker_data();
+    void newerScoreOvertakesADecodeOnAWorker();
+    void tallPageFitsTheWidthAndScrolls();
     void contextMenuEntries();
     void descriptionRendersHtml();
     void historyPanelListsAndClears();
@@ -156,6 +184,89 @@ void ScoreViewTest::brokenFileShowsThePlaceholder()
     QVERIFY(sizes.wait(3000));
     QCOMPARE(sizes.constFirst(), (QList<QVariant>{0, 0}));
     QVERIFY(view.showsPlaceholder());
+}
+
+void ScoreViewTest::truncatedFile_data()
+{
+    QTest::addColumn<int>("keptBytes");
+    QTest::addColumn<bool>("placeholder");
+    // The reader fills what is missing; the part that arrived shows at the page's size.
+    QTest::newRow("cut in the picture data: the page shows") << 3000 << false;
+    QTest::newRow("cut in the header: the placeholder") << 60 << true;
+}
+
+void ScoreViewTest::truncatedFile()
+{
+    QFETCH(int, keptBytes);
+    QFETCH(bool, placeholder);
+    ShownView shown;
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr score = makeScore(book, 0, 5);
+    QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), ScorePages::truncatedJpeg(600, 800, keptBytes)));
+    shown.notifier.setCurrentSong(score);
+    QVERIFY(shown.sizes.wait(3000));
+    QVERIFY(shown.view.isSettled());
+    QCOMPARE(shown.view.showsPlaceholder(), placeholder);
+    QCOMPARE(shown.sizes.constFirst(), placeholder ? (QList<QVariant>{0, 0}) : (QList<QVariant>{600, 800}));
+}
+
+void ScoreViewTest::largePageDecodesOnAWorker()
+{
+    ShownView shown;
+    ImageView& view = shown.view;
+    const QSize size = ScorePages::backgroundDecodeSize();
+    shown.notifier.setCurrentSong(scoreWithImage(size, 3));
+    // The UI thread went on at once; the page arrives later.
+    QVERIFY(!view.isSettled());
+    QVERIFY(view.shownImage().isNull());
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }, 10000));
+    QCOMPARE(view.decodedSize(), size);
+    QCOMPARE(qRound(view.shownImage().width() / view.shownImage().devicePixelRatio()), 400);
+}
+
+void ScoreViewTest::newerScoreOvertakesADecodeOnAWorker_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    const QSize large = ScorePages::backgroundDecodeSize();
+    QTest::newRow("a small page decoded at once") << large << QSize(300, 150);
+    QTest::newRow("another large page") << large << large + QSize(0, 40);
+}
+
+void ScoreViewTest::newerScoreOvertakesADecodeOnAWorker()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    ShownView shown;
+    ImageView& view = shown.view;
+    QSignalSpy& sizes = shown.sizes;
+    shown.notifier.setCurrentSong(scoreWithImage(first, 3));
+    shown.notifier.setCurrentSong(scoreWithImage(second, 4));
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }, 10000));
+    finishBackgroundDecodes();
+    QVERIFY(view.isSettled());
+    QCOMPARE(view.decodedSize(), second);
+    QVERIFY(waitUntil([&sizes]() { return !sizes.isEmpty(); }));
+    QTest::qWait(150);
+    QCOMPARE(sizes.size(), 1);
+    QCOMPARE(sizes.constFirst(), (QList<QVariant>{second.width(), second.height()}));
+}
+
+void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
+{
+    ShownView shown;
+    ImageView& view = shown.view;
+    const QSize size = ScorePages::tallPageSize();
+    shown.notifier.setCurrentSong(scoreWithImage(size, 6));
+    QVERIFY(waitUntil([&view]() { return view.isSettled(); }, 20000));
+    QVERIFY(!view.showsPlaceholder());
+    QCOMPARE(view.decodedSize(), size);
+    const int scaledHeight = qRound(size.height() * 400.0 / size.width());
+    QCOMPARE(view.maxScrollOffset(), scaledHeight + 100 - 300);
+    // The black bar stays at the top of the scaled page.
+    const QImage image = view.shownImage();
+    QVERIFY(qGray(image.pixel(image.width() / 2, 2)) < 60);
+    QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
 }
 
 void ScoreViewTest::contextMenuEntries()

@@ -3,7 +3,8 @@
 #include "app/viewer/start_hand_over.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
-#include "tests/viewer/viewer_fakes.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -47,7 +48,7 @@ void StartHandOverTest::waitsAtLeast200ms()
     QFETCH(int, below);
     TestEnvironment env;
     env.loadPrefs();
-    SheetCatcher sheets;
+    ScriptedSheets sheets;
     int shown = 0;
     QElapsedTimer clock;
     clock.start();
@@ -64,7 +65,7 @@ void StartHandOverTest::waitsAtLeast200ms()
     QVERIFY(LibraryTest::finishes(task));
     QCOMPARE(shown, 1);
     QVERIFY2(at >= atLeast && at < below, qPrintable(QString::number(at)));
-    QVERIFY(sheets.confirmMessages.isEmpty());
+    QVERIFY(sheets.texts(QStringLiteral("confirm")).isEmpty());
     // The hand-over happens once.
     QVERIFY(LibraryTest::finishes(StartHandOver::finishStartSequence([&]() { ++shown; })));
     QCOMPARE(shown, 1);
@@ -86,8 +87,8 @@ void StartHandOverTest::faultyImage()
     QFETCH(bool, scalingSwitchedOn);
     TestEnvironment env;
     env.loadPrefs();
-    ToastCatcher toasts;
-    SheetCatcher sheets;
+    RecordedToasts toasts;
+    ScriptedSheets sheets;
     const QString image = joinPath(dataRootPath(), QStringLiteral("赞美诗/歌谱/3恩典.jpg"));
     QVERIFY(LibraryTest::writeFile(image, "broken"));
     PrefKeys::ErrorImagePath.set(image);
@@ -100,21 +101,21 @@ void StartHandOverTest::faultyImage()
     QCOMPARE(PrefKeys::BookName.get(), QString());
     QCOMPARE(PrefKeys::SongNo.get(), -1);
     QCOMPARE(PrefKeys::UseScale.get(), scalingSwitchedOn);
-    QCOMPARE(toasts.texts.contains(QStringLiteral("已自动为您设置了歌谱压缩处理来减少崩溃几率~")),
+    QCOMPARE(toasts.texts().contains(QStringLiteral("已自动为您设置了歌谱压缩处理来减少崩溃几率~")),
              scalingSwitchedOn);
-    QCOMPARE(sheets.confirmMessages, QStringList{StartHandOver::errorSheetText(image)});
-    QCOMPARE(sheets.lastRequest.actionLabels, QStringList{QStringLiteral("删除")});
+    QCOMPARE(sheets.texts(QStringLiteral("confirm")), QStringList{StartHandOver::errorSheetText(image)});
+    QCOMPARE(sheets.last()->actionLabels, QStringList{QStringLiteral("删除")});
     QCOMPARE(shown, 0);
     if (choosesDelete) {
         bool closes = false;
         auto answer = [](QCoro::Task<bool> task, bool* out) -> QCoro::Task<> {
             *out = co_await std::move(task);
         };
-        QVERIFY(LibraryTest::finishes(answer(sheets.lastRequest.onActionAsync(0), &closes)));
+        QVERIFY(LibraryTest::finishes(answer(sheets.last()->onAction(0), &closes)));
         QVERIFY(closes);
         QVERIFY(!QFile::exists(image));
     } else {
-        sheets.lastRequest.onClose();
+        sheets.last()->onClose();
         QVERIFY(QFile::exists(image));
     }
     QVERIFY(waitUntil([&shown]() { return shown == 1; }));

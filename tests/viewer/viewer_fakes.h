@@ -2,53 +2,6 @@
 
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/core/sheet_service.h"
-#include "app/core/toast_util.h"
-
-#include <QStringList>
-#include <functional>
-
-// Catches the toasts the viewer shows while it lives.
-class ToastCatcher : public ToastPresenter
-{
-public:
-    ToastCatcher() { ToastUtil::setPresenter(this); }
-    ~ToastCatcher() override { ToastUtil::setPresenter(nullptr); }
-    void present(const QString& text, int, bool, QObject*) override { texts << text; }
-    QStringList texts;
-};
-
-// Answers the sheets the viewer opens, and keeps what they asked.
-class SheetCatcher : public SheetService
-{
-public:
-    SheetCatcher() { SheetService::setInstance(this); }
-    ~SheetCatcher() override { SheetService::setInstance(nullptr); }
-    void showConfirmSheet(const QString& message, SheetRequest request) override
-    {
-        confirmMessages << message;
-        lastRequest = std::move(request);
-    }
-    void showMessageSheet(const QString&, SheetRequest) override {}
-    void showListPickerSheet(const QStringList& items, const QString& title,
-                             std::function<void(int)> onSelect, QObject*) override
-    {
-        pickerItems = items;
-        pickerTitle = title;
-        pickerSelect = std::move(onSelect);
-    }
-    void showTextInputSheet(const QString&, const QString&, const QString&,
-                            std::function<QCoro::Task<bool>(QString)>, std::function<void()>, bool,
-                            QObject*) override
-    {
-    }
-
-    QStringList confirmMessages;
-    SheetRequest lastRequest;
-    QStringList pickerItems;
-    QString pickerTitle;
-    std::function<void(int)> pickerSelect;
-};
 
 // A score of a book, as the book's list holds it.
 inline SongPtr makeScore(const SongBookPtr& book, qint64 id, qint64 no, const QString& letters = QString(),

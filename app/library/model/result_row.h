@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 // One row of a query result: each value under the column name the engine reported for it.
 // Values are qint64, double, QString, QByteArray or a null QVariant. The rows of one result
@@ -33,3 +34,30 @@ private:
 };
 
 QVariant rowValue(const ResultRow& row, const QString& column);
+
+// Reads the columns of one row by their stored type: an integer must be an integer, a text a
+// text. The first broken rule is kept as the error and later reads answer their default, so a
+// reader checks ok() once.
+class RowFields
+{
+public:
+    explicit RowFields(const ResultRow& row) : m_row(row) {}
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    qint64 requiredInt(const char* column);
+    QString requiredText(const char* column);
+    // Null gives the default; a value of another type is an error.
+    qint64 optionalInt(const char* column, qint64 defaultValue);
+    // Null gives the default; any other value is read as it converts.
+    QString optionalText(const char* column, const QString& defaultValue = QString());
+    // Null gives none; any other value is read as it converts.
+    std::optional<QString> nullableText(const char* column);
+
+private:
+    QVariant take(const char* column, int typeId, const char* wanted);
+
+    const ResultRow& m_row;
+    QString m_error;
+};

@@ -1,130 +1,43 @@
 #include "app/library/model/song.h"
 
+#include "app/core/json_fields.h"
+
 #include <QMetaType>
 
-namespace {
 using Json = nlohmann::ordered_json;
-
-QString typeNameOf(const QVariant& value)
-{
-    return value.isNull() ? QStringLiteral("null") : QString::fromLatin1(value.typeName());
-}
-
-bool readInteger(const ResultRow& row, const char* column, qint64& out, QString* error)
-{
-    const QVariant value = row.value(QLatin1String(column));
-    if (value.typeId() != QMetaType::LongLong) {
-        if (error)
-            *error = QStringLiteral("column %1 holds %2, not an integer")
-                         .arg(QLatin1String(column), typeNameOf(value));
-        return false;
-    }
-    out = value.toLongLong();
-    return true;
-}
-
-bool readText(const ResultRow& row, const char* column, QString& out, QString* error)
-{
-    const QVariant value = row.value(QLatin1String(column));
-    if (value.typeId() != QMetaType::QString) {
-        if (error)
-            *error = QStringLiteral("column %1 holds %2, not a text")
-                         .arg(QLatin1String(column), typeNameOf(value));
-        return false;
-    }
-    out = value.toString();
-    return true;
-}
-
-// Columns that may be null take their default; any value that is there is read as it converts.
-QString optionalText(const ResultRow& row, const char* column, const QString& fallback)
-{
-    const QVariant value = row.value(QLatin1String(column));
-    return value.isNull() ? fallback : value.toString();
-}
-
-std::optional<QString> optionalPath(const ResultRow& row, const char* column)
-{
-    const QVariant value = row.value(QLatin1String(column));
-    if (value.isNull())
-        return std::nullopt;
-    return value.toString();
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-bool jsonInteger(const Json& json, const char* key, qint64& out, QString* error, bool required,
-                 qint64 fallback = 0)
-{
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null()) {
-        if (required)
-            return fail(error, QStringLiteral("missing key ") + QLatin1String(key));
-        out = fallback;
-        return true;
-    }
-    if (!it->is_number_integer())
-        return fail(error, QStringLiteral("key %1 is not an integer").arg(QLatin1String(key)));
-    out = it->get<qint64>();
-    return true;
-}
-
-bool jsonText(const Json& json, const char* key, QString& out, QString* error, bool required,
-              const QString& fallback = QString())
-{
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null()) {
-        if (required)
-            return fail(error, QStringLiteral("missing key ") + QLatin1String(key));
-        out = fallback;
-        return true;
-    }
-    if (!it->is_string())
-        return fail(error, QStringLiteral("key %1 is not a text").arg(QLatin1String(key)));
-    out = QString::fromStdString(it->get<std::string>());
-    return true;
-}
-
-bool jsonTruth(const Json& json, const char* key, bool& out, QString* error)
-{
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return fail(error, QStringLiteral("missing key ") + QLatin1String(key));
-    if (!it->is_boolean())
-        return fail(error, QStringLiteral("key %1 is not a truth value").arg(QLatin1String(key)));
-    out = it->get<bool>();
-    return true;
-}
-} // namespace
 
 SongPtr Song::fromRow(const ResultRow& row, QString* error)
 {
     auto song = SongPtr::create();
-    if (!readInteger(row, "id", song->id, error) || !readInteger(row, "bookid", song->bookId, error) ||
-        !readText(row, "n", song->name, error) || !readText(row, "key", song->key, error) ||
-        !readInteger(row, "no", song->no, error) || !readText(row, "mt", song->multiTag, error) ||
-        !readInteger(row, "gid", song->gId, error) || !readInteger(row, "bid", song->bId, error) ||
-        !readInteger(row, "fs", song->fileSize, error))
+    RowFields fields(row);
+    song->id = fields.requiredInt("id");
+    song->bookId = fields.requiredInt("bookid");
+    song->name = fields.requiredText("n");
+    song->key = fields.requiredText("key");
+    song->no = fields.requiredInt("no");
+    song->multiTag = fields.requiredText("mt");
+    song->gId = fields.requiredInt("gid");
+    song->bId = fields.requiredInt("bid");
+    song->fileSize = fields.requiredInt("fs");
+    if (!fields.ok()) {
+        if (error)
+            *error = fields.error();
         return {};
+    }
     // Only the integer 1 marks an appendix score; 2, a text or null do not.
     const QVariant appendix = row.value(QStringLiteral("a"));
     song->isAddendum = appendix.typeId() == QMetaType::LongLong && appendix.toLongLong() == 1;
-    song->remark = optionalText(row, "remark", QString());
+    song->remark = fields.optionalText("remark");
     const QVariant strokes = row.value(QStringLiteral("numberofstrokes"));
     song->numberOfStrokes = strokes.typeId() == QMetaType::LongLong ? strokes.toLongLong() : 0;
-    song->firstLetter = optionalText(row, "firstletter", QStringLiteral("*"));
-    song->category = optionalText(row, "category", QString());
+    song->firstLetter = fields.optionalText("firstletter", QStringLiteral("*"));
+    song->category = fields.optionalText("category");
     song->timestamp = 0;
     song->isDeleted = false;
-    song->imagePath = optionalPath(row, "ip");
-    song->songPath = optionalPath(row, "gp");
-    song->accompanimentPath = optionalPath(row, "bp");
-    song->recordingPath = optionalPath(row, "rp");
+    song->imagePath = fields.nullableText("ip");
+    song->songPath = fields.nullableText("gp");
+    song->accompanimentPath = fields.nullableText("bp");
+    song->recordingPath = fields.nullableText("rp");
     song->hasRecording = song->recordingPath && !song->recordingPath->isEmpty();
     return song;
 }
@@ -132,25 +45,32 @@ SongPtr Song::fromRow(const ResultRow& row, QString* error)
 SongPtr Song::fromJson(const Json& json, QString* error)
 {
     if (!json.is_object()) {
-        fail(error, QStringLiteral("a score entry is not a JSON object"));
+        if (error)
+            *error = QStringLiteral("a score entry is not a JSON object");
         return {};
     }
     auto song = SongPtr::create();
-    if (!jsonInteger(json, "id", song->id, error, true) ||
-        !jsonInteger(json, "bookId", song->bookId, error, true) ||
-        !jsonText(json, "name", song->name, error, true) || !jsonInteger(json, "no", song->no, error, true) ||
-        !jsonText(json, "multiTag", song->multiTag, error, true) ||
-        !jsonTruth(json, "isAddendum", song->isAddendum, error) ||
-        !jsonInteger(json, "gId", song->gId, error, true) ||
-        !jsonInteger(json, "bId", song->bId, error, true) ||
-        !jsonText(json, "remark", song->remark, error, false) ||
-        !jsonText(json, "category", song->category, error, false) ||
-        !jsonInteger(json, "numberOfStrokes", song->numberOfStrokes, error, false) ||
-        !jsonText(json, "firstLetter", song->firstLetter, error, false, QStringLiteral("*")) ||
-        !jsonInteger(json, "fileSize", song->fileSize, error, false) ||
-        !jsonInteger(json, "timestamp", song->timestamp, error, true) ||
-        !jsonTruth(json, "isDeleted", song->isDeleted, error))
+    JsonFields fields(json);
+    song->id = fields.requiredInt("id");
+    song->bookId = fields.requiredInt("bookId");
+    song->name = fields.requiredText("name");
+    song->no = fields.requiredInt("no");
+    song->multiTag = fields.requiredText("multiTag");
+    song->isAddendum = fields.requiredBool("isAddendum");
+    song->gId = fields.requiredInt("gId");
+    song->bId = fields.requiredInt("bId");
+    song->remark = fields.optionalText("remark");
+    song->category = fields.optionalText("category");
+    song->numberOfStrokes = fields.optionalInt("numberOfStrokes", 0);
+    song->firstLetter = fields.optionalText("firstLetter", QStringLiteral("*"));
+    song->fileSize = fields.optionalInt("fileSize", 0);
+    song->timestamp = fields.requiredInt("timestamp");
+    song->isDeleted = fields.requiredBool("isDeleted");
+    if (!fields.ok()) {
+        if (error)
+            *error = fields.error();
         return {};
+    }
     song->key = QString();
     return song;
 }

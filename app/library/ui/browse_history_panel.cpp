@@ -3,6 +3,7 @@
 #include "app/library/browse_history_controller.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/row_list.h"
 #include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,16 +81,8 @@ BrowseHistoryPanel::BrowseHistoryPanel(BrowseHistoryController* controller, std:
     connect(clear, &QPushButton::clicked, this, &BrowseHistoryPanel::clearAll);
     column->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    m_rows->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    m_rows = new RowList(this);
+    column->addWidget(m_rows, 1);
     if (m_controller) {
         connect(m_controller, &BrowseHistoryController::entriesChanged, this, &BrowseHistoryPanel::rebuild);
     }
@@ -105,25 +97,19 @@ void BrowseHistoryPanel::clearAll()
 
 int BrowseHistoryPanel::rowCount() const
 {
-    return m_rows->count() - 1;
+    return m_rows->rowCount();
 }
 
 QWidget* BrowseHistoryPanel::row(int index) const
 {
-    QLayoutItem* item = m_rows->itemAt(index);
-    return item ? item->widget() : nullptr;
+    return m_rows->row(index);
 }
 
 void BrowseHistoryPanel::rebuild()
 {
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+    m_rows->clearRows();
     if (!m_controller)
         return;
-    int at = 0;
     QPointer<BrowseHistoryController> controller = m_controller;
     for (const auto& entry : m_controller->entries()) {
         auto* row = new HistoryRow(
@@ -133,7 +119,7 @@ void BrowseHistoryPanel::rebuild()
                     controller->openEntry(entry);
             },
             this);
-        m_rows->insertWidget(at++, row);
+        m_rows->addRow(row);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 class BrowseHistoryController;
-class QVBoxLayout;
+class RowList;
 
 // The history side panel "浏览记录": the browse history, newest first; a tap opens the entry's
 // score and "清空" empties the history at once.
@@ -27,5 +27,5 @@ private:
     void rebuild();
 
     QPointer<BrowseHistoryController> m_controller;
-    QVBoxLayout* m_rows = nullptr;
+    RowList* m_rows = nullptr;
 };

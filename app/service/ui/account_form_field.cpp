@@ -8,10 +8,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-AccountFormField::AccountFormField(TextField* input, FormKey* form, QString fieldName, Options options,
-                                   QWidget* parent)
-    : QWidget(parent), m_input(input), m_form(form), m_fieldName(std::move(fieldName))
+AccountFormField::AccountFormField(FormKey* form, QString fieldName, QWidget* parent)
+    : QWidget(parent), m_input(form ? form->input(fieldName) : nullptr), m_form(form),
+      m_fieldName(std::move(fieldName))
 {
+    const FormKey::Look options = form ? form->look(m_fieldName) : FormKey::Look();
     setObjectName(QStringLiteral("field_") + m_fieldName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 2, 0, 2);
@@ -48,6 +49,17 @@ AccountFormField::AccountFormField(TextField* input, FormKey* form, QString fiel
     if (m_form)
         connect(m_form, &FormKey::errorsChanged, this, &AccountFormField::showError);
     showError();
+}
+
+QList<AccountFormField*> addFormFields(FormKey* form, QBoxLayout* layout, QWidget* parent)
+{
+    QList<AccountFormField*> fields;
+    for (const QString& name : form->fields()) {
+        auto* field = new AccountFormField(form, name, parent);
+        layout->addWidget(field);
+        fields << field;
+    }
+    return fields;
 }
 
 void AccountFormField::setHint(const QString& hint)

@@ -5,25 +5,18 @@
 #include <QWidget>
 
 class FormKey;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class TextField;
 
-// One field of an account form: an optional label, a line edit that follows the controller's
-// input both ways, and the form's message for the field under it.
+// One field of an account form, shown as the form describes it: an optional label, a line edit
+// that follows the field's input both ways, and the form's message for the field under it.
 class AccountFormField : public QWidget
 {
     Q_OBJECT
 public:
-    struct Options
-    {
-        QString hint;
-        QString label;
-        bool obscured = false; // the typed characters are hidden
-    };
-
-    AccountFormField(TextField* input, FormKey* form, QString fieldName, Options options,
-                     QWidget* parent = nullptr);
+    AccountFormField(FormKey* form, QString fieldName, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
     QLabel* errorLabel() const { return m_error; }
@@ -42,3 +35,6 @@ private:
     QLineEdit* m_edit = nullptr;
     QLabel* m_error = nullptr;
 };
+
+// A widget for every field of the form, in the form's order, added to the layout.
+QList<AccountFormField*> addFormFields(FormKey* form, QBoxLayout* layout, QWidget* parent);

@@ -41,14 +41,10 @@ AccountLoginForm::AccountLoginForm(AccountController* controller, QWidget* paren
     m_tabs->setCurrentIndex(controller->identityTab());
     column->addWidget(m_tabs);
 
-    m_identity =
-        new AccountFormField(&controller->identityInput, &controller->loginForm, QStringLiteral("identity"),
-                             {controller->identityHint(), {}, false}, this);
-    m_password =
-        new AccountFormField(&controller->passwordInput, &controller->loginForm, QStringLiteral("password"),
-                             {QStringLiteral("请输入密码"), {}, true}, this);
-    column->addWidget(m_identity);
-    column->addWidget(m_password);
+    const auto fields = addFormFields(&controller->loginForm, column, this);
+    m_identity = fields.at(0);
+    m_password = fields.at(1);
+    m_identity->setHint(controller->identityHint());
 
     QPointer<AccountController> account(controller);
     auto* login = buildLabelButton(

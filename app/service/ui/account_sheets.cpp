@@ -58,24 +58,13 @@ BottomSheetPanel* AccountSheets::openRegistrationSheet(AccountController* contro
     controller->registrationForm.reset();
     QVBoxLayout* column = nullptr;
     QWidget* box = formBox(&column);
-    auto* name = new AccountFormField(&controller->registerNameInput, &controller->registrationForm,
-                                      QStringLiteral("name"),
-                                      {QStringLiteral("账号，可用字母、数字或下划线"), {}, false}, box);
-    auto* password =
-        new AccountFormField(&controller->registerPasswordInput, &controller->registrationForm,
-                             QStringLiteral("password"), {QStringLiteral("请输入密码"), {}, true}, box);
-    auto* again = new AccountFormField(&controller->registerPasswordAgainInput, &controller->registrationForm,
-                                       QStringLiteral("passwordAgain"),
-                                       {QStringLiteral("再次输入密码"), {}, true}, box);
-    column->addWidget(name);
-    column->addWidget(password);
-    column->addWidget(again);
+    const auto fields = addFormFields(&controller->registrationForm, column, box);
     auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
-    pressActionOnEnter(again, holder);
+    pressActionOnEnter(fields.constLast(), holder);
     auto* panel = show(
         box, QStringLiteral("注册"), QStringLiteral("注册"), context,
         [account]() { return account ? account->registerAccount() : closeAnyway(); }, holder);
-    name->edit()->setFocus();
+    fields.constFirst()->edit()->setFocus();
     return panel;
 }
 
@@ -86,21 +75,13 @@ BottomSheetPanel* AccountSheets::openProfileSheet(AccountController* controller,
     QPointer<AccountController> account(controller);
     QVBoxLayout* column = nullptr;
     QWidget* box = formBox(&column);
-    auto* name = new AccountFormField(&controller->profileNameInput, &controller->profileForm,
-                                      QStringLiteral("name"), {{}, QStringLiteral("姓名")}, box);
-    auto* qq = new AccountFormField(&controller->profileQqInput, &controller->profileForm,
-                                    QStringLiteral("qq"), {{}, QStringLiteral("QQ")}, box);
-    auto* email = new AccountFormField(&controller->profileEmailInput, &controller->profileForm,
-                                       QStringLiteral("email"), {{}, QStringLiteral("电子邮箱")}, box);
-    column->addWidget(name);
-    column->addWidget(qq);
-    column->addWidget(email);
+    const auto fields = addFormFields(&controller->profileForm, column, box);
     auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
-    pressActionOnEnter(email, holder);
+    pressActionOnEnter(fields.constLast(), holder);
     auto* panel = show(
         box, QStringLiteral("修改资料"), QStringLiteral("修改"), context,
         [account]() { return account ? account->saveProfile() : closeAnyway(); }, holder);
-    name->edit()->setFocus();
+    fields.constFirst()->edit()->setFocus();
     return panel;
 }
 
@@ -110,13 +91,10 @@ BottomSheetPanel* AccountSheets::openPhoneSheet(AccountController* controller, M
     QPointer<AccountController> account(controller);
     QVBoxLayout* column = nullptr;
     QWidget* box = formBox(&column);
-    auto* phone =
-        new AccountFormField(&controller->phoneInput, &controller->phoneForm, QStringLiteral("phone"),
-                             {QStringLiteral("请输入手机号码"), {}, false}, box);
+    auto* phone = new AccountFormField(&controller->phoneForm, QStringLiteral("phone"), box);
     column->addWidget(phone);
     auto* codeRow = new QHBoxLayout();
-    auto* code = new AccountFormField(&controller->codeInput, &controller->phoneForm, QStringLiteral("code"),
-                                      {QStringLiteral("请输入验证码"), {}, false}, box);
+    auto* code = new AccountFormField(&controller->phoneForm, QStringLiteral("code"), box);
     codeRow->addWidget(code, 1);
     // Always enabled, with no countdown: every press asks for a code.
     auto* request = new QPushButton(QStringLiteral("获取验证码"), box);
@@ -151,21 +129,12 @@ BottomSheetPanel* AccountSheets::openPasswordSheet(AccountController* controller
     QPointer<AccountController> account(controller);
     QVBoxLayout* column = nullptr;
     QWidget* box = formBox(&column);
-    auto* old = new AccountFormField(&controller->oldPasswordInput, &controller->passwordForm,
-                                     QStringLiteral("old"), {{}, QStringLiteral("原密码"), true}, box);
-    auto* fresh = new AccountFormField(&controller->newPasswordInput, &controller->passwordForm,
-                                       QStringLiteral("new"), {{}, QStringLiteral("新密码"), true}, box);
-    auto* confirm =
-        new AccountFormField(&controller->confirmPasswordInput, &controller->passwordForm,
-                             QStringLiteral("confirm"), {{}, QStringLiteral("确认新密码"), true}, box);
-    column->addWidget(old);
-    column->addWidget(fresh);
-    column->addWidget(confirm);
+    const auto fields = addFormFields(&controller->passwordForm, column, box);
     auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
-    pressActionOnEnter(confirm, holder);
+    pressActionOnEnter(fields.constLast(), holder);
     auto* panel = show(
         box, QStringLiteral("修改资料"), QStringLiteral("修改"), context,
         [account]() { return account ? account->changePassword() : closeAnyway(); }, holder);
-    old->edit()->setFocus();
+    fields.constFirst()->edit()->setFocus();
     return panel;
 }

@@ -1,6 +1,6 @@
 #include "app/shell/ui/bar_button.h"
 
-#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
 
 #include <QMouseEvent>
@@ -79,14 +79,14 @@ void BarButton::paintEvent(QPaintEvent*)
     if (m_hover || isDown())
         painter.fillRect(rect(), QColor(255, 255, 255, isDown() ? 56 : 28));
     painter.setPen(m_color);
-    const QString glyphText = IconGlyphs::glyph(m_glyph);
+    const QString glyphText = AppIcons::glyph(m_glyph);
     if (!m_showLabel) {
-        painter.setFont(IconGlyphs::font(m_iconSize));
+        painter.setFont(AppIcons::font(m_iconSize));
         painter.drawText(rect(), Qt::AlignCenter, glyphText);
         return;
     }
     const int top = (height() - m_iconSize - kLabelBox) / 2;
-    painter.setFont(IconGlyphs::font(m_iconSize));
+    painter.setFont(AppIcons::font(m_iconSize));
     painter.drawText(QRect(0, top, width(), m_iconSize), Qt::AlignCenter, glyphText);
     // The label keeps to one line and shrinks until it fits the button's width.
     QFont font = TextStyles::font(12);

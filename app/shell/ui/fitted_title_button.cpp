@@ -1,5 +1,6 @@
 #include "app/shell/ui/fitted_title_button.h"
 
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/text_styles.h"
 
@@ -58,8 +59,8 @@ void FittedTitleButton::paintEvent(QPaintEvent*)
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font).elidedText(m_title, Qt::ElideRight, available));
     if (m_dropDown) {
-        painter.setFont(IconGlyphs::font(16));
+        painter.setFont(AppIcons::font(16));
         painter.drawText(QRect(textRect.right() + 2, 0, markWidth, height()), Qt::AlignCenter,
-                         IconGlyphs::glyph(IconGlyphs::kDropDown));
+                         AppIcons::glyph(IconGlyphs::kDropDown));
     }
 }

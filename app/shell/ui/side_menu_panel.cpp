@@ -3,6 +3,7 @@
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/side_menu_controller.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/label_button.h"
 #include "app/widgets/text_styles.h"
@@ -38,8 +39,8 @@ MenuEntry actionEntry(const QString& label, HomeController::Action action)
 QToolButton* headerIcon(int glyph, const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setText(IconGlyphs::glyph(glyph));
-    button->setFont(IconGlyphs::font(22));
+    button->setText(AppIcons::glyph(glyph));
+    button->setFont(AppIcons::font(22));
     button->setToolTip(tooltip);
     button->setObjectName(tooltip);
     button->setAutoRaise(true);

@@ -7,6 +7,7 @@
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/player_icons.h"
+#include "app/widgets/app_icons.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ void MiniPlayerBar::refresh()
     m_title->setText(m_controller->title());
     m_downloadMark->setVisible(m_downloading && m_controller->stateIcon() != 0);
     if (m_downloading)
-        m_downloadMark->setPixmap(PlayerIcons::icon(m_controller->stateIcon(), 16, Qt::white).pixmap(16, 16));
+        m_downloadMark->setPixmap(AppIcons::icon(m_controller->stateIcon(), 16, Qt::white).pixmap(16, 16));
     m_progress->setValue(int(m_controller->progress() * 1000));
     m_progress->setStyleSheet(QStringLiteral("QProgressBar{background: rgba(255,255,255,60); border: 0;}"
                                              "QProgressBar::chunk{background: %1;}")

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QString>
 
 class QAbstractButton;
+class QWidget;
 
-// Draws the player's glyphs (the code points PlayController publishes) with the icon font.
+// The player's icon-only buttons, drawing the code points PlayController publishes.
 namespace PlayerIcons {
-QIcon icon(int playerCodePoint, int pixelSize, const QColor& color);
 // An icon-only tool button of the player.
 QAbstractButton* makeButton(int playerCodePoint, const QString& toolTip, int pixelSize, QWidget* parent,
                             const QColor& color = Qt::white);

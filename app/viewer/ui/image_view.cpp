@@ -3,6 +3,7 @@
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/core/theme_colors.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
@@ -362,8 +363,8 @@ void ImageView::paintEvent(QPaintEvent*)
     }
     if (showsPlaceholder()) {
         painter.setPen(QColor::fromRgba(kPlaceholderGrey));
-        painter.setFont(IconGlyphs::font(200));
-        painter.drawText(rect(), Qt::AlignCenter, IconGlyphs::glyph(IconGlyphs::kPlaceholder));
+        painter.setFont(AppIcons::font(200));
+        painter.drawText(rect(), Qt::AlignCenter, AppIcons::glyph(IconGlyphs::kPlaceholder));
     }
     if (m_model->downloading()) {
         // The circular progress mark, stroke 4, in the middle of the view.

@@ -1,8 +1,10 @@
 #include "app/viewer/ui/same_name_panel.h"
 
 #include "app/core/registry.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/row_list.h"
 #include "app/widgets/text_styles.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/ui/score_row.h"
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,8 +19,8 @@ namespace {
 QToolButton* stepButton(int glyph, const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setText(IconGlyphs::glyph(glyph));
-    button->setFont(IconGlyphs::font(24));
+    button->setText(AppIcons::glyph(glyph));
+    button->setFont(AppIcons::font(24));
     button->setToolTip(tooltip);
     button->setObjectName(tooltip);
     button->setAutoRaise(true);
@@ -54,16 +55,8 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     bar->addBarWidget(next);
     column->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    m_rows->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    m_rows = new RowList(this);
+    column->addWidget(m_rows, 1);
 
     QPointer<SameNamePanelController> controller(m_controller);
     connect(previous, &QToolButton::clicked, this, [controller]() {
@@ -88,21 +81,14 @@ SameNamePanel::~SameNamePanel()
 
 int SameNamePanel::rowCount() const
 {
-    return m_rows->count() - 1;
+    return m_rows->rowCount();
 }
 
 void SameNamePanel::rebuildRows()
 {
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    int at = 0;
-    for (const auto& song : m_controller->list()) {
-        auto* row = new ScoreRow(song, ScoreRowMode::book, m_selection, m_onPick, 0, this);
-        m_rows->insertWidget(at++, row);
-    }
+    m_rows->clearRows();
+    for (const auto& song : m_controller->list())
+        m_rows->addRow(new ScoreRow(song, ScoreRowMode::book, m_selection, m_onPick, 0, this));
     m_selection->setCurrent(m_controller->selection());
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QLabel;
-class QVBoxLayout;
+class RowList;
 class SameNamePanelController;
 class ScoreSelection;
 
@@ -34,5 +34,5 @@ private:
     std::function<void(const SongPtr&)> m_onPick;
     ScoreSelection* m_selection = nullptr;
     QLabel* m_title = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    RowList* m_rows = nullptr;
 };

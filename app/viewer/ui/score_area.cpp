@@ -1,5 +1,6 @@
 #include "app/viewer/ui/score_area.h"
 
+#include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/text_styles.h"
 #include "app/songs/score_audio_files.h"
@@ -57,9 +58,9 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("ScoreArea"));
     m_view = new ImageView(score ? score->scoreNotifier() : nullptr, this);
     m_toolbar = new ScoreToolbar(score, this);
-    m_stopRecording = new QPushButton(IconGlyphs::glyph(IconGlyphs::kStopRecording), this);
+    m_stopRecording = new QPushButton(AppIcons::glyph(IconGlyphs::kStopRecording), this);
     m_stopRecording->setObjectName(QStringLiteral("stopRecording"));
-    m_stopRecording->setFont(IconGlyphs::font(24));
+    m_stopRecording->setFont(AppIcons::font(24));
     m_stopRecording->setFixedSize(48, 48);
     m_stopRecording->setToolTip(QStringLiteral("停止录音"));
     m_stopRecording->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #FF5722; "

@@ -1,6 +1,6 @@
 #include "app/viewer/ui/score_toolbar.h"
 
-#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/text_styles.h"
 #include "app/viewer/score_controller.h"
@@ -36,8 +36,8 @@ protected:
         if (isDown() || underMouse())
             painter.fillRect(rect(), QColor(255, 255, 255, isDown() ? 56 : 28));
         painter.setPen(Qt::white);
-        painter.setFont(IconGlyphs::font(18));
-        painter.drawText(QRect(0, 3, width(), 20), Qt::AlignCenter, IconGlyphs::glyph(m_glyph));
+        painter.setFont(AppIcons::font(18));
+        painter.drawText(QRect(0, 3, width(), 20), Qt::AlignCenter, AppIcons::glyph(m_glyph));
         QFont font = TextStyles::font(10);
         painter.setFont(font);
         painter.drawText(QRect(0, 23, width(), 14), Qt::AlignCenter, text());
