@@ -399,7 +399,7 @@ void PlayControllerTest::downloadedSongOfTheWrongSize()
         QCOMPARE(backend()->calls, QStringList({"play " + target}));
         QCOMPARE(QFileInfo(target).size(), asks ? 2048 : 20);
     } else {
-        QVERIFY(waitUntil([&]() { return m_toasts.texts.contains(QStringLiteral("下载失败")); }));
+        QVERIFY(waitUntil([&]() { return m_toasts.texts().contains(QStringLiteral("下载失败")); }));
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
