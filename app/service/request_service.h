@@ -2,7 +2,7 @@
 
 #include "app/service/request_result.h"
 #include "app/service/rest_client.h"
-#include "app/core/enums.h"
+#include "app/service/model/service_enums.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

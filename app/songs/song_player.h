@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/audio_backend.h"
-#include "app/core/enums.h"
+#include "app/songs/model/song_enums.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

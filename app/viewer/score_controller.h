@@ -5,6 +5,8 @@
 #include "app/library/model/song_book.h"
 #include "app/core/base_controller.h"
 #include "app/core/enums.h"
+#include "app/library/model/library_enums.h"
+#include "app/songs/model/song_enums.h"
 #include "app/viewer/score_scroll_target.h"
 
 #include <QColor>

@@ -1,4 +1,8 @@
 #include "app/core/enums.h"
+#include "app/library/model/library_enums.h"
+#include "app/service/model/service_enums.h"
+#include "app/songs/model/song_enums.h"
+#include "app/viewer/model/viewer_enums.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/service/account_controller.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class AccountController;
 class AccountLoginForm;
 class AccountProfileView;
 class QLabel;

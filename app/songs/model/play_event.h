@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/enums.h"
+#include "app/songs/model/song_enums.h"
 #include "app/songs/model/music_ptr.h"
 
 // The kinds of a play event are the shared "MediaStatus" values.

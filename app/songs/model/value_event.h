@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/enums.h"
+#include "app/songs/model/song_enums.h"
 
 #include <QVariant>
 

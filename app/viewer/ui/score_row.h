@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/model/song.h"
-#include "app/core/enums.h"
+#include "app/viewer/model/viewer_enums.h"
 
 #include <QPointer>
 #include <QWidget>
