@@ -1,6 +1,7 @@
 #include "app/service/file_download.h"
 
 #include "app/service/host_list.h"
+#include "app/service/reply_deleter.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
@@ -23,18 +24,6 @@ QStringList& downloaded()
     static QStringList files;
     return files;
 }
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const
-    {
-        if (!reply)
-            return;
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 
 bool isSuccessStatus(int status)
 {
