@@ -43,6 +43,4 @@ QString uploadHost();
 QStringList knownHostUrls();
 // A new host with the default speed, read once per process from "Speed".
 QSharedPointer<HostEntry> makeHostEntry(const QString& url, int group, int kind);
-
-void resetForTests();
 } // namespace HostList

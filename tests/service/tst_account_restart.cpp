@@ -86,7 +86,7 @@ void AccountRestartTest::programLogsInAgainAfterARestart()
     const QString password = QStringLiteral("Rs-7 pw");
     {
         TestEnvironment env;
-        ServiceTestState::reset();
+        ServiceTestState serviceState;
         PrefKeys::TestApiHost.set(m_service.apiUrl());
         UserAccount record;
         record.loginName = name;

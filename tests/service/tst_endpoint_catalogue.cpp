@@ -786,6 +786,7 @@ private Q_SLOTS:
 private:
     RecordingServer m_server;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void EndpointCatalogueTest::initTestCase()
@@ -796,7 +797,7 @@ void EndpointCatalogueTest::initTestCase()
 void EndpointCatalogueTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     PrefKeys::TestApiHost.set(m_server.url());
     m_server.requests.clear();
 }

@@ -98,13 +98,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     CapturedToasts m_toasts;
 };
 
 void HostListTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     m_toasts.texts.clear();
     ToastUtil::setPresenter(&m_toasts);
 }
@@ -114,7 +115,7 @@ void HostListTest::cleanup()
     ToastUtil::setPresenter(nullptr);
     SheetService::setInstance(nullptr);
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void HostListTest::speedSamples()

@@ -74,19 +74,20 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     QTemporaryDir m_dir;
 };
 
 void LocalServiceTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
 }
 
 void LocalServiceTest::cleanup()
 {
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void LocalServiceTest::unsignedRequestIsRefused()

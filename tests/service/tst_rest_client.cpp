@@ -55,6 +55,7 @@ private Q_SLOTS:
 private:
     LocalServiceLauncher m_service;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void RestClientTest::initTestCase()
@@ -66,7 +67,7 @@ void RestClientTest::initTestCase()
 void RestClientTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     PrefKeys::TestApiHost.set(m_service.apiUrl());
     QVERIFY(m_service.clearFaults());
 }

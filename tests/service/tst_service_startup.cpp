@@ -37,7 +37,7 @@ private Q_SLOTS:
 void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
 {
     TestEnvironment env;
-    ServiceTestState::reset();
+    ServiceTestState serviceState;
     LocalServiceLauncher silent(LocalServiceLauncher::Options{{}, {}, {}, {QStringLiteral("*=hang")}, {}});
     QString error;
     QVERIFY2(silent.start(&error), qPrintable(error));
@@ -45,7 +45,7 @@ void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
          {OnlineConfigKeys::ApiHost2, OnlineConfigKeys::ApiHost11, OnlineConfigKeys::SecondaryApiHost2,
           OnlineConfigKeys::SecondaryApiHost11, OnlineConfigKeys::FinalApiHost})
         storeConfig(key, silent.apiUrl());
-    OnlineConfig::resetForTests(QStringList());
+    serviceState.restart(QStringList());
     RestClient::setTimeoutMillisForTests(800);
 
     ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
@@ -77,7 +77,6 @@ void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
         5000));
     QVERIFY(waitUntil(
         [&env] { return env.logLines.contains(QStringLiteral("OnlineConfig update failed: 请求超时")); }));
-    ServiceTestState::reset();
 }
 
 void ServiceStartupTest::closeStepRemovesCachedDownloads_data()
@@ -91,7 +90,7 @@ void ServiceStartupTest::closeStepRemovesCachedDownloads()
 {
     QFETCH(bool, clearCache);
     TestEnvironment env;
-    ServiceTestState::reset();
+    ServiceTestState serviceState;
     RecordingServer server;
     const QString url = server.start();
     server.setRawReply("GET", QStringLiteral("/a.png"), "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");

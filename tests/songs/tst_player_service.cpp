@@ -37,6 +37,7 @@ private:
     MusicPtr item(qint64 musicId, qint64 imageId);
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     std::unique_ptr<LocalServiceLauncher> m_service;
     std::unique_ptr<PluginRegistrar> m_registrar;
     FakeAudioPlayerFactory* m_factory = nullptr;
@@ -53,7 +54,7 @@ void PlayerServiceTest::init()
         QSKIP("the sample audio was not made (target sample-audio)");
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     LocalServiceLauncher::Options options;
     options.contentDir = content;
     options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
@@ -98,7 +99,7 @@ void PlayerServiceTest::cleanup()
     m_registrar.reset();
     m_service.reset();
     LoginGuard::install({});
-    ServiceTestState::reset();
+    m_serviceState.reset();
     m_env.reset();
 }
 

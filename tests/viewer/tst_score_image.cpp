@@ -38,7 +38,6 @@ struct Service
 {
     Service()
     {
-        ServiceTestState::reset();
         LocalServiceLauncher::Options options;
         options.contentDir = content.path();
         launcher = std::make_unique<LocalServiceLauncher>(options);
@@ -55,6 +54,7 @@ struct Service
         return true;
     }
     int downloads() { return launcher->requestCount(QStringLiteral("/download/image")); }
+    ServiceTestState state;
     QTemporaryDir content;
     std::unique_ptr<LocalServiceLauncher> launcher;
 };
@@ -64,7 +64,8 @@ class ScoreImageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { ServiceTestState::reset(); }
+    void init() { m_serviceState.emplace(); }
+    void cleanup() { m_serviceState.reset(); }
     void imagePath_data();
     void imagePath();
     void downloadThenShow();
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void sizeMismatchFetchesAgain_data();
     void sizeMismatchFetchesAgain();
     void failedRefreshKeepsTheImage();
+
+private:
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void ScoreImageTest::imagePath_data()
