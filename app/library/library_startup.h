@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/custom_books.h"
+#include "app/library/song_book_list.h"
 #include "app/core/registry.h"
 
 #include <QCoro/QCoroTask>
