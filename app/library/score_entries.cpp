@@ -43,10 +43,10 @@ QCoro::Task<SongPtr> findSongById(qint64 catalogueId)
 {
     const auto result = co_await queryDatabase(booksPath(), QStringLiteral("select * from Image where id=") +
                                                                 QString::number(catalogueId));
-    if (!result || result->rows.isEmpty())
+    if (!result.ok() || result.rows.isEmpty())
         co_return SongPtr();
     QString error;
-    SongPtr song = Song::fromRow(result->firstRow(), &error);
+    SongPtr song = Song::fromRow(result.firstRow(), &error);
     if (!song) {
         logError(QStringLiteral("findSongById"), error);
         co_return SongPtr();
@@ -94,9 +94,9 @@ QCoro::Task<QList<SongPtr>> listRecordedScores()
     const auto result = co_await queryDatabase(
         booksPath(),
         QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
-    if (!result)
+    if (!result.ok())
         co_return songs;
-    for (const ResultRow& row : result->rows) {
+    for (const ResultRow& row : result.rows) {
         QString error;
         SongPtr song = Song::fromRow(row, &error);
         if (!song) {
@@ -113,7 +113,7 @@ QCoro::Task<qint64> maxBookId()
 {
     const auto result =
         co_await queryDatabase(booksPath(), QStringLiteral("select max(id) as maxId from Book"));
-    co_return result ? integerOf(*result, QStringLiteral("maxId")) : 0;
+    co_return result.ok() ? integerOf(result, QStringLiteral("maxId")) : 0;
 }
 
 QCoro::Task<CatalogueTimestamps> maxCatalogueTimestamps()

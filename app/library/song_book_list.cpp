@@ -107,9 +107,9 @@ QCoro::Task<> applyFollowedBooks()
     const auto result =
         co_await queryDatabase(databaseFilePath(QLatin1String(kPersonalDatabase)),
                                QStringLiteral("select BookId,IsFavorite,OrderIndex from Book"));
-    if (!result)
+    if (!result.ok())
         co_return;
-    for (const ResultRow& row : result->rows) {
+    for (const ResultRow& row : result.rows) {
         const SongBookPtr book = findBookById(row.value(QStringLiteral("BookId")).toLongLong());
         if (!book)
             continue;
