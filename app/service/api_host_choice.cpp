@@ -46,12 +46,12 @@ namespace {
 QCoro::Task<> checkHost(QString host, TextKey disabledKey, QString logWord)
 {
     const auto result = co_await pingService(host);
-    if (result.success) {
+    if (result.success()) {
         disabledKey.set(QString());
         co_return;
     }
     disabledKey.set(host);
-    logMessage(logWord + host + QStringLiteral(" error ") + result.error->description());
+    logMessage(logWord + host + QStringLiteral(" error ") + result.error()->description());
 }
 } // namespace
 

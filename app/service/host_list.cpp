@@ -80,12 +80,12 @@ QCoro::Task<> HostList::probeHost(QSharedPointer<HostEntry> host)
     // The host is shared: when the list is replaced meanwhile, the result lands on the old
     // host and goes with it.
     const auto result = co_await pingService(host->url);
-    if (result.success) {
+    if (result.success()) {
         host->ping = static_cast<int>(elapsed.elapsed());
         co_return;
     }
     host->ping = HostEntry::kFailedPing;
-    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") + result.error->description());
+    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") + result.error()->description());
 }
 
 QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)
@@ -115,13 +115,13 @@ QCoro::Task<bool> HostList::refreshHostList()
     else if (chosen == hosts().configHost(OnlineConfigKeys::ApiHost2))
         line = 2;
     auto result = co_await requestHostList(line);
-    if (!result.success) {
+    if (!result.success()) {
         logMessage(QStringLiteral("refreshHostList ") + requestResultErrorText(result));
         co_return false;
     }
     // What is stored is the list in force, so the next start reads the same hosts.
-    PrefKeys::Hosts.set(QString::fromStdString(result.data.toJson().dump()));
-    hosts().hostConfig() = std::move(result.data);
+    PrefKeys::Hosts.set(QString::fromStdString(result.data().toJson().dump()));
+    hosts().hostConfig() = std::move(result).data();
     probeAll(hosts().hostConfig()->downloadHosts);
     co_return true;
 }

@@ -77,12 +77,12 @@ QCoro::Task<> refreshOnlineConfig()
     const QString oldHost = ServiceHostState::current().selectApiHost();
     const qint64 since = PrefKeys::ConfigTimestamp.get();
     const auto result = co_await fetchOnlineConfig(since);
-    if (!result.success) {
+    if (!result.success()) {
         logMessage(QStringLiteral("OnlineConfig update failed: ") + requestResultErrorText(result));
         co_return;
     }
     qint64 newest = 0;
-    for (const auto& entry : result.data) {
+    for (const auto& entry : result.data()) {
         newest = std::max(newest, entry.timestamp);
         if (OnlineConfigKeys::isHostKey(entry.key) && !entry.value.isEmpty() &&
             !HostEntry::isAbsoluteHttpUrl(entry.value)) {

@@ -91,7 +91,7 @@ void AccountRestartTest::programLogsInAgainAfterARestart()
         UserAccount record;
         record.loginName = name;
         record.password = password;
-        QVERIFY(QCoro::waitFor(saveAccount(record)).success);
+        QVERIFY(QCoro::waitFor(saveAccount(record)).success());
     }
 
     const QString folder = m_home.filePath(QStringLiteral("data/Velmora/Velmora"));

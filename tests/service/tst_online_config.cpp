@@ -241,14 +241,14 @@ void OnlineConfigTest::fallbackHostIsTriedOncePerProcess()
     m_serviceState->restart(QStringList{refusedUrl(), fallback.apiUrl()});
 
     auto first = QCoro::waitFor(fetchOnlineConfig(0));
-    QVERIFY2(first.success, qPrintable(requestResultErrorText(first)));
-    QCOMPARE(first.data.size(), 1);
-    QCOMPARE(first.data.at(0).value, QStringLiteral("4321"));
+    QVERIFY2(first.success(), qPrintable(requestResultErrorText(first)));
+    QCOMPARE(first.data().size(), 1);
+    QCOMPARE(first.data().at(0).value, QStringLiteral("4321"));
     QVERIFY(OnlineConfig::remainingFallbackHosts().isEmpty());
 
     // The list is spent: the failing host's envelope decides now.
     auto second = QCoro::waitFor(fetchOnlineConfig(0));
-    QVERIFY(!second.success);
+    QVERIFY(!second.success());
     QCOMPARE(requestResultErrorText(second), QStringLiteral("Bad Gateway"));
     QCOMPARE(fallback.requestCount(QStringLiteral("/config")), 1);
     QCOMPARE(primary.requestCount(QStringLiteral("/config")), 2);

@@ -146,8 +146,8 @@ void RestClientTest::envelopeFromTheService()
     RestClient second;
     const auto result = QCoro::waitFor(
         requestService<nlohmann::ordered_json>(second, HttpMethod::get, QStringLiteral("/ping")));
-    QCOMPARE(result.success, success);
-    if (!result.success && !msg.isEmpty())
+    QCOMPARE(result.success(), success);
+    if (!result.success() && !msg.isEmpty())
         QCOMPARE(requestResultErrorText(result), msg);
 }
 
@@ -187,7 +187,7 @@ void RestClientTest::errorTextOfAResult()
         failed ? RequestResult<QString>::failure(message) : RequestResult<QString>::ok(QString());
     QCOMPARE(::requestResultErrorText(result), text);
     if (failed)
-        QCOMPARE(result.error->description(), QStringLiteral("Exception: ") + message);
+        QCOMPARE(result.error()->description(), QStringLiteral("Exception: ") + message);
 }
 
 void RestClientTest::headersAreFixedWhenTheClientIsMade()
