@@ -60,7 +60,10 @@ StartSteps StartSequence::appSteps(ShowMainPage showMainPage)
     steps.awaited = librarySteps();
     // Last: the guard against a score image that made the previous run fail, the automatic
     // log-in and the hand-over to the main page.
-    steps.awaited.push_back([showMainPage](AppService&) { return StartHandOver::scoreImageErrorGuard(showMainPage); });
+    const auto once = std::make_shared<StartHandOver::Once>();
+    steps.awaited.push_back([once, showMainPage](AppService&) {
+        return StartHandOver::scoreImageErrorGuard(once, showMainPage);
+    });
     return steps;
 }
 
