@@ -85,7 +85,8 @@ QCoro::Task<> HostList::probeHost(QSharedPointer<HostEntry> host)
         co_return;
     }
     host->ping = HostEntry::kFailedPing;
-    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") + result.error()->description());
+    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") +
+               result.error()->description());
 }
 
 QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)

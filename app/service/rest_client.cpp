@@ -112,7 +112,8 @@ std::optional<QByteArray> RequestBody::bytes(QString* error) const
     }
 }
 
-RestClient::RestClient(const QString& baseUrl) : m_baseUrl(baseUrl.isEmpty() ? ServiceHostState::current().selectApiHost() : baseUrl)
+RestClient::RestClient(const QString& baseUrl)
+    : m_baseUrl(baseUrl.isEmpty() ? ServiceHostState::current().selectApiHost() : baseUrl)
 {
     const QByteArray timestamp = QByteArray::number(nowMillis());
     m_headers = {

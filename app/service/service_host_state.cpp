@@ -136,7 +136,8 @@ double ServiceHostState::defaultSpeed()
 {
     if (!m_defaultSpeed) {
         bool ok = false;
-        const double speed = configValue(OnlineConfigKeys::Speed, OnlineConfigKeys::kDefaultSpeed).toDouble(&ok);
+        const double speed =
+            configValue(OnlineConfigKeys::Speed, OnlineConfigKeys::kDefaultSpeed).toDouble(&ok);
         m_defaultSpeed = ok ? speed : OnlineConfigKeys::kDefaultSpeed.toDouble();
     }
     return *m_defaultSpeed;

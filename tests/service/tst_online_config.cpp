@@ -301,7 +301,8 @@ void OnlineConfigTest::stateOfATestStandsInAndGivesBack()
         ServiceHostState inner(QStringList{QStringLiteral("http://127.0.0.1:9/api")});
         QCOMPARE(&ServiceHostState::current(), &inner);
         // Nothing cached by the other state reaches this one.
-        QCOMPARE(getOnlineConfig(OnlineConfigKeys::HelpUrl, QStringLiteral("inner")), QStringLiteral("inner"));
+        QCOMPARE(getOnlineConfig(OnlineConfigKeys::HelpUrl, QStringLiteral("inner")),
+                 QStringLiteral("inner"));
         QCOMPARE(inner.takeFallbackHost(), std::optional<QString>(QStringLiteral("http://127.0.0.1:9/api")));
     }
     QCOMPARE(&ServiceHostState::current(), &outer);
