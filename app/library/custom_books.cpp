@@ -1,7 +1,6 @@
 #include "app/library/custom_books.h"
 
 #include "app/library/database_access.h"
-#include "app/library/score_entries.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"

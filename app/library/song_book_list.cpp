@@ -18,6 +18,12 @@ quint64& reloadGeneration()
 }
 
 const QString kPersonalUploads = QStringLiteral("个人上传");
+
+void fillBookName(const SongPtr& song)
+{
+    if (const SongBookPtr book = findBookById(song->bookId))
+        song->bookName = book->name;
+}
 } // namespace
 
 QList<SongBookPtr>& bookList()
@@ -117,6 +123,44 @@ QCoro::Task<> applyFollowedBooks()
         const QVariant order = row.value(QStringLiteral("OrderIndex"));
         book->customOrder = order.isNull() ? 99 : order.toLongLong();
     }
+}
+
+QCoro::Task<SongPtr> findSongById(qint64 catalogueId)
+{
+    const auto result = co_await queryDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
+                                               QStringLiteral("select * from Image where id=") +
+                                                   QString::number(catalogueId));
+    if (!result.ok() || result.rows.isEmpty())
+        co_return SongPtr();
+    QString error;
+    SongPtr song = Song::fromRow(result.firstRow(), &error);
+    if (!song) {
+        logError(QStringLiteral("findSongById"), error);
+        co_return SongPtr();
+    }
+    fillBookName(song);
+    co_return song;
+}
+
+QCoro::Task<QList<SongPtr>> listRecordedScores()
+{
+    QList<SongPtr> songs;
+    const auto result = co_await queryDatabase(
+        databaseFilePath(QLatin1String(kBooksDatabase)),
+        QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
+    if (!result.ok())
+        co_return songs;
+    for (const ResultRow& row : result.rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logError(QStringLiteral("listRecordedScores"), error);
+            continue;
+        }
+        fillBookName(song);
+        songs.append(song);
+    }
+    co_return songs;
 }
 
 QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)

@@ -32,6 +32,12 @@ struct CustomBookIdCounter
     std::function<void(qint64)> set;
 };
 
+// The entry of "books.db" with that catalogue id, its book name taken from the loaded book
+// list; null when no row has the id.
+QCoro::Task<SongPtr> findSongById(qint64 catalogueId);
+// Entries that have a recording, by book and number, with book names where the book is loaded.
+QCoro::Task<QList<SongPtr>> listRecordedScores();
+
 // Finds new book folders in the data root and drops custom books whose folder is gone. The
 // book list must be complete (a finished reload), since known books are told apart by name.
 QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId);
