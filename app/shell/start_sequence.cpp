@@ -18,6 +18,7 @@
 //   2. starts the background steps (serviceSteps), none of which is waited for,
 //   3. shows the version and creates the data root,
 //   4. awaits the awaited steps in turn (librarySteps, then the hand-over below).
+// A step is a plain lambda that hands back its task: a capturing lambda must not be a coroutine.
 
 namespace {
 // The book list from "books.db", then the custom books of the data root. New custom book ids
