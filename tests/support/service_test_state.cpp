@@ -21,4 +21,6 @@ void ServiceTestState::restart(std::optional<QStringList> fallbackHosts)
 {
     m_hosts.reset();
     m_hosts = std::make_unique<ServiceHostState>(std::move(fallbackHosts));
+    DownloadedFiles::resetForTests();
+    RestClient::setTimeoutMillisForTests(0);
 }
