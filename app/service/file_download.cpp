@@ -2,6 +2,7 @@
 
 #include "app/service/host_list.h"
 #include "app/service/reply_deleter.h"
+#include "app/service/service_host_state.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
@@ -21,8 +22,7 @@ const QString kNoLengthMessage = QStringLiteral("无法获取文件大小，下�
 
 QStringList& downloaded()
 {
-    static QStringList files;
-    return files;
+    return ServiceHostState::current().downloadedFiles();
 }
 
 bool isSuccessStatus(int status)
@@ -45,11 +45,6 @@ void DownloadedFiles::deleteAll()
 {
     for (const QString& path : downloaded())
         deleteFileQuietly(path);
-    downloaded().clear();
-}
-
-void DownloadedFiles::resetForTests()
-{
     downloaded().clear();
 }
 

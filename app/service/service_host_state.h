@@ -13,7 +13,7 @@
 
 // What the service knows about its hosts during a run: the online configuration values, the
 // fallback hosts of the configuration fetch, the host list with its default download hosts,
-// and the API host chosen from them. It only reads and stores; the requests that fill it live
+// and the API host chosen from them; and the files the run downloaded from them. It only reads and stores; the requests that fill it live
 // in the files above it, and RestClient asks it for its base URL and the signed hosts.
 // The run has one; a test builds its own, which stands in for the run's while it lives.
 class ServiceHostState
@@ -58,6 +58,9 @@ public:
     // Every host URL of both lists.
     QStringList knownHostUrls() const;
 
+    // The files this run downloaded with keepInCacheList on.
+    QStringList& downloadedFiles() { return m_downloadedFiles; }
+
 private:
     QHash<QString, QString> m_config;
     QStringList m_allFallbackHosts;
@@ -65,5 +68,6 @@ private:
     std::optional<HostGroupConfig> m_hostConfig;
     QList<QSharedPointer<HostEntry>> m_defaultDownloadHosts;
     std::optional<double> m_defaultSpeed;
+    QStringList m_downloadedFiles;
     ServiceHostState* m_previous = nullptr;
 };

@@ -1,19 +1,16 @@
 #include "tests/support/service_test_state.h"
 
-#include "app/service/file_download.h"
 #include "app/service/rest_client.h"
 
 ServiceTestState::ServiceTestState(std::optional<QStringList> fallbackHosts)
     : m_hosts(std::make_unique<ServiceHostState>(std::move(fallbackHosts)))
 {
-    DownloadedFiles::resetForTests();
     RestClient::setTimeoutMillisForTests(0);
 }
 
 ServiceTestState::~ServiceTestState()
 {
     m_hosts.reset();
-    DownloadedFiles::resetForTests();
     RestClient::setTimeoutMillisForTests(0);
 }
 
@@ -21,6 +18,5 @@ void ServiceTestState::restart(std::optional<QStringList> fallbackHosts)
 {
     m_hosts.reset();
     m_hosts = std::make_unique<ServiceHostState>(std::move(fallbackHosts));
-    DownloadedFiles::resetForTests();
     RestClient::setTimeoutMillisForTests(0);
 }

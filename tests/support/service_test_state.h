@@ -7,7 +7,7 @@
 #include <optional>
 
 // The online service's state of a first start, for as long as a test holds it: its own host
-// state (the configuration cache, the fallback list, the host lists), no downloaded files and
+// state (the configuration cache, the fallback list, the host lists, no downloaded files) and
 // the 15 s time-out.
 class ServiceTestState
 {
