@@ -58,9 +58,9 @@ QCoro::Task<QList<HistoryEntry>> BrowseHistoryController::readHistory()
     const QString sql = QStringLiteral("select * from History order by t desc limit %1").arg(kShownEntries);
     const auto result = co_await queryDatabase(path, sql);
     QList<HistoryEntry> entries;
-    if (!result)
+    if (!result.ok())
         co_return entries;
-    for (const auto& row : result->rows)
+    for (const auto& row : result.rows)
         entries.append(HistoryEntry::fromRow(row));
     co_return entries;
 }

@@ -1,8 +1,6 @@
 #include "app/library/custom_books.h"
 
 #include "app/library/database_access.h"
-#include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
@@ -229,54 +227,33 @@ qint64 folderLastModified(const SongBook& book)
     return newest;
 }
 
-QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)
+QStringList bookFolderNames()
 {
-    if (configuredRootIsMissing()) {
-        // A drive that is unplugged right now must not cost the user its books.
-        logMessage(QStringLiteral("scanCustomBooks skipped: the data folder is missing"));
-        co_return;
-    }
+    QStringList names;
     const QString root = dataRootPath();
-    if (isDirectoryPath(root)) {
-        logUndecodableNames(root);
-        const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QFileInfo& folder : folders) {
-            const QString name = folder.fileName();
-            if (isPartialDownload(name) || !isUsableEntry(folder, "scanCustomBooks") ||
-                findSongBookByName(name))
-                continue;
-            if (!isDirectoryPath(joinPath(folder.absoluteFilePath(), kScores)))
-                continue;
-            qint64 value = lastCustomBookId.get();
-            if (value == 0)
-                value = co_await maxBookId();
-            const qint64 id = value < 10000 ? 10001 : value + 1;
-            lastCustomBookId.set(id);
-            // The book joins the list only when its folder gives it at least one entry.
-            auto book = SongBookPtr::create(id, name, SongBook::kCustomBookType);
-            co_await loadSongsIfStale(book);
-        }
+    if (!isDirectoryPath(root))
+        return names;
+    logUndecodableNames(root);
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        const QString name = folder.fileName();
+        if (!isPartialDownload(name) && isUsableEntry(folder, "scanCustomBooks") &&
+            isDirectoryPath(joinPath(folder.absoluteFilePath(), kScores)))
+            names << name;
     }
-    auto& books = bookList();
-    for (int i = static_cast<int>(books.size()) - 1; i >= 0; --i) {
-        const SongBookPtr book = books.at(i);
-        if (!book->isCustom() || folderLastModified(*book) != 0)
-            continue;
-        deleteBook(book->id);
-        books.removeAt(i);
-    }
+    return names;
 }
 
-void loadSongsFromDirectory(const SongBookPtr& book)
+qint64 readBookFolder(const SongBookPtr& book)
 {
     if (configuredRootIsMissing()) {
         logMessage(QStringLiteral("loadSongsFromDirectory skipped: the data folder is missing, ") +
                    book->name);
-        return;
+        return 0;
     }
     const qint64 folderTime = folderLastModified(*book);
     if (folderTime == 0 || book->modifyTime >= folderTime || book->name.contains(QStringLiteral("个人上传")))
-        return;
+        return 0;
 
     QHash<QString, SongPtr> index = indexOfScores(book->songs);
     const QString folder = bookFolderPath(*book);
@@ -309,18 +286,7 @@ void loadSongsFromDirectory(const SongBookPtr& book)
     scanAudioFolder(book, kAccompaniments, AudioKind::accompaniment);
     scanAudioFolder(book, kRecordings, AudioKind::recording);
 
-    if (book->songs.isEmpty())
-        return;
-    // A custom book found by the folder scan joins the list now. An object that a reload has
-    // replaced (a page still holds it) must not come back as a second copy of its book.
-    if (!isInBookList(book) && book->isCustom() && !findBookById(book->id) &&
-        !findSongBookByName(book->name)) {
-        book->bookType = SongBook::kCustomBookType;
-        bookList().append(book);
-        insertCustomBookRow(book);
-    }
-    book->modifyTime = folderTime;
-    saveCustomBookScores(book);
+    return book->songs.isEmpty() ? 0 : folderTime;
 }
 
 void scanAudioFolder(const SongBookPtr& book, const QString& subFolder, AudioKind kind)

@@ -4,26 +4,19 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
 // Folders of the data root as books: one folder per book, named like the book, with "歌谱"
 // (score images), "歌曲" (songs), "伴奏" (accompaniments) and "录音" (recordings), and for a
 // book the user made, "category.txt" or "目录.txt". Partial downloads ("*.part") are never read.
 
-// The process-wide counter of new custom book ids (kept by the app service).
-struct CustomBookIdCounter
-{
-    std::function<qint64()> get;
-    std::function<void(qint64)> set;
-};
+// The folders of the data root that can be books: a "歌谱" folder inside, no partial download.
+QStringList bookFolderNames();
 
-// Finds new book folders in the data root and drops custom books whose folder is gone. The
-// book list must be complete (a finished reload), since known books are told apart by name.
-QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId);
-
-// Matches the book folder's files to the book's entries or adds entries for them; starts the
-// writes to "books.db" without waiting.
-void loadSongsFromDirectory(const SongBookPtr& book);
+// Matches the book folder's files to the book's entries or adds entries for them. Answers the
+// folder's change time when the folder was read and the book has entries, else 0 (nothing to
+// store); the book list then takes a new custom book in and stores the entries.
+qint64 readBookFolder(const SongBookPtr& book);
 enum class AudioKind
 {
     song = 0,

@@ -110,6 +110,13 @@ void Database::logFailure(const QString& what, const QString& sql)
              what + QStringLiteral(": ") + engineError(m_handle) + QStringLiteral(", sql: ") + sql);
 }
 
+QueryResult Database::queryFailure(const QString& what, const QString& sql)
+{
+    const QString error = what + QStringLiteral(": ") + engineError(m_handle);
+    logFailure(what, sql);
+    return QueryResult::failure(error);
+}
+
 QueryResult Database::rawQuery(const QString& sql, const QVariantList& parameters)
 {
     QueryResult result;
@@ -117,8 +124,7 @@ QueryResult Database::rawQuery(const QString& sql, const QVariantList& parameter
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_handle, text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
         SQLITE_OK) {
-        logFailure(QStringLiteral("preparing"), sql);
-        return result;
+        return queryFailure(QStringLiteral("preparing"), sql);
     }
     Statement statement(raw);
     if (!statement) {
@@ -127,8 +133,7 @@ QueryResult Database::rawQuery(const QString& sql, const QVariantList& parameter
     }
     for (int i = 0; i < parameters.size(); ++i) {
         if (bindValue(statement.get(), i + 1, parameters.at(i)) != SQLITE_OK) {
-            logFailure(QStringLiteral("binding"), sql);
-            return result;
+            return queryFailure(QStringLiteral("binding"), sql);
         }
     }
     const int columnCount = sqlite3_column_count(statement.get());
@@ -144,9 +149,8 @@ QueryResult Database::rawQuery(const QString& sql, const QVariantList& parameter
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            // Rows read before a failure are not a result; the caller gets the empty one.
-            logFailure(QStringLiteral("querying"), sql);
-            return QueryResult();
+            // Rows read before a failure are not a result.
+            return queryFailure(QStringLiteral("querying"), sql);
         }
         QVariantList values;
         values.reserve(columnCount);

@@ -24,7 +24,7 @@ public:
     // error text when the file cannot be opened.
     static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr);
 
-    // A failed statement is logged and gives the empty result.
+    // A failed statement is logged and gives a failed result.
     QueryResult rawQuery(const QString& sql, const QVariantList& parameters = {});
     // Without parameters the text may hold several statements. False when anything failed.
     bool execute(const QString& sql, const QVariantList& parameters = {});
@@ -38,6 +38,7 @@ public:
 private:
     Database(sqlite3* handle, const QString& path);
     void logFailure(const QString& what, const QString& sql);
+    QueryResult queryFailure(const QString& what, const QString& sql);
 
     sqlite3* m_handle = nullptr;
     QString m_path;

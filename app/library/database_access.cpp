@@ -77,7 +77,7 @@ QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList 
     co_return finished;
 }
 
-QCoro::Task<std::optional<QueryResult>> queryDatabase(QString path, QString sql, QVariantList parameters)
+QCoro::Task<QueryResult> queryDatabase(QString path, QString sql, QVariantList parameters)
 {
     QueryResult result;
     const bool finished = co_await withDatabase(path, [&](Database& db) -> QCoro::Task<> {
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<QueryResult>> queryDatabase(QString path, QString sql,
         co_return;
     });
     if (!finished)
-        co_return std::nullopt;
+        co_return QueryResult::failure(QStringLiteral("the database could not be read: ") + path);
     co_return result;
 }
 

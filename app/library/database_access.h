@@ -30,8 +30,8 @@ QString offlineDatabasePath();
 // Answers whether the file opened and the action finished.
 QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths = {});
 
-// The rows, or none when the file could not be opened.
-QCoro::Task<std::optional<QueryResult>> queryDatabase(QString path, QString sql,
+// The rows, or a failed result when the file could not be opened or the statement failed.
+QCoro::Task<QueryResult> queryDatabase(QString path, QString sql,
                                                       QVariantList parameters = {});
 QCoro::Task<bool> databaseHasRow(QString path, QString sql, QVariantList parameters = {});
 // Answers whether the statement ran; callers may ignore it.

@@ -8,9 +8,9 @@ QCoro::Task<QString> firstContent(QString sql, qint64 id)
     // Parameter lists are built outside co_await: GCC 12 cannot keep a braced list alive across it.
     const QVariantList parameters{id};
     const auto result = co_await queryDatabase(offlineDatabasePath(), sql, parameters);
-    if (!result || result->rows.isEmpty())
+    if (!result.ok() || result.rows.isEmpty())
         co_return QString();
-    const QVariant content = result->firstRow().value(QStringLiteral("content"));
+    const QVariant content = result.firstRow().value(QStringLiteral("content"));
     co_return content.isNull() ? QString() : content.toString();
 }
 } // namespace

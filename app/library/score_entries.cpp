@@ -1,7 +1,6 @@
 #include "app/library/score_entries.h"
 
 #include "app/library/database_access.h"
-#include "app/library/song_book_list.h"
 #include "app/core/logger.h"
 
 #include <QMetaType>
@@ -10,12 +9,6 @@ namespace {
 QString booksPath()
 {
     return databaseFilePath(QLatin1String(kBooksDatabase));
-}
-
-void fillBookName(const SongPtr& song)
-{
-    if (const SongBookPtr book = findBookById(song->bookId))
-        song->bookName = book->name;
 }
 
 QVariantList identityOf(const Song& song)
@@ -38,22 +31,6 @@ qint64 integerOf(const QueryResult& result, const QString& column)
     return ok ? parsed : 0;
 }
 } // namespace
-
-QCoro::Task<SongPtr> findSongById(qint64 catalogueId)
-{
-    const auto result = co_await queryDatabase(booksPath(), QStringLiteral("select * from Image where id=") +
-                                                                QString::number(catalogueId));
-    if (!result || result->rows.isEmpty())
-        co_return SongPtr();
-    QString error;
-    SongPtr song = Song::fromRow(result->firstRow(), &error);
-    if (!song) {
-        logError(QStringLiteral("findSongById"), error);
-        co_return SongPtr();
-    }
-    fillBookName(song);
-    co_return song;
-}
 
 QCoro::Task<> saveScoreFilePaths(SongPtr song)
 {
@@ -88,32 +65,11 @@ QCoro::Task<> clearRecordingPath(SongPtr song)
         identityOf(*song));
 }
 
-QCoro::Task<QList<SongPtr>> listRecordedScores()
-{
-    QList<SongPtr> songs;
-    const auto result = co_await queryDatabase(
-        booksPath(),
-        QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
-    if (!result)
-        co_return songs;
-    for (const ResultRow& row : result->rows) {
-        QString error;
-        SongPtr song = Song::fromRow(row, &error);
-        if (!song) {
-            logError(QStringLiteral("listRecordedScores"), error);
-            continue;
-        }
-        fillBookName(song);
-        songs.append(song);
-    }
-    co_return songs;
-}
-
 QCoro::Task<qint64> maxBookId()
 {
     const auto result =
         co_await queryDatabase(booksPath(), QStringLiteral("select max(id) as maxId from Book"));
-    co_return result ? integerOf(*result, QStringLiteral("maxId")) : 0;
+    co_return result.ok() ? integerOf(result, QStringLiteral("maxId")) : 0;
 }
 
 QCoro::Task<CatalogueTimestamps> maxCatalogueTimestamps()

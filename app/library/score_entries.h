@@ -9,17 +9,10 @@
 // The small operations on the score entries of "books.db" (table Image) and its books. A
 // failed query gives the empty answer; nothing here throws.
 
-// The entry with that catalogue id, its book name taken from the loaded book list; null when
-// no row has the id.
-QCoro::Task<SongPtr> findSongById(qint64 catalogueId);
-
 // Writes the title, key and the four local paths of the entry's row, found by its identity.
 // Without such a row nothing is written.
 QCoro::Task<> saveScoreFilePaths(SongPtr song);
 QCoro::Task<> clearRecordingPath(SongPtr song);
-
-// Entries that have a recording, by book and number, with book names where the book is loaded.
-QCoro::Task<QList<SongPtr>> listRecordedScores();
 
 // The largest book id; 0 for an empty table or a failed query.
 QCoro::Task<qint64> maxBookId();

@@ -2,6 +2,7 @@
 
 #include "app/library/custom_books.h"
 #include "app/library/database_access.h"
+#include "app/library/score_entries.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/time_utils.h"
@@ -17,6 +18,12 @@ quint64& reloadGeneration()
 }
 
 const QString kPersonalUploads = QStringLiteral("个人上传");
+
+void fillBookName(const SongPtr& song)
+{
+    if (const SongBookPtr book = findBookById(song->bookId))
+        song->bookName = book->name;
+}
 } // namespace
 
 QList<SongBookPtr>& bookList()
@@ -106,9 +113,9 @@ QCoro::Task<> applyFollowedBooks()
     const auto result =
         co_await queryDatabase(databaseFilePath(QLatin1String(kPersonalDatabase)),
                                QStringLiteral("select BookId,IsFavorite,OrderIndex from Book"));
-    if (!result)
+    if (!result.ok())
         co_return;
-    for (const ResultRow& row : result->rows) {
+    for (const ResultRow& row : result.rows) {
         const SongBookPtr book = findBookById(row.value(QStringLiteral("BookId")).toLongLong());
         if (!book)
             continue;
@@ -116,6 +123,90 @@ QCoro::Task<> applyFollowedBooks()
         const QVariant order = row.value(QStringLiteral("OrderIndex"));
         book->customOrder = order.isNull() ? 99 : order.toLongLong();
     }
+}
+
+QCoro::Task<SongPtr> findSongById(qint64 catalogueId)
+{
+    const auto result = co_await queryDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
+                                               QStringLiteral("select * from Image where id=") +
+                                                   QString::number(catalogueId));
+    if (!result.ok() || result.rows.isEmpty())
+        co_return SongPtr();
+    QString error;
+    SongPtr song = Song::fromRow(result.firstRow(), &error);
+    if (!song) {
+        logError(QStringLiteral("findSongById"), error);
+        co_return SongPtr();
+    }
+    fillBookName(song);
+    co_return song;
+}
+
+QCoro::Task<QList<SongPtr>> listRecordedScores()
+{
+    QList<SongPtr> songs;
+    const auto result = co_await queryDatabase(
+        databaseFilePath(QLatin1String(kBooksDatabase)),
+        QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
+    if (!result.ok())
+        co_return songs;
+    for (const ResultRow& row : result.rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logError(QStringLiteral("listRecordedScores"), error);
+            continue;
+        }
+        fillBookName(song);
+        songs.append(song);
+    }
+    co_return songs;
+}
+
+QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)
+{
+    if (configuredRootIsMissing()) {
+        // A drive that is unplugged right now must not cost the user its books.
+        logMessage(QStringLiteral("scanCustomBooks skipped: the data folder is missing"));
+        co_return;
+    }
+    for (const QString& name : bookFolderNames()) {
+        if (findSongBookByName(name))
+            continue;
+        qint64 value = lastCustomBookId.get();
+        if (value == 0)
+            value = co_await maxBookId();
+        const qint64 id = value < 10000 ? 10001 : value + 1;
+        lastCustomBookId.set(id);
+        // The book joins the list only when its folder gives it at least one entry.
+        auto book = SongBookPtr::create(id, name, SongBook::kCustomBookType);
+        co_await loadSongsIfStale(book);
+    }
+    auto& books = bookList();
+    for (int i = static_cast<int>(books.size()) - 1; i >= 0; --i) {
+        const SongBookPtr book = books.at(i);
+        if (!book->isCustom() || folderLastModified(*book) != 0)
+            continue;
+        deleteBook(book->id);
+        books.removeAt(i);
+    }
+}
+
+void loadSongsFromDirectory(const SongBookPtr& book)
+{
+    const qint64 folderTime = readBookFolder(book);
+    if (folderTime == 0)
+        return;
+    // A custom book found by the folder scan joins the list now. An object that a reload has
+    // replaced (a page still holds it) must not come back as a second copy of its book.
+    if (!isInBookList(book) && book->isCustom() && !findBookById(book->id) &&
+        !findSongBookByName(book->name)) {
+        book->bookType = SongBook::kCustomBookType;
+        bookList().append(book);
+        insertCustomBookRow(book);
+    }
+    book->modifyTime = folderTime;
+    saveCustomBookScores(book);
 }
 
 QCoro::Task<> loadSongsIfStale(SongBookPtr book)

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <functional>
 
 // The process-wide list of song books in display order. It owns the books; pages, controllers
 // and events hold the same objects, and a book that a reload drops stays valid for them.
@@ -23,6 +24,27 @@ void sortSongBooks();
 // A newer reload makes an older one that is still waiting stop adding books.
 QCoro::Task<> reloadSongBooks();
 QCoro::Task<> applyFollowedBooks();
+
+// The process-wide counter of new custom book ids (kept by the app service).
+struct CustomBookIdCounter
+{
+    std::function<qint64()> get;
+    std::function<void(qint64)> set;
+};
+
+// The entry of "books.db" with that catalogue id, its book name taken from the loaded book
+// list; null when no row has the id.
+QCoro::Task<SongPtr> findSongById(qint64 catalogueId);
+// Entries that have a recording, by book and number, with book names where the book is loaded.
+QCoro::Task<QList<SongPtr>> listRecordedScores();
+
+// Finds new book folders in the data root and drops custom books whose folder is gone. The
+// book list must be complete (a finished reload), since known books are told apart by name.
+QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId);
+
+// Reads the book's folder into its entries; a custom book found there joins the list, and the
+// writes to "books.db" start without waiting.
+void loadSongsFromDirectory(const SongBookPtr& book);
 
 // Loads the book's entries when they were never loaded or the book changed since; otherwise
 // does nothing. A second call during a load returns at once and sees the list fill.

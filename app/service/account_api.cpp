@@ -32,7 +32,7 @@ QCoro::Task<RequestResult<UserAccount>> accountRequest(HttpMethod method, QStrin
     }
     auto result = readRecord<UserAccount>(reply, UserAccount::fromJson);
     // A success whose result is no account says nothing the user could act on.
-    if (!result.success && reply.msg.isEmpty())
+    if (!result.success() && reply.msg.isEmpty())
         co_return RequestResult<UserAccount>::failure(QStringLiteral("服务器返回的账号数据有误"));
     co_return result;
 }

@@ -228,14 +228,14 @@ QCoro::Task<> AccountController::login(QString loginName, QString password, QStr
     // A log-out (or a deletion) since this log-in started wins over its reply.
     if (!self || generation <= m_droppedUpTo)
         co_return;
-    if (!result.success) {
+    if (!result.success()) {
         const QString error = requestResultErrorText(result);
         logMessage(loginName + QStringLiteral(" login failed ") + error);
         toastTop(error);
         co_return;
     }
     resetScrollPosition();
-    m_account = result.data;
+    m_account = result.data();
     storeLogin(m_account->loginName, password);
     // The typed password has done its work; it does not stay in the form.
     passwordInput.clear();
@@ -324,11 +324,11 @@ QCoro::Task<bool> AccountController::registerAccount()
     const auto result = co_await saveAccount(record);
     if (!self)
         co_return false;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
-    m_account = result.data;
+    m_account = result.data();
     storeLogin(m_account->loginName, password);
     refreshAccountView();
     resetScrollPosition();
@@ -361,17 +361,17 @@ QCoro::Task<bool> AccountController::saveProfile()
     const auto result = co_await saveAccount(record);
     if (!self)
         co_return false;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
     // The account may have gone while the reply was on its way.
     if (!m_account || m_account->id != record.id)
         co_return false;
-    m_account->name = result.data.name;
-    m_account->qq = result.data.qq;
-    m_account->email = result.data.email;
-    m_account->emailVerified = result.data.emailVerified;
+    m_account->name = result.data().name;
+    m_account->qq = result.data().qq;
+    m_account->email = result.data().email;
+    m_account->emailVerified = result.data().emailVerified;
     refreshAccountView();
     co_return true;
 }
@@ -393,7 +393,7 @@ QCoro::Task<> AccountController::requestSmsCode()
     const auto result = co_await sendSmsRequest(phoneInput.text(), day + deviceId);
     if (!self)
         co_return;
-    if (result.success)
+    if (result.success())
         toastTop(QStringLiteral("验证码已发送，请注意查收。"));
     else
         toastTop(requestResultErrorText(result));
@@ -409,14 +409,14 @@ QCoro::Task<bool> AccountController::bindPhone()
     const auto commit = co_await sendSmsCommit(phone, codeInput.text());
     if (!self)
         co_return false;
-    if (!commit.success) {
+    if (!commit.success()) {
         toastTop(requestResultErrorText(commit));
         co_return false;
     }
     const auto binding = co_await sendPhoneBinding(loginName, phone);
     if (!self)
         co_return false;
-    if (!binding.success) {
+    if (!binding.success()) {
         toastTop(requestResultErrorText(binding));
         co_return false;
     }
@@ -436,18 +436,18 @@ QCoro::Task<bool> AccountController::resetPasswordByPhone()
     const auto commit = co_await sendSmsCommit(phone, codeInput.text());
     if (!self)
         co_return false;
-    if (!commit.success) {
+    if (!commit.success()) {
         toastTop(requestResultErrorText(commit));
         co_return false;
     }
     const auto reset = co_await sendPasswordResetByPhone(phone);
     if (!self)
         co_return false;
-    if (!reset.success) {
+    if (!reset.success()) {
         toastTop(requestResultErrorText(reset));
         co_return false;
     }
-    showToast(reset.data, kLongToastMillis, true);
+    showToast(reset.data(), kLongToastMillis, true);
     co_return true;
 }
 
@@ -480,7 +480,7 @@ QCoro::Task<bool> AccountController::unbindPhone()
     const auto result = co_await sendPhoneUnbinding(loginName, m_account->phoneNumber);
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
@@ -501,7 +501,7 @@ QCoro::Task<> AccountController::requestEmailVerification()
     if (!self)
         co_return;
     setBusy(false);
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return;
     }
@@ -522,7 +522,7 @@ QCoro::Task<bool> AccountController::confirmEmailCode(QString code)
     const auto result = co_await sendEmailBinding(PrefKeys::LoginName.get(), email, code);
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
@@ -556,7 +556,7 @@ QCoro::Task<bool> AccountController::sendEmailResetAddress(QString address)
     if (!self)
         co_return true;
     setBusy(false);
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
@@ -580,11 +580,11 @@ QCoro::Task<bool> AccountController::confirmEmailResetCode(QString address, QStr
     const auto result = co_await sendEmailReset(address, code);
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
-    showToast(result.data, kLongToastMillis);
+    showToast(result.data(), kLongToastMillis);
     co_return true;
 }
 
@@ -609,7 +609,7 @@ QCoro::Task<bool> AccountController::changePassword()
     const auto result = co_await sendPasswordChange(loginName, oldPasswordInput.text(), newPassword);
     if (!self)
         co_return false;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return false;
     }
@@ -648,15 +648,15 @@ QCoro::Task<bool> AccountController::confirmAccountDeletion(QString password)
         const auto check = co_await loginAccount(account.loginName, password, QString());
         if (!self)
             co_return true;
-        if (!check.success || check.data.id != account.id) {
-            showToast(check.success ? QStringLiteral("密码错误") : requestResultErrorText(check));
+        if (!check.success() || check.data().id != account.id) {
+            showToast(check.success() ? QStringLiteral("密码错误") : requestResultErrorText(check));
             co_return false;
         }
     }
     const auto result = co_await sendAccountDeletion(account.loginName, account.id);
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return true;
     }

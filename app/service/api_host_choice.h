@@ -8,7 +8,7 @@
 
 // Which base URL a client without one talks to: the line-test host, else the primary host
 // of the installation's host group, skipping a primary or secondary host that failed its
-// last probe. All plain reads of preferences and configuration.
+// last probe. All plain reads of preferences and configuration, asked of ServiceHostState.
 QString selectApiHost();
 QString primaryApiHost();
 QString secondaryApiHost();

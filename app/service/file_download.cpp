@@ -1,6 +1,8 @@
 #include "app/service/file_download.h"
 
 #include "app/service/host_list.h"
+#include "app/service/reply_deleter.h"
+#include "app/service/service_host_state.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
@@ -20,21 +22,8 @@ const QString kNoLengthMessage = QStringLiteral("无法获取文件大小，下�
 
 QStringList& downloaded()
 {
-    static QStringList files;
-    return files;
+    return ServiceHostState::current().downloadedFiles();
 }
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const
-    {
-        if (!reply)
-            return;
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 
 bool isSuccessStatus(int status)
 {
@@ -65,11 +54,6 @@ void DownloadedFiles::deleteAll()
 {
     for (const QString& path : downloaded())
         deleteFileQuietly(path);
-    downloaded().clear();
-}
-
-void DownloadedFiles::resetForTests()
-{
     downloaded().clear();
 }
 

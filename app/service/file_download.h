@@ -38,5 +38,4 @@ QCoro::Task<bool> downloadFile(QString url, QString targetPath, std::function<vo
 namespace DownloadedFiles {
 const QStringList& list();
 void deleteAll();
-void resetForTests();
 } // namespace DownloadedFiles

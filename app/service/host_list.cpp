@@ -1,10 +1,10 @@
 #include "app/service/host_list.h"
 
 #include "app/service/api_host_choice.h"
-#include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/request_result.h"
 #include "app/service/rest_client.h"
+#include "app/service/service_host_state.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
@@ -12,31 +12,12 @@
 #include <QElapsedTimer>
 
 namespace {
-struct State
+ServiceHostState& hosts()
 {
-    std::optional<HostGroupConfig> current;
-    QList<QSharedPointer<HostEntry>> defaults;
-    std::optional<double> defaultSpeed;
-};
-
-State& state()
-{
-    static State s;
-    return s;
+    return ServiceHostState::current();
 }
 
 constexpr qint64 kProbeIntervalMillis = 599999;
-
-double defaultSpeed()
-{
-    if (!state().defaultSpeed) {
-        bool ok = false;
-        const double speed =
-            getOnlineConfig(OnlineConfigKeys::Speed, OnlineConfigKeys::kDefaultSpeed).toDouble(&ok);
-        state().defaultSpeed = ok ? speed : OnlineConfigKeys::kDefaultSpeed.toDouble();
-    }
-    return *state().defaultSpeed;
-}
 
 // Ties on the average go to the lower ping, then to the earlier host.
 QSharedPointer<HostEntry> bestOf(const QList<QSharedPointer<HostEntry>>& hosts,
@@ -65,9 +46,9 @@ bool isApiKind(const HostEntry& host)
 
 QString downloadFallback()
 {
-    if (const auto best = bestOf(state().defaults, [](const HostEntry&) { return true; }))
+    if (const auto best = bestOf(hosts().defaultDownloadHosts(), [](const HostEntry&) { return true; }))
         return best->url;
-    return onlineConfigHost(OnlineConfigKeys::DefaultDownloadHost);
+    return hosts().configHost(OnlineConfigKeys::DefaultDownloadHost);
 }
 
 void probeAll(const QList<QSharedPointer<HostEntry>>& hosts)
@@ -78,14 +59,14 @@ void probeAll(const QList<QSharedPointer<HostEntry>>& hosts)
 
 QStringList groupNameItems()
 {
-    const QString names = state().current ? state().current->groupNames : QString();
+    const QString names = hosts().hostConfig() ? hosts().hostConfig()->groupNames : QString();
     return (QStringLiteral("自动选择;") + names).split(QLatin1Char(';'));
 }
 } // namespace
 
 QSharedPointer<HostEntry> HostList::makeHostEntry(const QString& url, int group, int kind)
 {
-    return QSharedPointer<HostEntry>::create(url, group, kind, defaultSpeed());
+    return QSharedPointer<HostEntry>::create(url, group, kind, hosts().defaultSpeed());
 }
 
 QCoro::Task<> HostList::probeHost(QSharedPointer<HostEntry> host)
@@ -99,12 +80,13 @@ QCoro::Task<> HostList::probeHost(QSharedPointer<HostEntry> host)
     // The host is shared: when the list is replaced meanwhile, the result lands on the old
     // host and goes with it.
     const auto result = co_await pingService(host->url);
-    if (result.success) {
+    if (result.success()) {
         host->ping = static_cast<int>(elapsed.elapsed());
         co_return;
     }
     host->ping = HostEntry::kFailedPing;
-    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") + result.error->description());
+    logMessage(QStringLiteral("ping ") + host->url + QStringLiteral(" error ") +
+               result.error()->description());
 }
 
 QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)
@@ -117,8 +99,8 @@ QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)
     if (!reply.msg.isEmpty())
         co_return RequestResult<HostGroupConfig>::failure(reply.msg);
     QString error;
-    const QString previousUpload = state().current ? state().current->uploadHost : QString();
-    auto config = HostGroupConfig::fromJson(reply.result, defaultSpeed(), previousUpload, &error);
+    const QString previousUpload = hosts().hostConfig() ? hosts().hostConfig()->uploadHost : QString();
+    auto config = HostGroupConfig::fromJson(reply.result, hosts().defaultSpeed(), previousUpload, &error);
     if (!config)
         co_return RequestResult<HostGroupConfig>::failure(error);
     co_return RequestResult<HostGroupConfig>::ok(std::move(*config));
@@ -126,22 +108,22 @@ QCoro::Task<RequestResult<HostGroupConfig>> HostList::requestHostList(int line)
 
 QCoro::Task<bool> HostList::refreshHostList()
 {
-    const QString chosen = selectApiHost();
+    const QString chosen = hosts().selectApiHost();
     const QString test = PrefKeys::TestApiHost.get();
     int line = 1;
     if (!test.isEmpty() && chosen == test)
         line = 3;
-    else if (chosen == onlineConfigHost(OnlineConfigKeys::ApiHost2))
+    else if (chosen == hosts().configHost(OnlineConfigKeys::ApiHost2))
         line = 2;
     auto result = co_await requestHostList(line);
-    if (!result.success) {
+    if (!result.success()) {
         logMessage(QStringLiteral("refreshHostList ") + requestResultErrorText(result));
         co_return false;
     }
     // What is stored is the list in force, so the next start reads the same hosts.
-    PrefKeys::Hosts.set(QString::fromStdString(result.data.toJson().dump()));
-    state().current = std::move(result.data);
-    probeAll(state().current->downloadHosts);
+    PrefKeys::Hosts.set(QString::fromStdString(result.data().toJson().dump()));
+    hosts().hostConfig() = std::move(result).data();
+    probeAll(hosts().hostConfig()->downloadHosts);
     co_return true;
 }
 
@@ -153,21 +135,21 @@ void HostList::loadDownloadHosts()
         std::optional<HostGroupConfig> config;
         try {
             config = HostGroupConfig::fromJson(nlohmann::ordered_json::parse(stored.toStdString()),
-                                               defaultSpeed(), QString(), &error);
+                                               hosts().defaultSpeed(), QString(), &error);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
         if (config)
-            state().current = std::move(*config);
+            hosts().hostConfig() = std::move(*config);
         else
             logMessage(QStringLiteral("loadDownloadHosts ") + error);
     }
-    if (state().current)
-        probeAll(state().current->downloadHosts);
+    if (hosts().hostConfig())
+        probeAll(hosts().hostConfig()->downloadHosts);
 
-    state().defaults.clear();
+    hosts().defaultDownloadHosts().clear();
     const QString configured =
-        getOnlineConfig(OnlineConfigKeys::DefaultDownloadHosts,
+        hosts().configValue(OnlineConfigKeys::DefaultDownloadHosts,
                         OnlineConfigKeys::builtInDefault(OnlineConfigKeys::DefaultDownloadHost));
     for (const QString& item : configured.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!HostEntry::isAbsoluteHttpUrl(item)) {
@@ -175,20 +157,20 @@ void HostList::loadDownloadHosts()
             continue;
         }
         auto host = makeHostEntry(item, 0, 0);
-        state().defaults.append(host);
+        hosts().defaultDownloadHosts().append(host);
         probeHost(host);
     }
 }
 
 void HostList::recordHostSpeed(const QString& url, double speed)
 {
-    if (state().current) {
-        for (const auto& host : state().current->downloadHosts) {
+    if (hosts().hostConfig()) {
+        for (const auto& host : hosts().hostConfig()->downloadHosts) {
             if (host->matches(url))
                 host->recordSpeed(speed);
         }
     }
-    for (const auto& host : state().defaults) {
+    for (const auto& host : hosts().defaultDownloadHosts()) {
         if (host->matches(url))
             host->recordSpeed(speed);
     }
@@ -196,8 +178,8 @@ void HostList::recordHostSpeed(const QString& url, double speed)
 
 QString HostList::selectDownloadHost()
 {
-    if (state().current) {
-        if (const auto best = bestOf(state().current->downloadHosts, isDownloadKind))
+    if (hosts().hostConfig()) {
+        if (const auto best = bestOf(hosts().hostConfig()->downloadHosts, isDownloadKind))
             return best->url;
     }
     return downloadFallback();
@@ -205,16 +187,16 @@ QString HostList::selectDownloadHost()
 
 QString HostList::selectListApiHost()
 {
-    if (state().current) {
+    if (hosts().hostConfig()) {
         const qint64 group = PrefKeys::HostGroup.get();
         if (group != 0) {
-            const auto best = bestOf(state().current->downloadHosts, [group](const HostEntry& host) {
+            const auto best = bestOf(hosts().hostConfig()->downloadHosts, [group](const HostEntry& host) {
                 return host.group == group && isApiKind(host);
             });
             if (best)
                 return best->url;
         }
-        if (const auto best = bestOf(state().current->downloadHosts, isApiKind))
+        if (const auto best = bestOf(hosts().hostConfig()->downloadHosts, isApiKind))
             return best->url;
     }
     return downloadFallback();
@@ -222,13 +204,13 @@ QString HostList::selectListApiHost()
 
 double HostList::lastHostSpeed(const QString& url)
 {
-    if (state().current) {
-        for (const auto& host : state().current->downloadHosts) {
+    if (hosts().hostConfig()) {
+        for (const auto& host : hosts().hostConfig()->downloadHosts) {
             if (host->matches(url))
                 return host->lastSpeed;
         }
     }
-    for (const auto& host : state().defaults) {
+    for (const auto& host : hosts().defaultDownloadHosts()) {
         if (host->matches(url))
             return host->lastSpeed;
     }
@@ -269,34 +251,20 @@ QString HostList::shownHostGroupChoice()
 
 const std::optional<HostGroupConfig>& HostList::currentHostConfig()
 {
-    return state().current;
+    return hosts().hostConfig();
 }
 
 const QList<QSharedPointer<HostEntry>>& HostList::defaultDownloadHosts()
 {
-    return state().defaults;
+    return hosts().defaultDownloadHosts();
 }
 
 QString HostList::uploadHost()
 {
-    return state().current ? state().current->uploadHost : QString();
+    return hosts().hostConfig() ? hosts().hostConfig()->uploadHost : QString();
 }
 
 QStringList HostList::knownHostUrls()
 {
-    QStringList urls;
-    if (state().current) {
-        if (!state().current->uploadHost.isEmpty())
-            urls << state().current->uploadHost;
-        for (const auto& host : state().current->downloadHosts)
-            urls << host->url;
-    }
-    for (const auto& host : state().defaults)
-        urls << host->url;
-    return urls;
-}
-
-void HostList::resetForTests()
-{
-    state() = State();
+    return hosts().knownHostUrls();
 }

@@ -13,7 +13,8 @@
 
 // The hosts that serve downloads and uploads: the service's host list (from "/hosts", kept
 // in "Hosts") and the local default download hosts of the configuration, each with its ping
-// and its last five speeds, and the choice of the fastest usable one.
+// and its last five speeds, and the choice of the fastest usable one. The lists live in
+// ServiceHostState.
 namespace HostList {
 // GET "/hosts" with the header "ver" (1, 2 or 3).
 QCoro::Task<RequestResult<HostGroupConfig>> requestHostList(int line);
@@ -41,8 +42,6 @@ const QList<QSharedPointer<HostEntry>>& defaultDownloadHosts();
 QString uploadHost();
 // Every host URL of both lists (the service's own hosts).
 QStringList knownHostUrls();
-// A new host with the default speed, read once per process from "Speed".
+// A new host with the default speed, read once per run from "Speed".
 QSharedPointer<HostEntry> makeHostEntry(const QString& url, int group, int kind);
-
-void resetForTests();
 } // namespace HostList

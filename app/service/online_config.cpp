@@ -1,94 +1,38 @@
 #include "app/service/online_config.h"
 
-#include "app/service/api_host_choice.h"
-#include "app/service/config_cipher.h"
 #include "app/service/host_list.h"
 #include "app/service/model/host_entry.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/rest_client.h"
+#include "app/service/service_host_state.h"
 #include "app/core/enums.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 
-#include <QHash>
-
-namespace {
-QHash<QString, QString>& cache()
-{
-    static QHash<QString, QString> values;
-    return values;
-}
-
-QStringList& allFallbackHosts()
-{
-    static QStringList hosts = OnlineConfigKeys::builtInFallbackHosts();
-    return hosts;
-}
-
-QStringList& fallbackHosts()
-{
-    static QStringList hosts = allFallbackHosts();
-    return hosts;
-}
-
-QString prefKey(const QString& key)
-{
-    return QString::fromLatin1(PrefKeys::OnlineConfigPrefix) + key;
-}
-} // namespace
-
 std::optional<QString> peekOnlineConfig(const QString& key)
 {
-    const auto it = cache().constFind(key);
-    if (it != cache().constEnd())
-        return *it;
-    const QString stored = getStringPref(prefKey(key));
-    if (stored.isEmpty())
-        return std::nullopt;
-    return decryptConfigValue(stored);
+    return ServiceHostState::current().peekConfigValue(key);
 }
 
 QString getOnlineConfig(const QString& key, const QString& defaultValue)
 {
-    const auto it = cache().constFind(key);
-    if (it != cache().constEnd())
-        return *it;
-    QString answer = defaultValue;
-    const QString stored = getStringPref(prefKey(key));
-    if (!stored.isEmpty()) {
-        if (const auto plain = decryptConfigValue(stored))
-            answer = *plain;
-        else
-            logMessage(QStringLiteral("OnlineConfig ") + key +
-                       QStringLiteral(" cannot be read; the default stands"));
-    }
-    cache().insert(key, answer);
-    return answer;
+    return ServiceHostState::current().configValue(key, defaultValue);
 }
 
 QString onlineConfigHost(const QString& key)
 {
-    const QString builtIn = OnlineConfigKeys::builtInDefault(key);
-    const QString value = getOnlineConfig(key, builtIn);
-    return HostEntry::isAbsoluteHttpUrl(value) ? value : builtIn;
+    return ServiceHostState::current().configHost(key);
 }
 
 QStringList OnlineConfig::remainingFallbackHosts()
 {
-    return fallbackHosts();
+    return ServiceHostState::current().remainingFallbackHosts();
 }
 
 QStringList OnlineConfig::fallbackHostsOfThisRun()
 {
-    return allFallbackHosts();
-}
-
-void OnlineConfig::resetForTests(const std::optional<QStringList>& hosts)
-{
-    cache().clear();
-    allFallbackHosts() = hosts ? *hosts : OnlineConfigKeys::builtInFallbackHosts();
-    fallbackHosts() = allFallbackHosts();
+    return ServiceHostState::current().fallbackHostsOfThisRun();
 }
 
 QCoro::Task<ResponseEnvelope> requestOnlineConfig(QString baseUrl, qint64 since)
@@ -103,11 +47,13 @@ QCoro::Task<ResponseEnvelope> requestOnlineConfig(QString baseUrl, qint64 since)
 QCoro::Task<RequestResult<QList<OnlineConfigEntry>>> fetchOnlineConfig(qint64 since)
 {
     using Result = RequestResult<QList<OnlineConfigEntry>>;
-    ResponseEnvelope reply = co_await requestOnlineConfig(selectApiHost(), since);
+    ResponseEnvelope reply = co_await requestOnlineConfig(ServiceHostState::current().selectApiHost(), since);
     // Each fallback is taken out of the list as it is tried, so none is asked twice in a run.
-    while (reply.code != 200 && !fallbackHosts().isEmpty()) {
-        const QString host = fallbackHosts().takeFirst();
-        reply = co_await requestOnlineConfig(host, since);
+    while (reply.code != 200) {
+        const auto host = ServiceHostState::current().takeFallbackHost();
+        if (!host)
+            break;
+        reply = co_await requestOnlineConfig(*host, since);
     }
     if (!reply.msg.isEmpty())
         co_return Result::failure(reply.msg);
@@ -128,15 +74,15 @@ QCoro::Task<RequestResult<QList<OnlineConfigEntry>>> fetchOnlineConfig(qint64 si
 
 QCoro::Task<> refreshOnlineConfig()
 {
-    const QString oldHost = selectApiHost();
+    const QString oldHost = ServiceHostState::current().selectApiHost();
     const qint64 since = PrefKeys::ConfigTimestamp.get();
     const auto result = co_await fetchOnlineConfig(since);
-    if (!result.success) {
+    if (!result.success()) {
         logMessage(QStringLiteral("OnlineConfig update failed: ") + requestResultErrorText(result));
         co_return;
     }
     qint64 newest = 0;
-    for (const auto& entry : result.data) {
+    for (const auto& entry : result.data()) {
         newest = std::max(newest, entry.timestamp);
         if (OnlineConfigKeys::isHostKey(entry.key) && !entry.value.isEmpty() &&
             !HostEntry::isAbsoluteHttpUrl(entry.value)) {
@@ -144,14 +90,12 @@ QCoro::Task<> refreshOnlineConfig()
                        QStringLiteral(" is not a host URL; kept"));
             continue;
         }
-        setPref(prefKey(entry.key),
-                prefText(entry.value.isEmpty() ? QString() : encryptConfigValue(entry.value)));
-        cache().insert(entry.key, entry.value);
+        ServiceHostState::current().storeConfigValue(entry.key, entry.value);
     }
     if (newest != 0 && newest != since) {
         PrefKeys::ConfigTimestamp.set(newest);
         postAppEvent(AppNoticeEvent{AppNotice::onlineConfigChanged});
     }
-    if (selectApiHost() != oldHost)
+    if (ServiceHostState::current().selectApiHost() != oldHost)
         HostList::refreshHostList();
 }

@@ -10,9 +10,9 @@
 #include <QStringList>
 #include <optional>
 
-// The service's named values for the app: cached for the process, stored encrypted under
-// "OnlineConfig_" + key between runs. The first answer for a key stands for the rest of the
-// process unless a fetch brings a new value for it.
+// The service's named values for the app, as the current ServiceHostState holds them: cached
+// for the process, stored encrypted under "OnlineConfig_" + key between runs. The first answer
+// for a key stands for the rest of the process unless a fetch brings a new value for it.
 QString getOnlineConfig(const QString& key, const QString& defaultValue = QString());
 // A host value: the stored or cached value when it is an absolute http(s) URL, else the
 // built-in default (an empty value is how the service clears a key).
@@ -33,6 +33,4 @@ inline constexpr int kAppId = 19;
 QStringList remainingFallbackHosts();
 // All fallback hosts, also those already taken: they stay the service's own hosts.
 QStringList fallbackHostsOfThisRun();
-// Tests start each case with an empty cache and the full fallback list (or their own).
-void resetForTests(const std::optional<QStringList>& fallbackHosts = std::nullopt);
 } // namespace OnlineConfig

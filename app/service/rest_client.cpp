@@ -1,6 +1,7 @@
 #include "app/service/rest_client.h"
 
-#include "app/service/api_host_choice.h"
+#include "app/service/reply_deleter.h"
+#include "app/service/service_host_state.h"
 #include "app/service/service_hosts.h"
 #include "app/core/bounded_json.h"
 #include "app/core/logger.h"
@@ -83,19 +84,6 @@ bool isSocketError(QNetworkReply::NetworkError error)
         return false;
     }
 }
-
-// A reply that has not finished when its owner stops waiting is aborted, never leaked.
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const
-    {
-        if (!reply)
-            return;
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 } // namespace
 
 RequestBody RequestBody::json(nlohmann::ordered_json value)
@@ -125,7 +113,8 @@ std::optional<QByteArray> RequestBody::bytes(QString* error) const
     }
 }
 
-RestClient::RestClient(const QString& baseUrl) : m_baseUrl(baseUrl.isEmpty() ? selectApiHost() : baseUrl)
+RestClient::RestClient(const QString& baseUrl)
+    : m_baseUrl(baseUrl.isEmpty() ? ServiceHostState::current().selectApiHost() : baseUrl)
 {
     const QByteArray timestamp = QByteArray::number(nowMillis());
     m_headers = {

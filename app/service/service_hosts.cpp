@@ -1,8 +1,7 @@
 #include "app/service/service_hosts.h"
 
-#include "app/service/host_list.h"
-#include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
+#include "app/service/service_host_state.h"
 #include "app/core/preference_keys.h"
 
 #include <QStringList>
@@ -14,13 +13,13 @@ int effectivePort(const QUrl& url)
 }
 
 // A value that the service stored, else the built-in one; nothing is cached by looking.
-QStringList configuredHosts(const QString& key)
+QStringList configuredHosts(const ServiceHostState& state, const QString& key)
 {
     QStringList hosts;
     const QString builtIn = OnlineConfigKeys::builtInDefault(key);
     if (!builtIn.isEmpty())
         hosts << builtIn;
-    if (const auto value = peekOnlineConfig(key))
+    if (const auto value = state.peekConfigValue(key))
         hosts << value->split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return hosts;
 }
@@ -34,6 +33,7 @@ bool ServiceHosts::sameOrigin(const QUrl& a, const QUrl& b)
 
 bool ServiceHosts::isServiceUrl(const QUrl& url)
 {
+    const ServiceHostState& state = ServiceHostState::current();
     QStringList hosts;
     const QString test = PrefKeys::TestApiHost.get();
     if (!test.isEmpty())
@@ -42,9 +42,9 @@ bool ServiceHosts::isServiceUrl(const QUrl& url)
                                OnlineConfigKeys::SecondaryApiHost2, OnlineConfigKeys::SecondaryApiHost11,
                                OnlineConfigKeys::FinalApiHost, OnlineConfigKeys::CatalogueHost,
                                OnlineConfigKeys::DefaultDownloadHost, OnlineConfigKeys::DefaultDownloadHosts})
-        hosts << configuredHosts(key);
-    hosts << OnlineConfig::fallbackHostsOfThisRun();
-    hosts << HostList::knownHostUrls();
+        hosts << configuredHosts(state, key);
+    hosts << state.fallbackHostsOfThisRun();
+    hosts << state.knownHostUrls();
     for (const QString& host : hosts) {
         const QUrl hostUrl(host);
         if (hostUrl.isValid() && !hostUrl.host().isEmpty() && sameOrigin(hostUrl, url))

@@ -8,24 +8,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
-namespace {
-std::vector<AppService::BackgroundStep>& backgroundSteps()
-{
-    static std::vector<AppService::BackgroundStep> steps;
-    return steps;
-}
-std::vector<AppService::AwaitedStep>& awaitedSteps()
-{
-    static std::vector<AppService::AwaitedStep> steps;
-    return steps;
-}
-AppService::AwaitedStep& finishStep()
-{
-    static AppService::AwaitedStep step;
-    return step;
-}
-} // namespace
-
 const QStringList& AppService::builtInVerses()
 {
     static const QStringList verses = {
@@ -49,7 +31,7 @@ const QStringList& AppService::builtInVerses()
     return verses;
 }
 
-AppService::AppService(QObject* parent) : BaseController(parent)
+AppService::AppService(StartSteps steps, QObject* parent) : BaseController(parent), m_steps(std::move(steps))
 {
     // Field order as the start page expects it.
     shippedBookTimestamp = 330178747;
@@ -76,21 +58,6 @@ void AppService::showVerse(int index)
     Q_EMIT verseLinesChanged();
 }
 
-void AppService::addBackgroundStep(BackgroundStep step)
-{
-    backgroundSteps().push_back(std::move(step));
-}
-
-void AppService::addAwaitedStep(AwaitedStep step)
-{
-    awaitedSteps().push_back(std::move(step));
-}
-
-void AppService::setFinishStep(AwaitedStep step)
-{
-    finishStep() = std::move(step);
-}
-
 void AppService::onStart()
 {
     runStartSequence();
@@ -101,7 +68,7 @@ QCoro::Task<> AppService::runStartSequence()
     QPointer<AppService> self(this);
     showVerse(static_cast<int>(QRandomGenerator::global()->bounded(16)));
 
-    for (const auto& step : backgroundSteps())
+    for (const auto& step : m_steps.background)
         step();
 
     setVersionText(AppEnvironment::appVersion);
@@ -110,16 +77,12 @@ QCoro::Task<> AppService::runStartSequence()
     if (!QDir(root).exists() && !QDir().mkpath(root))
         logError(QStringLiteral("createDataRoot"), QStringLiteral("cannot create ") + root);
 
-    const auto steps = awaitedSteps();
+    const auto steps = m_steps.awaited;
     for (const auto& step : steps) {
-        co_await step();
+        co_await step(*this);
         if (!self)
             co_return;
     }
-    if (finishStep())
-        co_await finishStep()();
-    if (!self)
-        co_return;
     m_startDone = true;
     Q_EMIT startSequenceFinished();
 }

@@ -8,6 +8,18 @@
 #include <functional>
 #include <vector>
 
+class AppService;
+
+// The rooms' steps of the start sequence, in their order: background steps start without
+// waiting, awaited steps run in turn after the data root. The app's list is in start_sequence.cpp.
+struct StartSteps
+{
+    using BackgroundStep = std::function<void()>;
+    using AwaitedStep = std::function<QCoro::Task<>(AppService& service)>;
+    std::vector<BackgroundStep> background;
+    std::vector<AwaitedStep> awaited;
+};
+
 // The app-wide service: the start page's verse and version, the shipped catalogue stamps,
 // and the start sequence that runs once it is registered.
 class AppService : public BaseController
@@ -16,7 +28,7 @@ class AppService : public BaseController
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
     Q_PROPERTY(QStringList verseLines READ verseLines NOTIFY verseLinesChanged)
 public:
-    explicit AppService(QObject* parent = nullptr);
+    explicit AppService(StartSteps steps = {}, QObject* parent = nullptr);
 
     QString versionText() const { return m_versionText; }
     QStringList verseLines() const { return m_verseLines; }
@@ -30,15 +42,7 @@ public:
     // Picks verse number index (0..15) and splits it into its lines.
     void showVerse(int index);
 
-    // Steps that later rooms add to the start sequence, in the order they are added:
-    // background steps start without waiting, awaited steps run in turn after the data root.
-    using BackgroundStep = std::function<void()>;
-    using AwaitedStep = std::function<QCoro::Task<>()>;
-    static void addBackgroundStep(BackgroundStep step);
-    static void addAwaitedStep(AwaitedStep step);
-    // Runs once the awaited steps are done (the image guard and the hand-over to the main page).
-    static void setFinishStep(AwaitedStep step);
-
+    // The verse, the background steps, the version, the data root, then the awaited steps.
     QCoro::Task<> runStartSequence();
     bool startSequenceDone() const { return m_startDone; }
 
@@ -56,5 +60,6 @@ private:
     QString m_versionText = QStringLiteral("0.1");
     QStringList m_verseLines;
     QStringList m_verses;
+    StartSteps m_steps;
     bool m_startDone = false;
 };

@@ -1,13 +1,11 @@
 #include "app/shell/module_entry.h"
 
-#include "app/library/library_startup.h"
 #include "app/platform/connectivity.h"
 #include "app/platform/device_info.h"
 #include "app/platform/hot_key_service.h"
 #include "app/platform/multi_window.h"
 #include "app/platform/wake_lock.h"
 #include "app/platform/window_manager.h"
-#include "app/service/service_startup.h"
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/connectivity_monitor.h"
@@ -19,13 +17,13 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/initial_bindings.h"
 #include "app/shell/projection_launcher.h"
+#include "app/shell/start_sequence.h"
 #include "app/shell/ui/main_page.h"
 #include "app/shell/ui/root_view.h"
 #include "app/shell/ui/start_page.h"
 #include "app/shell/widget_services.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
-#include "app/viewer/start_hand_over.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -218,19 +216,16 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
         layout->addWidget(root);
     }
     WidgetServices::install(root);
-    ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
-    LibraryStartup::install<AppService>();
+    StartSequence::addCloseSteps();
     QPointer<RootView> rootRef(root);
-    const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
+    const StartSequence::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))
             rootRef->setPage(new MainPage(rootRef));
     };
-    // A plain function that hands back the guard's task: a capturing lambda must not be a coroutine.
-    AppService::setFinishStep([showMainPage]() { return StartHandOver::scoreImageErrorGuard(showMainPage); });
     // The lazy controllers first: the start sequence may reach its end (and the automatic
     // log-in) before registering the app service returns.
     InitialBindings::registerInitialControllers();
-    Registry::putInstance<AppService>(new AppService());
+    Registry::putInstance<AppService>(new AppService(StartSequence::appSteps(showMainPage)));
     auto* service = Registry::find<AppService>();
     root->setPage(new StartPage(service, root));
     co_return;

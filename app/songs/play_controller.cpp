@@ -364,16 +364,16 @@ QCoro::Task<> PlayController::fetchDetails(MusicPtr music)
 {
     QPointer<PlayController> self(this);
     const auto result = co_await m_lookups.musicInfo(music->musicId, PrefKeys::LoginName.get());
-    if (!self || !result.success)
+    if (!self || !result.success())
         co_return;
     m_infoCache.insert(music->musicId,
-                       CachedInfo{result.data.singer, result.data.isFavorite, result.data.isZan});
+                       CachedInfo{result.data().singer, result.data().isFavorite, result.data().isZan});
     // Only the item whose texts are on show takes the answer.
     if (m_shownItem != music)
         co_return;
-    m_singer = result.data.singer;
-    m_isFavorite = result.data.isFavorite;
-    m_isZan = result.data.isZan;
+    m_singer = result.data().singer;
+    m_isFavorite = result.data().isFavorite;
+    m_isZan = result.data().isZan;
     Q_EMIT changed();
 }
 
@@ -607,7 +607,7 @@ QCoro::Task<bool> PlayController::likeCurrentItem()
     const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return true;
     }
@@ -631,11 +631,11 @@ QCoro::Task<std::optional<QList<SongList>>> PlayController::fetchMySongLists()
     if (!self || !loggedIn)
         co_return Lists();
     const auto result = co_await m_lookups.personalSongLists(PrefKeys::LoginName.get());
-    if (!result.success) {
+    if (!result.success()) {
         showToast(QStringLiteral("获取歌单失败：") + requestResultErrorText(result));
         co_return Lists();
     }
-    co_return result.data;
+    co_return result.data();
 }
 
 QCoro::Task<bool> PlayController::playMySongList(SongList list)
@@ -644,12 +644,12 @@ QCoro::Task<bool> PlayController::playMySongList(SongList list)
     const auto result = co_await m_lookups.personalSongs(PrefKeys::LoginName.get());
     if (!self)
         co_return true;
-    if (!result.success) {
+    if (!result.success()) {
         showToast(QStringLiteral("获取失败：") + requestResultErrorText(result));
         co_return false;
     }
     QList<MusicPtr> items;
-    for (const Music& music : result.data) {
+    for (const Music& music : result.data()) {
         if (music.songListId != list.id)
             continue;
         list.songs << music;

@@ -42,9 +42,9 @@ QCoro::Task<QList<SongPtr>> SameNamePanelController::sameNameScores(SongPtr scor
         parameters = {score->id};
     }
     const auto result = co_await queryDatabase(path, sql, parameters);
-    if (!result)
+    if (!result.ok())
         co_return found;
-    for (const auto& row : result->rows) {
+    for (const auto& row : result.rows) {
         QString error;
         SongPtr song = Song::fromRow(row, &error);
         if (!song) {

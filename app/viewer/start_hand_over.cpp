@@ -14,8 +14,6 @@
 #include <memory>
 
 namespace {
-bool g_handedOver = false;
-
 // The error keys name one faulty image; once the user has chosen, they are spent, so the sheet
 // does not come back at every start.
 void clearErrorKeys()
@@ -30,11 +28,6 @@ void StartHandOver::enableImageScaling()
     PrefKeys::UseScale.set(true);
 }
 
-void StartHandOver::resetForTests()
-{
-    g_handedOver = false;
-}
-
 QString StartHandOver::errorSheetText(const QString& path)
 {
     return QStringLiteral("检测到“") + path +
@@ -45,12 +38,13 @@ QString StartHandOver::errorSheetText(const QString& path)
                "片。\r\n3.在设置中勾选“歌谱压缩”将大幅减少崩溃几率。");
 }
 
-QCoro::Task<> StartHandOver::scoreImageErrorGuard(ShowMainPage showMainPage, LoadBooks loadBooks)
+QCoro::Task<> StartHandOver::scoreImageErrorGuard(std::shared_ptr<Once> once, ShowMainPage showMainPage,
+                                                  LoadBooks loadBooks)
 {
     const QString path = PrefKeys::ErrorImagePath.get();
     const qint64 count = PrefKeys::ErrorCount.get();
     if (path.isEmpty()) {
-        co_await finishStartSequence(showMainPage, loadBooks);
+        co_await finishStartSequence(once, showMainPage, loadBooks);
         co_return;
     }
     // The start shows the default score, not the one that failed.
@@ -63,34 +57,35 @@ QCoro::Task<> StartHandOver::scoreImageErrorGuard(ShowMainPage showMainPage, Loa
     auto* sheets = SheetService::instance();
     if (!sheets) {
         clearErrorKeys();
-        co_await finishStartSequence(showMainPage, loadBooks);
+        co_await finishStartSequence(once, showMainPage, loadBooks);
         co_return;
     }
     SheetRequest request;
     request.actionLabels = {QStringLiteral("删除")};
-    request.onActionAsync = [path, showMainPage, loadBooks](int) -> QCoro::Task<bool> {
+    request.onActionAsync = [once, path, showMainPage, loadBooks](int) -> QCoro::Task<bool> {
         // Only a file of the data or cache folder is deleted: the key comes from a file on disk.
         if (isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath()))
             deleteFileQuietly(path);
         else
             logError(QStringLiteral("deleteFile"), QStringLiteral("refused a path outside the data folder"));
         clearErrorKeys();
-        co_await finishStartSequence(showMainPage, loadBooks);
+        co_await finishStartSequence(once, showMainPage, loadBooks);
         co_return true;
     };
     // Closing without "删除" still leads to the main page.
-    request.onClose = [showMainPage, loadBooks]() {
+    request.onClose = [once, showMainPage, loadBooks]() {
         clearErrorKeys();
-        finishStartSequence(showMainPage, loadBooks);
+        finishStartSequence(once, showMainPage, loadBooks);
     };
     sheets->showConfirmSheet(errorSheetText(path), request);
 }
 
-QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage, LoadBooks loadBooks)
+QCoro::Task<> StartHandOver::finishStartSequence(std::shared_ptr<Once> once, ShowMainPage showMainPage,
+                                                 LoadBooks loadBooks)
 {
-    if (g_handedOver)
+    if (!once || once->handedOver)
         co_return;
-    g_handedOver = true;
+    once->handedOver = true;
     QElapsedTimer elapsed;
     elapsed.start();
     if (const auto& login = scoreScreenHooks().autoLogin)

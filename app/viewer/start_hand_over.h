@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The last step of the start sequence: the guard against a score image that made the previous
 // run fail, then the book load and the hand-over from the start page to the main page, which
@@ -13,12 +14,17 @@ using ShowMainPage = std::function<void()>;
 // guard runs, so the app passes none; a test passes a slow one.
 using LoadBooks = std::function<QCoro::Task<>()>;
 inline constexpr int kMinimumStartMillis = 200;
+// One start's hand-over, shared by the answers of the guard's sheet so that it happens once.
+struct Once
+{
+    bool handedOver = false;
+};
 
-QCoro::Task<> scoreImageErrorGuard(ShowMainPage showMainPage, LoadBooks loadBooks = {});
-QCoro::Task<> finishStartSequence(ShowMainPage showMainPage, LoadBooks loadBooks = {});
+QCoro::Task<> scoreImageErrorGuard(std::shared_ptr<Once> once, ShowMainPage showMainPage,
+                                   LoadBooks loadBooks = {});
+QCoro::Task<> finishStartSequence(std::shared_ptr<Once> once, ShowMainPage showMainPage,
+                                  LoadBooks loadBooks = {});
 void enableImageScaling();
 // The sheet's text for a faulty image path.
 QString errorSheetText(const QString& path);
-// Forgets that the hand-over happened (tests only).
-void resetForTests();
 } // namespace StartHandOver

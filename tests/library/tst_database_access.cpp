@@ -56,10 +56,10 @@ void DatabaseAccessTest::rawQueryReadsColumnsAndValues()
                                                  "insert into t values(7, 1.5, '赞美', x'00ff', null);")));
     const auto result =
         QCoro::waitFor(queryDatabase(path, QStringLiteral("select i, r as real, s, b, n from t")));
-    QVERIFY(result.has_value());
-    QCOMPARE(result->columns, QStringList({"i", "real", "s", "b", "n"}));
-    QCOMPARE(result->rows.size(), 1);
-    const ResultRow& row = result->firstRow();
+    QVERIFY(result.ok());
+    QCOMPARE(result.columns, QStringList({"i", "real", "s", "b", "n"}));
+    QCOMPARE(result.rows.size(), 1);
+    const ResultRow& row = result.firstRow();
     QCOMPARE(row.value("i").typeId(), QMetaType::LongLong);
     QCOMPARE(row.value("i").toLongLong(), 7);
     QCOMPARE(row.value("real").toDouble(), 1.5);
@@ -70,9 +70,9 @@ void DatabaseAccessTest::rawQueryReadsColumnsAndValues()
     QVERIFY(!row.contains("missing"));
 
     const auto none = QCoro::waitFor(queryDatabase(path, QStringLiteral("select * from t where i=?"), {8}));
-    QVERIFY(none.has_value());
-    QCOMPARE(none->columns.size(), 5);
-    QVERIFY(none->rows.isEmpty());
+    QVERIFY(none.ok()); // no rows is no failure
+    QCOMPARE(none.columns.size(), 5);
+    QVERIFY(none.rows.isEmpty());
     QVERIFY(QCoro::waitFor(
         databaseHasRow(path, QStringLiteral("select * from t where s=?"), {QStringLiteral("赞美")})));
 }
@@ -83,9 +83,11 @@ void DatabaseAccessTest::failedStatementsGiveEmptyResults()
     const QString path = databaseFilePath(QStringLiteral("a.db"));
     QVERIFY(LibraryTest::makeDatabase(path, {}, QStringLiteral("create table t(i integer);")));
     const auto result = QCoro::waitFor(queryDatabase(path, QStringLiteral("select * from nosuch")));
-    QVERIFY(result.has_value()); // the file opened: a result, but an empty one
-    QVERIFY(result->columns.isEmpty());
-    QVERIFY(result->rows.isEmpty());
+    // The file opened, but the statement failed: a failure with no columns and no rows.
+    QVERIFY(!result.ok());
+    QVERIFY(result.error.contains(QStringLiteral("no such table: nosuch")));
+    QVERIFY(result.columns.isEmpty());
+    QVERIFY(result.rows.isEmpty());
     QVERIFY(!QCoro::waitFor(databaseHasRow(path, QStringLiteral("selec * from t"))));
     QVERIFY(!QCoro::waitFor(executeOnFile(path, QStringLiteral("insert into t(nosuch) values(?)"), {1})));
     QVERIFY(env.logLines.filter(QStringLiteral("Database(") + path).size() >= 3);
@@ -164,7 +166,7 @@ void DatabaseAccessTest::openFailureAndEscapingErrorAreLogged()
 {
     TestEnvironment env;
     const QString unreachable = env.root() + QStringLiteral("/no/such/folder/x.db");
-    QVERIFY(!QCoro::waitFor(queryDatabase(unreachable, QStringLiteral("select 1"))).has_value());
+    QVERIFY(!QCoro::waitFor(queryDatabase(unreachable, QStringLiteral("select 1"))).ok());
     QVERIFY(!QCoro::waitFor(databaseHasRow(unreachable, QStringLiteral("select 1"))));
     QVERIFY(env.logLines.join('\n').contains(QStringLiteral("opening the database")));
 
@@ -177,7 +179,7 @@ void DatabaseAccessTest::openFailureAndEscapingErrorAreLogged()
     QVERIFY(!finished);
     QVERIFY(env.logLines.contains(path + QStringLiteral(" disk on fire")));
     // The lock was given back: the next access runs.
-    QVERIFY(QCoro::waitFor(queryDatabase(path, QStringLiteral("select 1 as one"))).has_value());
+    QVERIFY(QCoro::waitFor(queryDatabase(path, QStringLiteral("select 1 as one"))).ok());
 }
 
 void DatabaseAccessTest::transactionCommitsOrRollsBack_data()

@@ -246,7 +246,7 @@ void AccountChangesTest::accountLifeFromRegistrationToDeletion()
     QCoro::waitFor(account->storedLogin().settled());
     QVERIFY(!m_rig->keyring.secrets.contains(QStringLiteral("Password")));
     const auto gone = QCoro::waitFor(loginAccount(m_name, QStringLiteral("second-pw"), QString()));
-    QVERIFY(!gone.success);
+    QVERIFY(!gone.success());
 }
 
 void AccountChangesTest::wrongCodeSendsNoBinding()
@@ -282,19 +282,19 @@ void AccountChangesTest::bindingAndResetNeedARecentCommitForThatNumber()
     QVERIFY(account);
     const QString phone = uniquePhone();
     auto binding = QCoro::waitFor(sendPhoneBinding(m_name, phone));
-    QVERIFY(!binding.success);
+    QVERIFY(!binding.success());
     QCOMPARE(requestResultErrorText(binding), QStringLiteral("请先验证手机号码"));
-    QVERIFY(!QCoro::waitFor(sendPasswordResetByPhone(phone)).success);
+    QVERIFY(!QCoro::waitFor(sendPasswordResetByPhone(phone)).success());
 
     // A commit for another number does not open this one.
     const QString other = phone + QStringLiteral("9");
-    QVERIFY(QCoro::waitFor(sendSmsRequest(other, QStringLiteral("240101device"))).success);
+    QVERIFY(QCoro::waitFor(sendSmsRequest(other, QStringLiteral("240101device"))).success());
     QVERIFY(
-        QCoro::waitFor(sendSmsCommit(other, AccountServiceCodes::latestSmsCode(m_service, other))).success);
-    QVERIFY(!QCoro::waitFor(sendPhoneBinding(m_name, phone)).success);
+        QCoro::waitFor(sendSmsCommit(other, AccountServiceCodes::latestSmsCode(m_service, other))).success());
+    QVERIFY(!QCoro::waitFor(sendPhoneBinding(m_name, phone)).success());
     // A commit is spent by one binding.
-    QVERIFY(QCoro::waitFor(sendPhoneBinding(m_name, other)).success);
-    QVERIFY(!QCoro::waitFor(sendPhoneBinding(m_name, other)).success);
+    QVERIFY(QCoro::waitFor(sendPhoneBinding(m_name, other)).success());
+    QVERIFY(!QCoro::waitFor(sendPhoneBinding(m_name, other)).success());
 }
 
 void AccountChangesTest::resetByPhoneShowsTheNewPasswordAndStaysLoggedOut()

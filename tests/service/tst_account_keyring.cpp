@@ -92,7 +92,7 @@ void AccountKeyringTest::loginSurvivesARestartThroughTheKeyring()
     UserAccount record;
     record.loginName = QStringLiteral("keyringuser");
     record.password = password;
-    QVERIFY(QCoro::waitFor(saveAccount(record)).success);
+    QVERIFY(QCoro::waitFor(saveAccount(record)).success());
 
     auto* account = rig.controller();
     QCoro::waitFor(account->login(QStringLiteral("keyringuser"), password));

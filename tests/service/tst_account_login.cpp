@@ -119,7 +119,7 @@ void AccountLoginTest::registerOnService(const QString& name, const QString& pas
     account.loginName = name;
     account.password = password;
     const auto result = QCoro::waitFor(saveAccount(account));
-    QVERIFY2(result.success, qPrintable(requestResultErrorText(result)));
+    QVERIFY2(result.success(), qPrintable(requestResultErrorText(result)));
 }
 
 void AccountLoginTest::loginByNameStoresTheLoginAndRestartLogsInAgain()

@@ -86,7 +86,7 @@ void AccountPanelTest::panelFollowsTheLoginState()
     UserAccount record;
     record.loginName = name;
     record.password = QStringLiteral("pw");
-    QVERIFY(QCoro::waitFor(saveAccount(record)).success);
+    QVERIFY(QCoro::waitFor(saveAccount(record)).success());
     int closes = 0;
     AccountPanel panel(
         m_rig->controller(), [&closes]() { ++closes; }, m_root.get());
@@ -189,7 +189,7 @@ void AccountPanelTest::profileButtonsFollowTheAccount()
     UserAccount record;
     record.loginName = name;
     record.password = QStringLiteral("pw");
-    QVERIFY(QCoro::waitFor(saveAccount(record)).success);
+    QVERIFY(QCoro::waitFor(saveAccount(record)).success());
     auto* account = m_rig->controller();
     AccountPanel panel(account, {}, m_root.get());
     panel.show();

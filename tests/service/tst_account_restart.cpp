@@ -86,12 +86,12 @@ void AccountRestartTest::programLogsInAgainAfterARestart()
     const QString password = QStringLiteral("Rs-7 pw");
     {
         TestEnvironment env;
-        ServiceTestState::reset();
+        ServiceTestState serviceState;
         PrefKeys::TestApiHost.set(m_service.apiUrl());
         UserAccount record;
         record.loginName = name;
         record.password = password;
-        QVERIFY(QCoro::waitFor(saveAccount(record)).success);
+        QVERIFY(QCoro::waitFor(saveAccount(record)).success());
     }
 
     const QString folder = m_home.filePath(QStringLiteral("data/Velmora/Velmora"));

@@ -47,18 +47,19 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void ApiHostChoiceTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
 }
 
 void ApiHostChoiceTest::cleanup()
 {
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void ApiHostChoiceTest::hostChoice_data()

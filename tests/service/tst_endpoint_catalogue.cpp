@@ -45,15 +45,15 @@ template <class T> QString failed(const RequestResult<T>& result)
 
 template <class T> QString textOf(const RequestResult<T>& result)
 {
-    return result.success ? QString(result.data) : failed(result);
+    return result.success() ? QString(result.data()) : failed(result);
 }
 
 template <class T, class F> QString listOf(const RequestResult<QList<T>>& result, F describe)
 {
-    if (!result.success)
+    if (!result.success())
         return failed(result);
     QStringList items;
-    for (const auto& item : result.data)
+    for (const auto& item : result.data())
         items << describe(item);
     return items.join(QLatin1Char(';'));
 }
@@ -214,7 +214,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
          R"({"bookId":3,"isMarked":true,"customOrder":2,"timestamp":88,"loginName":"amy"})",
          [] {
              const auto r = run([] { return uploadBookOrder(FollowedBook{3, true, 2, 0, "amy"}); });
-             return r.success ? QString::number(r.data.timestamp) : failed(r);
+             return r.success() ? QString::number(r.data().timestamp) : failed(r);
          },
          "88"});
     cases.push_back({"fetchDownloadList",
@@ -299,7 +299,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
              const auto r = run([] {
                  return saveFavoriteCollection(FavoriteCollection{0, "晨祷", "", QStringLiteral("amy")});
              });
-             return r.success ? QString::number(r.data.id) : failed(r);
+             return r.success() ? QString::number(r.data().id) : failed(r);
          },
          "6"});
     cases.push_back({"deleteFavoriteCollection sends the id as a header",
@@ -410,7 +410,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      kMusic,
                      [amy] {
                          const auto r = run([amy] { return fetchMusicInfo(51003, amy); });
-                         return r.success ? describeMusic(r.data) : failed(r);
+                         return r.success() ? describeMusic(r.data()) : failed(r);
                      },
                      musicData});
     cases.push_back({"fetchMusicOfScore",
@@ -522,7 +522,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      kSongList,
                      [amy] {
                          const auto r = run([amy] { return fetchSongListDetail(amy, 7); });
-                         return r.success ? describeList(r.data) : failed(r);
+                         return r.success() ? describeList(r.data()) : failed(r);
                      },
                      listData});
     const QByteArray listBody = R"({"id":7,"name":"晨祷","singer":"合唱团","imageId":0,"description":"清晨",)"
@@ -536,7 +536,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      kSongList,
                      [] {
                          const auto r = run([] { return createSongList(sampleList()); });
-                         return r.success ? describeList(r.data) : failed(r);
+                         return r.success() ? describeList(r.data()) : failed(r);
                      },
                      listData});
     cases.push_back({"updateSongList",
@@ -548,7 +548,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      kSongList,
                      [] {
                          const auto r = run([] { return updateSongList(sampleList()); });
-                         return r.success ? describeList(r.data) : failed(r);
+                         return r.success() ? describeList(r.data()) : failed(r);
                      },
                      listData});
     cases.push_back({"deleteSongList",
@@ -748,9 +748,9 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      R"("downloadHosts":[{"url":"http://127.0.0.1:9","group":1,"type":2}]})",
                      [] {
                          const auto r = run([] { return HostList::requestHostList(3); });
-                         return r.success
-                                    ? r.data.uploadHost + QLatin1Char('|') + r.data.groupNames +
-                                          QLatin1Char('|') + QString::number(r.data.downloadHosts.size())
+                         return r.success()
+                                    ? r.data().uploadHost + QLatin1Char('|') + r.data().groupNames +
+                                          QLatin1Char('|') + QString::number(r.data().downloadHosts.size())
                                     : failed(r);
                      },
                      "http://127.0.0.1:9/up|甲;乙|1"});
@@ -763,7 +763,7 @@ std::vector<EndpointCase> endpointCases(const QString& base)
                      "1",
                      [base] {
                          const auto r = run([base] { return pingService(base); });
-                         return r.success ? QString::number(r.data) : failed(r);
+                         return r.success() ? QString::number(r.data()) : failed(r);
                      },
                      "1"});
     return cases;
@@ -786,6 +786,7 @@ private Q_SLOTS:
 private:
     RecordingServer m_server;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void EndpointCatalogueTest::initTestCase()
@@ -796,7 +797,7 @@ void EndpointCatalogueTest::initTestCase()
 void EndpointCatalogueTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     PrefKeys::TestApiHost.set(m_server.url());
     m_server.requests.clear();
 }
@@ -867,11 +868,11 @@ void EndpointCatalogueTest::rejectedItemFailsTheWholeList()
     m_server.setReply("GET", QStringLiteral("/music/hottest"),
                       "{\"code\":200,\"msg\":\"\",\"result\":[" + kMusic + "," + item + "]}");
     const auto result = QCoro::waitFor(fetchHottestSongs());
-    QCOMPARE(result.success, success);
+    QCOMPARE(result.success(), success);
     if (success) {
-        QCOMPARE(result.data.size(), 2);
-        QCOMPARE(result.data.at(1).state, 1);
-        QCOMPARE(result.data.at(1).size, qint64(0));
+        QCOMPARE(result.data().size(), 2);
+        QCOMPARE(result.data().at(1).state, 1);
+        QCOMPARE(result.data().at(1).size, qint64(0));
     } else {
         QVERIFY(!requestResultErrorText(result).isEmpty());
     }

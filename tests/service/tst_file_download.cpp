@@ -88,6 +88,7 @@ private:
     QByteArray m_image;
     std::unique_ptr<LocalServiceLauncher> m_service;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void FileDownloadTest::initTestCase()
@@ -107,7 +108,7 @@ void FileDownloadTest::initTestCase()
 void FileDownloadTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     QVERIFY(m_service->clearFaults());
     PrefKeys::TestApiHost.set(m_service->apiUrl());
     // The service is the one listed download host, so its speed is recorded.
@@ -124,7 +125,7 @@ void FileDownloadTest::cleanup()
 {
     Clock::setNowOverride({});
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void FileDownloadTest::downloadsWithProgressAndRename()

@@ -74,13 +74,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     RecordedToasts m_toasts;
 };
 
 void HostListTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
 }
@@ -90,7 +91,7 @@ void HostListTest::cleanup()
     ToastUtil::setPresenter(nullptr);
     SheetService::setInstance(nullptr);
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void HostListTest::speedSamples()

@@ -88,7 +88,7 @@ QString smsCommit(const QString& phone, const QString& code)
     const auto result = QCoro::waitFor(
         requestService<QString>(client, HttpMethod::get, QStringLiteral("/sms/commit"), EndpointParams(),
                                 EndpointParams().add("phoneNumber", phone).add("code", code)));
-    return result.success ? QStringLiteral("ok") : requestResultErrorText(result);
+    return result.success() ? QStringLiteral("ok") : requestResultErrorText(result);
 }
 } // namespace
 
@@ -109,19 +109,20 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     QTemporaryDir m_dir;
 };
 
 void LocalServiceTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
 }
 
 void LocalServiceTest::cleanup()
 {
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void LocalServiceTest::unsignedRequestIsRefused()
@@ -152,32 +153,32 @@ void LocalServiceTest::servesTheSampleCatalogueAndItsFiles()
     PrefKeys::TestApiHost.set(service.apiUrl());
 
     const auto books = QCoro::waitFor(fetchCatalogueBooks(0));
-    QVERIFY(books.success);
-    QCOMPARE(books.data.size(), 1);
-    QCOMPARE(books.data.at(0)->name, QStringLiteral("晨星诗歌"));
-    QVERIFY(QCoro::waitFor(fetchCatalogueBooks(330178747)).data.isEmpty());
+    QVERIFY(books.success());
+    QCOMPARE(books.data().size(), 1);
+    QCOMPARE(books.data().at(0)->name, QStringLiteral("晨星诗歌"));
+    QVERIFY(QCoro::waitFor(fetchCatalogueBooks(330178747)).data().isEmpty());
 
     const auto images = QCoro::waitFor(fetchCatalogueImages(QString(), 331097291));
-    QVERIFY(images.success);
-    QCOMPARE(images.data.size(), 1);
-    QCOMPARE(images.data.at(0)->id, qint64(1001));
+    QVERIFY(images.success());
+    QCOMPARE(images.data().size(), 1);
+    QCOMPARE(images.data().at(0)->id, qint64(1001));
     const auto all = QCoro::waitFor(fetchCatalogueImages(QString(), 0));
-    QCOMPARE(all.data.size(), 2);
-    QCOMPARE(all.data.at(1)->fileSize, qint64(1234));
-    QCOMPARE(all.data.at(1)->category, QStringLiteral("新年"));
+    QCOMPARE(all.data().size(), 2);
+    QCOMPARE(all.data().at(1)->fileSize, qint64(1234));
+    QCOMPARE(all.data().at(1)->category, QStringLiteral("新年"));
 
     const auto music = QCoro::waitFor(fetchMusicOfScore(1003));
-    QVERIFY(music.success);
-    QCOMPARE(music.data.size(), 1);
-    QCOMPARE(music.data.at(0).musicId, qint64(51003));
-    QCOMPARE(music.data.at(0).size, qint64(777));
-    QCOMPARE(music.data.at(0).no, qint64(3));
-    QVERIFY(music.data.at(0).isAddendum);
-    QCOMPARE(QCoro::waitFor(fetchDownloadText(1003)).data, QStringLiteral("溪水缓缓流过山岗"));
-    QCOMPARE(QCoro::waitFor(fetchLrcText(51003)).data, QStringLiteral("[00:01.00]溪水"));
+    QVERIFY(music.success());
+    QCOMPARE(music.data().size(), 1);
+    QCOMPARE(music.data().at(0).musicId, qint64(51003));
+    QCOMPARE(music.data().at(0).size, qint64(777));
+    QCOMPARE(music.data().at(0).no, qint64(3));
+    QVERIFY(music.data().at(0).isAddendum);
+    QCOMPARE(QCoro::waitFor(fetchDownloadText(1003)).data(), QStringLiteral("溪水缓缓流过山岗"));
+    QCOMPARE(QCoro::waitFor(fetchLrcText(51003)).data(), QStringLiteral("[00:01.00]溪水"));
     const auto hits = QCoro::waitFor(searchImagesOnline(QString(), 0, 0, QStringLiteral("山岗")));
-    QCOMPARE(hits.data.size(), 1);
-    QCOMPARE(hits.data.at(0).id, qint64(1003));
+    QCOMPARE(hits.data().size(), 1);
+    QCOMPARE(hits.data().at(0).id, qint64(1003));
 
     // Both signed download addresses, from the list's API host.
     PrefKeys::Hosts.set(QString());
@@ -211,27 +212,27 @@ void LocalServiceTest::stateOutlivesARestart()
         QVERIFY2(registered.succeeded(), qPrintable(registered.msg));
         QVERIFY(QCoro::waitFor(saveFavoriteCollection(
                                    FavoriteCollection{0, QStringLiteral("晨祷"), {}, QStringLiteral("amy")}))
-                    .success);
+                    .success());
         FavoriteImage favorite;
         favorite.imageId = 1001;
         favorite.localTimestamp = 10;
         favorite.loginName = QStringLiteral("amy");
-        QVERIFY(QCoro::waitFor(saveFavoriteImage(favorite)).success);
-        QVERIFY(QCoro::waitFor(deleteFavoriteImage(favorite)).success);
+        QVERIFY(QCoro::waitFor(saveFavoriteImage(favorite)).success());
+        QVERIFY(QCoro::waitFor(deleteFavoriteImage(favorite)).success());
     }
     LocalServiceLauncher again(LocalServiceLauncher::Options{{}, state, {}, {}, {}});
     QString error;
     QVERIFY2(again.start(&error), qPrintable(error));
     PrefKeys::TestApiHost.set(again.apiUrl());
     const auto collections = QCoro::waitFor(fetchFavoriteCollections(QStringLiteral("amy")));
-    QCOMPARE(collections.data.size(), 1);
-    QCOMPARE(collections.data.at(0).name, QStringLiteral("晨祷"));
+    QCOMPARE(collections.data().size(), 1);
+    QCOMPARE(collections.data().at(0).name, QStringLiteral("晨祷"));
     const auto favorites = QCoro::waitFor(fetchFavoriteImages(QStringLiteral("amy"), 0));
-    QCOMPARE(favorites.data.size(), 1);
-    QVERIFY(favorites.data.at(0).isDeleted);
-    QVERIFY(favorites.data.at(0).uploadTimestamp > 0);
-    QVERIFY(QCoro::waitFor(fetchFavoriteImages(QStringLiteral("amy"), favorites.data.at(0).uploadTimestamp))
-                .data.isEmpty());
+    QCOMPARE(favorites.data().size(), 1);
+    QVERIFY(favorites.data().at(0).isDeleted);
+    QVERIFY(favorites.data().at(0).uploadTimestamp > 0);
+    QVERIFY(QCoro::waitFor(fetchFavoriteImages(QStringLiteral("amy"), favorites.data().at(0).uploadTimestamp))
+                .data().isEmpty());
 
     RequestParams login = RequestParams::object();
     login["loginName"] = "amy";
@@ -239,15 +240,15 @@ void LocalServiceTest::stateOutlivesARestart()
     RestClient client;
     const auto ok = QCoro::waitFor(requestService<nlohmann::ordered_json>(
         client, HttpMethod::get, QStringLiteral("/account/login"), RequestParams::object(), login));
-    QVERIFY2(ok.success, qPrintable(requestResultErrorText(ok)));
-    QVERIFY(ok.data["loginName"] == "amy");
-    QVERIFY(ok.data["password"].is_null());
+    QVERIFY2(ok.success(), qPrintable(requestResultErrorText(ok)));
+    QVERIFY(ok.data()["loginName"] == "amy");
+    QVERIFY(ok.data()["password"].is_null());
     login["password"] = "wrong";
     RestClient second;
     QVERIFY(!QCoro::waitFor(requestService<nlohmann::ordered_json>(second, HttpMethod::get,
                                                                    QStringLiteral("/account/login"),
                                                                    RequestParams::object(), login))
-                 .success);
+                 .success());
 }
 
 void LocalServiceTest::songListsBetweenTwoUsers()
@@ -263,26 +264,26 @@ void LocalServiceTest::songListsBetweenTwoUsers()
     list.name = QStringLiteral("晨祷");
     list.loginName = QStringLiteral("amy");
     const auto created = QCoro::waitFor(createSongList(list));
-    QVERIFY2(created.success, qPrintable(requestResultErrorText(created)));
-    const qint64 id = created.data.id;
+    QVERIFY2(created.success(), qPrintable(requestResultErrorText(created)));
+    const qint64 id = created.data().id;
     QVERIFY(id > 0);
-    QCOMPARE(QCoro::waitFor(addSongsToList(QStringLiteral("amy"), id, {51003})).data.size(), 1);
+    QCOMPARE(QCoro::waitFor(addSongsToList(QStringLiteral("amy"), id, {51003})).data().size(), 1);
     // Only the owner changes a list.
-    QVERIFY(!QCoro::waitFor(addSongsToList(QStringLiteral("bob"), id, {51003})).success);
-    QVERIFY(QCoro::waitFor(followSongList(QStringLiteral("bob"), id)).success);
+    QVERIFY(!QCoro::waitFor(addSongsToList(QStringLiteral("bob"), id, {51003})).success());
+    QVERIFY(QCoro::waitFor(followSongList(QStringLiteral("bob"), id)).success());
     const auto seen = QCoro::waitFor(fetchSongListDetail(QStringLiteral("bob"), id));
-    QVERIFY(seen.data.isFavorite);
-    QCOMPARE(seen.data.loveCount, qint64(1));
-    QCOMPARE(QCoro::waitFor(fetchFavoriteSongLists(QStringLiteral("bob"))).data.size(), 1);
+    QVERIFY(seen.data().isFavorite);
+    QCOMPARE(seen.data().loveCount, qint64(1));
+    QCOMPARE(QCoro::waitFor(fetchFavoriteSongLists(QStringLiteral("bob"))).data().size(), 1);
     const auto songs = QCoro::waitFor(fetchSongListSongs(id));
-    QCOMPARE(songs.data.size(), 1);
-    QCOMPARE(songs.data.at(0).songListId, id);
-    QCOMPARE(songs.data.at(0).referredBy, std::optional<QString>(QStringLiteral("amy")));
-    QCOMPARE(QCoro::waitFor(likeSong(QStringLiteral("bob"), 51003)).data, QStringLiteral("1"));
-    QVERIFY(QCoro::waitFor(fetchMusicInfo(51003, QStringLiteral("bob"))).data.isZan);
-    QCOMPARE(QCoro::waitFor(searchSongLists(QStringLiteral("bob"), QStringLiteral("晨"))).data.size(), 1);
-    QVERIFY(!QCoro::waitFor(deleteSongList(QStringLiteral("bob"), id)).success);
-    QVERIFY(QCoro::waitFor(deleteSongList(QStringLiteral("amy"), id)).success);
+    QCOMPARE(songs.data().size(), 1);
+    QCOMPARE(songs.data().at(0).songListId, id);
+    QCOMPARE(songs.data().at(0).referredBy, std::optional<QString>(QStringLiteral("amy")));
+    QCOMPARE(QCoro::waitFor(likeSong(QStringLiteral("bob"), 51003)).data(), QStringLiteral("1"));
+    QVERIFY(QCoro::waitFor(fetchMusicInfo(51003, QStringLiteral("bob"))).data().isZan);
+    QCOMPARE(QCoro::waitFor(searchSongLists(QStringLiteral("bob"), QStringLiteral("晨"))).data().size(), 1);
+    QVERIFY(!QCoro::waitFor(deleteSongList(QStringLiteral("bob"), id)).success());
+    QVERIFY(QCoro::waitFor(deleteSongList(QStringLiteral("amy"), id)).success());
 }
 
 void LocalServiceTest::controlRoutesNeedTheFlag()
@@ -356,7 +357,7 @@ void LocalServiceTest::fiveWrongSmsCodesSpendTheCode()
                                                        EndpointParams()
                                                            .add("phoneNumber", phone)
                                                            .add("deviceId", QStringLiteral("250310device"))))
-                    .success);
+                    .success());
     };
     auto wrongOf = [](const QString& code) {
         return QString(code).replace(

@@ -3,6 +3,7 @@
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
+#include "app/service/service_host_state.h"
 #include "app/core/enums.h"
 #include "app/core/event_bus.h"
 #include "app/core/preference_keys.h"
@@ -62,9 +63,11 @@ private Q_SLOTS:
     void fallbackHostIsTriedOncePerProcess();
     void newApiHostRefreshesTheHostList();
     void failedRefreshChangesNothing();
+    void stateOfATestStandsInAndGivesBack();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     QList<AppNotice> m_notices;
     QObject m_context;
 };
@@ -72,8 +75,7 @@ private:
 void OnlineConfigTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
-    OnlineConfig::resetForTests(QStringList());
+    m_serviceState.emplace(QStringList());
     m_notices.clear();
     eventsOfType<AppNoticeEvent>().subscribe(&m_context,
                                              [this](const AppNoticeEvent& e) { m_notices << e.notice; });
@@ -82,7 +84,7 @@ void OnlineConfigTest::init()
 void OnlineConfigTest::cleanup()
 {
     m_env.reset();
-    ServiceTestState::reset();
+    m_serviceState.reset();
 }
 
 void OnlineConfigTest::knownAnswer_data()
@@ -165,7 +167,7 @@ void OnlineConfigTest::refreshStoresEncryptedValues()
     QVERIFY(waitUntil([this] { return noticeCount(m_notices) == 1; }));
 
     // A later start reads it back from the stored preference.
-    OnlineConfig::resetForTests(QStringList());
+    m_serviceState->restart(QStringList());
     QCOMPARE(getOnlineConfig(QStringLiteral("HelpUrl")), QStringLiteral("http://127.0.0.1:9/帮助"));
     // It asks only for what changed since, and nothing did.
     QCoro::waitFor(refreshOnlineConfig());
@@ -207,7 +209,7 @@ void OnlineConfigTest::emptyValueClearsTheKey()
     // A host key cleared by the service answers its built-in default.
     QCOMPARE(finalApiHost(), OnlineConfigKeys::builtInDefault(OnlineConfigKeys::FinalApiHost));
     // The next run answers the caller's default.
-    OnlineConfig::resetForTests(QStringList());
+    m_serviceState->restart(QStringList());
     QCOMPARE(getOnlineConfig(OnlineConfigKeys::Qq, QStringLiteral("default")), QStringLiteral("default"));
 }
 
@@ -236,17 +238,17 @@ void OnlineConfigTest::fallbackHostIsTriedOncePerProcess()
     QVERIFY2(primary.start(&error), qPrintable(error));
     QVERIFY2(fallback.start(&error), qPrintable(error));
     PrefKeys::TestApiHost.set(primary.apiUrl());
-    OnlineConfig::resetForTests(QStringList{refusedUrl(), fallback.apiUrl()});
+    m_serviceState->restart(QStringList{refusedUrl(), fallback.apiUrl()});
 
     auto first = QCoro::waitFor(fetchOnlineConfig(0));
-    QVERIFY2(first.success, qPrintable(requestResultErrorText(first)));
-    QCOMPARE(first.data.size(), 1);
-    QCOMPARE(first.data.at(0).value, QStringLiteral("4321"));
+    QVERIFY2(first.success(), qPrintable(requestResultErrorText(first)));
+    QCOMPARE(first.data().size(), 1);
+    QCOMPARE(first.data().at(0).value, QStringLiteral("4321"));
     QVERIFY(OnlineConfig::remainingFallbackHosts().isEmpty());
 
     // The list is spent: the failing host's envelope decides now.
     auto second = QCoro::waitFor(fetchOnlineConfig(0));
-    QVERIFY(!second.success);
+    QVERIFY(!second.success());
     QCOMPARE(requestResultErrorText(second), QStringLiteral("Bad Gateway"));
     QCOMPARE(fallback.requestCount(QStringLiteral("/config")), 1);
     QCOMPARE(primary.requestCount(QStringLiteral("/config")), 2);
@@ -281,7 +283,7 @@ void OnlineConfigTest::failedRefreshChangesNothing()
     QVERIFY2(service.start(&error), qPrintable(error));
     QVERIFY2(fallback.start(&error), qPrintable(error));
     PrefKeys::TestApiHost.set(service.apiUrl());
-    OnlineConfig::resetForTests(QStringList{fallback.apiUrl()});
+    m_serviceState->restart(QStringList{fallback.apiUrl()});
     PrefKeys::ConfigTimestamp.set(77);
     QCoro::waitFor(refreshOnlineConfig());
     QCOMPARE(PrefKeys::ConfigTimestamp.get(), qint64(77));
@@ -289,6 +291,23 @@ void OnlineConfigTest::failedRefreshChangesNothing()
     // A reply with code 200 and a msg does not go on to the fallback hosts.
     QCOMPARE(service.requestCount(QStringLiteral("/config")), 1);
     QCOMPARE(fallback.requestCount(QStringLiteral("/config")), 0);
+}
+
+void OnlineConfigTest::stateOfATestStandsInAndGivesBack()
+{
+    ServiceHostState& outer = ServiceHostState::current();
+    QCOMPARE(getOnlineConfig(OnlineConfigKeys::HelpUrl, QStringLiteral("outer")), QStringLiteral("outer"));
+    {
+        ServiceHostState inner(QStringList{QStringLiteral("http://127.0.0.1:9/api")});
+        QCOMPARE(&ServiceHostState::current(), &inner);
+        // Nothing cached by the other state reaches this one.
+        QCOMPARE(getOnlineConfig(OnlineConfigKeys::HelpUrl, QStringLiteral("inner")),
+                 QStringLiteral("inner"));
+        QCOMPARE(inner.takeFallbackHost(), std::optional<QString>(QStringLiteral("http://127.0.0.1:9/api")));
+    }
+    QCOMPARE(&ServiceHostState::current(), &outer);
+    QCOMPARE(getOnlineConfig(OnlineConfigKeys::HelpUrl, QStringLiteral("other")), QStringLiteral("outer"));
+    QVERIFY(OnlineConfig::remainingFallbackHosts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(OnlineConfigTest)

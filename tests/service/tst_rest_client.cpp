@@ -55,6 +55,7 @@ private Q_SLOTS:
 private:
     LocalServiceLauncher m_service;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void RestClientTest::initTestCase()
@@ -66,7 +67,7 @@ void RestClientTest::initTestCase()
 void RestClientTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     PrefKeys::TestApiHost.set(m_service.apiUrl());
     QVERIFY(m_service.clearFaults());
 }
@@ -153,8 +154,8 @@ void RestClientTest::envelopeFromTheService()
     RestClient second;
     const auto result = QCoro::waitFor(
         requestService<nlohmann::ordered_json>(second, HttpMethod::get, QStringLiteral("/ping")));
-    QCOMPARE(result.success, success);
-    if (!result.success && !msg.isEmpty())
+    QCOMPARE(result.success(), success);
+    if (!result.success() && !msg.isEmpty())
         QCOMPARE(requestResultErrorText(result), msg);
 }
 
@@ -194,7 +195,7 @@ void RestClientTest::errorTextOfAResult()
         failed ? RequestResult<QString>::failure(message) : RequestResult<QString>::ok(QString());
     QCOMPARE(::requestResultErrorText(result), text);
     if (failed)
-        QCOMPARE(result.error->description(), QStringLiteral("Exception: ") + message);
+        QCOMPARE(result.error()->description(), QStringLiteral("Exception: ") + message);
 }
 
 void RestClientTest::headersAreFixedWhenTheClientIsMade()

@@ -32,6 +32,7 @@ private:
     MusicPtr item(qint64 musicId, qint64 imageId);
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
     std::unique_ptr<LocalServiceLauncher> m_service;
     std::unique_ptr<PlayerRig> m_rig;
     PlayController* m_controller = nullptr;
@@ -47,7 +48,7 @@ void PlayerServiceTest::init()
         QSKIP("the sample audio was not made (target sample-audio)");
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     LocalServiceLauncher::Options options;
     options.contentDir = content;
     options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
@@ -86,7 +87,7 @@ void PlayerServiceTest::cleanup()
     ToastUtil::setPresenter(nullptr);
     m_service.reset();
     LoginGuard::install({});
-    ServiceTestState::reset();
+    m_serviceState.reset();
     m_env.reset();
 }
 

@@ -13,7 +13,7 @@
 AccountTestRig::AccountTestRig(const QString& apiUrl, CredentialStore* store)
     : env(std::make_unique<TestEnvironment>()), m_apiUrl(apiUrl)
 {
-    ServiceTestState::reset();
+    m_serviceState.emplace();
     AfterLoginSync::resetForTests();
     env->loadPrefs();
     PrefKeys::TestApiHost.set(apiUrl);
@@ -45,7 +45,7 @@ AccountController* AccountTestRig::restart()
         QCoro::waitFor(m_controller->storedLogin().settled());
     Preferences::instance().flush();
     Registry::clear();
-    ServiceTestState::reset();
+    m_serviceState->restart();
     Preferences::instance().reset();
     env->loadPrefs();
     m_controller = makeController();

@@ -5,6 +5,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public:
 
 private:
     AccountController* makeController();
+    std::optional<ServiceTestState> m_serviceState;
     QString m_apiUrl;
     QPointer<AccountController> m_controller;
 };

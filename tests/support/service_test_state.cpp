@@ -1,14 +1,22 @@
 #include "tests/support/service_test_state.h"
 
-#include "app/service/file_download.h"
-#include "app/service/host_list.h"
-#include "app/service/online_config.h"
 #include "app/service/rest_client.h"
 
-void ServiceTestState::reset()
+ServiceTestState::ServiceTestState(std::optional<QStringList> fallbackHosts)
+    : m_hosts(std::make_unique<ServiceHostState>(std::move(fallbackHosts)))
 {
-    OnlineConfig::resetForTests();
-    HostList::resetForTests();
-    DownloadedFiles::resetForTests();
+    RestClient::setTimeoutMillisForTests(0);
+}
+
+ServiceTestState::~ServiceTestState()
+{
+    m_hosts.reset();
+    RestClient::setTimeoutMillisForTests(0);
+}
+
+void ServiceTestState::restart(std::optional<QStringList> fallbackHosts)
+{
+    m_hosts.reset();
+    m_hosts = std::make_unique<ServiceHostState>(std::move(fallbackHosts));
     RestClient::setTimeoutMillisForTests(0);
 }

@@ -17,11 +17,14 @@ class CachedImageTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        ServiceTestState::reset();
+        m_serviceState.emplace();
         CachedImageStore::clearMemoryForTests();
     }
     void memoryThenDiskThenService();
     void missingAndBrokenCovers();
+
+private:
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void CachedImageTest::memoryThenDiskThenService()

@@ -41,7 +41,6 @@ struct Service
 {
     Service()
     {
-        ServiceTestState::reset();
         LocalServiceLauncher::Options options;
         options.contentDir = content.path();
         launcher = std::make_unique<LocalServiceLauncher>(options);
@@ -58,6 +57,7 @@ struct Service
         return true;
     }
     int downloads() { return launcher->requestCount(QStringLiteral("/download/image")); }
+    ServiceTestState state;
     QTemporaryDir content;
     std::unique_ptr<LocalServiceLauncher> launcher;
 };
@@ -67,7 +67,8 @@ class ScoreImageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { ServiceTestState::reset(); }
+    void init() { m_serviceState.emplace(); }
+    void cleanup() { m_serviceState.reset(); }
     void imagePath_data();
     void imagePath();
     void downloadThenShow();
@@ -80,6 +81,9 @@ private Q_SLOTS:
     void sizeMismatchFetchesAgain();
     void failedRefreshKeepsTheImage();
     void interruptedCopyIsFetchedWhole();
+
+private:
+    std::optional<ServiceTestState> m_serviceState;
 };
 
 void ScoreImageTest::imagePath_data()

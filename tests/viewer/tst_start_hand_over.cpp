@@ -25,7 +25,6 @@ class StartHandOverTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { StartHandOver::resetForTests(); }
     void waitsAtLeast200ms_data();
     void waitsAtLeast200ms();
     void faultyImage_data();
@@ -56,7 +55,9 @@ void StartHandOverTest::waitsAtLeast200ms()
     StartHandOver::LoadBooks load;
     if (loadMillis > 0)
         load = [loadMillis]() { return slowLoad(loadMillis); };
+    const auto once = std::make_shared<StartHandOver::Once>();
     auto task = StartHandOver::scoreImageErrorGuard(
+        once,
         [&]() {
             ++shown;
             at = clock.elapsed();
@@ -67,7 +68,7 @@ void StartHandOverTest::waitsAtLeast200ms()
     QVERIFY2(at >= atLeast && at < below, qPrintable(QString::number(at)));
     QVERIFY(sheets.texts(QStringLiteral("confirm")).isEmpty());
     // The hand-over happens once.
-    QVERIFY(LibraryTest::finishes(StartHandOver::finishStartSequence([&]() { ++shown; })));
+    QVERIFY(LibraryTest::finishes(StartHandOver::finishStartSequence(once, [&]() { ++shown; })));
     QCOMPARE(shown, 1);
 }
 
@@ -96,7 +97,8 @@ void StartHandOverTest::faultyImage()
     PrefKeys::BookName.set(QStringLiteral("赞美诗"));
     PrefKeys::SongNo.set(3);
     int shown = 0;
-    QVERIFY(LibraryTest::finishes(StartHandOver::scoreImageErrorGuard([&shown]() { ++shown; })));
+    const auto once = std::make_shared<StartHandOver::Once>();
+    QVERIFY(LibraryTest::finishes(StartHandOver::scoreImageErrorGuard(once, [&shown]() { ++shown; })));
     // The start must not reopen the score that failed.
     QCOMPARE(PrefKeys::BookName.get(), QString());
     QCOMPARE(PrefKeys::SongNo.get(), -1);

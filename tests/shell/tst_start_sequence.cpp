@@ -1,12 +1,15 @@
+#include "app/library/database_setup.h"
+#include "app/library/song_book_list.h"
 #include "app/service/config_cipher.h"
 #include "app/service/file_download.h"
-#include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/rest_client.h"
-#include "app/service/service_startup.h"
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/start_sequence.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
@@ -25,19 +28,20 @@ void storeConfig(const QString& key, const QString& value)
 }
 } // namespace
 
-class ServiceStartupTest : public QObject
+class StartSequenceTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void silentServiceDoesNotHoldUpTheStart();
+    void librarySetsUpAndLoadsTheBooks();
     void closeStepRemovesCachedDownloads_data();
     void closeStepRemovesCachedDownloads();
 };
 
-void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
+void StartSequenceTest::silentServiceDoesNotHoldUpTheStart()
 {
     TestEnvironment env;
-    ServiceTestState::reset();
+    ServiceTestState serviceState;
     LocalServiceLauncher silent(LocalServiceLauncher::Options{{}, {}, {}, {QStringLiteral("*=hang")}, {}});
     QString error;
     QVERIFY2(silent.start(&error), qPrintable(error));
@@ -45,18 +49,19 @@ void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
          {OnlineConfigKeys::ApiHost2, OnlineConfigKeys::ApiHost11, OnlineConfigKeys::SecondaryApiHost2,
           OnlineConfigKeys::SecondaryApiHost11, OnlineConfigKeys::FinalApiHost})
         storeConfig(key, silent.apiUrl());
-    OnlineConfig::resetForTests(QStringList());
+    serviceState.restart(QStringList());
     RestClient::setTimeoutMillisForTests(800);
 
-    ServiceStartup::install(&AppService::addBackgroundStep, &CloseCleanup::addStep);
+    StartSteps steps;
+    steps.background = StartSequence::serviceSteps();
     bool databasesReady = false;
-    AppService::addAwaitedStep([&databasesReady]() -> QCoro::Task<> {
+    steps.awaited.push_back([&databasesReady](AppService&) -> QCoro::Task<> {
         databasesReady = true;
         co_return;
     });
     QElapsedTimer elapsed;
     elapsed.start();
-    AppService service;
+    AppService service(steps);
     QCoro::waitFor(service.runStartSequence());
     QVERIFY(databasesReady);
     QVERIFY(service.startSequenceDone());
@@ -77,21 +82,41 @@ void ServiceStartupTest::silentServiceDoesNotHoldUpTheStart()
         5000));
     QVERIFY(waitUntil(
         [&env] { return env.logLines.contains(QStringLiteral("OnlineConfig update failed: 请求超时")); }));
-    ServiceTestState::reset();
 }
 
-void ServiceStartupTest::closeStepRemovesCachedDownloads_data()
+void StartSequenceTest::librarySetsUpAndLoadsTheBooks()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    // A folder in the data root that the start turns into a custom book.
+    QVERIFY(
+        LibraryTest::writeFile(env.documentsDir() + QStringLiteral("/Velmora/我的歌/歌谱/1 晨光.jpg"), "x"));
+    StartSteps steps;
+    steps.awaited = StartSequence::librarySteps();
+    auto* service = Registry::putInstance<AppService>(new AppService(steps));
+    QVERIFY(waitUntil([&]() { return service->startSequenceDone(); }));
+
+    QCOMPARE(PrefKeys::BookTimestamp.get(), DatabaseSetup::kShippedBookTimestamp);
+    QVERIFY(findSongBookByName(QStringLiteral("晨星诗歌")));
+    const SongBookPtr custom = findSongBookByName(QStringLiteral("我的歌"));
+    QVERIFY(custom);
+    QCOMPARE(custom->id, 10001);
+    QCOMPARE(service->lastCustomBookId, 10001);
+    QCOMPARE(bookList().last(), custom);
+}
+
+void StartSequenceTest::closeStepRemovesCachedDownloads_data()
 {
     QTest::addColumn<bool>("clearCache");
     QTest::newRow("ClearCache on") << true;
     QTest::newRow("ClearCache off") << false;
 }
 
-void ServiceStartupTest::closeStepRemovesCachedDownloads()
+void StartSequenceTest::closeStepRemovesCachedDownloads()
 {
     QFETCH(bool, clearCache);
     TestEnvironment env;
-    ServiceTestState::reset();
+    ServiceTestState serviceState;
     RecordingServer server;
     const QString url = server.start();
     server.setRawReply("GET", QStringLiteral("/a.png"), "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
@@ -103,11 +128,11 @@ void ServiceStartupTest::closeStepRemovesCachedDownloads()
     QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), queued, {}, queue)));
 
     PrefKeys::ClearCache.set(clearCache);
-    ServiceStartup::install({}, &CloseCleanup::addStep);
+    StartSequence::addCloseSteps();
     CloseCleanup::run();
     QCOMPARE(QFile::exists(cached), !clearCache);
     QVERIFY(QFile::exists(queued));
 }
 
-QTEST_GUILESS_MAIN(ServiceStartupTest)
-#include "tst_service_startup.moc"
+QTEST_GUILESS_MAIN(StartSequenceTest)
+#include "tst_start_sequence.moc"

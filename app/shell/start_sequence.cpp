@@ -1,0 +1,78 @@
+#include "app/shell/start_sequence.h"
+
+#include "app/library/database_setup.h"
+#include "app/library/song_book_list.h"
+#include "app/service/api_host_choice.h"
+#include "app/service/file_download.h"
+#include "app/service/host_list.h"
+#include "app/service/online_config.h"
+#include "app/shell/close_cleanup.h"
+#include "app/core/preference_keys.h"
+#include "app/viewer/start_hand_over.h"
+
+#include <QPointer>
+
+// ModuleEntry::runMainStart prepares the folders, the preferences and the window, adds the
+// close steps and registers the app service with appSteps(). The app service then:
+//   1. picks the start page's verse,
+//   2. starts the background steps (serviceSteps), none of which is waited for,
+//   3. shows the version and creates the data root,
+//   4. awaits the awaited steps in turn (librarySteps, then the hand-over below).
+// A step is a plain lambda that hands back its task: a capturing lambda must not be a coroutine.
+
+namespace {
+// The book list from "books.db", then the custom books of the data root. New custom book ids
+// count on from the app service's last one.
+QCoro::Task<> loadBooks(QPointer<AppService> service)
+{
+    CustomBookIdCounter counter{[service]() { return service ? service->lastCustomBookId : qint64(0); },
+                                [service](qint64 id) {
+                                    if (service)
+                                        service->lastCustomBookId = id;
+                                }};
+    co_await reloadSongBooks();
+    co_await scanCustomBooks(std::move(counter));
+}
+} // namespace
+
+std::vector<StartSteps::BackgroundStep> StartSequence::serviceSteps()
+{
+    return {
+        []() { checkPrimaryApiHost(); },
+        []() { checkSecondaryApiHost(); },
+        []() { refreshOnlineConfig(); },
+        []() { HostList::loadDownloadHosts(); },
+        []() { HostList::refreshHostList(); },
+    };
+}
+
+std::vector<StartSteps::AwaitedStep> StartSequence::librarySteps()
+{
+    return {
+        [](AppService&) { return prepareDatabases(); },
+        [](AppService& service) { return loadBooks(&service); },
+    };
+}
+
+StartSteps StartSequence::appSteps(ShowMainPage showMainPage)
+{
+    StartSteps steps;
+    steps.background = serviceSteps();
+    steps.awaited = librarySteps();
+    // Last: the guard against a score image that made the previous run fail, the automatic
+    // log-in and the hand-over to the main page.
+    const auto once = std::make_shared<StartHandOver::Once>();
+    steps.awaited.push_back([once, showMainPage](AppService&) {
+        return StartHandOver::scoreImageErrorGuard(once, showMainPage);
+    });
+    return steps;
+}
+
+void StartSequence::addCloseSteps()
+{
+    // This run's cached downloads go when "ClearCache" is on.
+    CloseCleanup::addStep([]() {
+        if (PrefKeys::ClearCache.get())
+            DownloadedFiles::deleteAll();
+    });
+}
