@@ -25,7 +25,10 @@
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_favorites.h"
+#include "app/viewer/score_outputs.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/score_playback.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -34,13 +37,33 @@
 #include <cmath>
 
 namespace {
+ScoreMenuEntry descriptionEntry()
+{
+    return {ScoreAction::description, QStringLiteral("简介"), 0xE677};
+}
+
+ScoreMenuEntry fitWidthEntry()
+{
+    return {ScoreAction::fitWidth, QStringLiteral("宽度"), 0xE63E};
+}
+
+ScoreMenuEntry wholePageEntry()
+{
+    return {ScoreAction::wholePage, QStringLiteral("整张"), 0xE6B3};
+}
+
 // The toolbar's entries before the start removes "分享".
 QList<ScoreMenuEntry> initialMenuEntries()
 {
     return {
-        {QStringLiteral("简介"), 0xE677}, {QStringLiteral("宽度"), 0xE63E}, {QStringLiteral("整张"), 0xE6B3},
-        {QStringLiteral("录音"), 0xE629}, {QStringLiteral("刷新"), 0xE63C}, {QStringLiteral("删除"), 0xE60E},
-        {QStringLiteral("分享"), 0xE8E2}, {QStringLiteral("打印"), 0xE735},
+        descriptionEntry(),
+        fitWidthEntry(),
+        wholePageEntry(),
+        {ScoreAction::recording, QStringLiteral("录音"), 0xE629},
+        {ScoreAction::refresh, QStringLiteral("刷新"), 0xE63C},
+        {ScoreAction::deleteFiles, QStringLiteral("删除"), 0xE60E},
+        {ScoreAction::share, QStringLiteral("分享"), 0xE8E2},
+        {ScoreAction::print, QStringLiteral("打印"), 0xE735},
     };
 }
 
@@ -69,12 +92,6 @@ void deleteStoredFile(const QString& path)
 }
 } // namespace
 
-ScoreScreenHooks& scoreScreenHooks()
-{
-    static ScoreScreenHooks hooks;
-    return hooks;
-}
-
 ScoreController::ScoreController(QObject* parent)
     : BaseController(parent), m_moreMenuEntries(initialMenuEntries()), m_scoreNotifier(new SongNotifier(this))
 {
@@ -84,7 +101,7 @@ ScoreController::~ScoreController() = default;
 
 void ScoreController::onStart()
 {
-    m_moreMenuEntries.removeIf([](const ScoreMenuEntry& e) { return e.label == QStringLiteral("分享"); });
+    m_moreMenuEntries.removeIf([](const ScoreMenuEntry& e) { return e.action == ScoreAction::share; });
     fadeOutHint();
     showStartScore();
     eventsOfType<BookSelectedEvent>().subscribe(this, [this](const BookSelectedEvent& event) {
@@ -104,16 +121,16 @@ void ScoreController::onStart()
     });
     if (auto* manager = platformService<WindowManager>()) {
         connect(manager, &WindowManager::closeRequested, this, []() {
-            if (const auto& close = scoreScreenHooks().closeProjectionWindows)
-                close();
+            if (const auto projection = Registry::service<ScoreProjection>())
+                projection->closeProjectionWindows();
         });
     }
-    if (const auto& add = scoreScreenHooks().addBackHandler) {
+    if (const auto panels = Registry::service<ScorePanels>()) {
         QPointer<ScoreController> self(this);
-        const int id = add([self]() { return self && self->backAction(); });
+        const int id = panels->addBackHandler([self]() { return self && self->backAction(); });
         onClose([id]() {
-            if (const auto& remove = scoreScreenHooks().removeBackHandler)
-                remove(id);
+            if (const auto panels = Registry::service<ScorePanels>())
+                panels->removeBackHandler(id);
         });
     }
 }
@@ -132,11 +149,9 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     const quint64 generation = ++m_displayGeneration;
     // A newer call took over: this one stops writing, and counts as done for its caller.
     auto overtaken = [&]() { return !self || generation != m_displayGeneration; };
-    const auto& hooks = scoreScreenHooks();
-
     // The recording that ran is stored with the score shown while it ran.
-    if (hooks.stopRecording)
-        co_await hooks.stopRecording();
+    if (const auto recording = Registry::service<ScoreRecording>())
+        co_await recording->stopRecording();
     if (overtaken())
         co_return true;
 
@@ -180,11 +195,10 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     }
     storeLastPosition(*entry);
 
-    if (hooks.mainPlayerPlaysOtherScore && hooks.mainPlayerPlaysOtherScore(entry->id)) {
-        if (hooks.stopAndResetPlayer)
-            hooks.stopAndResetPlayer();
-        if (hooks.playScoreAudio)
-            hooks.playScoreAudio(entry);
+    if (const auto playback = Registry::service<ScorePlayback>();
+        playback && playback->mainPlayerPlaysOtherScore(entry->id)) {
+        playback->stopAndResetPlayer();
+        playback->playScoreAudio(entry);
     }
     if (auto* history = Registry::find<BrowseHistoryController>())
         history->recordHistory(entry);
@@ -197,15 +211,17 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         forwardToDescriptionPanel(again, entry->name);
 
     forwardToSameNamePanel(entry);
-    if (hooks.forwardToSongsPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::songs))
-        hooks.forwardToSongsPanel(entry);
-    if (hooks.forwardToFavoritesPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::favorites))
-        hooks.forwardToFavoritesPanel(entry);
+    const auto panels = Registry::service<ScorePanels>();
+    if (const auto songs = Registry::service<ScoreSongsPanel>(); songs && panels && panels->isPanelActive(ScorePanel::songs))
+        songs->forwardToSongsPanel(entry);
+    if (const auto favorites = Registry::service<ScoreFavorites>();
+        favorites && panels && panels->isPanelActive(ScorePanel::favorites))
+        favorites->forwardToFavoritesPanel(entry);
     refreshFavoriteStarColor();
-    if (hooks.forwardToSongWordsPanel)
-        hooks.forwardToSongWordsPanel(entry);
-    if (hooks.setScoreTexts)
-        hooks.setScoreTexts(entry);
+    if (const auto words = Registry::service<ScoreWordsPanel>())
+        words->forwardToSongWordsPanel(entry);
+    if (const auto selections = Registry::service<ScoreSelections>())
+        selections->setScoreTexts(entry);
     co_return true;
 }
 
@@ -214,8 +230,8 @@ void ScoreController::setDisplayedScore(const SongPtr& score)
     m_displayedScore = score;
     m_numberText = score ? (score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(score->no)
                          : QString();
-    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
-    m_isFavorite = score && isFavorite && isFavorite(*score);
+    const auto favorites = Registry::service<ScoreFavorites>();
+    m_isFavorite = score && favorites && favorites->isFavoriteImage(*score);
     m_scoreNotifier->setCurrentSong(score);
     Q_EMIT displayedScoreChanged();
 }
@@ -346,8 +362,8 @@ QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
         co_return false;
     for (const auto& song : std::as_const(book->songs)) {
         if (song && entry.matches(*song)) {
-            if (const auto& show = scoreScreenHooks().postEventAndCloseNarrowPanel)
-                show(song);
+            if (const auto panels = Registry::service<ScorePanels>())
+                panels->postEventAndCloseNarrowPanel(song);
             else
                 displayScore(song);
             co_return true;
@@ -579,31 +595,28 @@ void ScoreController::toggleFitWidth()
 
 const QList<ScoreMenuEntry>& ScoreController::adjustMoreMenuEntries()
 {
-    auto has = [this](const QString& label) {
+    auto has = [this](ScoreAction action) {
         return std::any_of(m_moreMenuEntries.cbegin(), m_moreMenuEntries.cend(),
-                           [&label](const ScoreMenuEntry& e) { return e.label == label; });
+                           [action](const ScoreMenuEntry& e) { return e.action == action; });
     };
-    auto removeAll = [this](const QString& label) {
-        m_moreMenuEntries.removeIf([&label](const ScoreMenuEntry& e) { return e.label == label; });
+    auto removeAll = [this](ScoreAction action) {
+        m_moreMenuEntries.removeIf([action](const ScoreMenuEntry& e) { return e.action == action; });
     };
-    const QString description = QStringLiteral("简介");
-    const QString width = QStringLiteral("宽度");
-    const QString whole = QStringLiteral("整张");
     if (m_hasDescription) {
-        if (!has(description))
-            m_moreMenuEntries.insert(0, {description, 0xE677});
+        if (!has(ScoreAction::description))
+            m_moreMenuEntries.insert(0, descriptionEntry());
     } else {
-        removeAll(description);
+        removeAll(ScoreAction::description);
     }
     const int at = std::min<qsizetype>(1, m_moreMenuEntries.size());
     if (fitWidth()) {
-        removeAll(width);
-        if (!has(whole))
-            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {whole, 0xE6B3});
+        removeAll(ScoreAction::fitWidth);
+        if (!has(ScoreAction::wholePage))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), wholePageEntry());
     } else {
-        removeAll(whole);
-        if (!has(width))
-            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {width, 0xE63E});
+        removeAll(ScoreAction::wholePage);
+        if (!has(ScoreAction::fitWidth))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), fitWidthEntry());
     }
     return m_moreMenuEntries;
 }
@@ -736,19 +749,19 @@ void ScoreController::handleFavoriteChange(FavoriteChange change, const SongPtr&
 
 QCoro::Task<> ScoreController::toggleFavoriteOfShownScore()
 {
-    const auto& toggle = scoreScreenHooks().toggleFavoriteImage;
-    if (!m_displayedScore || !toggle)
+    const auto favorites = Registry::service<ScoreFavorites>();
+    if (!m_displayedScore || !favorites)
         co_return;
     QPointer<ScoreController> self(this);
-    const bool favorite = co_await toggle(m_displayedScore);
+    const bool favorite = co_await favorites->toggleFavoriteImage(m_displayedScore);
     if (self)
         setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
 }
 
 void ScoreController::refreshFavoriteStarColor()
 {
-    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
-    const bool favorite = m_displayedScore && isFavorite && isFavorite(*m_displayedScore);
+    const auto favorites = Registry::service<ScoreFavorites>();
+    const bool favorite = m_displayedScore && favorites && favorites->isFavoriteImage(*m_displayedScore);
     m_isFavorite = favorite;
     setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
 }
@@ -808,8 +821,8 @@ void ScoreController::setProgressPercent(int percent)
 
 void ScoreController::forwardToDescriptionPanel(const QString& text, const QString& title)
 {
-    const auto& isActive = scoreScreenHooks().isPanelActive;
-    if (!isActive || !isActive(ScorePanel::description))
+    const auto panels = Registry::service<ScorePanels>();
+    if (!panels || !panels->isPanelActive(ScorePanel::description))
         return;
     if (auto* panel = Registry::find<ScoreDescriptionController>())
         panel->setTexts(title, text);
@@ -817,12 +830,12 @@ void ScoreController::forwardToDescriptionPanel(const QString& text, const QStri
 
 void ScoreController::forwardToSameNamePanel(const SongPtr& score)
 {
-    const auto& hooks = scoreScreenHooks();
-    if (!hooks.isPanelActive || !hooks.isPanelActive(ScorePanel::sameName))
+    const auto panels = Registry::service<ScorePanels>();
+    if (!panels || !panels->isPanelActive(ScorePanel::sameName))
         return;
     auto* panel = Registry::find<SameNamePanelController>();
     if (!panel)
         return;
-    const bool download = hooks.isWordsEditPanelShown && hooks.isWordsEditPanelShown();
+    const bool download = panels->isWordsEditPanelShown();
     panel->load(download, score);
 }

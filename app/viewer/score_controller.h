@@ -17,12 +17,29 @@
 
 class SongNotifier;
 
+// What an entry of the score toolbar does. Its label is only what the user reads.
+enum class ScoreAction
+{
+    description,
+    fitWidth,
+    wholePage,
+    recording,
+    refresh,
+    deleteFiles,
+    share,
+    print,
+};
+
 // One entry of the score toolbar.
 struct ScoreMenuEntry
 {
+    ScoreAction action = ScoreAction::description;
     QString label;
     int icon = 0;
-    bool operator==(const ScoreMenuEntry& other) const { return label == other.label && icon == other.icon; }
+    bool operator==(const ScoreMenuEntry& other) const
+    {
+        return action == other.action && label == other.label && icon == other.icon;
+    }
 };
 
 // The local files of a score, as the delete menu names them.

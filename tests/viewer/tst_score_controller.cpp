@@ -13,7 +13,7 @@
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_playback.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
@@ -60,6 +60,18 @@ void putImage(const Song& score)
     QVERIFY(LibraryTest::writeFile(path, QByteArray("jpeg")));
 }
 
+// A recorder whose stop runs the test's step.
+class FakeRecording : public ScoreRecording
+{
+public:
+    explicit FakeRecording(std::function<QCoro::Task<>()> stop) : m_stop(std::move(stop)) {}
+    void startRecording() override {}
+    QCoro::Task<> stopRecording() override { return m_stop(); }
+
+private:
+    std::function<QCoro::Task<>()> m_stop;
+};
+
 // The controller as the score page makes it; the history controller as the root view registers it.
 struct Screen
 {
@@ -67,7 +79,6 @@ struct Screen
     {
         env.loadPrefs();
         bookList().clear();
-        scoreScreenHooks() = ScoreScreenHooks();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
         score = new ScoreController();
     }
@@ -75,7 +86,10 @@ struct Screen
     {
         delete score;
         bookList().clear();
-        scoreScreenHooks() = ScoreScreenHooks();
+    }
+    void serveRecording(std::function<QCoro::Task<>()> stop)
+    {
+        Registry::serve<ScoreRecording>(std::make_shared<FakeRecording>(std::move(stop)));
     }
     BrowseHistoryController* history() { return Registry::find<BrowseHistoryController>(); }
     TestEnvironment env;
@@ -127,10 +141,10 @@ void ScoreControllerTest::entryResolution()
     QFETCH(QString, expected);
     Screen screen;
     int recordingsStopped = 0;
-    scoreScreenHooks().stopRecording = [&recordingsStopped]() -> QCoro::Task<> {
+    screen.serveRecording([&recordingsStopped]() -> QCoro::Task<> {
         ++recordingsStopped;
         co_return;
-    };
+    });
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 5);
     const SongPtr own = book->songs.at(2);
     auto copy = SongPtr::create(*own);
@@ -170,14 +184,14 @@ void ScoreControllerTest::laterOfTwoInterleavedCallsWins()
     Screen screen;
     int calls = 0;
     // The first call waits in its first step, the second passes it at once.
-    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+    screen.serveRecording([&calls]() -> QCoro::Task<> {
         if (++calls == 1) {
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(150);
             co_await timer;
         }
-    };
+    });
     const SongBookPtr first = addBook(1, QStringLiteral("赞美诗"), 5);
     const SongBookPtr second = addBook(2, QStringLiteral("新歌颂咏"), 5);
     bool olderShown = false;
@@ -204,14 +218,14 @@ void ScoreControllerTest::overtakenStartScoreKeepsItsBook()
     PrefKeys::SongNo.set(2);
     PrefKeys::SongAddendum.set(false);
     int calls = 0;
-    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+    screen.serveRecording([&calls]() -> QCoro::Task<> {
         if (++calls == 1) {
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(150);
             co_await timer;
         }
-    };
+    });
     addBook(1, QStringLiteral("赞美诗"), 5);
     const SongBookPtr last = addBook(2, QStringLiteral("新歌颂咏"), 5);
     auto start = screen.score->showStartScore();

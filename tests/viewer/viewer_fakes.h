@@ -4,6 +4,8 @@
 #include "app/library/model/song_book.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
+#include "app/viewer/score_outputs.h"
+#include "app/viewer/score_playback.h"
 
 #include <QStringList>
 #include <functional>
@@ -48,6 +50,27 @@ public:
     QStringList pickerItems;
     QString pickerTitle;
     std::function<void(int)> pickerSelect;
+};
+
+// Records what the score screen sends to its outputs and its recorder. Each interface is
+// served on its own, so a test offers only the ones it names.
+class RecordedScoreOutputs : public ScoreProjection,
+                             public ScoreFolderOpener,
+                             public ScorePrinting,
+                             public ScoreRecording
+{
+public:
+    void startProjection() override { calls << QStringLiteral("startProjection"); }
+    void closeProjectionWindows() override { calls << QStringLiteral("closeProjectionWindows"); }
+    void openScoreFolder(const SongPtr&) override { calls << QStringLiteral("openScoreFolder"); }
+    void printScore(const SongPtr&) override { calls << QStringLiteral("printScore"); }
+    void startRecording() override { calls << QStringLiteral("startRecording"); }
+    QCoro::Task<> stopRecording() override
+    {
+        calls << QStringLiteral("stopRecording");
+        co_return;
+    }
+    QStringList calls;
 };
 
 // A score of a book, as the book's list holds it.

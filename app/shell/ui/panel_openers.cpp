@@ -3,7 +3,6 @@
 #include "app/library/browse_history_controller.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/service/account_controller.h"
-#include "app/service/account_panel_opener.h"
 #include "app/service/ui/account_panel.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
@@ -12,7 +11,6 @@
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
@@ -57,40 +55,60 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
-    // The login guard opens the account panel through this, from any room.
-    AccountPanelOpener::setOpener([ref]() {
-        if (ref)
-            ref->openSidePanel(Panel::account);
-    });
+}
 
-    // The score screen reaches the main page through these.
-    auto& hooks = scoreScreenHooks();
-    hooks.isPanelActive = [ref](ScorePanel panel) {
-        if (!ref)
-            return false;
-        switch (panel) {
-        case ScorePanel::sameName:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::sameName));
-        case ScorePanel::description:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::description));
-        case ScorePanel::songs:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::songs));
-        case ScorePanel::favorites:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::favorites));
-        }
+HomeScorePanels::HomeScorePanels(HomeController* home) : m_home(home) {}
+
+bool HomeScorePanels::isPanelActive(ScorePanel panel) const
+{
+    using Panel = HomeController::SidePanel;
+    if (!m_home)
         return false;
-    };
-    hooks.isWordsEditPanelShown = [ref]() { return ref && ref->isWordsEditPanelShown(); };
-    hooks.postEventAndCloseNarrowPanel = pick;
-    hooks.showScoreDescription = [ref](const SongPtr& score) {
-        if (ref)
-            ref->showScoreDescription(score);
-    };
-    hooks.addBackHandler = [ref](std::function<bool()> handler) {
-        return ref ? ref->addBackHandler(std::move(handler)) : 0;
-    };
-    hooks.removeBackHandler = [ref](int id) {
-        if (ref)
-            ref->removeBackHandler(id);
-    };
+    switch (panel) {
+    case ScorePanel::sameName:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::sameName));
+    case ScorePanel::description:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::description));
+    case ScorePanel::songs:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::songs));
+    case ScorePanel::favorites:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::favorites));
+    }
+    return false;
+}
+
+bool HomeScorePanels::isWordsEditPanelShown() const
+{
+    return m_home && m_home->isWordsEditPanelShown();
+}
+
+void HomeScorePanels::postEventAndCloseNarrowPanel(const SongPtr& score)
+{
+    if (m_home)
+        m_home->postEventAndCloseNarrowPanel(score);
+}
+
+void HomeScorePanels::showScoreDescription(const SongPtr& score)
+{
+    if (m_home)
+        m_home->showScoreDescription(score);
+}
+
+int HomeScorePanels::addBackHandler(std::function<bool()> handler)
+{
+    return m_home ? m_home->addBackHandler(std::move(handler)) : 0;
+}
+
+void HomeScorePanels::removeBackHandler(int id)
+{
+    if (m_home)
+        m_home->removeBackHandler(id);
+}
+
+HomeAccountPanelOpener::HomeAccountPanelOpener(HomeController* home) : m_home(home) {}
+
+void HomeAccountPanelOpener::openAccountPanel()
+{
+    if (m_home)
+        m_home->openSidePanel(HomeController::SidePanel::account);
 }
