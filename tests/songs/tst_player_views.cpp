@@ -15,6 +15,7 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/viewer/score_controller.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/test_environment.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
+    void eachPlayEventReachesTheScoreScreenOnce();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
 
@@ -309,6 +312,23 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.showMinimized();
     QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
+}
+
+void PlayerViewsTest::eachPlayEventReachesTheScoreScreenOnce()
+{
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    auto* score = Registry::putInstance<ScoreController>(new ScoreController());
+    QWidget area;
+    QVERIFY(ScorePlayerHookup::attachToScoreScreen(score, &area));
+    QSignalSpy followed(score, &ScoreController::playerChanged);
+    postAppEvent(PlayEvent{PlayEventState::playing, PlaySource::song, MusicPtr()});
+    postAppEvent(PlayEvent{PlayEventState::stopped, PlaySource::song, MusicPtr()});
+    QVERIFY(waitUntil([&]() { return followed.count() >= 2; }));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(followed.count(), 2);
+    QVERIFY(!score->playerBusy());
 }
 
 void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
