@@ -200,6 +200,8 @@ private:
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
     static bool hasStoredFile(const MusicPtr& item);
     int indexOfCurrent() const;
+    // The next item that can play (the previous one going back), going round; -1 when none can.
+    int nextPlayable(bool forward) const;
     QCoro::Task<> seekTo(qint64 ms);
     void quitBySleepTimer();
 

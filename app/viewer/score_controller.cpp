@@ -18,6 +18,7 @@
 #include "app/core/registry.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
+#include "app/core/wrapping_search.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/score_audio_files.h"
@@ -396,36 +397,13 @@ int ScoreController::pagingTarget(bool forward, const SongBookPtr& book, bool* k
     const int position = songs.indexOf(m_displayedScore);
     const int i = position < 0 ? 0 : position;
     *known = position >= 0;
-    if (AppEnvironment::isOnline()) {
-        if (forward)
-            return i + 1 >= count ? 0 : i + 1;
-        return i == 0 ? count - 1 : i - 1;
-    }
-    auto local = [&](int index) { return songs.at(index) && hasLocalImage(*songs.at(index)); };
-    if (forward) {
-        for (int k = i + 1; k < count; ++k) {
-            if (local(k))
-                return k;
-        }
-        if (position >= 0) {
-            for (int k = 0; k < i; ++k) {
-                if (local(k))
-                    return k;
-            }
-        }
-        return i;
-    }
-    for (int k = i - 1; k >= 0; --k) {
-        if (local(k))
-            return k;
-    }
-    if (position >= 0) {
-        for (int k = count - 1; k > i; --k) {
-            if (local(k))
-                return k;
-        }
-    }
-    return i;
+    // Offline only scores whose image is on disk count, and a score not in the list does not go
+    // round; when none counts the score stays.
+    const bool online = AppEnvironment::isOnline();
+    const int target = nextIndexWrapping(count, i, forward, online || position >= 0, [&](int k) {
+        return online || (songs.at(k) && hasLocalImage(*songs.at(k)));
+    });
+    return target < 0 ? i : target;
 }
 
 bool ScoreController::pageTo(bool forward)
