@@ -36,7 +36,7 @@ public:
 
 // Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
 // ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
-// ScoreUploads, ScoreAudioExports, ScoreFolderOpener.
+// ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
@@ -50,7 +50,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
-    ScorePlayerHookup::installPlayerScoreView();
+    Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
+    void contentViewsComeFromTheRoomsServingThem();
     void eachPlayEventReachesTheScoreScreenOnce();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
@@ -312,6 +313,36 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.showMinimized();
     QVERIFY(waitUntil([&]() { return m_factory->last()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
+}
+
+void PlayerViewsTest::contentViewsComeFromTheRoomsServingThem()
+{
+    class LabelScoreView : public PlayerScoreView
+    {
+    public:
+        QWidget* makeScoreView(PlayController*) override { return new QLabel(QStringLiteral("谱")); }
+    };
+    {
+        PlayView empty(m_controller, m_window);
+        QVERIFY(!qobject_cast<QLabel*>(empty.scoreView()));
+        QCOMPARE(empty.scoreView()->objectName(), QStringLiteral("playerScoreView"));
+    }
+    Registry::Serving<PlayerScoreView> served(std::make_shared<LabelScoreView>());
+    {
+        PlayView view(m_controller, m_window);
+        auto* label = qobject_cast<QLabel*>(view.scoreView());
+        QVERIFY(label);
+        QCOMPARE(label->objectName(), QStringLiteral("playerScoreView"));
+        QVERIFY(view.lyricView());
+    }
+    // Kept for the next opening while the same room serves it.
+    QPointer<QWidget> kept;
+    {
+        PlayView again(m_controller, m_window);
+        kept = again.scoreView();
+    }
+    PlayView third(m_controller, m_window);
+    QCOMPARE(third.scoreView(), kept.data());
 }
 
 void PlayerViewsTest::eachPlayEventReachesTheScoreScreenOnce()

@@ -130,10 +130,9 @@ void PlayerScorePlayback::playNext()
         controller->playNext();
 }
 
-void ScorePlayerHookup::installPlayerScoreView()
+QWidget* ImagePlayerScoreView::makeScoreView(PlayController* controller)
 {
-    PlayView::setScoreViewMaker(
-        [](PlayController* controller) -> QWidget* { return new ImageView(controller->songNotifier()); });
+    return new ImageView(controller->songNotifier());
 }
 
 QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)

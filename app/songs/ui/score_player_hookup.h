@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/songs/ui/play_view.h"
 #include "app/viewer/score_playback.h"
 
 #include <QCoro/QCoroTask>
@@ -13,8 +14,6 @@ class QWidget;
 namespace ScorePlayerHookup {
 // Registers the play controller lazily; quitApp is what its sleep timer runs.
 void registerPlayController(std::function<void()> quitApp);
-// The score view of the player page, bound to the player's score; installed once.
-void installPlayerScoreView();
 // The score screen's mini player bar (null without a play controller), which the score area
 // places along its bottom; it ends with the score area. The score controller follows the play
 // events itself.
@@ -36,4 +35,11 @@ public:
     void togglePlayCurrentScore() override;
     void playPrevious() override;
     void playNext() override;
+};
+
+// The player page's score view: the score room's image view on the player's score.
+class ImagePlayerScoreView : public PlayerScoreView
+{
+public:
+    QWidget* makeScoreView(PlayController* controller) override;
 };
