@@ -1,39 +1,27 @@
 #include "app/viewer/score_controller.h"
 
 #include "app/library/browse_history_controller.h"
-#include "app/library/custom_books.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
 #include "app/library/song_book_list.h"
-#include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
-#include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
-#include "app/core/files.h"
 #include "app/core/logger.h"
-#include "app/core/paths.h"
-#include "app/core/preference_keys.h"
 #include "app/core/registry.h"
-#include "app/core/sheet_service.h"
-#include "app/core/toast_util.h"
-#include "app/core/wrapping_search.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
-#include "app/songs/score_audio_files.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/score_favorites.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
+#include "app/viewer/score_position.h"
 
-#include <QFileInfo>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
@@ -68,29 +56,6 @@ QList<ScoreMenuEntry> initialMenuEntries()
     };
 }
 
-bool sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
-{
-    return a.no == no && a.multiTag == letters && a.isAddendum == appendix;
-}
-
-// A score counts as on disk for offline paging when its stored image, or the image at its
-// usual place, exists.
-bool hasLocalImage(const Song& score)
-{
-    if (!existingStoredImagePath(score).isEmpty())
-        return true;
-    return isFilePath(scoreImagePath(score));
-}
-
-// Deletes a stored file only when it lies in the data folder or the cache folder: a path read
-// from the catalogue database must not reach other files of the user.
-void deleteStoredFile(const QString& path)
-{
-    if (isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath()))
-        deleteFileQuietly(path);
-    else
-        logError(QStringLiteral("deleteFile"), QStringLiteral("refused a path outside the data folder"));
-}
 } // namespace
 
 ScoreController::ScoreController(QObject* parent)
@@ -167,21 +132,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (overtaken())
         co_return true;
 
-    SongPtr entry;
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song == score) {
-            entry = song;
-            break;
-        }
-    }
-    if (!entry) {
-        for (const auto& song : std::as_const(book->songs)) {
-            if (song && sameIdentity(*song, score->no, score->multiTag, score->isAddendum)) {
-                entry = song;
-                break;
-            }
-        }
-    }
+    SongPtr entry = ScorePosition::entryOf(book->songs, score);
     if (!entry)
         entry = score;
 
@@ -194,7 +145,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         m_descriptionText = description;
         Q_EMIT descriptionTextChanged();
     }
-    storeLastPosition(*entry);
+    ScorePosition::storeLastPosition(*entry);
 
     if (const auto playback = Registry::service<ScorePlayback>();
         playback && playback->mainPlayerPlaysOtherScore(entry->id)) {
@@ -204,12 +155,9 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (auto* history = Registry::find<BrowseHistoryController>())
         history->recordHistory(entry);
 
-    const QString again = co_await loadScoreDescription(entry->id);
-    if (overtaken())
-        co_return true;
-    setHasDescription(!again.isEmpty());
-    if (!again.isEmpty())
-        forwardToDescriptionPanel(again, entry->name);
+    setHasDescription(!description.isEmpty());
+    if (!description.isEmpty())
+        forwardToDescriptionPanel(description, entry->name);
 
     forwardToSameNamePanel(entry);
     const auto panels = Registry::service<ScorePanels>();
@@ -254,14 +202,6 @@ void ScoreController::setZoomTransform(const QTransform& transform)
     Q_EMIT zoomChanged();
 }
 
-void ScoreController::storeLastPosition(const Song& score)
-{
-    PrefKeys::SongNo.set(score.no);
-    PrefKeys::SongAddendum.set(score.isAddendum);
-    PrefKeys::SongMultiTag.set(score.multiTag);
-    PrefKeys::BookName.set(score.bookName.value_or(QString()));
-}
-
 QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, QString letters,
                                                qint64 number)
 {
@@ -274,10 +214,8 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
     co_await loadSongsIfStale(book);
     if (!self)
         co_return false;
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song && sameIdentity(*song, number, letters, appendix))
-            co_return co_await displayScore(song);
-    }
+    if (const SongPtr song = ScorePosition::findByIdentity(book->songs, number, letters, appendix))
+        co_return co_await displayScore(song);
     if (book->songs.isEmpty()) {
         book.reset();
         for (const auto& other : bookList()) {
@@ -304,26 +242,10 @@ QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
     co_await displayScore(book->songs.constFirst());
 }
 
-QCoro::Task<SongPtr> ScoreController::loadLastViewedScore()
-{
-    const qint64 number = PrefKeys::SongNo.get();
-    const bool appendix = PrefKeys::SongAddendum.get();
-    const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
-    if (!book)
-        co_return SongPtr();
-    co_await loadSongsIfStale(book);
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song && sameIdentity(*song, number, letters, appendix))
-            co_return song;
-    }
-    co_return book->songs.isEmpty() ? SongPtr() : book->songs.constFirst();
-}
-
 QCoro::Task<> ScoreController::showStartScore()
 {
     QPointer<ScoreController> self(this);
-    const SongPtr last = co_await loadLastViewedScore();
+    const SongPtr last = co_await ScorePosition::loadLastViewedScore();
     if (!self)
         co_return;
     if (!last) {
@@ -381,83 +303,6 @@ SongBookPtr ScoreController::currentScoreBook() const
     if (name.isEmpty())
         return {};
     return findSongBookByName(name);
-}
-
-QString ScoreController::moveFile(const QString& source, const QString& target)
-{
-    if (copyFileQuietly(source, target))
-        deleteFileQuietly(source);
-    return target;
-}
-
-int ScoreController::pagingTarget(bool forward, const SongBookPtr& book, bool* known) const
-{
-    const auto& songs = book->songs;
-    const int count = songs.size();
-    const int position = songs.indexOf(m_displayedScore);
-    const int i = position < 0 ? 0 : position;
-    *known = position >= 0;
-    // Offline only scores whose image is on disk count, and a score not in the list does not go
-    // round; when none counts the score stays.
-    const bool online = AppEnvironment::isOnline();
-    const int target = nextIndexWrapping(count, i, forward, online || position >= 0, [&](int k) {
-        return online || (songs.at(k) && hasLocalImage(*songs.at(k)));
-    });
-    return target < 0 ? i : target;
-}
-
-bool ScoreController::pageTo(bool forward)
-{
-    if (!m_displayedScore)
-        return false;
-    const SongBookPtr book = findSongBookByName(m_bookNameText);
-    if (!book || book->songs.isEmpty())
-        return false;
-    bool known = false;
-    const int target = pagingTarget(forward, book, &known);
-    if (known && target == book->songs.indexOf(m_displayedScore)) {
-        showToastWithContext(QStringLiteral("此歌本只有这么一首歌"), m_pageContext);
-        return true;
-    }
-    displayScore(book->songs.at(target));
-    showOfflinePagingHint();
-    return true;
-}
-
-bool ScoreController::nextScore()
-{
-    return pageTo(true);
-}
-
-bool ScoreController::previousScore()
-{
-    return pageTo(false);
-}
-
-void ScoreController::showOfflinePagingHint()
-{
-    if (m_offlineHintShown || !AppEnvironment::isOffline())
-        return;
-    m_offlineHintShown = true;
-    showToastWithContext(QStringLiteral("未联网时只显示本机存在的歌谱。"), m_pageContext);
-}
-
-void ScoreController::previousBook()
-{
-    const auto books = bookList();
-    const int k = books.indexOf(currentScoreBook());
-    if (k < 0)
-        return;
-    switchToBook(books.at(k > 0 ? k - 1 : k));
-}
-
-void ScoreController::nextBook()
-{
-    const auto books = bookList();
-    const int k = books.indexOf(currentScoreBook());
-    if (k < 0)
-        return;
-    switchToBook(books.at(k < books.size() - 1 ? k + 1 : k));
 }
 
 bool ScoreController::backAction()
@@ -608,103 +453,6 @@ void ScoreController::refreshScoreImage()
     Q_EMIT scoreImageRefreshRequested(m_displayedScore);
 }
 
-void ScoreController::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
-{
-    if (!score)
-        return;
-    std::optional<QString>* stored = nullptr;
-    switch (kind) {
-    case LocalFileKind::image:
-        stored = &score->imagePath;
-        break;
-    case LocalFileKind::song:
-        stored = &score->songPath;
-        break;
-    case LocalFileKind::accompaniment:
-        stored = &score->accompanimentPath;
-        break;
-    case LocalFileKind::recording:
-        stored = &score->recordingPath;
-        break;
-    }
-    if (stored && stored->has_value() && !stored->value().isEmpty()) {
-        deleteStoredFile(stored->value());
-        stored->reset();
-        score->pathsChanged = true;
-        return;
-    }
-    const QString root = dataRootPath();
-    if (kind == LocalFileKind::song && score->gId > 0)
-        deleteFileQuietly(songAudioPathFor(score->gId, root));
-    else if (kind == LocalFileKind::accompaniment && score->bId > 0)
-        deleteFileQuietly(songAudioPathFor(score->bId, root));
-    else if (kind == LocalFileKind::recording) {
-        const QString recording = ScoreAudioFiles::recordingFilePath(*score);
-        if (isFilePath(recording))
-            deleteFileQuietly(recording);
-    }
-}
-
-void ScoreController::deleteBookFilesOfKind(LocalFileKind kind)
-{
-    const SongBookPtr book = currentScoreBook();
-    if (!book)
-        return;
-    for (const auto& song : std::as_const(book->songs))
-        deleteScoreFileOfKind(song, kind);
-    showToastWithContext(QStringLiteral("删除完毕"), m_pageContext);
-}
-
-QCoro::Task<> ScoreController::deleteLocalFiles(LocalFileKind kind, bool wholeBook)
-{
-    if (wholeBook)
-        deleteBookFilesOfKind(kind);
-    else
-        deleteScoreFileOfKind(m_displayedScore, kind);
-    if (const SongBookPtr book = currentScoreBook())
-        co_await saveCustomBookScores(book);
-}
-
-void ScoreController::confirmLocalFileDeletion(LocalFileKind kind)
-{
-    auto* sheets = SheetService::instance();
-    if (!sheets)
-        return;
-    static const QStringList words = {QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏"),
-                                      QStringLiteral("录音")};
-    const QString word = words.at(static_cast<int>(kind));
-    SheetRequest request;
-    request.actionLabels = {QStringLiteral("删单首"), QStringLiteral("删整本")};
-    request.context = m_pageContext;
-    QPointer<ScoreController> self(this);
-    request.onActionAsync = [self, kind](int index) -> QCoro::Task<bool> {
-        if (self)
-            co_await self->deleteLocalFiles(kind, index == 1);
-        co_return true;
-    };
-    sheets->showConfirmSheet(QStringLiteral("您可以选择删除当前歌本中的所有") + word +
-                                 QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"),
-                             request);
-}
-
-QCoro::Task<bool> ScoreController::saveScoreImageAs()
-{
-    if (!m_displayedScore)
-        co_return false;
-    const QString source = existingStoredImagePath(*m_displayedScore);
-    if (source.isEmpty())
-        co_return false;
-    auto* dialogs = platformService<FileDialogs>();
-    if (!dialogs)
-        co_return false;
-    const QString title = QStringLiteral("另存为");
-    const QString start;
-    const QString folder = co_await dialogs->pickFolder(title, start);
-    if (folder.isEmpty())
-        co_return false;
-    co_return copyFileQuietly(source, joinPath(folder, QFileInfo(source).fileName()));
-}
-
 void ScoreController::handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore)
 {
     const bool busy = state == PlayEventState::downloading || state == PlayEventState::playing;
@@ -721,7 +469,8 @@ void ScoreController::handleFavoriteChange(FavoriteChange change, const SongPtr&
     if (change == FavoriteChange::refresh || !song || !m_displayedScore)
         return;
     const Song& shown = *m_displayedScore;
-    if (song->bookId == shown.bookId && sameIdentity(*song, shown.no, shown.multiTag, shown.isAddendum))
+    if (song->bookId == shown.bookId &&
+        ScorePosition::sameIdentity(*song, shown.no, shown.multiTag, shown.isAddendum))
         refreshFavoriteStarColor();
 }
 

@@ -261,7 +261,7 @@ void ScoreControllerTest::pagingOnline()
         book->songs.removeOne(start);
     }
     QVERIFY(run(screen.score->displayScore(start)));
-    QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+    QVERIFY(forward ? screen.score->paging()->nextScore() : screen.score->paging()->previousScore());
     QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == book->songs.at(to); }));
 }
 
@@ -277,7 +277,7 @@ void ScoreControllerTest::pagingOffline()
     QVERIFY(run(screen.score->displayScore(three)));
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     auto page = [&](bool forward, const SongPtr& expected) {
-        QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+        QVERIFY(forward ? screen.score->paging()->nextScore() : screen.score->paging()->previousScore());
         QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == expected; }));
     };
     page(true, nine);
@@ -286,7 +286,7 @@ void ScoreControllerTest::pagingOffline()
     QCOMPARE(toasts.texts.count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
     // With one local image only, paging stays and says so.
     deleteFileQuietly(scoreImagePath(*three));
-    QVERIFY(screen.score->nextScore());
+    QVERIFY(screen.score->paging()->nextScore());
     QCOMPARE(toasts.texts.last(), QStringLiteral("此歌本只有这么一首歌"));
     QCOMPARE(screen.score->displayedScore(), nine);
 }
@@ -472,8 +472,8 @@ void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
     const QString foreign = screen.env.root() + QStringLiteral("/elsewhere/photo.jpg");
     QVERIFY(LibraryTest::writeFile(foreign, "keep"));
     outside->imagePath = foreign;
-    screen.score->deleteScoreFileOfKind(inside, LocalFileKind::image);
-    screen.score->deleteScoreFileOfKind(outside, LocalFileKind::image);
+    screen.score->localFiles()->deleteScoreFileOfKind(inside, LocalFileKind::image);
+    screen.score->localFiles()->deleteScoreFileOfKind(outside, LocalFileKind::image);
     QVERIFY(!isFilePath(scoreImagePath(*inside)));
     QVERIFY(isFilePath(foreign));
     QVERIFY(!inside->imagePath && !outside->imagePath);
@@ -491,7 +491,7 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
         song->imagePath = scoreImagePath(*song);
     }
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
-    screen.score->confirmLocalFileDeletion(LocalFileKind::image);
+    screen.score->localFiles()->confirmLocalFileDeletion(LocalFileKind::image);
     QCOMPARE(sheets.confirmMessages,
              QStringList{QStringLiteral("您可以选择删除当前歌本中的所有歌谱或当前诗歌的歌谱。")});
     QCOMPARE(sheets.lastRequest.actionLabels,
@@ -516,10 +516,10 @@ void ScoreControllerTest::saveAsCopiesIntoTheChosenFolder()
     book->songs.at(0)->imagePath = scoreImagePath(*book->songs.at(0));
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
     // A cancelled dialog copies nothing.
-    QVERIFY(!run(screen.score->saveScoreImageAs()));
+    QVERIFY(!run(screen.score->localFiles()->saveScoreImageAs()));
     const QString folder = screen.env.root() + QStringLiteral("/export");
     platform.fileDialogs->nextPath = folder;
-    QVERIFY(run(screen.score->saveScoreImageAs()));
+    QVERIFY(run(screen.score->localFiles()->saveScoreImageAs()));
     QVERIFY(isFilePath(folder + QLatin1Char('/') + QFileInfo(scoreImagePath(*book->songs.at(0))).fileName()));
     PluginRegistrar::setMainRegistrar(nullptr);
 }

@@ -65,11 +65,11 @@ HomeToolbar::HomeToolbar(HomeController* home, ScoreController* score, QWidget* 
     });
     connect(m_previous, &QAbstractButton::clicked, this, [this]() {
         if (m_score)
-            m_score->previousScore();
+            m_score->paging()->previousScore();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this]() {
         if (m_score)
-            m_score->nextScore();
+            m_score->paging()->nextScore();
     });
     connect(m_number, &QPushButton::clicked, this, &HomeToolbar::numberPadRequested);
     connect(m_lyrics, &QAbstractButton::clicked, this, [this]() {

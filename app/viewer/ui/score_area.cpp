@@ -154,9 +154,9 @@ void ScoreArea::swipePaging(bool towardsLeft)
     if (!m_score || m_score->zoomScale() != 1.0)
         return;
     if (towardsLeft)
-        m_score->nextScore();
+        m_score->paging()->nextScore();
     else
-        m_score->previousScore();
+        m_score->paging()->previousScore();
 }
 
 QMenu* ScoreArea::buildContextMenu()
@@ -192,7 +192,7 @@ QMenu* ScoreArea::buildContextMenu()
     if (hasImage) {
         connect(saveAs, &QAction::triggered, this, [controller]() {
             if (controller)
-                controller->saveScoreImageAs();
+                controller->localFiles()->saveScoreImageAs();
         });
     }
     if (const auto uploads = Registry::service<ScoreUploads>(); uploads && score) {

@@ -181,7 +181,7 @@ void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
             QPointer<ScoreController> controller = m_score;
             connect(action, &QAction::triggered, this, [controller, i]() {
                 if (controller)
-                    controller->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
+                    controller->localFiles()->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
             });
         }
         showMenuBelow(pressed ? pressed : this, menu);
