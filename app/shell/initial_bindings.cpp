@@ -1,6 +1,7 @@
 #include "app/shell/initial_bindings.h"
 
 #include "app/library/browse_history_controller.h"
+#include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/service/account_controller.h"
@@ -12,6 +13,7 @@
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
+#include "app/viewer/score_controller.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +26,16 @@ public:
     {
         if (auto* account = Registry::find<AccountController>())
             account->autoLogin();
+    }
+};
+
+class ScoreHistoryOpener : public HistoryScoreOpener
+{
+public:
+    void openHistoryEntry(const HistoryEntry& entry) override
+    {
+        if (auto* score = Registry::find<ScoreController>())
+            score->openHistoryEntry(entry);
     }
 };
 
@@ -46,6 +58,7 @@ void InitialBindings::registerInitialControllers()
         QCoreApplication::exit(0);
     });
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    Registry::serve<HistoryScoreOpener>(std::make_shared<ScoreHistoryOpener>());
     Registry::put<AccountController>([]() { return new AccountController(); });
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });

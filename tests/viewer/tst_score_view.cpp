@@ -1,4 +1,5 @@
 #include "app/library/browse_history_controller.h"
+#include "app/library/history_score_opener.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/core/preference_keys.h"
@@ -241,8 +242,14 @@ void ScoreViewTest::historyPanelListsAndClears()
     env.loadPrefs();
     QVERIFY(LibraryTest::makePersonal());
     BrowseHistoryController history;
-    HistoryEntry opened;
-    history.setOpenScoreCallback([&opened](const HistoryEntry& entry) { opened = entry; });
+    struct RecordedOpener : HistoryScoreOpener
+    {
+        void openHistoryEntry(const HistoryEntry& entry) override { opened = entry; }
+        HistoryEntry opened;
+    };
+    auto opener = std::make_shared<RecordedOpener>();
+    Registry::serve<HistoryScoreOpener>(opener);
+    const HistoryEntry& opened = opener->opened;
     BrowseHistoryPanel panel(&history, {});
     panel.resize(320, 600);
     panel.show();

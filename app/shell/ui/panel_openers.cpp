@@ -10,7 +10,6 @@
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
-#include "app/viewer/score_controller.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
@@ -40,13 +39,7 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                               [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
     home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
         auto* history = Registry::find<BrowseHistoryController>();
-        if (!history)
-            return nullptr;
-        history->setOpenScoreCallback([](const HistoryEntry& entry) {
-            if (auto* score = Registry::find<ScoreController>())
-                score->openHistoryEntry(entry);
-        });
-        return new BrowseHistoryPanel(history, close);
+        return history ? new BrowseHistoryPanel(history, close) : nullptr;
     });
 
     home->setAction(HomeController::Action::sleepTimer,
