@@ -42,7 +42,10 @@ public:
     template <class I> class Serving
     {
     public:
-        explicit Serving(std::shared_ptr<I> service) : m_service(std::move(service)) { Registry::serve<I>(m_service); }
+        explicit Serving(std::shared_ptr<I> service) : m_service(std::move(service))
+        {
+            Registry::serve<I>(m_service);
+        }
         ~Serving()
         {
             if (Registry::service<I>() == m_service)

@@ -10,4 +10,4 @@ namespace InitialBindings {
 void registerInitialControllers();
 // The interfaces the main page serves: the score screen's panels and the account panel.
 void serveMainPage(HomeController* home);
-}
+} // namespace InitialBindings

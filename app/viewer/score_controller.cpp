@@ -161,7 +161,8 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
 
     forwardToSameNamePanel(entry);
     const auto panels = Registry::service<ScorePanels>();
-    if (const auto songs = Registry::service<ScoreSongsPanel>(); songs && panels && panels->isPanelActive(ScorePanel::songs))
+    if (const auto songs = Registry::service<ScoreSongsPanel>();
+        songs && panels && panels->isPanelActive(ScorePanel::songs))
         songs->forwardToSongsPanel(entry);
     if (const auto favorites = Registry::service<ScoreFavorites>();
         favorites && panels && panels->isPanelActive(ScorePanel::favorites))

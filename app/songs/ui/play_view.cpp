@@ -46,7 +46,8 @@ QWidget* keptView(KeptView& kept, QWidget* (Maker::*make)(PlayController*), Play
 {
     const std::shared_ptr<Maker> maker = Registry::service<Maker>();
     const std::shared_ptr<void> made = kept.madeBy.lock();
-    const bool stale = kept.madeByService ? !made || made != std::static_pointer_cast<void>(maker) : bool(maker);
+    const bool stale =
+        kept.madeByService ? !made || made != std::static_pointer_cast<void>(maker) : bool(maker);
     if (kept.view && stale)
         delete kept.view.data();
     if (!kept.view) {
