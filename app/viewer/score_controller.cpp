@@ -115,6 +115,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     const quint64 generation = ++m_displayGeneration;
     // A newer call took over: this one stops writing, and counts as done for its caller.
     auto overtaken = [&]() { return !self || generation != m_displayGeneration; };
+
     // The recording that ran is stored with the score shown while it ran.
     if (const auto recording = Registry::service<ScoreRecording>())
         co_await recording->stopRecording();

@@ -13,6 +13,8 @@
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/score_description_controller.h"
+#include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
@@ -72,6 +74,22 @@ private:
     std::function<QCoro::Task<>()> m_stop;
 };
 
+// The main page with only its description panel open, or none.
+class DescriptionPanelOnly : public ScorePanels
+{
+public:
+    explicit DescriptionPanelOnly(bool open) : m_open(open) {}
+    bool isPanelActive(ScorePanel panel) const override { return m_open && panel == ScorePanel::description; }
+    bool isWordsEditPanelShown() const override { return false; }
+    void postEventAndCloseNarrowPanel(const SongPtr&) override {}
+    void showScoreDescription(const SongPtr&) override {}
+    int addBackHandler(std::function<bool()>) override { return 0; }
+    void removeBackHandler(int) override {}
+
+private:
+    bool m_open;
+};
+
 // The controller as the score page makes it; the history controller as the root view registers it.
 struct Screen
 {
@@ -116,6 +134,8 @@ private Q_SLOTS:
     void jumpToScoreLoadsTheBookFirst();
     void backStepsOutOfZoomAndFullScreen();
     void playEventsFollowTheScreen();
+    void descriptionFollowsTheShownScore_data();
+    void descriptionFollowsTheShownScore();
     void toolbarOffersTheOtherMode_data();
     void toolbarOffersTheOtherMode();
     void deletesOnlyFilesOfTheDataFolder();
@@ -424,6 +444,37 @@ void ScoreControllerTest::playEventsFollowTheScreen()
     drain();
     QVERIFY(!screen.score->playerBusy());
     QVERIFY(!screen.score->mainPlayerBusy());
+}
+
+void ScoreControllerTest::descriptionFollowsTheShownScore_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<QString>("panelText");
+    QTest::newRow("a score with a description: offered and in the open panel") << 1 << true << "<p>简介</p>";
+    QTest::newRow("the panel closed: offered only") << 1 << false << "";
+    QTest::newRow("a score without one: not offered") << 0 << true << "";
+}
+
+void ScoreControllerTest::descriptionFollowsTheShownScore()
+{
+    QFETCH(int, index);
+    QFETCH(bool, panelOpen);
+    QFETCH(QString, panelText);
+    Screen screen;
+    QVERIFY(LibraryTest::makeOffline("insert into description(id,content) values(1002,'<p>简介</p>');"));
+    Registry::serve<ScorePanels>(std::make_shared<DescriptionPanelOnly>(panelOpen));
+    Registry::put<ScoreDescriptionController>([]() { return new ScoreDescriptionController(); });
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    // A score with a description shown first, so a later one without cannot keep its state.
+    QVERIFY(run(screen.score->displayScore(book->songs.at(1))));
+    Registry::find<ScoreDescriptionController>()->setTexts(QString(), QString());
+    QVERIFY(run(screen.score->displayScore(book->songs.at(index))));
+    const bool has = index == 1;
+    QCOMPARE(screen.score->hasDescription(), has);
+    QCOMPARE(screen.score->descriptionText(), has ? QStringLiteral("<p>简介</p>") : QString());
+    QCOMPARE(screen.score->adjustMoreMenuEntries().constFirst().label == QStringLiteral("简介"), has);
+    QCOMPARE(Registry::find<ScoreDescriptionController>()->content(), panelText);
 }
 
 void ScoreControllerTest::toolbarOffersTheOtherMode_data()
