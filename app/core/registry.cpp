@@ -8,6 +8,12 @@ QHash<QString, Registry::Entry>& Registry::entries()
     return map;
 }
 
+QHash<QByteArray, std::shared_ptr<void>>& Registry::services()
+{
+    static QHash<QByteArray, std::shared_ptr<void>> map;
+    return map;
+}
+
 void Registry::started(QObject* controller)
 {
     if (auto* base = qobject_cast<BaseController*>(controller))
@@ -26,6 +32,9 @@ void Registry::clear()
 {
     const auto all = entries();
     entries().clear();
+    // Moved out first: a service that dies may look the registry up.
+    const auto served = std::move(services());
+    services().clear();
     for (const auto& entry : all)
         closed(entry.instance);
 }

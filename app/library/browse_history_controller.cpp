@@ -1,4 +1,6 @@
 #include "app/library/browse_history_controller.h"
+#include "app/library/history_score_opener.h"
+#include "app/core/registry.h"
 
 #include "app/library/database_access.h"
 
@@ -96,6 +98,6 @@ QCoro::Task<> BrowseHistoryController::clearHistory()
 
 void BrowseHistoryController::openEntry(const HistoryEntry& entry) const
 {
-    if (m_open)
-        m_open(entry);
+    if (const auto opener = Registry::service<HistoryScoreOpener>())
+        opener->openHistoryEntry(entry);
 }

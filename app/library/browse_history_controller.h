@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <functional>
 
 // The browse history: every shown score, newest first, kept in table History of "personal.db"
 // (one row per score, never pruned) and mirrored in the list the history panel shows.
@@ -29,11 +28,7 @@ public:
     // Empties the list at once and the table after it.
     QCoro::Task<> clearHistory();
 
-    // What the panel does with a tapped entry.
-    void setOpenScoreCallback(std::function<void(const HistoryEntry&)> callback)
-    {
-        m_open = std::move(callback);
-    }
+    // A tapped entry, handed to the served HistoryScoreOpener.
     void openEntry(const HistoryEntry& entry) const;
 
 Q_SIGNALS:
@@ -44,5 +39,4 @@ protected:
 
 private:
     QList<HistoryEntry> m_entries;
-    std::function<void(const HistoryEntry&)> m_open;
 };

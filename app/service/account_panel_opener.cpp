@@ -1,29 +1,13 @@
 #include "app/service/account_panel_opener.h"
 
-namespace {
-std::function<void()>& opener()
-{
-    static std::function<void()> registered;
-    return registered;
-}
-} // namespace
-
-void AccountPanelOpener::setOpener(std::function<void()> fn)
-{
-    opener() = std::move(fn);
-}
-
-bool AccountPanelOpener::hasOpener()
-{
-    return static_cast<bool>(opener());
-}
+#include "app/core/registry.h"
 
 bool AccountPanelOpener::open()
 {
-    if (!opener())
+    // Held for the call, so an opener that serves another keeps running.
+    const auto opener = Registry::service<AccountPanelOpener>();
+    if (!opener)
         return false;
-    // A copy, so an opener that registers another keeps running.
-    const auto run = opener();
-    run();
+    opener->openAccountPanel();
     return true;
 }

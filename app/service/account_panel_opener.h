@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
-
 // How the account room opens its panel on the main page without knowing the page: the shell
-// registers the opener once the main page exists. Opening the panel while it is shown hides it.
+// serves it once the main page exists. Opening the panel while it is shown hides it.
 class AccountPanelOpener
 {
 public:
-    static void setOpener(std::function<void()> opener);
-    static bool hasOpener();
-    // False when no opener is registered (no main page yet).
+    virtual ~AccountPanelOpener() = default;
+    virtual void openAccountPanel() = 0;
+
+    // Opens the panel through the one served; false when none is (no main page yet).
     static bool open();
 };

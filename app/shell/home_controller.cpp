@@ -12,7 +12,8 @@
 #include "app/core/time_utils.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_favorites.h"
+#include "app/viewer/score_panels.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -139,18 +140,18 @@ QObject* HomeController::openEntryPanel(const SongPtr& score)
 QObject* HomeController::openFavoritesPanel(const SongPtr& score)
 {
     QObject* panel = openSidePanel(SidePanel::favorites);
-    const auto& forward = scoreScreenHooks().forwardToFavoritesPanel;
-    if (panel && score && forward && isPanelActive(panel))
-        forward(score);
+    const auto favorites = Registry::service<ScoreFavorites>();
+    if (panel && score && favorites && isPanelActive(panel))
+        favorites->forwardToFavoritesPanel(score);
     return panel;
 }
 
 QObject* HomeController::openSongsPanel(const SongPtr& score)
 {
     QObject* panel = openSidePanel(SidePanel::songs);
-    const auto& forward = scoreScreenHooks().forwardToSongsPanel;
-    if (panel && score && forward && isPanelActive(panel))
-        forward(score);
+    const auto songs = Registry::service<ScoreSongsPanel>();
+    if (panel && score && songs && isPanelActive(panel))
+        songs->forwardToSongsPanel(score);
     return panel;
 }
 

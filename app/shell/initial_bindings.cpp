@@ -1,23 +1,57 @@
 #include "app/shell/initial_bindings.h"
 
 #include "app/library/browse_history_controller.h"
+#include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/service/account_controller.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/home_account_panel_opener.h"
+#include "app/shell/home_score_panels.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/automatic_login.h"
+#include "app/viewer/score_controller.h"
 
 #include <QCoreApplication>
 
+namespace {
+// Started by the hand-over before the main page exists, so it cannot wait for the frame.
+class AccountAutomaticLogin : public AutomaticLogin
+{
+public:
+    void autoLogin() override
+    {
+        if (auto* account = Registry::find<AccountController>())
+            account->autoLogin();
+    }
+};
+
+class ScoreHistoryOpener : public HistoryScoreOpener
+{
+public:
+    void openHistoryEntry(const HistoryEntry& entry) override
+    {
+        if (auto* score = Registry::find<ScoreController>())
+            score->openHistoryEntry(entry);
+    }
+};
+
+class AccountLoginGuard : public LoginGuard
+{
+public:
+    QCoro::Task<bool> checkLogin() override { co_return ::requireLogin(); }
+};
+} // namespace
+
+// Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
+// ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
+// ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
-    // The rooms add their controllers here as they are built, in this order: PlayController,
-    // BrowseHistoryController, AccountController.
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
     ScorePlayerHookup::registerPlayController([]() {
         CloseCleanup::run();
@@ -25,15 +59,19 @@ void InitialBindings::registerInitialControllers()
         QCoreApplication::exit(0);
     });
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    Registry::serve<HistoryScoreOpener>(std::make_shared<ScoreHistoryOpener>());
     Registry::put<AccountController>([]() { return new AccountController(); });
-    // The start's hand-over runs it before the main page exists, so it cannot wait for the frame.
-    scoreScreenHooks().autoLogin = []() {
-        if (auto* account = Registry::find<AccountController>())
-            account->autoLogin();
-    };
+    Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
-    ScorePlayerHookup::installScoreHooks();
-    LoginGuard::install([]() -> QCoro::Task<bool> { co_return requireLogin(); });
+    Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
+    Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
+    Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
+}
+
+void InitialBindings::serveMainPage(HomeController* home)
+{
+    Registry::serve<ScorePanels>(std::make_shared<HomeScorePanels>(home));
+    Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
 }

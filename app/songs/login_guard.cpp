@@ -1,27 +1,17 @@
 #include "app/songs/login_guard.h"
 
-namespace {
-LoginGuard::Check& installed()
-{
-    static LoginGuard::Check check;
-    return check;
-}
-} // namespace
-
-void LoginGuard::install(Check check)
-{
-    installed() = std::move(check);
-}
+#include "app/core/registry.h"
 
 bool LoginGuard::isInstalled()
 {
-    return bool(installed());
+    return Registry::isServed<LoginGuard>();
 }
 
 QCoro::Task<bool> LoginGuard::requireLogin()
 {
-    if (!installed())
+    // Held over the wait, so a check served anew meanwhile cannot end this one.
+    const auto check = Registry::service<LoginGuard>();
+    if (!check)
         co_return false;
-    const Check check = installed();
-    co_return co_await check();
+    co_return co_await check->checkLogin();
 }

@@ -14,6 +14,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/core/toast_util.h"
+#include "app/core/wrapping_search.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
@@ -396,27 +397,21 @@ int PlayController::indexOfCurrent() const
     return index < 0 ? 0 : index;
 }
 
+int PlayController::nextPlayable(bool forward) const
+{
+    // Offline only items whose file is on disk can play.
+    const bool online = AppEnvironment::isOnline();
+    return nextIndexWrapping(int(m_playList.size()), indexOfCurrent(), forward, true,
+                             [this, online](int k) { return online || hasStoredFile(m_playList.at(k)); });
+}
+
 QCoro::Task<bool> PlayController::playNext()
 {
     if (!m_currentMusic || m_playList.isEmpty())
         co_return false;
-    const int count = int(m_playList.size());
-    const int i = indexOfCurrent();
-    MusicPtr chosen;
-    if (AppEnvironment::isOnline()) {
-        chosen = m_playList.at(i + 1 < count ? i + 1 : 0);
-    } else {
-        for (int k = i + 1; k < count && !chosen; ++k) {
-            if (hasStoredFile(m_playList.at(k)))
-                chosen = m_playList.at(k);
-        }
-        for (int k = 0; k <= i && !chosen; ++k) {
-            if (hasStoredFile(m_playList.at(k)))
-                chosen = m_playList.at(k);
-        }
-    }
-    if (chosen)
-        co_await playSong(chosen, m_playSource);
+    const int next = nextPlayable(true);
+    if (next >= 0)
+        co_await playSong(m_playList.at(next), m_playSource);
     co_return true;
 }
 
@@ -424,23 +419,9 @@ QCoro::Task<bool> PlayController::playPrevious()
 {
     if (!m_currentMusic || m_playList.isEmpty())
         co_return false;
-    const int count = int(m_playList.size());
-    const int i = indexOfCurrent();
-    MusicPtr chosen;
-    if (AppEnvironment::isOnline()) {
-        chosen = m_playList.at(i > 0 ? i - 1 : count - 1);
-    } else {
-        for (int k = i - 1; k >= 0 && !chosen; --k) {
-            if (hasStoredFile(m_playList.at(k)))
-                chosen = m_playList.at(k);
-        }
-        for (int k = count - 1; k >= i && !chosen; --k) {
-            if (hasStoredFile(m_playList.at(k)))
-                chosen = m_playList.at(k);
-        }
-    }
-    if (chosen)
-        co_await playSong(chosen, m_playSource);
+    const int previous = nextPlayable(false);
+    if (previous >= 0)
+        co_await playSong(m_playList.at(previous), m_playSource);
     co_return true;
 }
 

@@ -202,6 +202,8 @@ private:
     // The song's downloaded file differs from the catalogue's size, so it is fetched again.
     static bool isStaleDownload(const Music& music, const QString& path);
     int indexOfCurrent() const;
+    // The next item that can play (the previous one going back), going round; -1 when none can.
+    int nextPlayable(bool forward) const;
     QCoro::Task<> seekTo(qint64 ms);
     void quitBySleepTimer();
 

@@ -1,77 +1,62 @@
 #include "app/viewer/score_controller.h"
 
 #include "app/library/browse_history_controller.h"
-#include "app/library/custom_books.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
 #include "app/library/song_book_list.h"
-#include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
-#include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
-#include "app/core/files.h"
 #include "app/core/logger.h"
-#include "app/core/paths.h"
-#include "app/core/preference_keys.h"
 #include "app/core/registry.h"
-#include "app/core/sheet_service.h"
-#include "app/core/toast_util.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
-#include "app/songs/score_audio_files.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_favorites.h"
+#include "app/viewer/score_outputs.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/score_playback.h"
+#include "app/viewer/score_position.h"
 
-#include <QFileInfo>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
 namespace {
+ScoreMenuEntry descriptionEntry()
+{
+    return {ScoreAction::description, QStringLiteral("简介"), 0xE677};
+}
+
+ScoreMenuEntry fitWidthEntry()
+{
+    return {ScoreAction::fitWidth, QStringLiteral("宽度"), 0xE63E};
+}
+
+ScoreMenuEntry wholePageEntry()
+{
+    return {ScoreAction::wholePage, QStringLiteral("整张"), 0xE6B3};
+}
+
 // The toolbar's entries before the start removes "分享".
 QList<ScoreMenuEntry> initialMenuEntries()
 {
     return {
-        {QStringLiteral("简介"), 0xE677}, {QStringLiteral("宽度"), 0xE63E}, {QStringLiteral("整张"), 0xE6B3},
-        {QStringLiteral("录音"), 0xE629}, {QStringLiteral("刷新"), 0xE63C}, {QStringLiteral("删除"), 0xE60E},
-        {QStringLiteral("分享"), 0xE8E2}, {QStringLiteral("打印"), 0xE735},
+        descriptionEntry(),
+        fitWidthEntry(),
+        wholePageEntry(),
+        {ScoreAction::recording, QStringLiteral("录音"), 0xE629},
+        {ScoreAction::refresh, QStringLiteral("刷新"), 0xE63C},
+        {ScoreAction::deleteFiles, QStringLiteral("删除"), 0xE60E},
+        {ScoreAction::share, QStringLiteral("分享"), 0xE8E2},
+        {ScoreAction::print, QStringLiteral("打印"), 0xE735},
     };
 }
 
-bool sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
-{
-    return a.no == no && a.multiTag == letters && a.isAddendum == appendix;
-}
-
-// A score counts as on disk for offline paging when its stored image, or the image at its
-// usual place, exists.
-bool hasLocalImage(const Song& score)
-{
-    if (!existingStoredImagePath(score).isEmpty())
-        return true;
-    return isFilePath(scoreImagePath(score));
-}
-
-// Deletes a stored file only when it lies in the data folder or the cache folder once links are
-// resolved: a path read from the catalogue database, or a linked book folder, must not reach
-// other files of the user.
-void deleteStoredFile(const QString& path)
-{
-    deleteFileInside(path, {dataRootPath(), cacheDirPath()});
-}
 } // namespace
-
-ScoreScreenHooks& scoreScreenHooks()
-{
-    static ScoreScreenHooks hooks;
-    return hooks;
-}
 
 ScoreController::ScoreController(QObject* parent)
     : BaseController(parent), m_moreMenuEntries(initialMenuEntries()), m_scoreNotifier(new SongNotifier(this))
@@ -82,7 +67,7 @@ ScoreController::~ScoreController() = default;
 
 void ScoreController::onStart()
 {
-    m_moreMenuEntries.removeIf([](const ScoreMenuEntry& e) { return e.label == QStringLiteral("分享"); });
+    m_moreMenuEntries.removeIf([](const ScoreMenuEntry& e) { return e.action == ScoreAction::share; });
     fadeOutHint();
     showStartScore();
     eventsOfType<BookSelectedEvent>().subscribe(this, [this](const BookSelectedEvent& event) {
@@ -102,16 +87,16 @@ void ScoreController::onStart()
     });
     if (auto* manager = platformService<WindowManager>()) {
         connect(manager, &WindowManager::closeRequested, this, []() {
-            if (const auto& close = scoreScreenHooks().closeProjectionWindows)
-                close();
+            if (const auto projection = Registry::service<ScoreProjection>())
+                projection->closeProjectionWindows();
         });
     }
-    if (const auto& add = scoreScreenHooks().addBackHandler) {
+    if (const auto panels = Registry::service<ScorePanels>()) {
         QPointer<ScoreController> self(this);
-        const int id = add([self]() { return self && self->backAction(); });
+        const int id = panels->addBackHandler([self]() { return self && self->backAction(); });
         onClose([id]() {
-            if (const auto& remove = scoreScreenHooks().removeBackHandler)
-                remove(id);
+            if (const auto panels = Registry::service<ScorePanels>())
+                panels->removeBackHandler(id);
         });
     }
 }
@@ -130,11 +115,10 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     const quint64 generation = ++m_displayGeneration;
     // A newer call took over: this one stops writing, and counts as done for its caller.
     auto overtaken = [&]() { return !self || generation != m_displayGeneration; };
-    const auto& hooks = scoreScreenHooks();
 
     // The recording that ran is stored with the score shown while it ran.
-    if (hooks.stopRecording)
-        co_await hooks.stopRecording();
+    if (const auto recording = Registry::service<ScoreRecording>())
+        co_await recording->stopRecording();
     if (overtaken())
         co_return true;
 
@@ -149,21 +133,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (overtaken())
         co_return true;
 
-    SongPtr entry;
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song == score) {
-            entry = song;
-            break;
-        }
-    }
-    if (!entry) {
-        for (const auto& song : std::as_const(book->songs)) {
-            if (song && sameIdentity(*song, score->no, score->multiTag, score->isAddendum)) {
-                entry = song;
-                break;
-            }
-        }
-    }
+    SongPtr entry = ScorePosition::entryOf(book->songs, score);
     if (!entry)
         entry = score;
 
@@ -176,34 +146,33 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         m_descriptionText = description;
         Q_EMIT descriptionTextChanged();
     }
-    storeLastPosition(*entry);
+    ScorePosition::storeLastPosition(*entry);
 
-    if (hooks.mainPlayerPlaysOtherScore && hooks.mainPlayerPlaysOtherScore(entry->id)) {
-        if (hooks.stopAndResetPlayer)
-            hooks.stopAndResetPlayer();
-        if (hooks.playScoreAudio)
-            hooks.playScoreAudio(entry);
+    if (const auto playback = Registry::service<ScorePlayback>();
+        playback && playback->mainPlayerPlaysOtherScore(entry->id)) {
+        playback->stopAndResetPlayer();
+        playback->playScoreAudio(entry);
     }
     if (auto* history = Registry::find<BrowseHistoryController>())
         history->recordHistory(entry);
 
-    const QString again = co_await loadScoreDescription(entry->id);
-    if (overtaken())
-        co_return true;
-    setHasDescription(!again.isEmpty());
-    if (!again.isEmpty())
-        forwardToDescriptionPanel(again, entry->name);
+    setHasDescription(!description.isEmpty());
+    if (!description.isEmpty())
+        forwardToDescriptionPanel(description, entry->name);
 
     forwardToSameNamePanel(entry);
-    if (hooks.forwardToSongsPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::songs))
-        hooks.forwardToSongsPanel(entry);
-    if (hooks.forwardToFavoritesPanel && hooks.isPanelActive && hooks.isPanelActive(ScorePanel::favorites))
-        hooks.forwardToFavoritesPanel(entry);
+    const auto panels = Registry::service<ScorePanels>();
+    if (const auto songs = Registry::service<ScoreSongsPanel>();
+        songs && panels && panels->isPanelActive(ScorePanel::songs))
+        songs->forwardToSongsPanel(entry);
+    if (const auto favorites = Registry::service<ScoreFavorites>();
+        favorites && panels && panels->isPanelActive(ScorePanel::favorites))
+        favorites->forwardToFavoritesPanel(entry);
     refreshFavoriteStarColor();
-    if (hooks.forwardToSongWordsPanel)
-        hooks.forwardToSongWordsPanel(entry);
-    if (hooks.setScoreTexts)
-        hooks.setScoreTexts(entry);
+    if (const auto words = Registry::service<ScoreWordsPanel>())
+        words->forwardToSongWordsPanel(entry);
+    if (const auto selections = Registry::service<ScoreSelections>())
+        selections->setScoreTexts(entry);
     co_return true;
 }
 
@@ -212,8 +181,8 @@ void ScoreController::setDisplayedScore(const SongPtr& score)
     m_displayedScore = score;
     m_numberText = score ? (score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(score->no)
                          : QString();
-    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
-    m_isFavorite = score && isFavorite && isFavorite(*score);
+    const auto favorites = Registry::service<ScoreFavorites>();
+    m_isFavorite = score && favorites && favorites->isFavoriteImage(*score);
     m_scoreNotifier->setCurrentSong(score);
     Q_EMIT displayedScoreChanged();
 }
@@ -235,14 +204,6 @@ void ScoreController::setZoomTransform(const QTransform& transform)
     Q_EMIT zoomChanged();
 }
 
-void ScoreController::storeLastPosition(const Song& score)
-{
-    PrefKeys::SongNo.set(score.no);
-    PrefKeys::SongAddendum.set(score.isAddendum);
-    PrefKeys::SongMultiTag.set(score.multiTag);
-    PrefKeys::BookName.set(score.bookName.value_or(QString()));
-}
-
 QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, QString letters,
                                                qint64 number)
 {
@@ -255,10 +216,8 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
     co_await loadSongsIfStale(book);
     if (!self)
         co_return false;
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song && sameIdentity(*song, number, letters, appendix))
-            co_return co_await displayScore(song);
-    }
+    if (const SongPtr song = ScorePosition::findByIdentity(book->songs, number, letters, appendix))
+        co_return co_await displayScore(song);
     if (book->songs.isEmpty()) {
         book.reset();
         for (const auto& other : bookList()) {
@@ -285,26 +244,10 @@ QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
     co_await displayScore(book->songs.constFirst());
 }
 
-QCoro::Task<SongPtr> ScoreController::loadLastViewedScore()
-{
-    const qint64 number = PrefKeys::SongNo.get();
-    const bool appendix = PrefKeys::SongAddendum.get();
-    const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
-    if (!book)
-        co_return SongPtr();
-    co_await loadSongsIfStale(book);
-    for (const auto& song : std::as_const(book->songs)) {
-        if (song && sameIdentity(*song, number, letters, appendix))
-            co_return song;
-    }
-    co_return book->songs.isEmpty() ? SongPtr() : book->songs.constFirst();
-}
-
 QCoro::Task<> ScoreController::showStartScore()
 {
     QPointer<ScoreController> self(this);
-    const SongPtr last = co_await loadLastViewedScore();
+    const SongPtr last = co_await ScorePosition::loadLastViewedScore();
     if (!self)
         co_return;
     if (!last) {
@@ -344,8 +287,8 @@ QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
         co_return false;
     for (const auto& song : std::as_const(book->songs)) {
         if (song && entry.matches(*song)) {
-            if (const auto& show = scoreScreenHooks().postEventAndCloseNarrowPanel)
-                show(song);
+            if (const auto panels = Registry::service<ScorePanels>())
+                panels->postEventAndCloseNarrowPanel(song);
             else
                 displayScore(song);
             co_return true;
@@ -362,106 +305,6 @@ SongBookPtr ScoreController::currentScoreBook() const
     if (name.isEmpty())
         return {};
     return findSongBookByName(name);
-}
-
-QString ScoreController::moveFile(const QString& source, const QString& target)
-{
-    if (copyFileQuietly(source, target))
-        deleteFileQuietly(source);
-    return target;
-}
-
-int ScoreController::pagingTarget(bool forward, const SongBookPtr& book, bool* known) const
-{
-    const auto& songs = book->songs;
-    const int count = songs.size();
-    const int position = songs.indexOf(m_displayedScore);
-    const int i = position < 0 ? 0 : position;
-    *known = position >= 0;
-    if (AppEnvironment::isOnline()) {
-        if (forward)
-            return i + 1 >= count ? 0 : i + 1;
-        return i == 0 ? count - 1 : i - 1;
-    }
-    auto local = [&](int index) { return songs.at(index) && hasLocalImage(*songs.at(index)); };
-    if (forward) {
-        for (int k = i + 1; k < count; ++k) {
-            if (local(k))
-                return k;
-        }
-        if (position >= 0) {
-            for (int k = 0; k < i; ++k) {
-                if (local(k))
-                    return k;
-            }
-        }
-        return i;
-    }
-    for (int k = i - 1; k >= 0; --k) {
-        if (local(k))
-            return k;
-    }
-    if (position >= 0) {
-        for (int k = count - 1; k > i; --k) {
-            if (local(k))
-                return k;
-        }
-    }
-    return i;
-}
-
-bool ScoreController::pageTo(bool forward)
-{
-    if (!m_displayedScore)
-        return false;
-    const SongBookPtr book = findSongBookByName(m_bookNameText);
-    if (!book || book->songs.isEmpty())
-        return false;
-    bool known = false;
-    const int target = pagingTarget(forward, book, &known);
-    if (known && target == book->songs.indexOf(m_displayedScore)) {
-        showToastWithContext(QStringLiteral("此歌本只有这么一首歌"), m_pageContext);
-        return true;
-    }
-    displayScore(book->songs.at(target));
-    showOfflinePagingHint();
-    return true;
-}
-
-bool ScoreController::nextScore()
-{
-    return pageTo(true);
-}
-
-bool ScoreController::previousScore()
-{
-    return pageTo(false);
-}
-
-void ScoreController::showOfflinePagingHint()
-{
-    if (m_offlineHintShown || !AppEnvironment::isOffline())
-        return;
-    m_offlineHintShown = true;
-    showToastWithContext(QStringLiteral("未联网时只显示本机存在的歌谱。"), m_pageContext);
-}
-
-void ScoreController::previousBook()
-{
-    const auto books = bookList();
-    const int k = books.indexOf(currentScoreBook());
-    if (k < 0)
-        return;
-    switchToBook(books.at(k > 0 ? k - 1 : k));
-}
-
-void ScoreController::nextBook()
-{
-    const auto books = bookList();
-    const int k = books.indexOf(currentScoreBook());
-    if (k < 0)
-        return;
-    switchToBook(books.at(k < books.size() - 1 ? k + 1 : k));
 }
 
 bool ScoreController::backAction()
@@ -577,31 +420,28 @@ void ScoreController::toggleFitWidth()
 
 const QList<ScoreMenuEntry>& ScoreController::adjustMoreMenuEntries()
 {
-    auto has = [this](const QString& label) {
+    auto has = [this](ScoreAction action) {
         return std::any_of(m_moreMenuEntries.cbegin(), m_moreMenuEntries.cend(),
-                           [&label](const ScoreMenuEntry& e) { return e.label == label; });
+                           [action](const ScoreMenuEntry& e) { return e.action == action; });
     };
-    auto removeAll = [this](const QString& label) {
-        m_moreMenuEntries.removeIf([&label](const ScoreMenuEntry& e) { return e.label == label; });
+    auto removeAll = [this](ScoreAction action) {
+        m_moreMenuEntries.removeIf([action](const ScoreMenuEntry& e) { return e.action == action; });
     };
-    const QString description = QStringLiteral("简介");
-    const QString width = QStringLiteral("宽度");
-    const QString whole = QStringLiteral("整张");
     if (m_hasDescription) {
-        if (!has(description))
-            m_moreMenuEntries.insert(0, {description, 0xE677});
+        if (!has(ScoreAction::description))
+            m_moreMenuEntries.insert(0, descriptionEntry());
     } else {
-        removeAll(description);
+        removeAll(ScoreAction::description);
     }
     const int at = std::min<qsizetype>(1, m_moreMenuEntries.size());
     if (fitWidth()) {
-        removeAll(width);
-        if (!has(whole))
-            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {whole, 0xE6B3});
+        removeAll(ScoreAction::fitWidth);
+        if (!has(ScoreAction::wholePage))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), wholePageEntry());
     } else {
-        removeAll(whole);
-        if (!has(width))
-            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), {width, 0xE63E});
+        removeAll(ScoreAction::wholePage);
+        if (!has(ScoreAction::fitWidth))
+            m_moreMenuEntries.insert(std::min<qsizetype>(at, m_moreMenuEntries.size()), fitWidthEntry());
     }
     return m_moreMenuEntries;
 }
@@ -613,100 +453,6 @@ void ScoreController::refreshScoreImage()
     // The image view downloads first and replaces the file only when the download worked, so a
     // failed or offline refresh keeps the image.
     Q_EMIT scoreImageRefreshRequested(m_displayedScore);
-}
-
-void ScoreController::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
-{
-    if (!score)
-        return;
-    std::optional<QString>* stored = nullptr;
-    switch (kind) {
-    case LocalFileKind::image:
-        stored = &score->imagePath;
-        break;
-    case LocalFileKind::song:
-        stored = &score->songPath;
-        break;
-    case LocalFileKind::accompaniment:
-        stored = &score->accompanimentPath;
-        break;
-    case LocalFileKind::recording:
-        stored = &score->recordingPath;
-        break;
-    }
-    if (stored && stored->has_value() && !stored->value().isEmpty()) {
-        deleteStoredFile(stored->value());
-        stored->reset();
-        score->pathsChanged = true;
-        return;
-    }
-    const QString root = dataRootPath();
-    if (kind == LocalFileKind::song && score->gId > 0)
-        deleteStoredFile(songAudioPathFor(score->gId, root));
-    else if (kind == LocalFileKind::accompaniment && score->bId > 0)
-        deleteStoredFile(songAudioPathFor(score->bId, root));
-    else if (kind == LocalFileKind::recording)
-        deleteStoredFile(ScoreAudioFiles::recordingFilePath(*score));
-}
-
-void ScoreController::deleteBookFilesOfKind(LocalFileKind kind)
-{
-    const SongBookPtr book = currentScoreBook();
-    if (!book)
-        return;
-    for (const auto& song : std::as_const(book->songs))
-        deleteScoreFileOfKind(song, kind);
-    showToastWithContext(QStringLiteral("删除完毕"), m_pageContext);
-}
-
-QCoro::Task<> ScoreController::deleteLocalFiles(LocalFileKind kind, bool wholeBook)
-{
-    if (wholeBook)
-        deleteBookFilesOfKind(kind);
-    else
-        deleteScoreFileOfKind(m_displayedScore, kind);
-    if (const SongBookPtr book = currentScoreBook())
-        co_await saveCustomBookScores(book);
-}
-
-void ScoreController::confirmLocalFileDeletion(LocalFileKind kind)
-{
-    auto* sheets = SheetService::instance();
-    if (!sheets)
-        return;
-    static const QStringList words = {QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏"),
-                                      QStringLiteral("录音")};
-    const QString word = words.at(static_cast<int>(kind));
-    SheetRequest request;
-    request.actionLabels = {QStringLiteral("删单首"), QStringLiteral("删整本")};
-    request.context = m_pageContext;
-    QPointer<ScoreController> self(this);
-    request.onActionAsync = [self, kind](int index) -> QCoro::Task<bool> {
-        if (self)
-            co_await self->deleteLocalFiles(kind, index == 1);
-        co_return true;
-    };
-    sheets->showConfirmSheet(QStringLiteral("您可以选择删除当前歌本中的所有") + word +
-                                 QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"),
-                             request);
-}
-
-QCoro::Task<bool> ScoreController::saveScoreImageAs()
-{
-    if (!m_displayedScore)
-        co_return false;
-    const QString source = existingStoredImagePath(*m_displayedScore);
-    if (source.isEmpty())
-        co_return false;
-    auto* dialogs = platformService<FileDialogs>();
-    if (!dialogs)
-        co_return false;
-    const QString title = QStringLiteral("另存为");
-    const QString start;
-    const QString folder = co_await dialogs->pickFolder(title, start);
-    if (folder.isEmpty())
-        co_return false;
-    co_return copyFileQuietly(source, joinPath(folder, QFileInfo(source).fileName()));
 }
 
 void ScoreController::handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore)
@@ -725,25 +471,26 @@ void ScoreController::handleFavoriteChange(FavoriteChange change, const SongPtr&
     if (change == FavoriteChange::refresh || !song || !m_displayedScore)
         return;
     const Song& shown = *m_displayedScore;
-    if (song->bookId == shown.bookId && sameIdentity(*song, shown.no, shown.multiTag, shown.isAddendum))
+    if (song->bookId == shown.bookId &&
+        ScorePosition::sameIdentity(*song, shown.no, shown.multiTag, shown.isAddendum))
         refreshFavoriteStarColor();
 }
 
 QCoro::Task<> ScoreController::toggleFavoriteOfShownScore()
 {
-    const auto& toggle = scoreScreenHooks().toggleFavoriteImage;
-    if (!m_displayedScore || !toggle)
+    const auto favorites = Registry::service<ScoreFavorites>();
+    if (!m_displayedScore || !favorites)
         co_return;
     QPointer<ScoreController> self(this);
-    const bool favorite = co_await toggle(m_displayedScore);
+    const bool favorite = co_await favorites->toggleFavoriteImage(m_displayedScore);
     if (self)
         setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
 }
 
 void ScoreController::refreshFavoriteStarColor()
 {
-    const auto& isFavorite = scoreScreenHooks().isFavoriteImage;
-    const bool favorite = m_displayedScore && isFavorite && isFavorite(*m_displayedScore);
+    const auto favorites = Registry::service<ScoreFavorites>();
+    const bool favorite = m_displayedScore && favorites && favorites->isFavoriteImage(*m_displayedScore);
     m_isFavorite = favorite;
     setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
 }
@@ -803,8 +550,8 @@ void ScoreController::setProgressPercent(int percent)
 
 void ScoreController::forwardToDescriptionPanel(const QString& text, const QString& title)
 {
-    const auto& isActive = scoreScreenHooks().isPanelActive;
-    if (!isActive || !isActive(ScorePanel::description))
+    const auto panels = Registry::service<ScorePanels>();
+    if (!panels || !panels->isPanelActive(ScorePanel::description))
         return;
     if (auto* panel = Registry::find<ScoreDescriptionController>())
         panel->setTexts(title, text);
@@ -812,12 +559,12 @@ void ScoreController::forwardToDescriptionPanel(const QString& text, const QStri
 
 void ScoreController::forwardToSameNamePanel(const SongPtr& score)
 {
-    const auto& hooks = scoreScreenHooks();
-    if (!hooks.isPanelActive || !hooks.isPanelActive(ScorePanel::sameName))
+    const auto panels = Registry::service<ScorePanels>();
+    if (!panels || !panels->isPanelActive(ScorePanel::sameName))
         return;
     auto* panel = Registry::find<SameNamePanelController>();
     if (!panel)
         return;
-    const bool download = hooks.isWordsEditPanelShown && hooks.isWordsEditPanelShown();
+    const bool download = panels->isWordsEditPanelShown();
     panel->load(download, score);
 }

@@ -7,6 +7,8 @@
 #include "app/core/enums.h"
 #include "app/library/model/library_enums.h"
 #include "app/songs/model/song_enums.h"
+#include "app/viewer/score_local_files.h"
+#include "app/viewer/score_paging.h"
 #include "app/viewer/score_scroll_target.h"
 
 #include <QColor>
@@ -19,26 +21,34 @@
 
 class SongNotifier;
 
+// What an entry of the score toolbar does. Its label is only what the user reads.
+enum class ScoreAction
+{
+    description,
+    fitWidth,
+    wholePage,
+    recording,
+    refresh,
+    deleteFiles,
+    share,
+    print,
+};
+
 // One entry of the score toolbar.
 struct ScoreMenuEntry
 {
+    ScoreAction action = ScoreAction::description;
     QString label;
     int icon = 0;
-    bool operator==(const ScoreMenuEntry& other) const { return label == other.label && icon == other.icon; }
-};
-
-// The local files of a score, as the delete menu names them.
-enum class LocalFileKind
-{
-    image = 0,
-    song = 1,
-    accompaniment = 2,
-    recording = 3
+    bool operator==(const ScoreMenuEntry& other) const
+    {
+        return action == other.action && label == other.label && icon == other.icon;
+    }
 };
 
 // The single owner of the displayed score: every way of reaching a score ends in displayScore.
-// It also keeps the score screen's state (texts, view mode, toolbar, full screen) and pages
-// through scores and books.
+// It also keeps the score screen's state (texts, view mode, toolbar, full screen); its paging
+// and its local-file actions are parts of their own that show scores through it.
 class ScoreController : public BaseController
 {
     Q_OBJECT
@@ -68,25 +78,17 @@ public:
     QCoro::Task<bool> displayScore(SongPtr score);
     void setDisplayedScore(const SongPtr& score);
     void resetZoom();
-    static void storeLastPosition(const Song& score);
     QCoro::Task<bool> jumpToScore(QString bookName, bool appendix, QString letters, qint64 number);
     QCoro::Task<> switchToBook(SongBookPtr book);
-    QCoro::Task<SongPtr> loadLastViewedScore();
     QCoro::Task<> showStartScore();
     QCoro::Task<> showDefaultScore();
     // A history row: its score in its book, shown through the main page (which hides a narrow panel).
     QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
     // The displayed score's book, by its book name.
     SongBookPtr currentScoreBook() const;
-    // Moves a file: copy, then delete the source only when the copy worked.
-    static QString moveFile(const QString& source, const QString& target);
+    ScorePaging* paging() { return &m_paging; }
+    ScoreLocalFiles* localFiles() { return &m_localFiles; }
 
-    // Paging (online through every score, offline only through those whose image is on disk).
-    bool nextScore();
-    bool previousScore();
-    void previousBook();
-    void nextBook();
-    void showOfflinePagingHint();
     // Score-screen actions.
     bool backAction();
     void scrollKeyHandler(int key);
@@ -103,12 +105,6 @@ public:
     const QList<ScoreMenuEntry>& adjustMoreMenuEntries();
     const QList<ScoreMenuEntry>& moreMenuEntries() const { return m_moreMenuEntries; }
     void refreshScoreImage();
-    // Deleting local files: the displayed score alone, or every score of its book.
-    void deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind);
-    void deleteBookFilesOfKind(LocalFileKind kind);
-    QCoro::Task<> deleteLocalFiles(LocalFileKind kind, bool wholeBook);
-    void confirmLocalFileDeletion(LocalFileKind kind);
-    QCoro::Task<bool> saveScoreImageAs();
 
     // Other rooms' events, as the score screen follows them.
     void handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore);
@@ -149,7 +145,6 @@ public:
     double projectionState() const { return m_projectionState; }
     int sameNameSelection() const { return m_sameNameSelection; }
     void setSameNameSelection(int index) { m_sameNameSelection = index; }
-    bool offlineHintShown() const { return m_offlineHintShown; }
     // The score page's widget: toasts, sheets and menus open over it.
     QObject* pageContext() const { return m_pageContext; }
     void setPageContext(QObject* context) { m_pageContext = context; }
@@ -181,8 +176,6 @@ private:
     void setControlsHidden(bool hidden);
     void forwardToDescriptionPanel(const QString& text, const QString& title);
     void forwardToSameNamePanel(const SongPtr& score);
-    int pagingTarget(bool forward, const SongBookPtr& book, bool* known) const;
-    bool pageTo(bool forward);
 
     bool m_playerBusy = false;
     bool m_mainPlayerBusy = false;
@@ -208,9 +201,11 @@ private:
     SongPtr m_displayedScore;
     SongNotifier* m_scoreNotifier = nullptr;
     int m_lyricsShown = 0;
-    bool m_offlineHintShown = false;
     bool m_songMode = true;
     int m_sameNameSelection = 0;
+
+    ScorePaging m_paging{this};
+    ScoreLocalFiles m_localFiles{this};
 
     quint64 m_displayGeneration = 0;
     quint64 m_hintGeneration = 0;

@@ -6,7 +6,8 @@
 #include "app/core/preference_keys.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/core/registry.h"
+#include "app/viewer/automatic_login.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -88,8 +89,8 @@ QCoro::Task<> StartHandOver::finishStartSequence(std::shared_ptr<Once> once, Sho
     once->handedOver = true;
     QElapsedTimer elapsed;
     elapsed.start();
-    if (const auto& login = scoreScreenHooks().autoLogin)
-        login();
+    if (const auto login = Registry::service<AutomaticLogin>())
+        login->autoLogin();
     if (loadBooks)
         co_await loadBooks();
     const qint64 millis = elapsed.elapsed();

@@ -9,6 +9,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
+#include "app/shell/initial_bindings.h"
 #include "app/shell/ui/panel_openers.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "tests/support/account_test_rig.h"
@@ -268,6 +269,7 @@ void AccountPanelTest::guardOpensTheAccountPanelOnTheMainPageAndASecondOpeningHi
     HomeController home;
     home.setLayoutSize(800, 600);
     PanelOpeners::registerFrameOpeners(&home);
+    InitialBindings::serveMainPage(&home);
     QVERIFY(!::requireLogin());
     QVERIFY(home.sidePanelShown());
     auto* panel = qobject_cast<AccountPanel*>(home.shownSidePanel());
@@ -278,7 +280,6 @@ void AccountPanelTest::guardOpensTheAccountPanelOnTheMainPageAndASecondOpeningHi
     AccountPanelOpener::open();
     QVERIFY(!home.sidePanelShown());
     delete home.sidePanelSlot(HomeController::SidePanel::account);
-    AccountPanelOpener::setOpener({});
 }
 
 QTEST_MAIN(AccountPanelTest)

@@ -27,6 +27,23 @@ protected:
     void onClosing() override { ++g_closed; }
 };
 
+class Greeter
+{
+public:
+    virtual ~Greeter() = default;
+    virtual QString name() const = 0;
+};
+
+class NamedGreeter : public Greeter
+{
+public:
+    explicit NamedGreeter(QString name) : m_name(std::move(name)) {}
+    QString name() const override { return m_name; }
+
+private:
+    QString m_name;
+};
+
 class RegistryTest : public QObject
 {
     Q_OBJECT
@@ -36,6 +53,7 @@ private Q_SLOTS:
     void firstRegistrationWins_data();
     void firstRegistrationWins();
     void removeRunsCloseHook();
+    void servedInterfaceLatestWinsAndScopeWithdraws();
 };
 
 void RegistryTest::lazyFactoryRunsAtFirstLookUp()
@@ -105,6 +123,31 @@ void RegistryTest::removeRunsCloseHook()
     // A page opened again registers and starts a new controller.
     Registry::putInstance<CountingController>(new CountingController(QStringLiteral("again")));
     QCOMPARE(g_started, 2);
+}
+
+void RegistryTest::servedInterfaceLatestWinsAndScopeWithdraws()
+{
+    std::weak_ptr<Greeter> outlived;
+    {
+        TestEnvironment env;
+        QVERIFY(!Registry::service<Greeter>());
+        auto page = std::make_shared<NamedGreeter>(QStringLiteral("page"));
+        outlived = page;
+        Registry::serve<Greeter>(page);
+        page.reset();
+        QCOMPARE(Registry::service<Greeter>()->name(), QStringLiteral("page"));
+        {
+            Registry::Serving<Greeter> fake(std::make_shared<NamedGreeter>(QStringLiteral("fake")));
+            QCOMPARE(Registry::service<Greeter>()->name(), QStringLiteral("fake"));
+        }
+        // The scope withdraws its own; the one served before it is not brought back.
+        QVERIFY(!Registry::isServed<Greeter>());
+        Registry::serve<Greeter>(std::make_shared<NamedGreeter>(QStringLiteral("rebuilt")));
+        QCOMPARE(Registry::service<Greeter>()->name(), QStringLiteral("rebuilt"));
+    }
+    // The fixture's clear forgets what the test served.
+    QVERIFY(!Registry::isServed<Greeter>());
+    QVERIFY(outlived.expired());
 }
 
 QTEST_GUILESS_MAIN(RegistryTest)

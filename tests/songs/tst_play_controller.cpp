@@ -3,11 +3,13 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/toast_util.h"
+#include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_player.h"
+#include "tests/support/fake_login_guard.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
@@ -627,7 +629,7 @@ void PlayControllerTest::mySongList()
     QFETCH(QString, toast);
     QFETCH(QList<qint64>, played);
     AppEnvironment::currentConnectivity = {online ? ConnectivityKind::wifi : ConnectivityKind::none};
-    LoginGuard::install([loggedIn]() -> QCoro::Task<bool> { co_return loggedIn; });
+    Registry::Serving<LoginGuard> login(std::make_shared<FakeLoginGuard>([loggedIn]() { return loggedIn; }));
     PrefKeys::LoginName.set(QStringLiteral("tester"));
     PlayController::Lookups lookups;
     lookups.personalSongLists = [listsError](QString login) -> QCoro::Task<RequestResult<QList<SongList>>> {
@@ -672,7 +674,6 @@ void PlayControllerTest::mySongList()
         QCOMPARE(m_controller->currentMusic()->musicId, played.constFirst());
         QCOMPARE(m_controller->playSource(), PlaySource::song);
     }
-    LoginGuard::install({});
 }
 
 QTEST_GUILESS_MAIN(PlayControllerTest)

@@ -4,9 +4,11 @@
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
+#include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
+#include "tests/support/fake_login_guard.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/recorded_toasts.h"
@@ -86,7 +88,6 @@ void PlayerServiceTest::cleanup()
     m_controller = nullptr;
     ToastUtil::setPresenter(nullptr);
     m_service.reset();
-    LoginGuard::install({});
     m_serviceState.reset();
     m_env.reset();
 }
@@ -141,11 +142,9 @@ void PlayerServiceTest::likeNeedsALoginAndMarksTheItem()
     music->localFile = path;
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     bool loggedIn = false;
-    int asked = 0;
-    LoginGuard::install([&]() -> QCoro::Task<bool> {
-        ++asked;
-        co_return loggedIn;
-    });
+    auto guard = std::make_shared<FakeLoginGuard>([&loggedIn]() { return loggedIn; });
+    Registry::Serving<LoginGuard> login(guard);
+    const int& asked = guard->asked;
     QVERIFY(!QCoro::waitFor(m_controller->likeCurrentItem())); // the player sheet closes
     QCOMPARE(asked, 1);
     QVERIFY(!m_controller->isZan());

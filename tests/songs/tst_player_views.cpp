@@ -13,6 +13,7 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/viewer/score_controller.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "plugins/media_keys/media_key_feed.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void sleepTimerDialogOffersCancelOnlyWhileSet();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
+    void contentViewsComeFromTheRoomsServingThem();
+    void eachPlayEventReachesTheScoreScreenOnce();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
     void everyPlayerGlyphDraws_data();
@@ -295,6 +299,53 @@ void PlayerViewsTest::hidingTheMainWindowStopsAPausedSong()
     window.showMinimized();
     QVERIFY(waitUntil([&]() { return m_rig->backend()->calls.constLast() == QLatin1String("stop"); }));
     Registry::clear();
+}
+
+void PlayerViewsTest::contentViewsComeFromTheRoomsServingThem()
+{
+    class LabelScoreView : public PlayerScoreView
+    {
+    public:
+        QWidget* makeScoreView(PlayController*) override { return new QLabel(QStringLiteral("谱")); }
+    };
+    {
+        PlayView empty(m_controller, m_window);
+        QVERIFY(!qobject_cast<QLabel*>(empty.scoreView()));
+        QCOMPARE(empty.scoreView()->objectName(), QStringLiteral("playerScoreView"));
+    }
+    Registry::Serving<PlayerScoreView> served(std::make_shared<LabelScoreView>());
+    {
+        PlayView view(m_controller, m_window);
+        auto* label = qobject_cast<QLabel*>(view.scoreView());
+        QVERIFY(label);
+        QCOMPARE(label->objectName(), QStringLiteral("playerScoreView"));
+        QVERIFY(view.lyricView());
+    }
+    // Kept for the next opening while the same room serves it.
+    QPointer<QWidget> kept;
+    {
+        PlayView again(m_controller, m_window);
+        kept = again.scoreView();
+    }
+    PlayView third(m_controller, m_window);
+    QCOMPARE(third.scoreView(), kept.data());
+}
+
+void PlayerViewsTest::eachPlayEventReachesTheScoreScreenOnce()
+{
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    auto* score = Registry::putInstance<ScoreController>(new ScoreController());
+    QWidget area;
+    QVERIFY(ScorePlayerHookup::attachToScoreScreen(score, &area));
+    QSignalSpy followed(score, &ScoreController::playerChanged);
+    postAppEvent(PlayEvent{PlayEventState::playing, PlaySource::song, MusicPtr()});
+    postAppEvent(PlayEvent{PlayEventState::stopped, PlaySource::song, MusicPtr()});
+    QVERIFY(waitUntil([&]() { return followed.count() >= 2; }));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(followed.count(), 2);
+    QVERIFY(!score->playerBusy());
 }
 
 void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()

@@ -10,6 +10,18 @@
 
 #include <QFile>
 
+namespace {
+class CountingPanelOpener : public AccountPanelOpener
+{
+public:
+    explicit CountingPanelOpener(int* openings) : m_openings(openings) {}
+    void openAccountPanel() override { ++*m_openings; }
+
+private:
+    int* m_openings;
+};
+} // namespace
+
 AccountTestRig::AccountTestRig(const QString& apiUrl, CredentialStore* store)
     : env(std::make_unique<TestEnvironment>()), m_apiUrl(apiUrl)
 {
@@ -19,7 +31,6 @@ AccountTestRig::AccountTestRig(const QString& apiUrl, CredentialStore* store)
     PrefKeys::TestApiHost.set(apiUrl);
     platform.registrar.provide<CredentialStore>(store ? store : &keyring);
     PluginRegistrar::setMainRegistrar(&platform.registrar);
-    AccountPanelOpener::setOpener([this]() { ++panelOpenings; });
     m_controller = makeController();
 }
 
@@ -27,7 +38,6 @@ AccountTestRig::~AccountTestRig()
 {
     if (m_controller)
         QCoro::waitFor(m_controller->storedLogin().settled());
-    AccountPanelOpener::setOpener({});
     AfterLoginSync::resetForTests();
     env.reset();
     PluginRegistrar::setMainRegistrar(nullptr);
@@ -35,6 +45,8 @@ AccountTestRig::~AccountTestRig()
 
 AccountController* AccountTestRig::makeController()
 {
+    // Made with the controller, since a restart clears the registry.
+    Registry::serve<AccountPanelOpener>(std::make_shared<CountingPanelOpener>(&panelOpenings));
     Registry::put<AccountController>([]() { return new AccountController(); });
     return Registry::find<AccountController>();
 }

@@ -14,7 +14,9 @@
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_description_controller.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/score_playback.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
@@ -65,6 +67,34 @@ void putImage(const Song& score)
     QVERIFY(LibraryTest::writeFile(path, QByteArray("jpeg")));
 }
 
+// A recorder whose stop runs the test's step.
+class FakeRecording : public ScoreRecording
+{
+public:
+    explicit FakeRecording(std::function<QCoro::Task<>()> stop) : m_stop(std::move(stop)) {}
+    void startRecording() override {}
+    QCoro::Task<> stopRecording() override { return m_stop(); }
+
+private:
+    std::function<QCoro::Task<>()> m_stop;
+};
+
+// The main page with only its description panel open, or none.
+class DescriptionPanelOnly : public ScorePanels
+{
+public:
+    explicit DescriptionPanelOnly(bool open) : m_open(open) {}
+    bool isPanelActive(ScorePanel panel) const override { return m_open && panel == ScorePanel::description; }
+    bool isWordsEditPanelShown() const override { return false; }
+    void postEventAndCloseNarrowPanel(const SongPtr&) override {}
+    void showScoreDescription(const SongPtr&) override {}
+    int addBackHandler(std::function<bool()>) override { return 0; }
+    void removeBackHandler(int) override {}
+
+private:
+    bool m_open;
+};
+
 // The controller as the score page makes it; the history controller as the root view registers it.
 struct Screen
 {
@@ -72,7 +102,6 @@ struct Screen
     {
         env.loadPrefs();
         bookList().clear();
-        scoreScreenHooks() = ScoreScreenHooks();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
         score = new ScoreController();
     }
@@ -80,7 +109,10 @@ struct Screen
     {
         delete score;
         bookList().clear();
-        scoreScreenHooks() = ScoreScreenHooks();
+    }
+    void serveRecording(std::function<QCoro::Task<>()> stop)
+    {
+        Registry::serve<ScoreRecording>(std::make_shared<FakeRecording>(std::move(stop)));
     }
     BrowseHistoryController* history() { return Registry::find<BrowseHistoryController>(); }
     TestEnvironment env;
@@ -107,6 +139,8 @@ private Q_SLOTS:
     void jumpToScoreLoadsTheBookFirst();
     void backStepsOutOfZoomAndFullScreen();
     void playEventsFollowTheScreen();
+    void descriptionFollowsTheShownScore_data();
+    void descriptionFollowsTheShownScore();
     void toolbarOffersTheOtherMode_data();
     void toolbarOffersTheOtherMode();
     void deletesOnlyFilesOfTheDataFolder();
@@ -134,10 +168,10 @@ void ScoreControllerTest::entryResolution()
     QFETCH(QString, expected);
     Screen screen;
     int recordingsStopped = 0;
-    scoreScreenHooks().stopRecording = [&recordingsStopped]() -> QCoro::Task<> {
+    screen.serveRecording([&recordingsStopped]() -> QCoro::Task<> {
         ++recordingsStopped;
         co_return;
-    };
+    });
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 5);
     const SongPtr own = book->songs.at(2);
     auto copy = SongPtr::create(*own);
@@ -177,14 +211,14 @@ void ScoreControllerTest::laterOfTwoInterleavedCallsWins()
     Screen screen;
     int calls = 0;
     // The first call waits in its first step, the second passes it at once.
-    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+    screen.serveRecording([&calls]() -> QCoro::Task<> {
         if (++calls == 1) {
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(150);
             co_await timer;
         }
-    };
+    });
     const SongBookPtr first = addBook(1, QStringLiteral("赞美诗"), 5);
     const SongBookPtr second = addBook(2, QStringLiteral("新歌颂咏"), 5);
     bool olderShown = false;
@@ -211,14 +245,14 @@ void ScoreControllerTest::overtakenStartScoreKeepsItsBook()
     PrefKeys::SongNo.set(2);
     PrefKeys::SongAddendum.set(false);
     int calls = 0;
-    scoreScreenHooks().stopRecording = [&calls]() -> QCoro::Task<> {
+    screen.serveRecording([&calls]() -> QCoro::Task<> {
         if (++calls == 1) {
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(150);
             co_await timer;
         }
-    };
+    });
     addBook(1, QStringLiteral("赞美诗"), 5);
     const SongBookPtr last = addBook(2, QStringLiteral("新歌颂咏"), 5);
     auto start = screen.score->showStartScore();
@@ -254,7 +288,7 @@ void ScoreControllerTest::pagingOnline()
         book->songs.removeOne(start);
     }
     QVERIFY(run(screen.score->displayScore(start)));
-    QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+    QVERIFY(forward ? screen.score->paging()->nextScore() : screen.score->paging()->previousScore());
     QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == book->songs.at(to); }));
 }
 
@@ -270,7 +304,7 @@ void ScoreControllerTest::pagingOffline()
     QVERIFY(run(screen.score->displayScore(three)));
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     auto page = [&](bool forward, const SongPtr& expected) {
-        QVERIFY(forward ? screen.score->nextScore() : screen.score->previousScore());
+        QVERIFY(forward ? screen.score->paging()->nextScore() : screen.score->paging()->previousScore());
         QVERIFY(waitUntil([&]() { return screen.score->displayedScore() == expected; }));
     };
     page(true, nine);
@@ -279,7 +313,7 @@ void ScoreControllerTest::pagingOffline()
     QCOMPARE(toasts.texts().count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
     // With one local image only, paging stays and says so.
     deleteFileQuietly(scoreImagePath(*three));
-    QVERIFY(screen.score->nextScore());
+    QVERIFY(screen.score->paging()->nextScore());
     QCOMPARE(toasts.texts().last(), QStringLiteral("此歌本只有这么一首歌"));
     QCOMPARE(screen.score->displayedScore(), nine);
 }
@@ -419,6 +453,37 @@ void ScoreControllerTest::playEventsFollowTheScreen()
     QVERIFY(!screen.score->mainPlayerBusy());
 }
 
+void ScoreControllerTest::descriptionFollowsTheShownScore_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<QString>("panelText");
+    QTest::newRow("a score with a description: offered and in the open panel") << 1 << true << "<p>简介</p>";
+    QTest::newRow("the panel closed: offered only") << 1 << false << "";
+    QTest::newRow("a score without one: not offered") << 0 << true << "";
+}
+
+void ScoreControllerTest::descriptionFollowsTheShownScore()
+{
+    QFETCH(int, index);
+    QFETCH(bool, panelOpen);
+    QFETCH(QString, panelText);
+    Screen screen;
+    QVERIFY(LibraryTest::makeOffline("insert into description(id,content) values(1002,'<p>简介</p>');"));
+    Registry::serve<ScorePanels>(std::make_shared<DescriptionPanelOnly>(panelOpen));
+    Registry::put<ScoreDescriptionController>([]() { return new ScoreDescriptionController(); });
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    // A score with a description shown first, so a later one without cannot keep its state.
+    QVERIFY(run(screen.score->displayScore(book->songs.at(1))));
+    Registry::find<ScoreDescriptionController>()->setTexts(QString(), QString());
+    QVERIFY(run(screen.score->displayScore(book->songs.at(index))));
+    const bool has = index == 1;
+    QCOMPARE(screen.score->hasDescription(), has);
+    QCOMPARE(screen.score->descriptionText(), has ? QStringLiteral("<p>简介</p>") : QString());
+    QCOMPARE(screen.score->adjustMoreMenuEntries().constFirst().label == QStringLiteral("简介"), has);
+    QCOMPARE(Registry::find<ScoreDescriptionController>()->content(), panelText);
+}
+
 void ScoreControllerTest::toolbarOffersTheOtherMode_data()
 {
     QTest::addColumn<bool>("description");
@@ -465,8 +530,8 @@ void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
     const QString foreign = screen.env.root() + QStringLiteral("/elsewhere/photo.jpg");
     QVERIFY(LibraryTest::writeFile(foreign, "keep"));
     outside->imagePath = foreign;
-    screen.score->deleteScoreFileOfKind(inside, LocalFileKind::image);
-    screen.score->deleteScoreFileOfKind(outside, LocalFileKind::image);
+    screen.score->localFiles()->deleteScoreFileOfKind(inside, LocalFileKind::image);
+    screen.score->localFiles()->deleteScoreFileOfKind(outside, LocalFileKind::image);
     QVERIFY(!isFilePath(scoreImagePath(*inside)));
     QVERIFY(isFilePath(foreign));
     QVERIFY(!inside->imagePath && !outside->imagePath);
@@ -536,7 +601,7 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
             score->songPath = linkedPath;
     }
     QVERIFY(
-        LibraryTest::finishes(screen.score->deleteLocalFiles(static_cast<LocalFileKind>(kind), wholeBook)));
+        LibraryTest::finishes(screen.score->localFiles()->deleteLocalFiles(static_cast<LocalFileKind>(kind), wholeBook)));
 
     for (const QString& file : outsideFiles) {
         QFile kept(outside + QLatin1Char('/') + file);
@@ -559,7 +624,7 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
         song->imagePath = scoreImagePath(*song);
     }
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
-    screen.score->confirmLocalFileDeletion(LocalFileKind::image);
+    screen.score->localFiles()->confirmLocalFileDeletion(LocalFileKind::image);
     QCOMPARE(sheets.texts(QStringLiteral("confirm")),
              QStringList{QStringLiteral("您可以选择删除当前歌本中的所有歌谱或当前诗歌的歌谱。")});
     QCOMPARE(sheets.last()->actionLabels,
@@ -584,10 +649,10 @@ void ScoreControllerTest::saveAsCopiesIntoTheChosenFolder()
     book->songs.at(0)->imagePath = scoreImagePath(*book->songs.at(0));
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
     // A cancelled dialog copies nothing.
-    QVERIFY(!run(screen.score->saveScoreImageAs()));
+    QVERIFY(!run(screen.score->localFiles()->saveScoreImageAs()));
     const QString folder = screen.env.root() + QStringLiteral("/export");
     platform.fileDialogs->nextPath = folder;
-    QVERIFY(run(screen.score->saveScoreImageAs()));
+    QVERIFY(run(screen.score->localFiles()->saveScoreImageAs()));
     QVERIFY(isFilePath(folder + QLatin1Char('/') + QFileInfo(scoreImagePath(*book->songs.at(0))).fileName()));
     PluginRegistrar::setMainRegistrar(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "app/library/browse_history_controller.h"
+#include "app/library/history_score_opener.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/core/preference_keys.h"
@@ -8,16 +9,18 @@
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/core/registry.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
 #include "app/viewer/ui/score_description_view.h"
+#include "app/viewer/ui/score_toolbar.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/score_pages.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -85,6 +88,8 @@ private Q_SLOTS:
     void newerScoreOvertakesADecodeOnAWorker();
     void tallPageFitsTheWidthAndScrolls();
     void contextMenuEntries();
+    void toolbarEntriesFollowTheirServices_data();
+    void toolbarEntriesFollowTheirServices();
     void descriptionRendersHtml();
     void historyPanelListsAndClears();
 };
@@ -279,12 +284,54 @@ void ScoreViewTest::contextMenuEntries()
     QCOMPARE(area.contextMenuLabels(), (QStringList{QStringLiteral("显示整张"), QStringLiteral("另存为")}));
     score.toggleFitWidth();
     QCOMPARE(area.contextMenuLabels().constFirst(), QStringLiteral("宽度适应"));
-    scoreScreenHooks().startProjection = []() {};
-    scoreScreenHooks().openScoreFolder = [](const SongPtr&) {};
+    auto outputs = std::make_shared<RecordedScoreOutputs>();
+    Registry::serve<ScoreProjection>(outputs);
+    Registry::serve<ScoreFolderOpener>(outputs);
     QCOMPARE(area.contextMenuLabels(),
              (QStringList{QStringLiteral("投影到扩展屏(F12)"), QStringLiteral("宽度适应"),
                           QStringLiteral("打开存储位置"), QStringLiteral("另存为")}));
-    scoreScreenHooks() = ScoreScreenHooks();
+}
+
+void ScoreViewTest::toolbarEntriesFollowTheirServices_data()
+{
+    QTest::addColumn<QStringList>("served");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("no rooms: recording and printing are left out")
+        << QStringList() << QStringList{"整张", "刷新", "删除"} << "" << QStringList();
+    QTest::newRow("a recorder: its entry starts it")
+        << QStringList{"recording"} << QStringList{"整张", "录音", "刷新", "删除"} << "录音"
+        << QStringList{"startRecording"};
+    QTest::newRow("printing without a stored image prints nothing")
+        << QStringList{"printing"} << QStringList{"整张", "刷新", "删除", "打印"} << "打印" << QStringList();
+}
+
+void ScoreViewTest::toolbarEntriesFollowTheirServices()
+{
+    QFETCH(QStringList, served);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, pressed);
+    QFETCH(QStringList, calls);
+    TestEnvironment env;
+    env.loadPrefs();
+    auto outputs = std::make_shared<RecordedScoreOutputs>();
+    if (served.contains(QStringLiteral("recording")))
+        Registry::serve<ScoreRecording>(outputs);
+    if (served.contains(QStringLiteral("printing")))
+        Registry::serve<ScorePrinting>(outputs);
+    ScoreController score;
+    score.start();
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    score.setDisplayedScore(makeScore(book, 11, 1));
+    ScoreToolbar toolbar(&score);
+    QCOMPARE(toolbar.labels(), labels);
+    if (!pressed.isEmpty()) {
+        auto* entry = qobject_cast<QAbstractButton*>(toolbar.entry(pressed));
+        QVERIFY(entry);
+        entry->click();
+    }
+    QCOMPARE(outputs->calls, calls);
 }
 
 void ScoreViewTest::descriptionRendersHtml()
@@ -306,8 +353,14 @@ void ScoreViewTest::historyPanelListsAndClears()
     env.loadPrefs();
     QVERIFY(LibraryTest::makePersonal());
     BrowseHistoryController history;
-    HistoryEntry opened;
-    history.setOpenScoreCallback([&opened](const HistoryEntry& entry) { opened = entry; });
+    struct RecordedOpener : HistoryScoreOpener
+    {
+        void openHistoryEntry(const HistoryEntry& entry) override { opened = entry; }
+        HistoryEntry opened;
+    };
+    auto opener = std::make_shared<RecordedOpener>();
+    Registry::serve<HistoryScoreOpener>(opener);
+    const HistoryEntry& opened = opener->opened;
     BrowseHistoryPanel panel(&history, {});
     panel.resize(320, 600);
     panel.show();

@@ -4,7 +4,8 @@
 #include "app/shell/ui/bar_button.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/core/registry.h"
+#include "app/viewer/score_playback.h"
 
 #include <QHBoxLayout>
 
@@ -60,8 +61,8 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
             m_home->openMainPage(HomeController::MainPage::songLists);
     });
     connect(m_play, &QAbstractButton::clicked, this, []() {
-        if (const auto& toggle = scoreScreenHooks().togglePlayCurrentScore)
-            toggle();
+        if (const auto playback = Registry::service<ScorePlayback>())
+            playback->togglePlayCurrentScore();
     });
 
     if (m_home)
@@ -108,7 +109,7 @@ void HomeTabBar::refresh()
     m_history->setVisible(hasHome && m_home->hasOpener(Panel::history));
     m_favorites->setVisible(hasHome && m_home->hasOpener(Panel::favorites));
     m_songs->setVisible(hasHome && m_home->hasOpener(Panel::songs));
-    m_play->setVisible(static_cast<bool>(scoreScreenHooks().togglePlayCurrentScore));
+    m_play->setVisible(Registry::isServed<ScorePlayback>());
     if (m_score) {
         m_favorites->setColor(m_score->favoriteColor());
         const bool busy = m_score->mainPlayerBusy();

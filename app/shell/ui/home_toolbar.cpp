@@ -7,7 +7,9 @@
 #include "app/widgets/page_controls.h"
 #include "app/widgets/text_styles.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/viewer/score_panels.h"
+#include "app/core/registry.h"
+#include "app/viewer/score_playback.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -63,11 +65,11 @@ HomeToolbar::HomeToolbar(HomeController* home, ScoreController* score, QWidget* 
     });
     connect(m_previous, &QAbstractButton::clicked, this, [this]() {
         if (m_score)
-            m_score->previousScore();
+            m_score->paging()->previousScore();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this]() {
         if (m_score)
-            m_score->nextScore();
+            m_score->paging()->nextScore();
     });
     connect(m_number, &QPushButton::clicked, this, &HomeToolbar::numberPadRequested);
     connect(m_lyrics, &QAbstractButton::clicked, this, [this]() {
@@ -102,12 +104,11 @@ void HomeToolbar::refresh()
     m_title->setShowsDropDown(m_home && m_home->hasOpener(HomeController::SidePanel::bookChooser));
     m_number->setText(m_score->numberText());
     m_menu->setVisible(m_home && m_home->hasOpener(HomeController::SidePanel::sideMenu));
-    const auto& hooks = scoreScreenHooks();
     // The lyric layer and the play modes come with the player; until then their buttons stay away.
-    m_lyrics->setVisible(static_cast<bool>(hooks.forwardToSongWordsPanel));
+    m_lyrics->setVisible(Registry::isServed<ScoreWordsPanel>());
     m_lyrics->setColor(m_score->lyricsShown() == 1 ? QColor::fromRgba(ScoreController::kFavoriteAmber)
                                                    : QColor(Qt::white));
-    m_mode->setVisible(static_cast<bool>(hooks.playScoreAudio));
+    m_mode->setVisible(Registry::isServed<ScorePlayback>());
     if (m_score->songMode()) {
         m_mode->setGlyph(IconGlyphs::kSongMode);
         m_mode->setLabel(QStringLiteral("切换为伴奏模式"));

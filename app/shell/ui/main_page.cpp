@@ -7,6 +7,7 @@
 #include "app/core/logger.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
+#include "app/shell/initial_bindings.h"
 #include "app/shell/ui/panel_openers.h"
 #include "app/shell/ui/snack_bar.h"
 #include "app/widgets/text_styles.h"
@@ -84,6 +85,7 @@ MainPage::MainPage(QWidget* parent) : QWidget(parent)
     m_snackBar = new SnackBar(this);
 
     PanelOpeners::registerFrameOpeners(m_home);
+    InitialBindings::serveMainPage(m_home);
     connect(m_home, &HomeController::sidePanelsChanged, this, &MainPage::adoptPanels);
     connect(m_home, &HomeController::wordPanelsChanged, this, &MainPage::adoptPanels);
     connect(m_home, &HomeController::mainPagesChanged, this, &MainPage::adoptPanels);

@@ -3,7 +3,6 @@
 #include "app/library/browse_history_controller.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/service/account_controller.h"
-#include "app/service/account_panel_opener.h"
 #include "app/service/ui/account_panel.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
@@ -11,8 +10,6 @@
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
-#include "app/viewer/score_controller.h"
-#include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
@@ -42,13 +39,7 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                               [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
     home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
         auto* history = Registry::find<BrowseHistoryController>();
-        if (!history)
-            return nullptr;
-        history->setOpenScoreCallback([](const HistoryEntry& entry) {
-            if (auto* score = Registry::find<ScoreController>())
-                score->openHistoryEntry(entry);
-        });
-        return new BrowseHistoryPanel(history, close);
+        return history ? new BrowseHistoryPanel(history, close) : nullptr;
     });
 
     home->setAction(HomeController::Action::sleepTimer,
@@ -57,40 +48,4 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
-    // The login guard opens the account panel through this, from any room.
-    AccountPanelOpener::setOpener([ref]() {
-        if (ref)
-            ref->openSidePanel(Panel::account);
-    });
-
-    // The score screen reaches the main page through these.
-    auto& hooks = scoreScreenHooks();
-    hooks.isPanelActive = [ref](ScorePanel panel) {
-        if (!ref)
-            return false;
-        switch (panel) {
-        case ScorePanel::sameName:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::sameName));
-        case ScorePanel::description:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::description));
-        case ScorePanel::songs:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::songs));
-        case ScorePanel::favorites:
-            return ref->isPanelActive(ref->sidePanelSlot(Panel::favorites));
-        }
-        return false;
-    };
-    hooks.isWordsEditPanelShown = [ref]() { return ref && ref->isWordsEditPanelShown(); };
-    hooks.postEventAndCloseNarrowPanel = pick;
-    hooks.showScoreDescription = [ref](const SongPtr& score) {
-        if (ref)
-            ref->showScoreDescription(score);
-    };
-    hooks.addBackHandler = [ref](std::function<bool()> handler) {
-        return ref ? ref->addBackHandler(std::move(handler)) : 0;
-    };
-    hooks.removeBackHandler = [ref](int id) {
-        if (ref)
-            ref->removeBackHandler(id);
-    };
 }

@@ -3,8 +3,8 @@
 class HomeController;
 
 // Registers the panels and pages that the frame and the score screen bring: the home tabs page,
-// the side menu, the same-name, description and history panels, and the score screen's link to
-// the main page. Later rooms register theirs the same way.
+// the side menu, the same-name, description and history panels. Later rooms register theirs the
+// same way.
 namespace PanelOpeners {
 void registerFrameOpeners(HomeController* home);
 } // namespace PanelOpeners

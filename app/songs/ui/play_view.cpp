@@ -1,5 +1,6 @@
 #include "app/songs/ui/play_view.h"
 
+#include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/menu_below.h"
@@ -22,61 +23,54 @@
 #include <QVBoxLayout>
 
 namespace {
-PlayView::ViewMaker& scoreMaker()
+// The kept content views, with the one that made each; a closing player view hands them back here.
+struct KeptView
 {
-    static PlayView::ViewMaker maker;
-    return maker;
-}
-PlayView::ViewMaker& lyricMaker()
+    QPointer<QWidget> view;
+    std::weak_ptr<void> madeBy;
+    bool madeByService = false;
+};
+KeptView& keptScoreView()
 {
-    static PlayView::ViewMaker maker;
-    return maker;
+    static KeptView kept;
+    return kept;
 }
-// The kept content views; a closing player view hands them back here.
-QPointer<QWidget>& keptScoreView()
+KeptView& keptLyricView()
 {
-    static QPointer<QWidget> view;
-    return view;
+    static KeptView kept;
+    return kept;
 }
-QPointer<QWidget>& keptLyricView()
-{
-    static QPointer<QWidget> view;
-    return view;
-}
-QWidget* keptView(QPointer<QWidget>& kept, const PlayView::ViewMaker& maker, PlayController* controller,
+template <class Maker>
+QWidget* keptView(KeptView& kept, QWidget* (Maker::*make)(PlayController*), PlayController* controller,
                   const QString& name)
 {
-    if (!kept) {
-        QWidget* view = maker ? maker(controller) : nullptr;
+    const std::shared_ptr<Maker> maker = Registry::service<Maker>();
+    const std::shared_ptr<void> made = kept.madeBy.lock();
+    const bool stale =
+        kept.madeByService ? !made || made != std::static_pointer_cast<void>(maker) : bool(maker);
+    if (kept.view && stale)
+        delete kept.view.data();
+    if (!kept.view) {
+        QWidget* view = maker ? (maker.get()->*make)(controller) : nullptr;
         if (!view) {
             // The lyrics come with their own room; until then the tab stays empty.
             view = new QWidget;
         }
         view->setObjectName(name);
-        kept = view;
+        kept.view = view;
+        kept.madeBy = maker;
+        kept.madeByService = bool(maker);
     }
-    return kept;
+    return kept.view;
 }
 constexpr int kSliderSteps = 1000;
 } // namespace
 
-void PlayView::setScoreViewMaker(ViewMaker maker)
-{
-    scoreMaker() = std::move(maker);
-    delete keptScoreView().data();
-}
-
-void PlayView::setLyricViewMaker(ViewMaker maker)
-{
-    lyricMaker() = std::move(maker);
-    delete keptLyricView().data();
-}
-
 PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("PlayView"));
-    keptView(keptScoreView(), scoreMaker(), controller, QStringLiteral("playerScoreView"));
-    keptView(keptLyricView(), lyricMaker(), controller, QStringLiteral("playerLyricView"));
+    keptView(keptScoreView(), &PlayerScoreView::makeScoreView, controller, QStringLiteral("playerScoreView"));
+    keptView(keptLyricView(), &PlayerLyricView::makeLyricView, controller, QStringLiteral("playerLyricView"));
     m_header = buildHeader();
     m_tabContent = new QStackedWidget(this);
     m_controls = buildControls();
@@ -98,12 +92,12 @@ PlayView::~PlayView()
 
 QWidget* PlayView::scoreView() const
 {
-    return keptScoreView();
+    return keptScoreView().view;
 }
 
 QWidget* PlayView::lyricView() const
 {
-    return keptLyricView();
+    return keptLyricView().view;
 }
 
 QWidget* PlayView::buildHeader()

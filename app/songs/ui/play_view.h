@@ -13,6 +13,22 @@ class QPushButton;
 class QSlider;
 class QStackedWidget;
 
+// The score view of the player page, bound to the player's score; served by the score room.
+class PlayerScoreView
+{
+public:
+    virtual ~PlayerScoreView() = default;
+    virtual QWidget* makeScoreView(PlayController* controller) = 0;
+};
+
+// The lyric view of the player page, served by the lyrics room; until then its tab stays empty.
+class PlayerLyricView
+{
+public:
+    virtual ~PlayerLyricView() = default;
+    virtual QWidget* makeLyricView(PlayController* controller) = 0;
+};
+
 // The full player: a header (close, title or tabs, menu), the score of the playing item and
 // its lyrics, and the controls. Wider than 700 the score takes the free width beside a
 // 320-wide column of lyrics above the controls; narrower, the tabs choose one of the two.
@@ -23,14 +39,10 @@ public:
     explicit PlayView(PlayController* controller, QWidget* parent = nullptr);
     ~PlayView() override;
 
-    // The content views are made once and kept for the next opening. The score room installs
-    // the maker of its score view bound to the player's score; the lyrics room its lyric view.
-    using ViewMaker = std::function<QWidget*(PlayController*)>;
-    static void setScoreViewMaker(ViewMaker maker);
-    static void setLyricViewMaker(ViewMaker maker);
-
     static constexpr int kWideLayoutWidth = 700;
     bool isWideLayout() const { return m_wide; }
+    // The content views are made once, by the rooms that serve them, and kept for the next
+    // opening; a view served anew replaces the kept one.
     QWidget* scoreView() const;
     QWidget* lyricView() const;
     QSlider* slider() const { return m_slider; }

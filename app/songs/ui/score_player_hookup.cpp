@@ -1,6 +1,5 @@
 #include "app/songs/ui/score_player_hookup.h"
 
-#include "app/core/event_bus.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/songs/model/play_event.h"
@@ -11,7 +10,6 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_screen_hooks.h"
 #include "app/viewer/ui/image_view.h"
 
 #include <QEvent>
@@ -94,35 +92,47 @@ QCoro::Task<> ScorePlayerHookup::togglePlayCurrentScore(ScoreController* score)
         openPlayerView(controller, qobject_cast<QWidget*>(guard->pageContext()));
 }
 
-void ScorePlayerHookup::installScoreHooks()
+bool PlayerScorePlayback::mainPlayerPlaysOtherScore(qint64 scoreId) const
 {
-    auto& hooks = scoreScreenHooks();
-    hooks.mainPlayerPlaysOtherScore = [](qint64 scoreId) {
-        PlayController* controller = player();
-        // The item's own score, not its audio id, tells whether the shown score is the one playing.
-        return controller && controller->isPlayerPlaying() && controller->playSource() == PlaySource::main &&
-               controller->currentMusic() && controller->currentMusic()->imageId != scoreId;
-    };
-    hooks.stopAndResetPlayer = []() {
-        if (auto* controller = player())
-            controller->stopAndResetPlayer();
-    };
-    hooks.playScoreAudio = [](const SongPtr& entry) {
-        auto* score = Registry::find<ScoreController>();
-        if (score && player())
-            ScoreAudio::playScoreAudio(player(), screenOf(score), entry);
-    };
-    hooks.togglePlayCurrentScore = []() { togglePlayCurrentScore(Registry::find<ScoreController>()); };
-    hooks.playPrevious = []() {
-        if (auto* controller = player())
-            controller->playPrevious();
-    };
-    hooks.playNext = []() {
-        if (auto* controller = player())
-            controller->playNext();
-    };
-    PlayView::setScoreViewMaker(
-        [](PlayController* controller) -> QWidget* { return new ImageView(controller->songNotifier()); });
+    PlayController* controller = player();
+    // The item's own score, not its audio id, tells whether the shown score is the one playing.
+    return controller && controller->isPlayerPlaying() && controller->playSource() == PlaySource::main &&
+           controller->currentMusic() && controller->currentMusic()->imageId != scoreId;
+}
+
+void PlayerScorePlayback::stopAndResetPlayer()
+{
+    if (auto* controller = player())
+        controller->stopAndResetPlayer();
+}
+
+void PlayerScorePlayback::playScoreAudio(const SongPtr& entry)
+{
+    auto* score = Registry::find<ScoreController>();
+    if (score && player())
+        ScoreAudio::playScoreAudio(player(), screenOf(score), entry);
+}
+
+void PlayerScorePlayback::togglePlayCurrentScore()
+{
+    ScorePlayerHookup::togglePlayCurrentScore(Registry::find<ScoreController>());
+}
+
+void PlayerScorePlayback::playPrevious()
+{
+    if (auto* controller = player())
+        controller->playPrevious();
+}
+
+void PlayerScorePlayback::playNext()
+{
+    if (auto* controller = player())
+        controller->playNext();
+}
+
+QWidget* ImagePlayerScoreView::makeScoreView(PlayController* controller)
+{
+    return new ImageView(controller->songNotifier());
 }
 
 QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)
@@ -130,12 +140,6 @@ QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget*
     PlayController* controller = player();
     if (!score || !scoreArea || !controller)
         return nullptr;
-    QPointer<ScoreController> guard(score);
-    EventBus::instance().subscribe<PlayEvent>(scoreArea, [guard](const PlayEvent& event) {
-        if (guard)
-            guard->handlePlayEvent(event.kind, event.source,
-                                   event.music ? event.music->scoreEntry : SongPtr());
-    });
     auto* bar = new MiniPlayerBar(controller, scoreArea);
     QObject::connect(bar, &MiniPlayerBar::openPlayerRequested, scoreArea, [bar]() {
         if (auto* c = player())

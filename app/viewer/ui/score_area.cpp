@@ -8,7 +8,9 @@
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/core/registry.h"
+#include "app/viewer/score_outputs.h"
+#include "app/viewer/score_playback.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_toolbar.h"
 
@@ -83,8 +85,8 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
         connect(m_score, &ScoreController::moreMenuEntriesChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::displayedScoreChanged, this, &ScoreArea::placeOverlays);
         connect(m_stopRecording, &QPushButton::clicked, this, []() {
-            if (const auto& stop = scoreScreenHooks().stopRecording)
-                stop();
+            if (const auto recording = Registry::service<ScoreRecording>())
+                recording->stopRecording();
         });
     }
     placeOverlays();
@@ -153,9 +155,9 @@ void ScoreArea::swipePaging(bool towardsLeft)
     if (!m_score || m_score->zoomScale() != 1.0)
         return;
     if (towardsLeft)
-        m_score->nextScore();
+        m_score->paging()->nextScore();
     else
-        m_score->previousScore();
+        m_score->paging()->previousScore();
 }
 
 QMenu* ScoreArea::buildContextMenu()
@@ -164,42 +166,42 @@ QMenu* ScoreArea::buildContextMenu()
     menu->setObjectName(QStringLiteral("scoreContextMenu"));
     if (!m_score)
         return menu;
-    const auto& hooks = scoreScreenHooks();
     const SongPtr score = m_score->displayedScore();
     const bool hasImage = score && !existingStoredImagePath(*score).isEmpty();
     QPointer<ScoreController> controller = m_score;
 
-    if (m_score->projectionState() > 0.0 && hooks.closeProjectionWindows)
-        connect(menu->addAction(QStringLiteral("退出投影")), &QAction::triggered, this,
-                hooks.closeProjectionWindows);
-    else if (m_score->projectionState() <= 0.0 && hooks.startProjection)
-        connect(menu->addAction(QStringLiteral("投影到扩展屏(F12)")), &QAction::triggered, this,
-                hooks.startProjection);
+    if (const auto projection = Registry::service<ScoreProjection>()) {
+        if (m_score->projectionState() > 0.0)
+            connect(menu->addAction(QStringLiteral("退出投影")), &QAction::triggered, this,
+                    [projection]() { projection->closeProjectionWindows(); });
+        else
+            connect(menu->addAction(QStringLiteral("投影到扩展屏(F12)")), &QAction::triggered, this,
+                    [projection]() { projection->startProjection(); });
+    }
     QAction* mode =
         menu->addAction(m_score->fitWidth() ? QStringLiteral("显示整张") : QStringLiteral("宽度适应"));
     connect(mode, &QAction::triggered, this, [controller]() {
         if (controller)
             controller->toggleFitWidth();
     });
-    if (hooks.openScoreFolder) {
+    if (const auto folders = Registry::service<ScoreFolderOpener>()) {
         QAction* open = menu->addAction(QStringLiteral("打开存储位置"));
         if (hasImage)
-            connect(open, &QAction::triggered, this,
-                    [score]() { scoreScreenHooks().openScoreFolder(score); });
+            connect(open, &QAction::triggered, this, [folders, score]() { folders->openScoreFolder(score); });
     }
     QAction* saveAs = menu->addAction(QStringLiteral("另存为"));
     if (hasImage) {
         connect(saveAs, &QAction::triggered, this, [controller]() {
             if (controller)
-                controller->saveScoreImageAs();
+                controller->localFiles()->saveScoreImageAs();
         });
     }
-    if (hooks.pickSongFileAndUpload && score) {
+    if (const auto uploads = Registry::service<ScoreUploads>(); uploads && score) {
         for (int kind = 0; kind < 2; ++kind) {
             QAction* upload =
                 menu->addAction(kind == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"));
-            connect(upload, &QAction::triggered, this, [controller, score, kind]() {
-                scoreScreenHooks().pickSongFileAndUpload(score, kind, [controller](int percent) {
+            connect(upload, &QAction::triggered, this, [uploads, controller, score, kind]() {
+                uploads->pickSongFileAndUpload(score, kind, [controller](int percent) {
                     if (controller)
                         controller->setProgressPercent(percent);
                 });
@@ -208,7 +210,7 @@ QMenu* ScoreArea::buildContextMenu()
     }
     const SongPtr notified = m_score->scoreNotifier()->currentSong();
     const SongBookPtr book = m_score->currentScoreBook();
-    if (notified && hooks.exportScoreAudio) {
+    if (const auto exports = Registry::service<ScoreAudioExports>(); notified && exports) {
         for (const bool song : {true, false}) {
             const QString file = song ? ScoreAudioFiles::localSongFile(*notified)
                                       : ScoreAudioFiles::localAccompanimentFile(*notified);
@@ -216,12 +218,12 @@ QMenu* ScoreArea::buildContextMenu()
                 continue;
             connect(menu->addAction(song ? QStringLiteral("导出歌曲") : QStringLiteral("导出伴奏")),
                     &QAction::triggered, this,
-                    [notified, song]() { scoreScreenHooks().exportScoreAudio(notified, song); });
-            if (book && hooks.exportBookAudio) {
+                    [exports, notified, song]() { exports->exportScoreAudio(notified, song); });
+            if (book) {
                 connect(
                     menu->addAction(song ? QStringLiteral("导出整本歌曲") : QStringLiteral("导出整本伴奏")),
                     &QAction::triggered, this,
-                    [book, song]() { scoreScreenHooks().exportBookAudio(book, song); });
+                    [exports, book, song]() { exports->exportBookAudio(book, song); });
             }
         }
     }

@@ -5,7 +5,10 @@
 #include "app/widgets/text_styles.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
-#include "app/viewer/score_screen_hooks.h"
+#include "app/core/registry.h"
+#include "app/viewer/score_outputs.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/score_playback.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -69,16 +72,18 @@ ScoreToolbar::ScoreToolbar(ScoreController* score, QWidget* parent) : QWidget(pa
     followHint();
 }
 
-bool ScoreToolbar::isOffered(const QString& label) const
+bool ScoreToolbar::isOffered(ScoreAction action) const
 {
-    const auto& hooks = scoreScreenHooks();
-    if (label == QStringLiteral("简介"))
-        return static_cast<bool>(hooks.showScoreDescription);
-    if (label == QStringLiteral("录音"))
-        return static_cast<bool>(hooks.startRecording);
-    if (label == QStringLiteral("打印"))
-        return static_cast<bool>(hooks.printScore);
-    return true;
+    switch (action) {
+    case ScoreAction::description:
+        return Registry::isServed<ScorePanels>();
+    case ScoreAction::recording:
+        return Registry::isServed<ScoreRecording>();
+    case ScoreAction::print:
+        return Registry::isServed<ScorePrinting>();
+    default:
+        return true;
+    }
 }
 
 void ScoreToolbar::rebuild()
@@ -89,12 +94,12 @@ void ScoreToolbar::rebuild()
     m_entries.clear();
     auto* row = static_cast<QHBoxLayout*>(layout());
     for (const auto& entry : m_score->adjustMoreMenuEntries()) {
-        if (!isOffered(entry.label))
+        if (!isOffered(entry.action))
             continue;
         auto* button = new EntryButton(entry.icon, entry.label, this);
-        const QString label = entry.label;
+        const ScoreAction action = entry.action;
         connect(button, &QAbstractButton::clicked, this,
-                [this, label, button]() { runScoreMenuAction(label, button); });
+                [this, action, button]() { runScoreMenuAction(action, button); });
         row->addWidget(button);
         m_entries.append(button);
     }
@@ -144,24 +149,29 @@ void ScoreToolbar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_score ? m_score->themeColor() : QColor(0x34, 0x98, 0xDB));
 }
 
-void ScoreToolbar::runScoreMenuAction(const QString& label, QWidget* pressed)
+void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
 {
     if (!m_score)
         return;
     const SongPtr score = m_score->displayedScore();
-    const auto& hooks = scoreScreenHooks();
-    if (label == QStringLiteral("简介")) {
-        if (score && hooks.showScoreDescription)
-            hooks.showScoreDescription(score);
-    } else if (label == QStringLiteral("整张") || label == QStringLiteral("宽度")) {
+    switch (action) {
+    case ScoreAction::description:
+        if (const auto panels = Registry::service<ScorePanels>(); score && panels)
+            panels->showScoreDescription(score);
+        break;
+    case ScoreAction::wholePage:
+    case ScoreAction::fitWidth:
         m_score->resetZoom();
         m_score->toggleFitWidth();
-    } else if (label == QStringLiteral("录音")) {
-        if (hooks.startRecording)
-            hooks.startRecording();
-    } else if (label == QStringLiteral("刷新")) {
+        break;
+    case ScoreAction::recording:
+        if (const auto recording = Registry::service<ScoreRecording>())
+            recording->startRecording();
+        break;
+    case ScoreAction::refresh:
         m_score->refreshScoreImage();
-    } else if (label == QStringLiteral("删除")) {
+        break;
+    case ScoreAction::deleteFiles: {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const QStringList kinds = {QStringLiteral("删歌谱"), QStringLiteral("删歌曲"),
@@ -171,12 +181,18 @@ void ScoreToolbar::runScoreMenuAction(const QString& label, QWidget* pressed)
             QPointer<ScoreController> controller = m_score;
             connect(action, &QAction::triggered, this, [controller, i]() {
                 if (controller)
-                    controller->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
+                    controller->localFiles()->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
             });
         }
         showMenuBelow(pressed ? pressed : this, menu);
-    } else if (label == QStringLiteral("打印")) {
-        if (score && hooks.printScore && !existingStoredImagePath(*score).isEmpty())
-            hooks.printScore(score);
+        break;
+    }
+    case ScoreAction::print:
+        if (const auto printing = Registry::service<ScorePrinting>();
+            score && printing && !existingStoredImagePath(*score).isEmpty())
+            printing->printScore(score);
+        break;
+    case ScoreAction::share:
+        break;
     }
 }

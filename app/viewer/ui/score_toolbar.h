@@ -6,6 +6,7 @@
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class ScoreController;
+enum class ScoreAction;
 
 // The score toolbar: a row of the controller's menu entries, shown for a few seconds and then
 // faded out. Every build first adjusts the entries, so it offers the view mode not in use.
@@ -17,7 +18,7 @@ public:
     QStringList labels() const;
     QWidget* entry(const QString& label) const;
     // Runs the entry's action as a press would.
-    void runScoreMenuAction(const QString& label, QWidget* pressed);
+    void runScoreMenuAction(ScoreAction action, QWidget* pressed);
 
     static constexpr int kEntrySize = 40;
 
@@ -27,7 +28,7 @@ protected:
 private:
     void rebuild();
     void followHint();
-    bool isOffered(const QString& label) const;
+    bool isOffered(ScoreAction action) const;
 
     QPointer<ScoreController> m_score;
     QList<QWidget*> m_entries;

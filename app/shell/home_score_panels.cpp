@@ -1,0 +1,51 @@
+#include "app/shell/home_score_panels.h"
+
+#include "app/shell/home_controller.h"
+
+HomeScorePanels::HomeScorePanels(HomeController* home) : m_home(home) {}
+
+bool HomeScorePanels::isPanelActive(ScorePanel panel) const
+{
+    using Panel = HomeController::SidePanel;
+    if (!m_home)
+        return false;
+    switch (panel) {
+    case ScorePanel::sameName:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::sameName));
+    case ScorePanel::description:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::description));
+    case ScorePanel::songs:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::songs));
+    case ScorePanel::favorites:
+        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::favorites));
+    }
+    return false;
+}
+
+bool HomeScorePanels::isWordsEditPanelShown() const
+{
+    return m_home && m_home->isWordsEditPanelShown();
+}
+
+void HomeScorePanels::postEventAndCloseNarrowPanel(const SongPtr& score)
+{
+    if (m_home)
+        m_home->postEventAndCloseNarrowPanel(score);
+}
+
+void HomeScorePanels::showScoreDescription(const SongPtr& score)
+{
+    if (m_home)
+        m_home->showScoreDescription(score);
+}
+
+int HomeScorePanels::addBackHandler(std::function<bool()> handler)
+{
+    return m_home ? m_home->addBackHandler(std::move(handler)) : 0;
+}
+
+void HomeScorePanels::removeBackHandler(int id)
+{
+    if (m_home)
+        m_home->removeBackHandler(id);
+}

@@ -1,0 +1,130 @@
+#include "app/viewer/score_local_files.h"
+
+#include "app/core/files.h"
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/sheet_service.h"
+#include "app/core/toast_util.h"
+#include "app/library/custom_books.h"
+#include "app/platform/file_dialogs.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/songs/score_audio_files.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_path.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+// Deletes a stored file only when it lies in the data folder or the cache folder once links are
+// resolved: a path read from the catalogue database, or a linked book folder, must not reach
+// other files of the user.
+void deleteStoredFile(const QString& path)
+{
+    deleteFileInside(path, {dataRootPath(), cacheDirPath()});
+}
+} // namespace
+
+ScoreLocalFiles::ScoreLocalFiles(ScoreController* score) : m_score(score) {}
+
+QString ScoreLocalFiles::moveFile(const QString& source, const QString& target)
+{
+    if (copyFileQuietly(source, target))
+        deleteFileQuietly(source);
+    return target;
+}
+
+void ScoreLocalFiles::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
+{
+    if (!score)
+        return;
+    std::optional<QString>* stored = nullptr;
+    switch (kind) {
+    case LocalFileKind::image:
+        stored = &score->imagePath;
+        break;
+    case LocalFileKind::song:
+        stored = &score->songPath;
+        break;
+    case LocalFileKind::accompaniment:
+        stored = &score->accompanimentPath;
+        break;
+    case LocalFileKind::recording:
+        stored = &score->recordingPath;
+        break;
+    }
+    if (stored && stored->has_value() && !stored->value().isEmpty()) {
+        deleteStoredFile(stored->value());
+        stored->reset();
+        score->pathsChanged = true;
+        return;
+    }
+    const QString root = dataRootPath();
+    if (kind == LocalFileKind::song && score->gId > 0)
+        deleteStoredFile(songAudioPathFor(score->gId, root));
+    else if (kind == LocalFileKind::accompaniment && score->bId > 0)
+        deleteStoredFile(songAudioPathFor(score->bId, root));
+    else if (kind == LocalFileKind::recording)
+        deleteStoredFile(ScoreAudioFiles::recordingFilePath(*score));
+}
+
+void ScoreLocalFiles::deleteBookFilesOfKind(LocalFileKind kind)
+{
+    const SongBookPtr book = m_score->currentScoreBook();
+    if (!book)
+        return;
+    for (const auto& song : std::as_const(book->songs))
+        deleteScoreFileOfKind(song, kind);
+    showToastWithContext(QStringLiteral("删除完毕"), m_score->pageContext());
+}
+
+QCoro::Task<> ScoreLocalFiles::deleteLocalFiles(LocalFileKind kind, bool wholeBook)
+{
+    if (wholeBook)
+        deleteBookFilesOfKind(kind);
+    else
+        deleteScoreFileOfKind(m_score->displayedScore(), kind);
+    if (const SongBookPtr book = m_score->currentScoreBook())
+        co_await saveCustomBookScores(book);
+}
+
+void ScoreLocalFiles::confirmLocalFileDeletion(LocalFileKind kind)
+{
+    auto* sheets = SheetService::instance();
+    if (!sheets)
+        return;
+    static const QStringList words = {QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏"),
+                                      QStringLiteral("录音")};
+    const QString word = words.at(static_cast<int>(kind));
+    SheetRequest request;
+    request.actionLabels = {QStringLiteral("删单首"), QStringLiteral("删整本")};
+    request.context = m_score->pageContext();
+    QPointer<ScoreController> self(m_score);
+    request.onActionAsync = [self, kind](int index) -> QCoro::Task<bool> {
+        if (self)
+            co_await self->localFiles()->deleteLocalFiles(kind, index == 1);
+        co_return true;
+    };
+    sheets->showConfirmSheet(QStringLiteral("您可以选择删除当前歌本中的所有") + word +
+                                 QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"),
+                             request);
+}
+
+QCoro::Task<bool> ScoreLocalFiles::saveScoreImageAs()
+{
+    const SongPtr shown = m_score->displayedScore();
+    if (!shown)
+        co_return false;
+    const QString source = existingStoredImagePath(*shown);
+    if (source.isEmpty())
+        co_return false;
+    auto* dialogs = platformService<FileDialogs>();
+    if (!dialogs)
+        co_return false;
+    const QString title = QStringLiteral("另存为");
+    const QString start;
+    const QString folder = co_await dialogs->pickFolder(title, start);
+    if (folder.isEmpty())
+        co_return false;
+    co_return copyFileQuietly(source, joinPath(folder, QFileInfo(source).fileName()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/library/model/song.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class ScoreController;
+
+// The local files of a score, as the delete menu names them.
+enum class LocalFileKind
+{
+    image = 0,
+    song = 1,
+    accompaniment = 2,
+    recording = 3
+};
+
+// The score screen's actions on local files: deleting those of the shown score or of its whole
+// book, and saving the shown image elsewhere.
+class ScoreLocalFiles
+{
+public:
+    explicit ScoreLocalFiles(ScoreController* score);
+    // Moves a file: copy, then delete the source only when the copy worked.
+    static QString moveFile(const QString& source, const QString& target);
+    // Deleting local files: the displayed score alone, or every score of its book.
+    void deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind);
+    void deleteBookFilesOfKind(LocalFileKind kind);
+    QCoro::Task<> deleteLocalFiles(LocalFileKind kind, bool wholeBook);
+    void confirmLocalFileDeletion(LocalFileKind kind);
+    QCoro::Task<bool> saveScoreImageAs();
+
+private:
+    ScoreController* m_score;
+};
