@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -43,8 +44,10 @@ void followViewHeight(BottomSheetPanel* panel, QWidget* scrolling)
         return;
     QPointer<QWidget> guard(scrolling);
     QObject::connect(layer, &SheetOverlay::areaChanged, scrolling, [guard](const QSize& area) {
-        if (guard)
-            guard->setMaximumHeight(area.height() - 150);
+        if (!guard)
+            return;
+        guard->setMaximumHeight(area.height() - 150);
+        guard->setMinimumHeight(qMin(guard->minimumHeight(), guard->maximumHeight()));
     });
 }
 } // namespace
@@ -62,7 +65,11 @@ void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
     label->setTextFormat(Qt::PlainText);
     TextStyles::size14.applyTo(label);
     scroll->setWidget(label);
-    scroll->setMaximumHeight(viewHeight(request.context, m_root) - 150);
+    const int cap = viewHeight(request.context, m_root) - 150;
+    scroll->setMaximumHeight(cap);
+    // The message shows whole while it fits; a word-wrapped label alone asks for a few lines.
+    const int textWidth = BottomSheetPanel::kDefaultWidth - 10 - scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumHeight(qMin(label->heightForWidth(textWidth), cap));
     const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
     m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
     followViewHeight(m_last, scroll);
