@@ -188,10 +188,20 @@ void SheetOverlay::takeFocus()
         if (focused && !isAncestorOf(focused) && focused != this)
             m_focusBefore = focused;
     }
-    // A field the sheet focused for its user keeps the focus; otherwise the layer holds it, so
-    // keys never reach the page beneath.
+    // A field the sheet focused for its user keeps the focus; without fields the layer holds it,
+    // so keys never reach the page beneath.
     QWidget* inside = m_sheet ? m_sheet->focusWidget() : nullptr;
-    if (inside && isAncestorOf(inside))
+    if (!inside || !isAncestorOf(inside)) {
+        // Else the sheet's first field that takes typing, as the minutes of the sleep timer.
+        inside = nullptr;
+        for (QWidget* widget : focusableWidgets()) {
+            if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+                inside = widget;
+                break;
+            }
+        }
+    }
+    if (inside)
         inside->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);

@@ -314,11 +314,20 @@ void PlayerViewsTest::playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer()
     // the clicks there.
     QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller, view);
     QVERIFY(timer && drawnAbove(timer, sheet));
+    auto* minutes = timer->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
+    QVERIFY(waitUntil([&]() { return minutes->hasFocus(); }));
+    QTest::keyClick(m_window->windowHandle(), 'x');
+    QCOMPARE(minutes->text(), QStringLiteral("x"));
+    timer->pressAction(0);
+    QVERIFY(waitUntil([&]() {
+        auto* shown = m_window->findChild<QLabel*>(QStringLiteral("toast"));
+        return shown && shown->isVisible() && shown->text() == QStringLiteral("请输入正确的数字");
+    }));
+    QVERIFY(drawnAbove(m_window->findChild<QLabel*>(QStringLiteral("toast")), timer));
     QVERIFY(waitUntil([&]() { return !SheetOverlay::of(timer)->isSliding(); }));
     const QPoint centre = timer->mapTo(m_window, timer->rect().center());
     QWidget* hit = m_window->childAt(centre);
     QVERIFY(hit == timer || timer->isAncestorOf(hit));
-    QVERIFY(drawnAbove(toast, timer));
     // Escape closes the timer first, then the player.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(waitUntil([&]() { return timer.isNull(); }));
