@@ -217,16 +217,16 @@ BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, B
     QWidget* context = options.context;
     auto* panel = new BottomSheetPanel(content, title, std::move(options), host);
     QPointer<BottomSheetPanel> guard(panel);
-    auto* layer = SheetOverlay::open(panel, SheetOverlay::Placement::centre, context ? context : host, [guard]() {
-        if (guard)
-            guard->pressClose();
-    });
+    auto* layer =
+        SheetOverlay::open(panel, SheetOverlay::Placement::centre, context ? context : host, [guard]() {
+            if (guard)
+                guard->pressClose();
+        });
     if (layer) {
-        QObject::connect(layer, &SheetOverlay::areaChanged, panel,
-                         [guard](const QSize& area) {
-                             if (guard)
-                                 guard->fitToViewHeight(area.height());
-                         });
+        QObject::connect(layer, &SheetOverlay::areaChanged, panel, [guard](const QSize& area) {
+            if (guard)
+                guard->fitToViewHeight(area.height());
+        });
         panel->fitToViewHeight(layer->height());
     }
     return guard;

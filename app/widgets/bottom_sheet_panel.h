@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 

@@ -64,7 +64,8 @@ void SheetOverlay::restack(QWidget* host)
         ToastOverlay::keepOnTop(host->window());
 }
 
-SheetOverlay* SheetOverlay::open(QWidget* sheet, Placement placement, QWidget* context, std::function<void()> dismiss)
+SheetOverlay* SheetOverlay::open(QWidget* sheet, Placement placement, QWidget* context,
+                                 std::function<void()> dismiss)
 {
     QWidget* host = hostFor(context);
     if (!sheet || !host) {
@@ -227,7 +228,8 @@ bool SheetOverlay::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, &SheetOverlay::finish);
     } else if (event->type() == QEvent::FocusIn && !m_finished && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget != this && !isAncestorOf(widget) && widget->window() == window() && isTopmost()) {
+        if (widget && widget != this && !isAncestorOf(widget) && widget->window() == window() &&
+            isTopmost()) {
             QPointer<SheetOverlay> self(this);
             QTimer::singleShot(0, this, [self]() {
                 if (self && self->isTopmost())

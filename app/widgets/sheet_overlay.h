@@ -14,7 +14,8 @@ class SheetOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Placement {
+    enum class Placement
+    {
         centre, // the sheet's own size, centred
         bottom, // the full width along the bottom edge, the sheet's own height
         fill,   // the whole root view

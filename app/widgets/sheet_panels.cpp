@@ -68,7 +68,8 @@ void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
     const int cap = viewHeight(request.context, m_root) - 150;
     scroll->setMaximumHeight(cap);
     // The message shows whole while it fits; a word-wrapped label alone asks for a few lines.
-    const int textWidth = BottomSheetPanel::kDefaultWidth - 10 - scroll->verticalScrollBar()->sizeHint().width();
+    const int textWidth =
+        BottomSheetPanel::kDefaultWidth - 10 - scroll->verticalScrollBar()->sizeHint().width();
     scroll->setMinimumHeight(qMin(label->heightForWidth(textWidth), cap));
     const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
     m_last = showBottomSheetPanel(scroll, title, optionsOf(request));

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -432,8 +432,10 @@ void SheetsTest::dismissClosesTheTopSheetOnly()
     QCOMPARE(closed, QStringList({"upper"}));
     QVERIFY(waitUntil([&]() { return top.isNull(); }));
     QVERIFY(bottom && bottom->isVisible());
-    QVERIFY(waitUntil([&]() { return SheetOverlay::of(bottom)->isAncestorOf(QApplication::focusWidget()) ||
-                                     QApplication::focusWidget() == SheetOverlay::of(bottom); }));
+    QVERIFY(waitUntil([&]() {
+        return SheetOverlay::of(bottom)->isAncestorOf(QApplication::focusWidget()) ||
+               QApplication::focusWidget() == SheetOverlay::of(bottom);
+    }));
     dismiss();
     QCOMPARE(closed, QStringList({"upper", "lower"}));
     QVERIFY(waitUntil([&]() { return bottom.isNull(); }));
@@ -445,7 +447,8 @@ void SheetsTest::answerAwaitsTheClosing()
     BottomSheetOptions options;
     options.actionLabels = {QStringLiteral("确定")};
     options.onAction = [](int) -> std::optional<bool> { return true; };
-    QPointer<BottomSheetPanel> panel = showBottomSheetPanel(new QLabel(QStringLiteral("m")), QString(), options);
+    QPointer<BottomSheetPanel> panel =
+        showBottomSheetPanel(new QLabel(QStringLiteral("m")), QString(), options);
     QString answered;
     [](QPointer<BottomSheetPanel> panel, QString* answered) -> QCoro::Task<> {
         *answered = co_await panel->answer();

@@ -1,11 +1,11 @@
-#include "app/platform/plugin_registrar.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
-#include "app/widgets/bottom_sheet_panel.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/widget_services.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/mini_player_bar.h"
@@ -15,12 +15,12 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/sheet_overlay.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
-#include "app/shell/widget_services.h"
-#include "app/widgets/sheet_overlay.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -332,8 +332,10 @@ void PlayerViewsTest::playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(waitUntil([&]() { return timer.isNull(); }));
     QVERIFY(sheet && sheet->isVisible());
-    QVERIFY(waitUntil([&]() { return sheet->isAncestorOf(QApplication::focusWidget()) ||
-                                     SheetOverlay::of(sheet) == QApplication::focusWidget(); }));
+    QVERIFY(waitUntil([&]() {
+        return sheet->isAncestorOf(QApplication::focusWidget()) ||
+               SheetOverlay::of(sheet) == QApplication::focusWidget();
+    }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(waitUntil([&]() { return sheet.isNull(); }));
 }
@@ -395,7 +397,8 @@ void PlayerViewsTest::miniBarModeGlyphStaysVisibleOnHover()
             darkest = qMin(darkest, image.pixelColor(x, y).lightness());
         }
     }
-    QVERIFY2(lightest - darkest > 60, qPrintable(QStringLiteral("glyph %1, ground %2").arg(lightest).arg(darkest)));
+    QVERIFY2(lightest - darkest > 60,
+             qPrintable(QStringLiteral("glyph %1, ground %2").arg(lightest).arg(darkest)));
 }
 
 void PlayerViewsTest::serviceTextsAreShownAsPlainText()

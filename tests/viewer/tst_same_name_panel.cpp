@@ -25,10 +25,11 @@
 namespace {
 // The shipped sample catalogue, where "歌声永不息" stands in three books, with a self-added book
 // that holds it too and a row whose book is in no book list.
-const char* const kExtraRows =
-    "insert into Book(id,name,booktype,ts,oid) values(5,'我的歌本',1,1,5);"
-    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,fs,ts) values(0,5,'歌声永不息','歌声永不息',1,'',0,0,0,0,1);"
-    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,fs,ts) values(9001,9,'歌声永不息','歌声永不息',1,'',0,0,0,0,1);";
+const char* const kExtraRows = "insert into Book(id,name,booktype,ts,oid) values(5,'我的歌本',1,1,5);"
+                               "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,fs,ts) "
+                               "values(0,5,'歌声永不息','歌声永不息',1,'',0,0,0,0,1);"
+                               "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,fs,ts) "
+                               "values(9001,9,'歌声永不息','歌声永不息',1,'',0,0,0,0,1);";
 
 template <class T> T run(QCoro::Task<T> task)
 {
@@ -103,12 +104,12 @@ void SameNamePanelTest::sameNameScores_data()
     QTest::addColumn<qint64>("no");
     QTest::addColumn<QList<qint64>>("expected");
     // The row of book 9 shares the key but has no book in the list, so it is never found.
-    QTest::newRow("catalogue score: by its id's key") << qint64(1001) << qint64(1) << qint64(1)
-                                                      << QList<qint64>({1001, 2005, 3007, 0});
+    QTest::newRow("catalogue score: by its id's key")
+        << qint64(1001) << qint64(1) << qint64(1) << QList<qint64>({1001, 2005, 3007, 0});
     QTest::newRow("self-added score: by book name, number, letters and appendix")
         << qint64(0) << qint64(5) << qint64(1) << QList<qint64>({1001, 2005, 3007, 0});
-    QTest::newRow("a key no other score shares: itself") << qint64(1002) << qint64(1) << qint64(2)
-                                                         << QList<qint64>({1002});
+    QTest::newRow("a key no other score shares: itself")
+        << qint64(1002) << qint64(1) << qint64(2) << QList<qint64>({1002});
 }
 
 void SameNamePanelTest::sameNameScores()
@@ -207,7 +208,8 @@ void SameNamePanelTest::panelBarsRowsAndPaging()
     const SongPtr first = entry(1, 1);
     run(panel.controller()->load(false, first));
     QCOMPARE(panel.rowCount(), 4);
-    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("panelTitle"))->text(), QStringLiteral("晨星诗歌  第1首"));
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("panelTitle"))->text(),
+             QStringLiteral("晨星诗歌  第1首"));
     const auto rows = panel.findChildren<ScoreRow*>();
     QCOMPARE(rows.size(), 4);
     QVERIFY(rows.at(0)->isSelected());

@@ -12,8 +12,8 @@ class QLabel;
 class QListWidget;
 class QAbstractButton;
 
-// The play list as a modal sheet along the bottom of the window: a copy of the list at opening, the current row in the theme
-// colour, tap to play, a delete icon per row that takes the item out of the play list.
+// The play list as a modal sheet along the bottom of the window: a copy of the list at opening, the current
+// row in the theme colour, tap to play, a delete icon per row that takes the item out of the play list.
 class PlayListPanel : public QWidget
 {
     Q_OBJECT

@@ -380,7 +380,8 @@ void PlayView::refresh()
     if (!m_wide)
         m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
     m_like->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
-    PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24, themePrimaryColor());
+    PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
+                               themePrimaryColor());
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(int(c.progress() * kSliderSteps));

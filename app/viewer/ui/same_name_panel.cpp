@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(const SongPtr&)> onPick,
                              QWidget* parent)
     : QWidget(parent), m_onPick(std::move(onPick))
@@ -56,7 +55,8 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     auto* stepRow = new QHBoxLayout(steps);
     stepRow->setContentsMargins(0, 0, 0, 0);
     stepRow->setSpacing(0);
-    const std::pair<QString, bool> labels[] = {{QStringLiteral("上一首"), false}, {QStringLiteral("下一首"), true}};
+    const std::pair<QString, bool> labels[] = {{QStringLiteral("上一首"), false},
+                                               {QStringLiteral("下一首"), true}};
     for (const auto& [label, forward] : labels) {
         const bool ahead = forward;
         auto* button = new LabelButton(
