@@ -197,6 +197,12 @@ void PlayerViewsTest::playListHeight()
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
     QVERIFY(panel);
     QCOMPARE(panel->height(), height);
+    // Along the bottom of the window, as wide as it, also after a resize.
+    m_window->resize(640, 720);
+    QVERIFY(waitUntil([&]() {
+        return panel->mapTo(m_window, QPoint(0, panel->height())) == QPoint(0, m_window->height()) &&
+               panel->width() == m_window->width();
+    }));
     QCOMPARE(panel->highlightedIndex(), count - 1);
     QCOMPARE(panel->list()->count(), count);
     panel->close();
