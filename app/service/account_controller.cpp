@@ -331,7 +331,6 @@ QCoro::Task<bool> AccountController::registerAccount()
     m_account = result.data();
     storeLogin(m_account->loginName, password);
     refreshAccountView();
-    resetScrollPosition();
     showToast(QStringLiteral("注册成功"));
     co_return true;
 }

@@ -2,7 +2,10 @@
 
 #include "app/core/logger.h"
 #include "app/core/theme_colors.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
+
+#include <QCoro/QCoroSignal>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -54,12 +57,10 @@ QWidget* coloredBar(QWidget* parent)
 
 BottomSheetPanel::BottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options,
                                    QWidget* parent)
-    : QDialog(parent), m_content(content), m_options(std::move(options))
+    : QWidget(parent), m_content(content), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("BottomSheetPanel"));
-    setModal(true);
-    setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -102,19 +103,46 @@ BottomSheetPanel::BottomSheetPanel(QWidget* content, const QString& title, Botto
     layout->addWidget(buttonBar);
 
     setFixedWidth(m_options.width);
-    if (m_options.contentHeight) {
-        const int wanted = *m_options.contentHeight + kChromeHeight;
-        const int cap = appViewHeight(m_options.context ? m_options.context : parent) - 20;
-        // Under the cap the content gets exactly its height; at the cap it fills what the bars leave.
-        setFixedHeight(qMin(wanted, cap));
-        if (content && wanted <= cap)
-            content->setFixedHeight(*m_options.contentHeight);
+    fitToViewHeight(appViewHeight(m_options.context ? m_options.context : parent));
+}
+
+void BottomSheetPanel::fitToViewHeight(int viewHeight)
+{
+    if (!m_options.contentHeight)
+        return;
+    const int wanted = *m_options.contentHeight + kChromeHeight;
+    const int cap = viewHeight - 20;
+    // Under the cap the content gets exactly its height; at the cap it fills what the bars leave.
+    setFixedHeight(qMin(wanted, cap));
+    if (m_content) {
+        if (wanted <= cap)
+            m_content->setFixedHeight(*m_options.contentHeight);
+        else
+            m_content->setFixedHeight(qMax(0, cap - kChromeHeight));
     }
 }
 
 void BottomSheetPanel::pressClose()
 {
     reject();
+}
+
+QCoro::Task<QString> BottomSheetPanel::answer()
+{
+    if (m_finished)
+        co_return m_resultText;
+    const QString result = co_await qCoro(this, &BottomSheetPanel::closedWith);
+    co_return result;
+}
+
+void BottomSheetPanel::closeLayer()
+{
+    if (auto* layer = SheetOverlay::of(this)) {
+        layer->finish();
+    } else {
+        hide();
+        deleteLater();
+    }
 }
 
 void BottomSheetPanel::reject()
@@ -131,17 +159,24 @@ void BottomSheetPanel::reject()
         m_resultText = QStringLiteral("cancel");
         Q_EMIT closedWith(m_resultText);
     }
-    QDialog::reject();
+    closeLayer();
 }
 
 void BottomSheetPanel::pressAction(int index)
 {
-    if (m_busy)
+    if (m_busy || m_finished)
         return;
-    runAction(index);
+    runAction(index, true);
 }
 
-QCoro::Task<> BottomSheetPanel::runAction(int index)
+void BottomSheetPanel::runActionKeepingOpen(int index)
+{
+    if (m_busy || m_finished)
+        return;
+    runAction(index, false);
+}
+
+QCoro::Task<> BottomSheetPanel::runAction(int index, bool mayClose)
 {
     QPointer<BottomSheetPanel> self(this);
     std::optional<bool> answer;
@@ -164,7 +199,7 @@ QCoro::Task<> BottomSheetPanel::runAction(int index)
         co_return;
     }
     // The user may have closed the panel while the answer was awaited.
-    if (answer && *answer && !m_finished)
+    if (mayClose && answer && *answer && !m_finished)
         finishWith(QStringLiteral("ok"));
 }
 
@@ -173,18 +208,26 @@ void BottomSheetPanel::finishWith(const QString& result)
     m_finished = true;
     m_resultText = result;
     Q_EMIT closedWith(result);
-    accept();
+    closeLayer();
 }
 
 BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options)
 {
-    QWidget* parent = options.context ? options.context->window() : appRootWidget();
-    auto* panel = new BottomSheetPanel(content, title, std::move(options), parent ? parent->window() : nullptr);
-    panel->open();
-    if (parent) {
-        const QRect area = parent->window()->geometry();
-        panel->adjustSize();
-        panel->move(area.center() - QPoint(panel->width() / 2, panel->height() / 2));
+    QWidget* host = SheetOverlay::hostFor(options.context);
+    QWidget* context = options.context;
+    auto* panel = new BottomSheetPanel(content, title, std::move(options), host);
+    QPointer<BottomSheetPanel> guard(panel);
+    auto* layer =
+        SheetOverlay::open(panel, SheetOverlay::Placement::centre, context ? context : host, [guard]() {
+            if (guard)
+                guard->pressClose();
+        });
+    if (layer) {
+        QObject::connect(layer, &SheetOverlay::areaChanged, panel, [guard](const QSize& area) {
+            if (guard)
+                guard->fitToViewHeight(area.height());
+        });
+        panel->fitToViewHeight(layer->height());
     }
-    return panel;
+    return guard;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -22,8 +22,8 @@ struct BottomSheetOptions
 };
 
 // The one modal panel of the app: a 40-high title bar and a 40-high button bar in the theme
-// colour around the caller's content.
-class BottomSheetPanel : public QDialog
+// colour around the caller's content, shown on a sheet layer over the app's root view.
+class BottomSheetPanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -32,9 +32,17 @@ public:
     QWidget* content() const { return m_content; }
     // Presses the action with that index, as a click would.
     void pressAction(int index);
-    // The close button, and Escape: runs the on-close callback, then closes with "cancel".
+    // Runs the action as a press would, but leaves the panel open whatever the answer.
+    void runActionKeepingOpen(int index);
+    // The close button, Escape and the back request: runs the on-close callback, then closes
+    // with "cancel".
     void pressClose();
-    void reject() override;
+    void reject();
+    bool isFinished() const { return m_finished; }
+    // Waits for the panel to close and gives its result ("ok" or "cancel").
+    QCoro::Task<QString> answer();
+    // The cap of a panel with a content height follows the height of the view it covers.
+    void fitToViewHeight(int viewHeight);
     static constexpr int kDefaultWidth = 280;
     static constexpr int kBarHeight = 40;
     // The two bars and the content's padding of 5 above and below.
@@ -44,8 +52,9 @@ Q_SIGNALS:
     void closedWith(const QString& result); // "ok" or "cancel"
 
 private:
-    QCoro::Task<> runAction(int index);
+    QCoro::Task<> runAction(int index, bool mayClose);
     void finishWith(const QString& result);
+    void closeLayer();
 
     QWidget* m_content = nullptr;
     BottomSheetOptions m_options;

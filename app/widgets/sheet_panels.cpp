@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/page_controls.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -33,6 +35,21 @@ BottomSheetOptions optionsOf(SheetRequest& request)
     options.onActionAsync = request.onActionAsync;
     return options;
 }
+
+// A scrolling message keeps 150 below the height of the view it covers as that view resizes.
+void followViewHeight(BottomSheetPanel* panel, QWidget* scrolling)
+{
+    auto* layer = panel ? SheetOverlay::of(panel) : nullptr;
+    if (!layer)
+        return;
+    QPointer<QWidget> guard(scrolling);
+    QObject::connect(layer, &SheetOverlay::areaChanged, scrolling, [guard](const QSize& area) {
+        if (!guard)
+            return;
+        guard->setMaximumHeight(area.height() - 150);
+        guard->setMinimumHeight(qMin(guard->minimumHeight(), guard->maximumHeight()));
+    });
+}
 } // namespace
 
 SheetPanels::SheetPanels(QWidget* root) : QObject(root), m_root(root) {}
@@ -48,9 +65,15 @@ void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
     label->setTextFormat(Qt::PlainText);
     TextStyles::size14.applyTo(label);
     scroll->setWidget(label);
-    scroll->setMaximumHeight(viewHeight(request.context, m_root) - 150);
+    const int cap = viewHeight(request.context, m_root) - 150;
+    scroll->setMaximumHeight(cap);
+    // The message shows whole while it fits; a word-wrapped label alone asks for a few lines.
+    const int textWidth =
+        BottomSheetPanel::kDefaultWidth - 10 - scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumHeight(qMin(label->heightForWidth(textWidth), cap));
     const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
     m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
+    followViewHeight(m_last, scroll);
 }
 
 void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
@@ -62,6 +85,7 @@ void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
     browser->setFrameShape(QFrame::NoFrame);
     browser->setMaximumHeight(viewHeight(request.context, m_root) - 150);
     m_last = showBottomSheetPanel(browser, request.title, optionsOf(request));
+    followViewHeight(m_last, browser);
 }
 
 void SheetPanels::showListPickerSheet(const QStringList& items, const QString& title,
@@ -102,7 +126,10 @@ void SheetPanels::showListPickerSheet(const QStringList& items, const QString& t
     layout->addStretch(1);
     m_last = showBottomSheetPanel(scroll, title, options);
     *panel = m_last;
-    QObject::connect(m_last, &QObject::destroyed, [panel]() { delete panel; });
+    if (m_last)
+        QObject::connect(m_last, &QObject::destroyed, [panel]() { delete panel; });
+    else
+        delete panel;
 }
 
 void SheetPanels::showTextInputSheet(const QString& initialText, const QString& caption, const QString& title,

@@ -46,6 +46,14 @@ int ToastOverlay::visibleToastCount() const
     return count;
 }
 
+void ToastOverlay::keepOnTop(QWidget* window)
+{
+    if (!window)
+        return;
+    for (auto* label : window->findChildren<QLabel*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly))
+        label->raise();
+}
+
 void ToastOverlay::present(const QString& text, int durationMs, bool atTop, QObject* context)
 {
     QWidget* host = qobject_cast<QWidget*>(context);

@@ -28,6 +28,8 @@ public:
     int displayTimeMs() const;
     // Toasts on the root window, the one fading out included.
     int visibleToastCount() const;
+    // Raises the window's toasts above whatever was raised since they were shown (a sheet).
+    static void keepOnTop(QWidget* window);
 
 private:
     void place();

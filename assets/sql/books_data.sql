@@ -1,4 +1,5 @@
--- Sample catalogue: four books with their score entries. Titles are made up for the sample.
+-- Sample catalogue: four books with their score entries. Titles are made up for the sample;
+-- "歌声永不息" stands in three books, so the same-name list of the first score has three entries.
 BEGIN TRANSACTION;
 insert into Book(id,name,booktype,remark,ts,oid,mt,categorys) values(1,'晨星诗歌',0,'常用诗歌选',330178747,1,0,'赞美|赞美,感恩;生活|祷告,短歌');
 insert into Book(id,name,booktype,remark,ts,oid,mt,categorys) values(2,'溪水旁',0,NULL,330100210,2,0,NULL);
@@ -81,7 +82,7 @@ insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,ca
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2002,2,'金色照我路','金色照我路',2,'',0,0,0,8,'J','婚礼','C调',331194194,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2003,2,'心灵是我福分','心灵是我福分',3,'',0,52003,0,4,'X','经文诗歌','五线谱',331194291,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2004,2,'小溪照我路','小溪照我路',4,'',0,0,62004,3,'X','感恩','C调',331194388,0);
-insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2005,2,'花开之歌','花开之歌',5,'',0,0,0,7,'H','婚礼',NULL,331194485,0);
+insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2005,2,'歌声永不息','歌声永不息',5,'',0,0,0,14,'G','婚礼',NULL,331194485,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2006,2,'美好不改变','美好不改变',6,'',0,52006,0,9,'M','婚礼','五线谱',331194582,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2007,2,'荣耀颂','荣耀颂',7,'',0,0,0,9,'R','祷告','C调',331194679,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(2008,2,'路旁照我路','路旁照我路',7,'a',0,0,62008,13,'L','圣诞','C调',331194776,0);
@@ -132,7 +133,7 @@ insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,ca
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3004,3,'平安在我心','平安在我心',4,'',0,0,63004,5,'P','新年',NULL,331291388,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3005,3,'生命的应许','生命的应许',5,'',0,0,0,5,'S','儿童诗歌',NULL,331291485,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3006,3,'春日常相随','春日常相随',6,'',0,53006,0,9,'C','赞美','五线谱',331291582,0);
-insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3007,3,'微风歌唱','微风歌唱',7,'',0,0,0,13,'W','赞美',NULL,331291679,0);
+insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3007,3,'歌声永不息','歌声永不息',7,'',0,0,0,14,'G','赞美',NULL,331291679,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3008,3,'远方歌唱','远方歌唱',8,'',0,0,63008,7,'Y','感恩','C调',331291776,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3009,3,'青草轻轻唱','青草轻轻唱',9,'',0,53009,0,8,'Q','儿童诗歌',NULL,331291873,0);
 insert into Image(id,bookid,n,key,no,mt,a,gid,bid,numberofstrokes,firstletter,category,remark,ts,fs) values(3010,3,'同心永不息','同心永不息',10,'',0,0,0,6,'T',NULL,'四声部',331291970,0);

@@ -137,13 +137,14 @@ import -window root "$WORK/3-number-pad.png"
 xdotool key Return
 sleep 0.8
 import -window root "$WORK/4-chooser.png"
-chooser=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
-if [ -n "$chooser" ]; then
-  eval "$(xdotool getwindowgeometry --shell "$chooser")"
-  # Row two of three (title bar 40, padding 5, rows of 50): 12a.
-  xdotool mousemove --window "$chooser" $((WIDTH / 2)) 120 click 1
+# The chooser is a sheet inside the main window, 280 wide and centred: title bar 40, padding 5,
+# three rows of 50 and the button bar 40, so the middle of row two (12a) is the window's middle.
+chooser_top=$((wy + (wh - 240) / 2))
+chooser_bar=$(theme_share "$WORK/4-chooser.png" $((wx + ww / 2 - 130)) "$chooser_top" 260 40)
+if above "$chooser_bar" 0.6; then
+  xdotool mousemove --window "$win" $((ww / 2)) $((wh / 2)) click 1
 else
-  fail "no chooser for number 12 with its variants"
+  fail "no chooser for number 12 with its variants ($chooser_bar)"
 fi
 sleep 0.3
 wait_for_score "$WORK/5-score-12a.png" 0.01 || fail "the chosen score 12a is not drawn"

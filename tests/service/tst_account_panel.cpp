@@ -45,7 +45,7 @@ private Q_SLOTS:
 
     void panelFollowsTheLoginState();
     void typedTextReachesTheControllerAndPasswordsAreHidden();
-    void enterInTheLastRegistrationFieldRegistersOnceAndCloses();
+    void enterInTheLastRegistrationFieldRegistersOnceAndKeepsTheSheet();
     void registrationErrorsShowUnderTheFieldsAndKeepTheSheet();
     void profileButtonsFollowTheAccount();
     void phoneSheetEnterInTheCodeResetsInResetMode();
@@ -144,7 +144,7 @@ void AccountPanelTest::typedTextReachesTheControllerAndPasswordsAreHidden()
     QVERIFY(!identityError->isVisible());
 }
 
-void AccountPanelTest::enterInTheLastRegistrationFieldRegistersOnceAndCloses()
+void AccountPanelTest::enterInTheLastRegistrationFieldRegistersOnceAndKeepsTheSheet()
 {
     const QString name = QStringLiteral("enter%1").arg(m_counter);
     auto* account = m_rig->controller();
@@ -162,11 +162,18 @@ void AccountPanelTest::enterInTheLastRegistrationFieldRegistersOnceAndCloses()
     const int before = m_service.requestCount(QStringLiteral("/account"));
     QTest::keyClick(fields.at(2)->edit(), Qt::Key_Return);
     QTest::keyClick(fields.at(2)->edit(), Qt::Key_Return);
-    QVERIFY(waitUntil([&sheet]() { return sheet.isNull() || !sheet->isVisible(); }));
+    QVERIFY(waitUntil([&]() { return m_rig->toasts.last() == QStringLiteral("注册成功"); }));
     QCOMPARE(m_service.requestCount(QStringLiteral("/account")), before + 1);
     QVERIFY(account->isLoggedIn());
+    // Enter leaves the sheet open; only its action closes it and scrolls the panel back.
+    QTest::qWait(50);
+    QVERIFY(sheet && sheet->isVisible());
+    account->setScrollOffset(40);
+    QTest::keyClicks(fields.at(0)->edit(), QStringLiteral("b"));
+    sheet->pressAction(0);
+    QVERIFY(waitUntil([&sheet]() { return sheet.isNull() || !sheet->isVisible(); }));
+    QCOMPARE(m_service.requestCount(QStringLiteral("/account")), before + 2);
     QCOMPARE(account->scrollOffset(), 0);
-    QCOMPARE(m_rig->toasts.last(), QStringLiteral("注册成功"));
 }
 
 void AccountPanelTest::registrationErrorsShowUnderTheFieldsAndKeepTheSheet()

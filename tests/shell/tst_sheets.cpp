@@ -1,18 +1,25 @@
 #include "app/core/sheet_service.h"
 #include "app/shell/widget_services.h"
 #include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/sheet_panels.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/widget_stacking.h"
+
+#include "app/core/toast_util.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +58,12 @@ private Q_SLOTS:
     void messageSheetRendersHtml();
     void textInputClearIcon();
     void textInputConfirms();
+    void sheetsStackInTheWindowBeneathTheToast();
+    void sheetsFollowTheWindowSize();
+    void sheetTakesTheInputMeantForThePageBeneath();
+    void dismissClosesTheTopSheetOnly_data();
+    void dismissClosesTheTopSheetOnly();
+    void answerAwaitsTheClosing();
 
 private:
     SheetPanels* sheets() const { return static_cast<SheetPanels*>(SheetService::instance()); }
@@ -133,10 +146,12 @@ void SheetsTest::contentHeightBelowCapIsExact()
     QCOMPARE(panel->height(), 210);
     QCOMPARE(panel->width(), 360);
     QCOMPARE(content->height(), 120);
-    // Centred over the app's window.
+    // Centred over the app's window once it has slid in.
+    QVERIFY(waitUntil([&]() { return !SheetOverlay::of(panel)->isSliding(); }));
     const QPoint centre = m_window->geometry().center();
-    QVERIFY(qAbs(panel->geometry().center().x() - centre.x()) <= 1);
-    QVERIFY(qAbs(panel->geometry().center().y() - centre.y()) <= 1);
+    const QPoint panelCentre = panel->mapToGlobal(panel->rect().center());
+    QVERIFY(qAbs(panelCentre.x() - centre.x()) <= 1);
+    QVERIFY(qAbs(panelCentre.y() - centre.y()) <= 1);
     panel->pressClose();
 }
 
@@ -303,6 +318,146 @@ void SheetsTest::textInputConfirms()
     panel->pressAction(0);
     QVERIFY(waitUntil([&]() { return panel.isNull() || panel->result_() == QLatin1String("ok"); }));
     QCOMPARE(confirmed, QStringList({"新名", "新名"}));
+}
+
+void SheetsTest::sheetsStackInTheWindowBeneathTheToast()
+{
+    sheets()->showConfirmSheet(QStringLiteral("第一"), {});
+    QPointer<BottomSheetPanel> first = sheets()->lastPanel();
+    showToast(QStringLiteral("已赞"));
+    sheets()->showListPickerSheet({"a", "b"}, QStringLiteral("第二"), {});
+    QPointer<BottomSheetPanel> second = sheets()->lastPanel();
+    // Both are inside the window, not windows of their own, and the later one is on top.
+    QVERIFY(!first->isWindow() && !second->isWindow());
+    QCOMPARE(first->window(), m_window.get());
+    QVERIFY(drawnAbove(second, first));
+    QCOMPARE(SheetOverlay::stackOf(m_window.get()),
+             QList<SheetOverlay*>({SheetOverlay::of(first), SheetOverlay::of(second)}));
+    auto* toast = m_window->findChild<QLabel*>(QStringLiteral("toast"));
+    QVERIFY(toast);
+    QVERIFY(drawnAbove(toast, second));
+    QVERIFY(waitUntil([&]() { return !SheetOverlay::of(second)->isSliding(); }));
+    QTest::qWait(450); // the toast has faded in
+    // The toast's dark ground is what the user sees over the white sheet.
+    const QPoint inToast = toast->geometry().topLeft() + QPoint(4, toast->height() / 2);
+    QVERIFY(SheetOverlay::of(second)->geometry().contains(inToast));
+    QVERIFY2(pixelSeen(m_window.get(), inToast).lightness() < 120,
+             qPrintable(pixelSeen(m_window.get(), inToast).name()));
+}
+
+void SheetsTest::sheetsFollowTheWindowSize()
+{
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QString::number(i);
+    sheets()->showListPickerSheet(many, QStringLiteral("选择"), {});
+    QPointer<BottomSheetPanel> panel = sheets()->lastPanel();
+    QVERIFY(waitUntil([&]() { return !SheetOverlay::of(panel)->isSliding(); }));
+    QCOMPARE(panel->height(), 680);
+    m_window->resize(500, 560);
+    QVERIFY(waitUntil([&]() { return SheetOverlay::of(panel)->geometry() == m_window->rect(); }));
+    QCOMPARE(panel->height(), 540);
+    QVERIFY(waitUntil([&]() { return panel->geometry().center() == m_window->rect().center(); }, 1000));
+    m_window->resize(800, 700);
+    QVERIFY(waitUntil([&]() { return panel->height() == 680; }));
+    QCOMPARE(SheetOverlay::of(panel)->size(), QSize(800, 700));
+}
+
+void SheetsTest::sheetTakesTheInputMeantForThePageBeneath()
+{
+    auto* beneath = new QPushButton(QStringLiteral("下面"), m_window.get());
+    beneath->setGeometry(0, 0, 800, 100);
+    auto* field = new QLineEdit(m_window.get());
+    field->setGeometry(0, 600, 800, 40);
+    beneath->show();
+    field->show();
+    m_window->activateWindow();
+    field->setFocus();
+    QVERIFY(waitUntil([&]() { return field->hasFocus(); }));
+    QSignalSpy clicks(beneath, &QPushButton::clicked);
+    sheets()->showTextInputSheet(QString(), QStringLiteral("名称"), QString(), {});
+    QPointer<BottomSheetPanel> panel = sheets()->lastPanel();
+    auto* input = panel->findChild<QLineEdit*>(QStringLiteral("sheetInput"));
+    QVERIFY(waitUntil([&]() { return input->hasFocus(); }));
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyClick(m_window->windowHandle(), 'a');
+    QTest::keyClick(m_window->windowHandle(), 'b');
+    QCOMPARE(input->text(), QStringLiteral("ab"));
+    QCOMPARE(field->text(), QString());
+    // Focus moved beneath by code, or by Tab, comes back into the sheet.
+    field->setFocus();
+    QVERIFY(waitUntil([&]() { return SheetOverlay::of(panel)->isAncestorOf(QApplication::focusWidget()); }));
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(SheetOverlay::of(panel)->isAncestorOf(QApplication::focusWidget()));
+    }
+    panel->pressClose();
+    QVERIFY(waitUntil([&]() { return field->hasFocus(); }));
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(clicks.count(), 1);
+}
+
+void SheetsTest::dismissClosesTheTopSheetOnly_data()
+{
+    QTest::addColumn<int>("how"); // 0 Escape, 1 the back key, 2 the mouse's back button
+    QTest::newRow("Escape") << 0;
+    QTest::newRow("back key") << 1;
+    QTest::newRow("mouse back button") << 2;
+}
+
+void SheetsTest::dismissClosesTheTopSheetOnly()
+{
+    QFETCH(int, how);
+    QStringList closed;
+    SheetRequest lower;
+    lower.onClose = [&]() { closed << QStringLiteral("lower"); };
+    sheets()->showConfirmSheet(QStringLiteral("下"), lower);
+    QPointer<BottomSheetPanel> bottom = sheets()->lastPanel();
+    SheetRequest upper;
+    upper.onClose = [&]() { closed << QStringLiteral("upper"); };
+    sheets()->showConfirmSheet(QStringLiteral("上"), upper);
+    QPointer<BottomSheetPanel> top = sheets()->lastPanel();
+    QVERIFY(waitUntil([&]() { return !SheetOverlay::of(top)->isSliding(); }));
+    auto dismiss = [&]() {
+        if (how == 2) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::BackButton,
+                              Qt::BackButton, Qt::NoModifier);
+            QApplication::sendEvent(SheetOverlay::stackOf(m_window.get()).constLast(), &press);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), how == 0 ? Qt::Key_Escape : Qt::Key_Back);
+        }
+    };
+    dismiss();
+    QCOMPARE(closed, QStringList({"upper"}));
+    QVERIFY(waitUntil([&]() { return top.isNull(); }));
+    QVERIFY(bottom && bottom->isVisible());
+    QVERIFY(waitUntil([&]() {
+        return SheetOverlay::of(bottom)->isAncestorOf(QApplication::focusWidget()) ||
+               QApplication::focusWidget() == SheetOverlay::of(bottom);
+    }));
+    dismiss();
+    QCOMPARE(closed, QStringList({"upper", "lower"}));
+    QVERIFY(waitUntil([&]() { return bottom.isNull(); }));
+    QVERIFY(SheetOverlay::stackOf(m_window.get()).isEmpty());
+}
+
+void SheetsTest::answerAwaitsTheClosing()
+{
+    BottomSheetOptions options;
+    options.actionLabels = {QStringLiteral("确定")};
+    options.onAction = [](int) -> std::optional<bool> { return true; };
+    QPointer<BottomSheetPanel> panel =
+        showBottomSheetPanel(new QLabel(QStringLiteral("m")), QString(), options);
+    QString answered;
+    [](QPointer<BottomSheetPanel> panel, QString* answered) -> QCoro::Task<> {
+        *answered = co_await panel->answer();
+    }(panel, &answered);
+    QVERIFY(answered.isEmpty());
+    QTimer::singleShot(50, panel, [panel]() { panel->pressAction(0); });
+    QVERIFY(waitUntil([&]() { return !answered.isEmpty(); }));
+    QCOMPARE(answered, QStringLiteral("ok"));
+    QVERIFY(waitUntil([&]() { return panel.isNull(); }));
 }
 
 QTEST_MAIN(SheetsTest)

@@ -4,6 +4,8 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/widget_services.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/mini_player_bar.h"
@@ -16,9 +18,11 @@
 #include "app/viewer/score_controller.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/sheet_overlay.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/widget_stacking.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -50,6 +54,11 @@ private Q_SLOTS:
     void progressMovesTheSliderWithoutSeeking();
     void playViewSwitchesLayoutWithItsWidth();
     void sleepTimerDialogOffersCancelOnlyWhileSet();
+    void playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer();
+    void likeButtonShowsAThumbUp_data();
+    void likeButtonShowsAThumbUp();
+    void wideSeekRowGivesTheBlankButtonTwiceTheWidth();
+    void miniBarModeGlyphStaysVisibleOnHover();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
     void contentViewsComeFromTheRoomsServingThem();
@@ -179,6 +188,12 @@ void PlayerViewsTest::playListHeight()
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
     QVERIFY(panel);
     QCOMPARE(panel->height(), height);
+    // Along the bottom of the window, as wide as it, also after a resize.
+    m_window->resize(640, 720);
+    QVERIFY(waitUntil([&]() {
+        return panel->mapTo(m_window, QPoint(0, panel->height())) == QPoint(0, m_window->height()) &&
+               panel->width() == m_window->width();
+    }));
     QCOMPARE(panel->highlightedIndex(), count - 1);
     QCOMPARE(panel->list()->count(), count);
     panel->close();
@@ -246,7 +261,7 @@ void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
     QCOMPARE(m_controller->selectedTab(), 1);
     QVERIFY(view.lyricView()->isVisible());
     QPointer<QWidget> kept = view.scoreView();
-    QDialog* sheet = openPlayerView(m_controller, m_window);
+    QWidget* sheet = openPlayerView(m_controller, m_window);
     QVERIFY(sheet);
     sheet->close();
     QVERIFY(kept); // the content views outlive the sheet
@@ -272,6 +287,115 @@ void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
     panel = showSleepTimerDialog(m_controller, m_window);
     QVERIFY(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text().isEmpty());
     panel->pressClose();
+}
+
+void PlayerViewsTest::playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer()
+{
+    WidgetServices::install(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QPointer<QWidget> sheet = openPlayerView(m_controller, m_window);
+    QVERIFY(sheet && !sheet->isWindow());
+    auto* view = sheet->findChild<PlayView*>();
+    m_window->resize(900, 640);
+    QVERIFY(waitUntil([&]() { return sheet->geometry() == m_window->rect() && view->isWideLayout(); }));
+    showToast(QStringLiteral("已赞"));
+    auto* toast = m_window->findChild<QLabel*>(QStringLiteral("toast"));
+    QVERIFY(toast && drawnAbove(toast, sheet));
+    QTest::qWait(450); // the toast has faded in
+    const QPoint inToast = toast->geometry().topLeft() + QPoint(4, toast->height() / 2);
+    QVERIFY(pixelSeen(m_window, inToast).lightness() < 120);
+    m_window->resize(520, 600);
+    QVERIFY(waitUntil([&]() { return sheet->geometry() == m_window->rect() && !view->isWideLayout(); }));
+
+    // Opened from the player, as its menu does, the sleep timer lies over the player and takes
+    // the clicks there.
+    QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller, view);
+    QVERIFY(timer && drawnAbove(timer, sheet));
+    auto* minutes = timer->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
+    QVERIFY(waitUntil([&]() { return minutes->hasFocus(); }));
+    QTest::keyClick(m_window->windowHandle(), 'x');
+    QCOMPARE(minutes->text(), QStringLiteral("x"));
+    timer->pressAction(0);
+    QVERIFY(waitUntil([&]() {
+        auto* shown = m_window->findChild<QLabel*>(QStringLiteral("toast"));
+        return shown && shown->isVisible() && shown->text() == QStringLiteral("请输入正确的数字");
+    }));
+    QVERIFY(drawnAbove(m_window->findChild<QLabel*>(QStringLiteral("toast")), timer));
+    QVERIFY(waitUntil([&]() { return !SheetOverlay::of(timer)->isSliding(); }));
+    const QPoint centre = timer->mapTo(m_window, timer->rect().center());
+    QWidget* hit = m_window->childAt(centre);
+    QVERIFY(hit == timer || timer->isAncestorOf(hit));
+    // Escape closes the timer first, then the player.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&]() { return timer.isNull(); }));
+    QVERIFY(sheet && sheet->isVisible());
+    QVERIFY(waitUntil([&]() {
+        return sheet->isAncestorOf(QApplication::focusWidget()) ||
+               SheetOverlay::of(sheet) == QApplication::focusWidget();
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&]() { return sheet.isNull(); }));
+}
+
+void PlayerViewsTest::likeButtonShowsAThumbUp_data()
+{
+    QTest::addColumn<bool>("liked");
+    QTest::addColumn<int>("glyph");
+    QTest::newRow("not liked: outlined thumb up") << false << 0xE9F3;
+    QTest::newRow("liked: filled thumb up") << true << 0xE8DC;
+}
+
+void PlayerViewsTest::likeButtonShowsAThumbUp()
+{
+    QFETCH(bool, liked);
+    QFETCH(int, glyph);
+    PlayView view(m_controller, m_window);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    m_controller->setZanMark(liked);
+    QCOMPARE(view.likeButton()->property("playerGlyph").toInt(), glyph);
+    QCOMPARE(view.likeButton()->toolTip(), QStringLiteral("点赞"));
+}
+
+void PlayerViewsTest::wideSeekRowGivesTheBlankButtonTwiceTheWidth()
+{
+    m_controller->setShowSeekButtons(true);
+    PlayView view(m_controller, m_window);
+    view.resize(1000, 640);
+    view.show();
+    QVERIFY(waitUntil([&]() { return view.isWideLayout(); }));
+    QVERIFY(waitUntil([&]() { return view.seekRow()->width() > 0 && view.seekRow()->isVisible(); }));
+    auto* blank = view.findChild<QPushButton*>(QStringLiteral("markPositionButton"));
+    for (const QString& name : {QStringLiteral("seek-5s"), QStringLiteral("seek+10s")}) {
+        auto* other = view.findChild<QPushButton*>(name);
+        QVERIFY2(qAbs(blank->width() - 2 * other->width()) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(blank->width()).arg(other->width())));
+    }
+}
+
+void PlayerViewsTest::miniBarModeGlyphStaysVisibleOnHover()
+{
+    MiniPlayerBar bar(m_controller, m_window);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    QVERIFY(waitUntil([&]() { return bar.isVisible(); }));
+    bar.resize(400, 56);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QAbstractButton* mode = bar.findChildren<QAbstractButton*>().value(0);
+    QVERIFY(mode);
+    QTest::mouseMove(m_window->windowHandle(), mode->mapTo(m_window, mode->rect().center()));
+    QVERIFY(waitUntil([&]() { return mode->underMouse(); }));
+    const QRect icon(mode->geometry().center() - QPoint(13, 13), QSize(26, 26));
+    const QImage image = bar.grab(icon).toImage();
+    // The white glyph stands out from whatever the hover draws behind it.
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            lightest = qMax(lightest, image.pixelColor(x, y).lightness());
+            darkest = qMin(darkest, image.pixelColor(x, y).lightness());
+        }
+    }
+    QVERIFY2(lightest - darkest > 60,
+             qPrintable(QStringLiteral("glyph %1, ground %2").arg(lightest).arg(darkest)));
 }
 
 void PlayerViewsTest::serviceTextsAreShownAsPlainText()

@@ -19,6 +19,17 @@ QCoro::Task<bool> closeAnyway()
     co_return true;
 }
 
+// The action closes the sheet on success and brings the account panel back to its top.
+QCoro::Task<bool> registerAndScrollBack(QPointer<AccountController> account)
+{
+    if (!account)
+        co_return true;
+    const bool registered = co_await account->registerAccount();
+    if (registered && account)
+        account->resetScrollPosition();
+    co_return registered;
+}
+
 QWidget* formBox(QVBoxLayout** column)
 {
     auto* box = new QWidget();
@@ -60,10 +71,15 @@ BottomSheetPanel* AccountSheets::openRegistrationSheet(AccountController* contro
     QWidget* box = formBox(&column);
     const auto fields = addFormFields(&controller->registrationForm, column, box);
     auto holder = std::make_shared<QPointer<BottomSheetPanel>>();
-    pressActionOnEnter(fields.constLast(), holder);
+    // Enter in the last field registers through the same guard against a second press, but the
+    // sheet stays open whatever the answer.
+    QObject::connect(fields.constLast(), &AccountFormField::submitted, fields.constLast(), [holder]() {
+        if (*holder)
+            (*holder)->runActionKeepingOpen(0);
+    });
     auto* panel = show(
         box, QStringLiteral("注册"), QStringLiteral("注册"), context,
-        [account]() { return account ? account->registerAccount() : closeAnyway(); }, holder);
+        [account]() { return registerAndScrollBack(account); }, holder);
     fields.constFirst()->edit()->setFocus();
     return panel;
 }

@@ -3,6 +3,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/theme_colors.h"
 #include "app/shell/system_color_scheme.h"
+#include "app/widgets/sheet_overlay.h"
 
 #include <QApplication>
 #include <QStackedLayout>
@@ -52,6 +53,8 @@ void RootView::setPage(QWidget* page)
         m_stack->removeWidget(old);
         old->deleteLater();
     }
+    // A sheet opened over the start page stays over the main page that follows it.
+    SheetOverlay::restack(this);
 }
 
 void RootView::applyTheme()

@@ -25,6 +25,10 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
     palette.setColor(QPalette::Window, themePrimaryColor());
     setPalette(palette);
     setFixedHeight(56);
+    // The style's raised hover panel is light; on the theme colour it would hide the white glyphs.
+    setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                                 "QToolButton:hover { background: rgba(255,255,255,50); }"
+                                 "QToolButton:pressed { background: rgba(255,255,255,80); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     m_mode = PlayerIcons::makeButton(controller->modeIcon(), controller->modeText(), 26, this);

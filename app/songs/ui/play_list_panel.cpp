@@ -3,6 +3,7 @@
 #include "app/core/theme_colors.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/menu_below.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/player_icons.h"
@@ -19,12 +20,10 @@
 #include <QVBoxLayout>
 
 PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_items(controller->playList())
+    : QWidget(parent), m_controller(controller), m_items(controller->playList())
 {
     setObjectName(QStringLiteral("PlayListPanel"));
-    setModal(true);
-    setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
     m_highlighted = int(m_items.indexOf(controller->currentMusic()));
 
     auto* layout = new QVBoxLayout(this);
@@ -62,7 +61,7 @@ PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("playListClose"));
     close->setFixedHeight(40);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(close);
 
     connect(controller, &PlayController::changed, this, &PlayListPanel::updateHeader);
@@ -159,7 +158,7 @@ QCoro::Task<> PlayListPanel::chooseMySongList()
         co_return;
     const bool playing = co_await controller->playMySongList(lists->at(index));
     if (self && playing)
-        self->accept();
+        self->close();
 }
 
 void PlayListPanel::scrollToHighlighted()
@@ -172,19 +171,14 @@ PlayListPanel* openPlayListPanel(PlayController* controller, QWidget* context)
 {
     if (!controller || !controller->currentMusic())
         return nullptr;
-    QWidget* parent = context ? context->window() : appRootWidget();
-    auto* panel = new PlayListPanel(controller, parent ? parent->window() : nullptr);
-    const int width = parent ? parent->window()->width() : 400;
-    panel->setFixedSize(width, PlayListPanel::sheetHeightFor(int(panel->items().size())));
-    if (parent) {
-        const QRect area = parent->window()->geometry();
-        panel->move(area.left(), area.bottom() - panel->height());
-    }
-    panel->open();
+    auto* panel = new PlayListPanel(controller);
+    panel->setFixedHeight(PlayListPanel::sheetHeightFor(int(panel->items().size())));
     QPointer<PlayListPanel> guard(panel);
+    if (!SheetOverlay::open(panel, SheetOverlay::Placement::bottom, context))
+        return nullptr;
     QTimer::singleShot(500, panel, [guard]() {
         if (guard)
             guard->scrollToHighlighted();
     });
-    return panel;
+    return guard;
 }

@@ -3,7 +3,7 @@
 #include "app/songs/model/music_ptr.h"
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
+#include <QWidget>
 #include <QList>
 #include <QPointer>
 
@@ -12,9 +12,9 @@ class QLabel;
 class QListWidget;
 class QAbstractButton;
 
-// The play list as a modal sheet: a copy of the list at opening, the current row in the theme
-// colour, tap to play, a delete icon per row that takes the item out of the play list.
-class PlayListPanel : public QDialog
+// The play list as a modal sheet along the bottom of the window: a copy of the list at opening, the current
+// row in the theme colour, tap to play, a delete icon per row that takes the item out of the play list.
+class PlayListPanel : public QWidget
 {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "app/core/theme_colors.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/menu_below.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/play_controller.h"
@@ -64,6 +65,8 @@ QWidget* keptView(KeptView& kept, QWidget* (Maker::*make)(PlayController*), Play
     return kept.view;
 }
 constexpr int kSliderSteps = 1000;
+constexpr int kThumbUpFilled = 0xE8DC;   // thumb_up
+constexpr int kThumbUpOutlined = 0xE9F3; // thumb_up_off_alt
 } // namespace
 
 PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
@@ -168,7 +171,7 @@ QWidget* PlayView::buildControls()
     texts->addWidget(m_title);
     texts->addLayout(subtitle);
     top->addLayout(texts, 1);
-    m_like = PlayerIcons::makeButton(0xE8DC, QStringLiteral("点赞"), 24, controls);
+    m_like = PlayerIcons::makeButton(kThumbUpOutlined, QStringLiteral("点赞"), 24, controls);
     m_like->setObjectName(QStringLiteral("likeButton"));
     connect(m_like, &QAbstractButton::clicked, this, [this]() { pressLike(); });
     top->addWidget(m_like);
@@ -217,6 +220,9 @@ QWidget* PlayView::buildControls()
                                                {QStringLiteral("+10s"), 10}};
     for (const auto& [label, delta] : steps) {
         auto* button = new QPushButton(label, m_seekRow);
+        // The widths follow the stretch alone, so the blank button is exactly twice the others.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        button->setMinimumWidth(1);
         button->setObjectName(delta == 0 ? QStringLiteral("markPositionButton")
                                          : QStringLiteral("seek") + label);
         const int d = delta;
@@ -368,7 +374,8 @@ void PlayView::refresh()
     if (!m_wide)
         m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
     m_like->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
-    PlayerIcons::setButtonIcon(m_like, c.isZan() ? 0xE8DC : 0xE8DB, 24, themePrimaryColor());
+    PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
+                               themePrimaryColor());
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(int(c.progress() * kSliderSteps));
@@ -389,25 +396,20 @@ void PlayView::refresh()
                                                                            : QStringLiteral("按下暂停"));
 }
 
-QDialog* openPlayerView(PlayController* controller, QWidget* context)
+QWidget* openPlayerView(PlayController* controller, QWidget* context)
 {
     if (!controller)
         return nullptr;
-    QWidget* parent = context ? context->window() : appRootWidget();
-    auto* sheet = new QDialog(parent ? parent->window() : nullptr);
+    auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("PlayerSheet"));
-    sheet->setModal(true);
-    sheet->setWindowFlag(Qt::FramelessWindowHint);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new PlayView(controller, sheet);
     layout->addWidget(view);
-    QObject::connect(view, &PlayView::closeRequested, sheet, &QDialog::accept);
-    if (parent)
-        sheet->setGeometry(parent->window()->geometry());
-    else
-        sheet->resize(800, 600);
-    sheet->open();
-    return sheet;
+    QObject::connect(view, &PlayView::closeRequested, sheet, &QWidget::close);
+    QPointer<QWidget> guard(sheet);
+    if (!SheetOverlay::open(sheet, SheetOverlay::Placement::fill, context))
+        return nullptr;
+    return guard;
 }

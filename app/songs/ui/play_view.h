@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -92,6 +91,6 @@ private:
     QAbstractButton* m_playPause = nullptr;
 };
 
-// Opens the player as a modal sheet over the window of the context, as wide and as high as
-// that window allows.
-QDialog* openPlayerView(PlayController* controller, QWidget* context = nullptr);
+// Opens the player as a modal sheet over the app's view, as wide and as high as that view,
+// following its size. The sheet closes with its close button, Escape or the back request.
+QWidget* openPlayerView(PlayController* controller, QWidget* context = nullptr);

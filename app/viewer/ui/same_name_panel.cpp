@@ -1,8 +1,7 @@
 #include "app/viewer/ui/same_name_panel.h"
 
 #include "app/core/registry.h"
-#include "app/widgets/app_icons.h"
-#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/label_button.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/row_list.h"
 #include "app/widgets/text_styles.h"
@@ -12,24 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton* stepButton(int glyph, const QString& tooltip, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(AppIcons::glyph(glyph));
-    button->setFont(AppIcons::font(24));
-    button->setToolTip(tooltip);
-    button->setObjectName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 4px; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,0.18); }"));
-    return button;
-}
-} // namespace
 
 SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(const SongPtr&)> onPick,
                              QWidget* parent)
@@ -42,31 +24,45 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new PanelTitleBar(QString(), onClose, this);
+    auto* bar = new PanelTitleBar(QStringLiteral("同名诗歌"), onClose, this);
     bar->setObjectName(QStringLiteral("panelBar"));
-    bar->layout()->setContentsMargins(0, 0, 0, 0);
-    bar->layout()->setSpacing(0);
     bar->followTheme(m_controller);
-    m_title = bar->titleLabel();
-    m_title->setObjectName(QStringLiteral("panelTitle"));
-    auto* previous = stepButton(IconGlyphs::kPrevious, QStringLiteral("上一首"), bar);
-    auto* next = stepButton(IconGlyphs::kNext, QStringLiteral("下一首"), bar);
-    bar->addBarWidget(previous);
-    bar->addBarWidget(next);
     column->addWidget(bar);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("panelTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setContentsMargins(5, 5, 5, 5);
+    TextStyles::size16.applyTo(m_title);
+    column->addWidget(m_title);
 
     m_rows = new RowList(this);
     column->addWidget(m_rows, 1);
 
+    // The panel's own paging through the current score's book; the score on screen stays.
     QPointer<SameNamePanelController> controller(m_controller);
-    connect(previous, &QToolButton::clicked, this, [controller]() {
-        if (controller)
-            controller->step(false);
-    });
-    connect(next, &QToolButton::clicked, this, [controller]() {
-        if (controller)
-            controller->step(true);
-    });
+    auto* steps = new QWidget(this);
+    steps->setObjectName(QStringLiteral("stepBar"));
+    steps->setFixedHeight(LabelButton::kDefaultHeight);
+    auto* stepRow = new QHBoxLayout(steps);
+    stepRow->setContentsMargins(0, 0, 0, 0);
+    stepRow->setSpacing(0);
+    const std::pair<QString, bool> labels[] = {{QStringLiteral("上一首"), false},
+                                               {QStringLiteral("下一首"), true}};
+    for (const auto& [label, forward] : labels) {
+        const bool ahead = forward;
+        auto* button = new LabelButton(
+            m_controller,
+            [controller, ahead]() {
+                if (controller)
+                    controller->step(ahead);
+            },
+            label, {}, steps);
+        button->setObjectName(label);
+        stepRow->addWidget(button, 1);
+    }
+    column->addWidget(steps);
+
     connect(m_controller, &SameNamePanelController::titleTextChanged, this,
             [this]() { m_title->setText(m_controller->titleText()); });
     connect(m_controller, &SameNamePanelController::listChanged, this, &SameNamePanel::rebuildRows);

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb with a preferences file that names a faulty score image: the
+# guard's sheet must show inside the main window over the dimmed start page, hold the focus and
+# take the click on "删除"; the file goes, the start goes on to the main page with the default
+# score and the error keys are spent. Screenshots stay in the work folder.
+set -uo pipefail
+PROGRAM="$1"
+WORK="$2"
+BUILD="$(dirname "$PROGRAM")"
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
+SERVICE="$BUILD/tools/local-service/local-service"
+for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
+[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
+rm -rf "$WORK"; mkdir -p "$WORK"
+unset QT_QPA_PLATFORM
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
+sleep 0.5
+coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
+  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
+pids+=("$SVC_PID")
+read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
+url="${line#listening on }"
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+dark_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
+}
+# The rows (window coordinates) of a one-pixel column that show the undimmed theme colour.
+theme_rows() {
+  convert "$1" -crop "1x$4+$2+$3" +repage txt:- | awk -F'[,:]' '/#3498DB/ { print $2 }'
+}
+
+home="$WORK/home"
+data="$home/Documents/Velmora"
+mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime" "$data"; chmod 700 "$home/runtime"
+faulty="$data/faulty.jpg"
+convert -size 20x20 xc:white "$faulty"
+echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0,\"ErrorImagePath\":\"$faulty\",\"ErrorCount\":1}" \
+  >"$home/.local/share/Velmora/Velmora/Velmora.config"
+HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+  XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents" "$PROGRAM" >"$home/app.log" 2>&1 &
+app=$!
+pids+=($app)
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
+  sleep 0.05
+done
+[ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
+info=$(xwininfo -id "$win")
+wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+ww=$(awk '/Width:/ { print $NF }' <<<"$info")
+wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+
+# The sheet is 280 wide in the middle of the window; its two bars are in the theme colour, and
+# "删除" takes the left half of the lower bar. The start page around it is dimmed.
+column_x=$((wx + ww / 2 - 70))
+rows=""
+for _ in $(seq 80); do
+  import -window root "$WORK/1-sheet.png"
+  rows=$(theme_rows "$WORK/1-sheet.png" "$column_x" "$wy" "$wh")
+  [ "$(wc -l <<<"$rows")" -gt 60 ] && break
+  sleep 0.1
+done
+sleep 0.4 # slid in
+import -window root "$WORK/1-sheet.png"
+rows=$(theme_rows "$WORK/1-sheet.png" "$column_x" "$wy" "$wh")
+[ "$(wc -l <<<"$rows")" -gt 60 ] || { fail "no sheet in the middle of the main window"; }
+windows=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || fail "the sheet is a window of its own ($windows windows)"
+corner=$(convert "$WORK/1-sheet.png" -crop "40x40+$((wx + 10))+$((wy + 10))" +repage -format '%[fx:mean.b]' info:)
+echo "dimmed start page: blue $corner (0.86 undimmed)"
+above 0.6 "$corner" || fail "the start page beneath the sheet is not dimmed ($corner)"
+# The sheet took the focus: Tab moves within it and Escape would close it, so a click is the answer.
+bottom=$(tail -1 <<<"$rows")
+click_y=$((bottom - 20))
+xdotool mousemove "$column_x" $((wy + click_y)) click 1
+for _ in $(seq 60); do [ -e "$faulty" ] || break; sleep 0.1; done
+[ -e "$faulty" ] && fail "\"删除\" did not delete the faulty image"
+shown=0
+for _ in $(seq 60); do
+  import -window root "$WORK/2-main.png"
+  share=$(dark_share "$WORK/2-main.png" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
+  light=$(mean "$WORK/2-main.png" "$((wx + 100))" "$((wy + 120))" 600 400)
+  if above "$share" 0.01 && above "$light" 0.75; then shown=1; break; fi
+  sleep 0.25
+done
+[ "$shown" -eq 1 ] || fail "the start did not go on to the main page with a score"
+
+wmctrl -c Velmora
+code=""
+for _ in $(seq 100); do
+  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+  sleep 0.1
+done
+[ -n "$code" ] || { fail "the program did not exit"; kill -9 "$app"; }
+[ "${code:-1}" -eq 0 ] || fail "exit code $code"
+config="$home/.local/share/Velmora/Velmora/Velmora.config"
+grep -q '"ErrorImagePath":""' "$config" || fail "the error keys were not spent: $(cat "$config")"
+if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
