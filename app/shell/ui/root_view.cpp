@@ -1,7 +1,10 @@
 #include "app/shell/ui/root_view.h"
 
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
 #include "app/core/preference_keys.h"
 #include "app/core/theme_colors.h"
+#include "app/shell/app_locale.h"
 #include "app/shell/system_color_scheme.h"
 
 #include <QApplication>
@@ -15,17 +18,19 @@ RootView::RootView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RootView"));
     g_root = this;
+    AppLocale::install();
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     ThemeState::setThemeInForceIsDark([]() -> std::optional<bool> {
-        if (!g_root)
+        // Before the main page exists the start page keeps the light colour in a dark desktop.
+        if (!g_root || !g_root->m_mainPageBuilt)
             return std::nullopt;
         return g_root->darkInForce();
     });
     addPrefListener(PrefKeys::ColorPrimary.name(), this, [this](const PrefValue&) { applyTheme(); });
     addPrefListener(PrefKeys::ColorPrimaryDark.name(), this, [this](const PrefValue&) { applyTheme(); });
     addPrefListener(PrefKeys::ThemeType.name(), this, [this](const PrefValue&) { applyTheme(); });
-    connect(&SystemColorScheme::instance(), &SystemColorScheme::changed, this, &RootView::applyTheme);
+    connect(&SystemColorScheme::instance(), &SystemColorScheme::changed, this, &RootView::followSystemScheme);
     applyTheme();
 }
 
@@ -52,6 +57,23 @@ void RootView::setPage(QWidget* page)
         m_stack->removeWidget(old);
         old->deleteLater();
     }
+}
+
+void RootView::markMainPageBuilt()
+{
+    m_mainPageBuilt = true;
+}
+
+void RootView::followSystemScheme()
+{
+    const bool wasDark = m_darkInForce;
+    applyTheme();
+    if (m_darkInForce == wasDark)
+        return;
+    // The bars take the colour of the new theme, and an inverted score is drawn again.
+    postAppEvent(AppNoticeEvent{AppNotice::themeChanged});
+    if (PrefKeys::InvertImage.get())
+        postAppEvent(AppNoticeEvent{AppNotice::refreshImage});
 }
 
 void RootView::applyTheme()

@@ -20,6 +20,8 @@ public:
     void setPage(QWidget* page);
     QWidget* page() const { return m_page; }
     bool darkInForce() const { return m_darkInForce; }
+    // The main page exists: from now on the theme in force decides the bar colour.
+    void markMainPageBuilt();
     // Builds the themes again from the colour preferences and applies the one in force.
     void applyTheme();
 
@@ -31,5 +33,8 @@ private:
     QPointer<QWidget> m_page;
     AppTheme m_light;
     AppTheme m_dark;
+    void followSystemScheme();
+
     bool m_darkInForce = false;
+    bool m_mainPageBuilt = false;
 };

@@ -1,5 +1,6 @@
 #include "app/shell/ui/start_page.h"
 
+#include "app/core/start_marks.h"
 #include "app/shell/app_service.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
@@ -90,6 +91,7 @@ void StartPage::resizeEvent(QResizeEvent* event)
 
 void StartPage::paintEvent(QPaintEvent*)
 {
+    StartMarks::mark("start-page-painted");
     QPainter painter(this);
     painter.fillRect(rect(), m_service ? m_service->themeColor() : QColor(0x34, 0x98, 0xDB));
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
+#include "app/core/start_marks.h"
 #include "app/core/theme_colors.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/song_notifier.h"
@@ -35,6 +36,9 @@ struct ImageView::Decoded
 namespace {
 constexpr int kSwipeDistance = 50;
 constexpr double kSwipeSpeed = 200.0; // logical pixels per second
+// The speed of a swipe is that of its last moments: a slow drag that ends in a flick pages, a
+// flick that ends held still does not.
+constexpr quint64 kSpeedWindowMs = 100;
 constexpr QRgb kPlaceholderGrey = 0xFF9E9E9E;
 
 // Pure image work, run on a worker thread: no widget, no preference, no app state.
@@ -357,6 +361,7 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.drawImage(imageRect(), m_scaled);
         if (m_paintPending) {
             m_paintPending = false;
+            StartMarks::mark("score-painted");
             Q_EMIT imagePainted();
         }
     }
@@ -408,7 +413,7 @@ void ImageView::mousePressEvent(QMouseEvent* event)
         m_dragged = false;
         m_pressPosition = event->position().toPoint();
         m_lastPosition = m_pressPosition;
-        m_pressTime.start();
+        m_dragSamples = {{event->timestamp(), m_pressPosition.x()}};
         event->accept();
         return;
     }
@@ -423,6 +428,26 @@ void ImageView::mouseMoveEvent(QMouseEvent* event)
     if ((position - m_pressPosition).manhattanLength() > 6)
         m_dragged = true;
     m_lastPosition = position;
+    const quint64 now = event->timestamp();
+    while (m_dragSamples.size() > 1 && m_dragSamples.at(1).time + kSpeedWindowMs <= now)
+        m_dragSamples.removeFirst();
+    m_dragSamples.append({now, position.x()});
+}
+
+double ImageView::endSpeed() const
+{
+    if (m_dragSamples.size() < 2)
+        return 0.0;
+    const DragSample& last = m_dragSamples.constLast();
+    // The oldest sample inside the window before the release; one moment alone has no speed.
+    qsizetype first = m_dragSamples.size() - 1;
+    while (first > 0 && m_dragSamples.at(first - 1).time + kSpeedWindowMs >= last.time)
+        --first;
+    if (first == m_dragSamples.size() - 1)
+        return 0.0;
+    const DragSample& start = m_dragSamples.at(first);
+    const quint64 span = qMax<quint64>(1, last.time - start.time);
+    return std::abs(last.x - start.x) * 1000.0 / double(span);
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event)
@@ -438,9 +463,9 @@ void ImageView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_leftDown = false;
     m_lastPosition = event->position().toPoint();
+    m_dragSamples.append({event->timestamp(), m_lastPosition.x()});
     const int dx = m_pressPosition.x() - m_lastPosition.x();
-    const double seconds = qMax<qint64>(1, m_pressTime.elapsed()) / 1000.0;
-    const double speed = std::abs(dx) / seconds;
+    const double speed = endSpeed();
     if (!m_dragged) {
         Q_EMIT tapped();
         return;

@@ -99,9 +99,17 @@ private:
     bool m_scaledFit = true;
     int m_spinnerAngle = 0;
 
+    // The speed of the drag's end, in logical pixels per second, from the recent pointer moves.
+    double endSpeed() const;
+
+    struct DragSample
+    {
+        quint64 time;
+        int x;
+    };
     QPoint m_pressPosition;
     QPoint m_lastPosition;
-    QElapsedTimer m_pressTime;
+    QList<DragSample> m_dragSamples;
     bool m_leftDown = false;
     bool m_dragged = false;
     QPoint m_rightPress;
