@@ -222,8 +222,8 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     LibraryStartup::install<AppService>();
     QPointer<RootView> rootRef(root);
     const StartHandOver::ShowMainPage showMainPage = [rootRef]() {
-        if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))
-            rootRef->setPage(new MainPage(rootRef));
+        if (rootRef)
+            rootRef->showMainPage();
     };
     // A plain function that hands back the guard's task: a capturing lambda must not be a coroutine.
     AppService::setFinishStep([showMainPage]() { return StartHandOver::scoreImageErrorGuard(showMainPage); });

@@ -63,6 +63,9 @@ struct ScoreScreenHooks
 
     // The start: the automatic log-in, started and not awaited.
     std::function<void()> autoLogin;
+    // The start: the books are loaded, so the main page may be built behind the start page
+    // while the start page's minimum time runs.
+    std::function<void()> prepareMainPage;
 };
 
 ScoreScreenHooks& scoreScreenHooks();

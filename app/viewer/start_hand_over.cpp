@@ -97,6 +97,8 @@ QCoro::Task<> StartHandOver::finishStartSequence(ShowMainPage showMainPage, Load
         login();
     if (loadBooks)
         co_await loadBooks();
+    if (const auto& prepare = scoreScreenHooks().prepareMainPage)
+        prepare();
     const qint64 millis = elapsed.elapsed();
     logMessage(QStringLiteral("loadingTime:") + QString::number(millis));
     if (millis < kMinimumStartMillis) {

@@ -1,9 +1,12 @@
 #include "app/core/preference_keys.h"
 #include "app/core/theme_colors.h"
+#include "app/shell/app_service.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/system_color_scheme.h"
 #include "app/shell/ui/main_page.h"
 #include "app/shell/ui/root_view.h"
+#include "app/shell/ui/start_page.h"
+#include "app/viewer/score_screen_hooks.h"
 #include "tests/support/test_environment.h"
 
 #include <QApplication>
@@ -18,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 constexpr QRgb kLight = 0xFF3498DB;
@@ -65,6 +70,7 @@ private Q_SLOTS:
     void cleanup();
     void qtTextsInChinese();
     void startPageKeepsLightColourInDarkDesktop();
+    void mainPageIsBuiltBeneathTheStartPage();
     void followsDesktopSchemeSwitch_data();
     void followsDesktopSchemeSwitch();
 
@@ -82,6 +88,8 @@ void RootViewTest::initTestCase()
         m_busFailure = QStringLiteral("dbus-daemon is not installed (Debian package dbus-daemon)");
         return;
     }
+    // The bus goes with the test, also when the test dies.
+    m_bus.setChildProcessModifier([]() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000)) {
@@ -165,6 +173,36 @@ void RootViewTest::startPageKeepsLightColourInDarkDesktop()
     root->setPage(page);
     QCOMPARE(themePrimaryColor().rgba(), kDark);
     QVERIFY(waitUntil([&]() { return page->homeController()->themeColor().rgba() == kDark; }));
+}
+
+void RootViewTest::mainPageIsBuiltBeneathTheStartPage()
+{
+    TestEnvironment env;
+    SystemColorScheme::instance().setOverride([]() { return true; });
+    QWidget host;
+    auto* root = new RootView(&host);
+    root->resize(800, 600);
+    auto* start = new StartPage(nullptr, root);
+    root->setPage(start);
+    // The hand-over asks for it once the books are loaded; the start page must reach the
+    // screen first, so nothing is built before its first frame.
+    scoreScreenHooks().prepareMainPage();
+    QCoreApplication::processEvents();
+    QVERIFY(!root->findChild<MainPage*>());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(waitUntil([root]() { return root->findChild<MainPage*>() != nullptr; }));
+    auto* prepared = root->findChild<MainPage*>();
+    QCOMPARE(root->page(), start);
+    QCOMPARE(prepared->size(), root->size());
+    // The main page exists, so the bars take the dark colour; the start page shown keeps its own.
+    QCOMPARE(themePrimaryColor().rgba(), kDark);
+    QCOMPARE(start->grab().toImage().pixel(2, 2), kLight);
+
+    root->showMainPage();
+    QCOMPARE(root->page(), prepared);
+    QVERIFY(prepared->isVisible() && prepared->updatesEnabled());
+    QCOMPARE(root->findChildren<MainPage*>().size(), 1);
 }
 
 void RootViewTest::followsDesktopSchemeSwitch_data()

@@ -5,10 +5,15 @@
 #include "app/core/preference_keys.h"
 #include "app/core/theme_colors.h"
 #include "app/shell/app_locale.h"
+#include "app/shell/app_service.h"
 #include "app/shell/system_color_scheme.h"
+#include "app/shell/ui/main_page.h"
+#include "app/shell/ui/start_page.h"
+#include "app/viewer/score_screen_hooks.h"
 
 #include <QApplication>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace {
 QPointer<RootView> g_root;
@@ -31,13 +36,19 @@ RootView::RootView(QWidget* parent) : QWidget(parent)
     addPrefListener(PrefKeys::ColorPrimaryDark.name(), this, [this](const PrefValue&) { applyTheme(); });
     addPrefListener(PrefKeys::ThemeType.name(), this, [this](const PrefValue&) { applyTheme(); });
     connect(&SystemColorScheme::instance(), &SystemColorScheme::changed, this, &RootView::followSystemScheme);
+    scoreScreenHooks().prepareMainPage = [self = QPointer<RootView>(this)]() {
+        if (self)
+            self->prepareMainPage();
+    };
     applyTheme();
 }
 
 RootView::~RootView()
 {
-    if (g_root == this)
+    if (g_root == this) {
         ThemeState::setThemeInForceIsDark({});
+        scoreScreenHooks().prepareMainPage = {};
+    }
 }
 
 RootView* RootView::instance()
@@ -57,6 +68,62 @@ void RootView::setPage(QWidget* page)
         m_stack->removeWidget(old);
         old->deleteLater();
     }
+    armMainPagePreparation();
+}
+
+void RootView::prepareMainPage()
+{
+    if (m_mainPageWanted || qobject_cast<MainPage*>(m_page))
+        return;
+    m_mainPageWanted = true;
+    armMainPagePreparation();
+}
+
+void RootView::armMainPagePreparation()
+{
+    if (!m_mainPageWanted || m_preparedMain || !m_page || qobject_cast<MainPage*>(m_page))
+        return;
+    auto* start = qobject_cast<StartPage*>(m_page);
+    // Building takes a few dozen milliseconds: it waits until the start page's first frame is out.
+    if (start && !start->painted()) {
+        connect(start, &StartPage::firstPainted, this,
+                [this]() { QTimer::singleShot(0, this, &RootView::buildPreparedMainPage); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    QTimer::singleShot(0, this, &RootView::buildPreparedMainPage);
+}
+
+void RootView::buildPreparedMainPage()
+{
+    if (m_preparedMain || qobject_cast<MainPage*>(m_page))
+        return;
+    // Shown beneath the start page with its painting held back: the main page lays out and
+    // decodes its score, and nothing of it is drawn before the hand-over.
+    auto* main = new MainPage(this);
+    m_preparedMain = main;
+    main->setUpdatesEnabled(false);
+    main->setGeometry(rect());
+    main->show();
+    if (m_page)
+        m_page->raise();
+}
+
+void RootView::showMainPage()
+{
+    if (qobject_cast<MainPage*>(m_page))
+        return;
+    QWidget* main = m_preparedMain ? m_preparedMain.data() : new MainPage(this);
+    m_preparedMain = nullptr;
+    setPage(main);
+    main->setUpdatesEnabled(true);
+}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_preparedMain)
+        m_preparedMain->setGeometry(rect());
 }
 
 void RootView::markMainPageBuilt()
