@@ -9,6 +9,7 @@
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/score_image_scaling.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
 
@@ -143,7 +144,8 @@ void BM_DecodeAndScaleAlone(benchmark::State& state)
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QImage decoded = reader.read();
-        const QImage scaled = decoded.scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+        const QImage scaled =
+            ScoreImageScaling::toScalableFormat(decoded).scaledToWidth(kViewWidth, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(scaled.constBits());
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
@@ -158,7 +160,8 @@ void BM_DecodeAndScaleInWorker(benchmark::State& state)
         auto future = QtConcurrent::run([path]() {
             QImageReader reader(path);
             reader.setAutoTransform(true);
-            return reader.read().scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+            return ScoreImageScaling::toScalableFormat(reader.read())
+                .scaledToWidth(kViewWidth, Qt::SmoothTransformation);
         });
         future.waitForFinished();
         benchmark::DoNotOptimize(future.result().constBits());

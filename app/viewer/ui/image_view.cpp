@@ -7,6 +7,7 @@
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
+#include "app/viewer/score_image_scaling.h"
 #include "app/viewer/score_scroll_target.h"
 
 #include <QCoro/QCoroFuture>
@@ -46,8 +47,9 @@ QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool in
 {
     if (original.isNull() || target.width() <= 0 || target.height() <= 0)
         return QImage();
-    QImage scaled = fitWidth ? original.scaledToWidth(target.width(), Qt::SmoothTransformation)
-                             : original.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage source = ScoreImageScaling::toScalableFormat(original);
+    QImage scaled = fitWidth ? source.scaledToWidth(target.width(), Qt::SmoothTransformation)
+                             : source.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (invert) {
         if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32)
             scaled = scaled.convertToFormat(QImage::Format_RGB32);

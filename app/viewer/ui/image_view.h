@@ -42,8 +42,9 @@ public:
     // The largest image the reader accepts, in megabytes: a tall score page is far above
     // Qt's default of 256.
     static constexpr int kAllocationLimitMb = 2048;
-    // Pages up to this many pixels are decoded on the UI thread (a few milliseconds).
-    static constexpr qint64 kInlinePixels = 2'000'000;
+    // Pages up to this many pixels are decoded on the UI thread: a scanned page of 3 megapixels
+    // decodes and scales in well under a frame, less than the hand-off to a worker costs.
+    static constexpr qint64 kInlinePixels = 4'000'000;
 
 Q_SIGNALS:
     void imageSizeKnown(int width, int height);
