@@ -64,7 +64,8 @@ struct Fixture
         pages[0] = sampleImage();
         pages[1] = largeImage(dir.path());
         for (int kind = 0; kind < 2; ++kind) {
-            auto book = SongBookPtr::create(1 + kind, kind == 0 ? QStringLiteral("晨星诗歌") : QStringLiteral("大页诗歌"), 0);
+            auto book = SongBookPtr::create(
+                1 + kind, kind == 0 ? QStringLiteral("晨星诗歌") : QStringLiteral("大页诗歌"), 0);
             book->songsLoadedAt = nowSeconds();
             for (int no = 1; no <= kScores; ++no) {
                 auto song = SongPtr::create();

@@ -19,8 +19,8 @@ QStringList AppLocale::install()
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const QString& catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtmultimedia")}) {
         auto* translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(chinese, catalogue, QStringLiteral("_"), folder)
-            && QCoreApplication::installTranslator(translator)) {
+        if (translator->load(chinese, catalogue, QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
             loaded << catalogue;
         } else {
             // Without the catalogue Qt's own texts stay English; the app's texts are unaffected.

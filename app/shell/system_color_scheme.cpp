@@ -47,8 +47,9 @@ void SystemColorScheme::watchPortal()
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    m_watching = bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-                             this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
+    m_watching =
+        bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                    SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
 }
 
 bool SystemColorScheme::queryPortal(bool* dark)
@@ -77,7 +78,8 @@ bool SystemColorScheme::queryPortal(bool* dark)
     return true;
 }
 
-void SystemColorScheme::onPortalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void SystemColorScheme::onPortalSettingChanged(const QString& group, const QString& key,
+                                               const QDBusVariant& value)
 {
     if (group != kAppearance || key != kColorScheme)
         return;

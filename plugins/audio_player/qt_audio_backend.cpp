@@ -7,9 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
-QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent)
-{
-}
+QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent) {}
 
 void QtAudioBackend::ensurePlayer()
 {

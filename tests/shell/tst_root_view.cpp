@@ -46,8 +46,8 @@ public:
     {
         scheme = value;
         QMetaObject::invokeMethod(this, [this, value]() {
-            Q_EMIT SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                  QDBusVariant(QVariant::fromValue(value)));
+            Q_EMIT SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                  QStringLiteral("color-scheme"), QDBusVariant(QVariant::fromValue(value)));
         });
     }
 public Q_SLOTS:
@@ -108,10 +108,11 @@ void RootViewTest::initTestCase()
             auto portalBus =
                 QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("stand-in portal"));
             if (!portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
-                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
-                || !portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
-                m_busFailure =
-                    QStringLiteral("the stand-in portal could not take its name: ") + portalBus.lastError().message();
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllSignals) ||
+                !portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+                m_busFailure = QStringLiteral("the stand-in portal could not take its name: ") +
+                               portalBus.lastError().message();
             }
         },
         Qt::BlockingQueuedConnection);
@@ -143,7 +144,8 @@ void RootViewTest::qtTextsInChinese()
 {
     RootView root;
     QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
-    const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
     if (!QFileInfo::exists(catalogue))
         QSKIP("Qt's Chinese catalogues are not installed (Debian package qt6-translations-l10n)");
     QLineEdit field;

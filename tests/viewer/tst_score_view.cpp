@@ -205,7 +205,8 @@ void ScoreViewTest::swipePagesByEndSpeed_data()
     QTest::addColumn<int>("pages"); // 1 next, -1 previous, 0 none
     // 300 pixels at 100 px/s, then 60 more in 48 ms: the whole drag averages below 200 px/s.
     QTest::newRow("slow, then a flick to the left: next") << steady(30, 100, -10) + steady(3, 16, -20) << 1;
-    QTest::newRow("slow, then a flick to the right: previous") << steady(30, 100, 10) + steady(3, 16, 20) << -1;
+    QTest::newRow("slow, then a flick to the right: previous")
+        << steady(30, 100, 10) + steady(3, 16, 20) << -1;
     QTest::newRow("a slow drag of 300: nothing") << steady(30, 100, -10) << 0;
     // 150 pixels in 48 ms, then held still for 300 ms before the release.
     QTest::newRow("a flick that ends held still: nothing") << steady(3, 16, -50) + DragPath{{300, 0}} << 0;

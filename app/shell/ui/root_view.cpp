@@ -86,9 +86,10 @@ void RootView::armMainPagePreparation()
     auto* start = qobject_cast<StartPage*>(m_page);
     // Building takes a few dozen milliseconds: it waits until the start page's first frame is out.
     if (start && !start->painted()) {
-        connect(start, &StartPage::firstPainted, this,
-                [this]() { QTimer::singleShot(0, this, &RootView::buildPreparedMainPage); },
-                Qt::SingleShotConnection);
+        connect(
+            start, &StartPage::firstPainted, this,
+            [this]() { QTimer::singleShot(0, this, &RootView::buildPreparedMainPage); },
+            Qt::SingleShotConnection);
         return;
     }
     QTimer::singleShot(0, this, &RootView::buildPreparedMainPage);
