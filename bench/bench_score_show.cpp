@@ -1,5 +1,6 @@
 // From "跳转" on the number pad to the score painted, with the image on disk, against decoding
-// and scaling the same JPEG alone. Both are timed by hand over the event loop's real work.
+// and scaling the same JPEG alone. Both are timed by hand over the event loop's real work, for
+// the small sample page (argument 0) and a page of 3 megapixels made from it (argument 1).
 #include "app/library/song_book_list.h"
 #include "app/core/app_environment.h"
 #include "app/core/paths.h"
@@ -8,6 +9,7 @@
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/score_image_scaling.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
 
@@ -37,6 +39,17 @@ QString sampleImage()
                            : QString::fromLocal8Bit(given);
 }
 
+// The sample page enlarged to 1500 x 2000, the size of a scanned hymn page.
+QString largeImage(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/large.jpg");
+    if (!QFileInfo::exists(path)) {
+        const QImage small(sampleImage());
+        small.scaled(1500, 2000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPG", 90);
+    }
+    return path;
+}
+
 // A book of scores whose images are all on disk, and the score screen showing them.
 struct Fixture
 {
@@ -48,21 +61,27 @@ struct Fixture
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
         QDir().mkpath(AppEnvironment::supportDir);
         setPrefsFileAndLoad(joinPath(AppEnvironment::supportDir, QStringLiteral("Velmora.config")));
-        book = SongBookPtr::create(1, QStringLiteral("晨星诗歌"), 0);
-        book->songsLoadedAt = nowSeconds();
-        for (int no = 1; no <= kScores; ++no) {
-            auto song = SongPtr::create();
-            song->id = 1000 + no;
-            song->bookId = 1;
-            song->no = no;
-            song->name = QStringLiteral("诗歌%1").arg(no);
-            song->bookName = book->name;
-            const QString path = scoreImagePath(*song);
-            QDir().mkpath(QFileInfo(path).path());
-            QFile::copy(sampleImage(), path);
-            book->songs.append(song);
+        pages[0] = sampleImage();
+        pages[1] = largeImage(dir.path());
+        for (int kind = 0; kind < 2; ++kind) {
+            auto book = SongBookPtr::create(
+                1 + kind, kind == 0 ? QStringLiteral("晨星诗歌") : QStringLiteral("大页诗歌"), 0);
+            book->songsLoadedAt = nowSeconds();
+            for (int no = 1; no <= kScores; ++no) {
+                auto song = SongPtr::create();
+                song->id = 1000 * (kind + 1) + no;
+                song->bookId = book->id;
+                song->no = no;
+                song->name = QStringLiteral("诗歌%1").arg(no);
+                song->bookName = book->name;
+                const QString path = scoreImagePath(*song);
+                QDir().mkpath(QFileInfo(path).path());
+                QFile::copy(pages[kind], path);
+                book->songs.append(song);
+            }
+            bookList().append(book);
+            books[kind] = book;
         }
-        bookList().append(book);
         score = std::make_unique<ScoreController>();
         area = std::make_unique<ScoreArea>(score.get());
         area->resize(kViewWidth, kViewHeight);
@@ -76,7 +95,8 @@ struct Fixture
     }
 
     QTemporaryDir dir;
-    SongBookPtr book;
+    QString pages[2];
+    SongBookPtr books[2];
     std::unique_ptr<ScoreController> score;
     std::unique_ptr<ScoreArea> area;
 };
@@ -90,12 +110,13 @@ Fixture& fixture()
 void BM_JumpToScorePainted(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const SongBookPtr book = f.books[state.range(0)];
     // Every repetition is a call of its own: the score to show goes on across them, so no
     // show is of the score already on screen.
     static int next = 1;
     for (auto _ : state) {
         next = next % kScores + 1;
-        NumberPadController pad(f.book, [&f](const SongPtr& song) { f.score->displayScore(song); });
+        NumberPadController pad(book, [&f](const SongPtr& song) { f.score->displayScore(song); });
         for (const QChar digit : QString::number(next))
             pad.press(QString(digit));
         QEventLoop loop;
@@ -117,14 +138,15 @@ void BM_JumpToScorePainted(benchmark::State& state)
 
 void BM_DecodeAndScaleAlone(benchmark::State& state)
 {
-    const QString path = sampleImage();
+    const QString path = fixture().pages[state.range(0)];
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QImage decoded = reader.read();
-        const QImage scaled = decoded.scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+        const QImage scaled =
+            ScoreImageScaling::toScalableFormat(decoded).scaledToWidth(kViewWidth, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(scaled.constBits());
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
@@ -132,15 +154,15 @@ void BM_DecodeAndScaleAlone(benchmark::State& state)
 
 void BM_DecodeAndScaleInWorker(benchmark::State& state)
 {
-    fixture();
-    const QString path = scoreImagePath(*fixture().book->songs.at(3));
+    const QString path = scoreImagePath(*fixture().books[state.range(0)]->songs.at(3));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         auto future = QtConcurrent::run([path]() {
             QImageReader reader(path);
             reader.setAutoTransform(true);
-            return reader.read().scaledToWidth(kViewWidth, Qt::SmoothTransformation);
+            return ScoreImageScaling::toScalableFormat(reader.read())
+                .scaledToWidth(kViewWidth, Qt::SmoothTransformation);
         });
         future.waitForFinished();
         benchmark::DoNotOptimize(future.result().constBits());
@@ -160,7 +182,10 @@ double percentile(const std::vector<double>& values, double fraction)
 // One iteration per repetition, so the statistics are over single shows.
 void configure(benchmark::internal::Benchmark* b)
 {
-    b->UseManualTime()
+    b->ArgName("large")
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(60)
         ->Unit(benchmark::kMillisecond)

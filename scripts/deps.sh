@@ -5,13 +5,15 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libzip-dev libsqlite3-dev libqrencode-dev libssl-dev
   libbenchmark-dev
   # the icon renders and the desktop entry's check
   librsvg2-bin icoutils desktop-file-utils libglib2.0-bin
   # run
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-qpa-plugins
+  # Qt's own texts (context menus of text fields, its dialogs) in Chinese
+  qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # test: a display, a window manager, screenshots
   xvfb x11-utils wmctrl openbox imagemagick xdotool dbus-x11

@@ -219,8 +219,8 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     StartSequence::addCloseSteps();
     QPointer<RootView> rootRef(root);
     const StartSequence::ShowMainPage showMainPage = [rootRef]() {
-        if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))
-            rootRef->setPage(new MainPage(rootRef));
+        if (rootRef)
+            rootRef->showMainPage();
     };
     // The lazy controllers first: the start sequence may reach its end (and the automatic
     // log-in) before registering the app service returns.

@@ -8,6 +8,26 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace {
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kColorScheme = QStringLiteral("color-scheme");
+
+// 1: prefer dark, 2: prefer light, 0: no preference.
+std::optional<bool> schemeIsDark(QVariant value)
+{
+    while (value.canConvert<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return scheme == 1;
+}
+} // namespace
+
 SystemColorScheme& SystemColorScheme::instance()
 {
     static auto* scheme = new SystemColorScheme(QCoreApplication::instance());
@@ -20,27 +40,58 @@ void SystemColorScheme::setOverride(std::function<bool()> prefersDark)
     m_last = -1;
 }
 
+void SystemColorScheme::watchPortal()
+{
+    if (m_watching)
+        return;
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    m_watching =
+        bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                    SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
+}
+
 bool SystemColorScheme::queryPortal(bool* dark)
 {
+    watchPortal();
+    if (m_portalDark) {
+        *dark = *m_portalDark;
+        return true;
+    }
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                       QStringLiteral("Read"));
+    call << kAppearance << kColorScheme;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 300);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
-    QVariant value = reply.arguments().constFirst();
-    while (value.canConvert<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    bool ok = false;
-    const uint scheme = value.toUInt(&ok);
-    if (!ok)
+    const auto answer = schemeIsDark(reply.arguments().constFirst());
+    if (!answer)
         return false;
-    *dark = scheme == 1; // 1: prefer dark, 2: prefer light, 0: no preference
+    // Later switches arrive as signals, so the portal is not asked on every theme build.
+    if (m_watching)
+        m_portalDark = answer;
+    *dark = *answer;
     return true;
+}
+
+void SystemColorScheme::onPortalSettingChanged(const QString& group, const QString& key,
+                                               const QDBusVariant& value)
+{
+    if (group != kAppearance || key != kColorScheme)
+        return;
+    const auto answer = schemeIsDark(value.variant());
+    if (!answer)
+        return;
+    const bool before = prefersDark();
+    m_portalDark = answer;
+    const bool now = prefersDark();
+    m_last = now ? 1 : 0;
+    if (now != before)
+        Q_EMIT changed();
 }
 
 bool SystemColorScheme::prefersDark()

@@ -8,6 +8,7 @@
 #include "app/core/toast_util.h"
 #include "app/core/registry.h"
 #include "app/viewer/automatic_login.h"
+#include "app/viewer/main_page_preparation.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -93,6 +94,8 @@ QCoro::Task<> StartHandOver::finishStartSequence(std::shared_ptr<Once> once, Sho
         login->autoLogin();
     if (loadBooks)
         co_await loadBooks();
+    if (const auto preparation = Registry::service<MainPagePreparation>())
+        preparation->prepareMainPage();
     const qint64 millis = elapsed.elapsed();
     logMessage(QStringLiteral("loadingTime:") + QString::number(millis));
     if (millis < kMinimumStartMillis) {

@@ -7,8 +7,13 @@
 #include <QTimer>
 #include <QUrl>
 
-QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent)
+QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent) {}
+
+void QtAudioBackend::ensurePlayer()
 {
+    if (m_player)
+        return;
+    // Made at the first play: the media backend and its device probing cost start time and memory.
     m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
@@ -34,7 +39,8 @@ QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent)
 QtAudioBackend::~QtAudioBackend()
 {
     // Releasing the pipeline while it plays is safe, but the signals must not reach a half-gone object.
-    m_player->disconnect(this);
+    if (m_player)
+        m_player->disconnect(this);
 }
 
 bool QtAudioBackend::play(const QString& path, QString* error)
@@ -45,6 +51,7 @@ bool QtAudioBackend::play(const QString& path, QString* error)
             *error = QStringLiteral("PathNotFoundException: ") + path;
         return false;
     }
+    ensurePlayer();
     ++m_startGeneration;
     m_endReported = false;
     // The old file stops before the new one is set, and a file that ended is loaded afresh so
@@ -68,13 +75,13 @@ bool QtAudioBackend::play(const QString& path, QString* error)
 
 void QtAudioBackend::pause()
 {
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState)
         m_player->pause();
 }
 
 bool QtAudioBackend::resume(QString* error)
 {
-    if (m_player->playbackState() != QMediaPlayer::PausedState)
+    if (!m_player || m_player->playbackState() != QMediaPlayer::PausedState)
         return m_state == State::playing;
     m_player->play();
     if (m_player->error() != QMediaPlayer::NoError) {
@@ -87,7 +94,7 @@ bool QtAudioBackend::resume(QString* error)
 
 void QtAudioBackend::stop()
 {
-    if (m_player->playbackState() == QMediaPlayer::StoppedState) {
+    if (!m_player || m_player->playbackState() == QMediaPlayer::StoppedState) {
         setState(State::stopped);
         return;
     }
@@ -99,7 +106,8 @@ void QtAudioBackend::stop()
 
 void QtAudioBackend::seek(qint64 positionMicros)
 {
-    m_player->setPosition(qMax<qint64>(0, positionMicros / 1000));
+    if (m_player)
+        m_player->setPosition(qMax<qint64>(0, positionMicros / 1000));
 }
 
 AudioBackend::State QtAudioBackend::state() const

@@ -24,6 +24,7 @@ public:
     State state() const override;
 
 private:
+    void ensurePlayer();
     void onPlaybackStateChanged();
     void onMediaStatusChanged();
     void setState(State state);

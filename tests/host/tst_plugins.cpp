@@ -1,6 +1,7 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/shell/module_entry.h"
 #include "host/plugin_registration.h"
+#include "plugins/audio_player/qt_audio_backend.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
 #include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/multi_window/qt_multi_window.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void storedSizeLargerThanTheScreenIsLimited_data();
     void storedSizeLargerThanTheScreenIsLimited();
     void inAppHotKeyFiresOncePerPress();
+    void audioPlayerWaitsForTheFirstPlay();
 };
 
 namespace {
@@ -243,4 +246,20 @@ void PluginsTest::inAppHotKeyFiresOncePerPress()
 }
 
 QTEST_MAIN(PluginsTest)
+void PluginsTest::audioPlayerWaitsForTheFirstPlay()
+{
+    // The media backend probes the sound devices when its first player is made; a run that
+    // never plays must not pay for it, and the controls must be safe before it exists.
+    QtAudioBackend backend;
+    backend.pause();
+    backend.seek(5000000);
+    backend.stop();
+    QString error;
+    QVERIFY(!backend.resume(&error));
+    QVERIFY(!backend.play(QStringLiteral("/nonexistent/song.mp3"), &error));
+    QVERIFY(error.startsWith(QStringLiteral("PathNotFoundException")));
+    QCOMPARE(backend.state(), AudioBackend::State::stopped);
+    QVERIFY(backend.findChildren<QMediaPlayer*>().isEmpty());
+}
+
 #include "tst_plugins.moc"

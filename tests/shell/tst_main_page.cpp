@@ -8,6 +8,7 @@
 #include "app/shell/ui/snack_bar.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/ui/score_area.h"
+#include "app/viewer/ui/score_toolbar.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void barsFollowWidth_data();
     void barsFollowWidth();
     void fullScreenBarsFloatAndHide();
+    void fullScreenLiftsScoreOverlays_data();
+    void fullScreenLiftsScoreOverlays();
     void tabsWithoutOpenerAreHidden();
     void sideMenuShowsOnlyOfferedEntries();
     void snackBarsQueue();
@@ -132,6 +135,28 @@ void MainPageTest::fullScreenBarsFloatAndHide()
     QVERIFY(score->backAction());
     QVERIFY(score->windowed());
     QVERIFY(tabs->topBar()->isVisible());
+}
+
+void MainPageTest::fullScreenLiftsScoreOverlays_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow: above the floating tab bar") << 600;
+    QTest::newRow("wide: as high, though the tab bar floats at the top") << 900;
+}
+
+void MainPageTest::fullScreenLiftsScoreOverlays()
+{
+    QFETCH(int, width);
+    TestEnvironment env;
+    Window window(width);
+    HomeTabsPage* tabs = window.tabs();
+    ScoreArea* area = tabs->scoreArea();
+    const auto gapBelowToolbar = [area]() { return area->height() - area->toolbar()->geometry().bottom(); };
+    const int windowedGap = gapBelowToolbar();
+    tabs->scoreController()->toggleFullScreen();
+    QCoreApplication::processEvents();
+    QCOMPARE(area->height(), 700);
+    QCOMPARE(gapBelowToolbar(), windowedGap + 46);
 }
 
 void MainPageTest::tabsWithoutOpenerAreHidden()

@@ -21,6 +21,8 @@
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void newerScoreOvertakesADecodeOnAWorker_data();
     void newerScoreOvertakesADecodeOnAWorker();
     void tallPageFitsTheWidthAndScrolls();
+    void swipePagesByEndSpeed_data();
+    void swipePagesByEndSpeed();
     void contextMenuEntries();
     void toolbarEntriesFollowTheirServices_data();
     void toolbarEntriesFollowTheirServices();
@@ -272,6 +276,74 @@ void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
     const QImage image = view.shownImage();
     QVERIFY(qGray(image.pixel(image.width() / 2, 2)) < 60);
     QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
+}
+
+namespace {
+// One step of a drag: so many milliseconds after the step before, so many pixels to the right.
+struct DragStep
+{
+    int afterMs;
+    int dx;
+};
+using DragPath = QList<DragStep>;
+
+// Drives a left-button drag through the view with the given event times, as a touchpad or
+// mouse would deliver it, and releases at the last step.
+void drag(QWidget* view, QPoint from, const DragPath& path)
+{
+    ulong time = 100000;
+    QPoint at = from;
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        time += path.at(i).afterMs;
+        at.rx() += path.at(i).dx;
+        send(i + 1 == path.size() ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+             i + 1 == path.size() ? Qt::NoButton : Qt::LeftButton);
+    }
+}
+
+DragPath steady(int steps, int everyMs, int dx)
+{
+    return DragPath(steps, DragStep{everyMs, dx});
+}
+} // namespace
+
+Q_DECLARE_METATYPE(DragPath)
+
+void ScoreViewTest::swipePagesByEndSpeed_data()
+{
+    QTest::addColumn<DragPath>("path");
+    QTest::addColumn<int>("pages"); // 1 next, -1 previous, 0 none
+    // 300 pixels at 100 px/s, then 60 more in 48 ms: the whole drag averages below 200 px/s.
+    QTest::newRow("slow, then a flick to the left: next") << steady(30, 100, -10) + steady(3, 16, -20) << 1;
+    QTest::newRow("slow, then a flick to the right: previous")
+        << steady(30, 100, 10) + steady(3, 16, 20) << -1;
+    QTest::newRow("a slow drag of 300: nothing") << steady(30, 100, -10) << 0;
+    // 150 pixels in 48 ms, then held still for 300 ms before the release.
+    QTest::newRow("a flick that ends held still: nothing") << steady(3, 16, -50) + DragPath{{300, 0}} << 0;
+    QTest::newRow("a fast drag of 40: nothing") << steady(2, 10, -20) << 0;
+}
+
+void ScoreViewTest::swipePagesByEndSpeed()
+{
+    QFETCH(DragPath, path);
+    QFETCH(int, pages);
+    TestEnvironment env;
+    env.loadPrefs();
+    SongNotifier notifier;
+    ImageView view(&notifier);
+    view.resize(800, 600);
+    view.show();
+    QSignalSpy swiped(&view, &ImageView::swiped);
+    drag(&view, QPoint(600, 300), path);
+    QCOMPARE(swiped.size(), pages == 0 ? 0 : 1);
+    if (pages != 0)
+        QCOMPARE(swiped.constFirst().constFirst().toBool(), pages == 1);
 }
 
 void ScoreViewTest::contextMenuEntries()

@@ -120,7 +120,8 @@ void HomeTabsPage::relayout()
             m_bottomBar->setGeometry(0, height - bar, width, bar);
             m_bottomBar->setVisible(barsShown);
         }
-        m_area->setBottomLift(wide ? 0 : bar);
+        // In both placements the player bar and the toolbar stand a tab bar's height higher.
+        m_area->setBottomLift(bar);
     }
     m_topBar->raise();
     m_bottomBar->raise();

@@ -18,18 +18,35 @@ public:
 
     static RootView* instance();
     void setPage(QWidget* page);
+    // Builds the main page behind the start page once the start page is on screen, so that its
+    // building and its first score's decoding use the start page's minimum time.
+    void prepareMainPage();
+    // Replaces the start page by the main page, the one prepared when there is one.
+    void showMainPage();
     QWidget* page() const { return m_page; }
     bool darkInForce() const { return m_darkInForce; }
+    // The main page exists: from now on the theme in force decides the bar colour.
+    void markMainPageBuilt();
     // Builds the themes again from the colour preferences and applies the one in force.
     void applyTheme();
 
 Q_SIGNALS:
     void themeApplied(bool dark);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QStackedLayout* m_stack = nullptr;
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_preparedMain;
+    bool m_mainPageWanted = false;
     AppTheme m_light;
     AppTheme m_dark;
+    void followSystemScheme();
+    void armMainPagePreparation();
+    void buildPreparedMainPage();
+
     bool m_darkInForce = false;
+    bool m_mainPageBuilt = false;
 };

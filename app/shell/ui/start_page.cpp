@@ -1,5 +1,7 @@
 #include "app/shell/ui/start_page.h"
 
+#include "app/core/start_marks.h"
+#include "app/core/theme_colors.h"
 #include "app/shell/app_service.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
@@ -21,6 +23,9 @@ QLabel* whiteLabel(const QString& text, const QFont& font, QWidget* parent)
 StartPage::StartPage(AppService* service, QWidget* parent) : QWidget(parent), m_service(service)
 {
     setObjectName(QStringLiteral("StartPage"));
+    // It covers the whole window; the main page built beneath it is not drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_color = service ? service->themeColor() : QColor(0x34, 0x98, 0xDB);
     m_titleBlock = new QWidget(this);
     m_titleBlock->setObjectName(QStringLiteral("titleBlock"));
     auto* title = new QVBoxLayout(m_titleBlock);
@@ -51,7 +56,7 @@ StartPage::StartPage(AppService* service, QWidget* parent) : QWidget(parent), m_
         connect(service, &AppService::versionTextChanged, this,
                 [this]() { m_version->setText(m_service->versionText()); });
         connect(service, &AppService::verseLinesChanged, this, &StartPage::rebuildVerse);
-        connect(service, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
+        connect(service, &BaseController::themeColorChanged, this, &StartPage::followThemeColor);
     }
     rebuildVerse();
     applyOrientation();
@@ -88,8 +93,23 @@ void StartPage::resizeEvent(QResizeEvent* event)
     applyOrientation();
 }
 
+void StartPage::followThemeColor()
+{
+    // Once the main page exists (built beneath this page) the colour of the theme in force
+    // belongs to it; the start page keeps the colour it was shown with until it goes.
+    if (!m_service || ThemeState::themeInForceIsDark().has_value())
+        return;
+    m_color = m_service->themeColor();
+    update();
+}
+
 void StartPage::paintEvent(QPaintEvent*)
 {
+    StartMarks::mark("start-page-painted");
     QPainter painter(this);
-    painter.fillRect(rect(), m_service ? m_service->themeColor() : QColor(0x34, 0x98, 0xDB));
+    painter.fillRect(rect(), m_color);
+    if (!m_painted) {
+        m_painted = true;
+        Q_EMIT firstPainted();
+    }
 }

@@ -15,6 +15,10 @@ class StartPage : public QWidget
 public:
     explicit StartPage(AppService* service, QWidget* parent = nullptr);
     AppService* service() const { return m_service; }
+    bool painted() const { return m_painted; }
+
+Q_SIGNALS:
+    void firstPainted();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -23,10 +27,13 @@ protected:
 private:
     void rebuildVerse();
     void applyOrientation();
+    void followThemeColor();
 
     QPointer<AppService> m_service;
     QBoxLayout* m_layout = nullptr;
     QWidget* m_titleBlock = nullptr;
     QWidget* m_verseBlock = nullptr;
     QLabel* m_version = nullptr;
+    QColor m_color;
+    bool m_painted = false;
 };

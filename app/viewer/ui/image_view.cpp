@@ -2,11 +2,13 @@
 
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
+#include "app/core/start_marks.h"
 #include "app/core/theme_colors.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
+#include "app/viewer/score_image_scaling.h"
 #include "app/viewer/score_scroll_target.h"
 
 #include <QCoro/QCoroFuture>
@@ -36,6 +38,9 @@ struct ImageView::Decoded
 namespace {
 constexpr int kSwipeDistance = 50;
 constexpr double kSwipeSpeed = 200.0; // logical pixels per second
+// The speed of a swipe is that of its last moments: a slow drag that ends in a flick pages, a
+// flick that ends held still does not.
+constexpr quint64 kSpeedWindowMs = 100;
 constexpr QRgb kPlaceholderGrey = 0xFF9E9E9E;
 
 // Pure image work, run on a worker thread: no widget, no preference, no app state.
@@ -43,8 +48,9 @@ QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool in
 {
     if (original.isNull() || target.width() <= 0 || target.height() <= 0)
         return QImage();
-    QImage scaled = fitWidth ? original.scaledToWidth(target.width(), Qt::SmoothTransformation)
-                             : original.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage source = ScoreImageScaling::toScalableFormat(original);
+    QImage scaled = fitWidth ? source.scaledToWidth(target.width(), Qt::SmoothTransformation)
+                             : source.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (invert) {
         if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32)
             scaled = scaled.convertToFormat(QImage::Format_RGB32);
@@ -358,6 +364,7 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.drawImage(imageRect(), m_scaled);
         if (m_paintPending) {
             m_paintPending = false;
+            StartMarks::mark("score-painted");
             Q_EMIT imagePainted();
         }
     }
@@ -409,7 +416,7 @@ void ImageView::mousePressEvent(QMouseEvent* event)
         m_dragged = false;
         m_pressPosition = event->position().toPoint();
         m_lastPosition = m_pressPosition;
-        m_pressTime.start();
+        m_dragSamples = {{event->timestamp(), m_pressPosition.x()}};
         event->accept();
         return;
     }
@@ -424,6 +431,26 @@ void ImageView::mouseMoveEvent(QMouseEvent* event)
     if ((position - m_pressPosition).manhattanLength() > 6)
         m_dragged = true;
     m_lastPosition = position;
+    const quint64 now = event->timestamp();
+    while (m_dragSamples.size() > 1 && m_dragSamples.at(1).time + kSpeedWindowMs <= now)
+        m_dragSamples.removeFirst();
+    m_dragSamples.append({now, position.x()});
+}
+
+double ImageView::endSpeed() const
+{
+    if (m_dragSamples.size() < 2)
+        return 0.0;
+    const DragSample& last = m_dragSamples.constLast();
+    // The oldest sample inside the window before the release; one moment alone has no speed.
+    qsizetype first = m_dragSamples.size() - 1;
+    while (first > 0 && m_dragSamples.at(first - 1).time + kSpeedWindowMs >= last.time)
+        --first;
+    if (first == m_dragSamples.size() - 1)
+        return 0.0;
+    const DragSample& start = m_dragSamples.at(first);
+    const quint64 span = qMax<quint64>(1, last.time - start.time);
+    return std::abs(last.x - start.x) * 1000.0 / double(span);
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event)
@@ -439,9 +466,9 @@ void ImageView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_leftDown = false;
     m_lastPosition = event->position().toPoint();
+    m_dragSamples.append({event->timestamp(), m_lastPosition.x()});
     const int dx = m_pressPosition.x() - m_lastPosition.x();
-    const double seconds = qMax<qint64>(1, m_pressTime.elapsed()) / 1000.0;
-    const double speed = std::abs(dx) / seconds;
+    const double speed = endSpeed();
     if (!m_dragged) {
         Q_EMIT tapped();
         return;

@@ -42,8 +42,9 @@ public:
     // The largest image the reader accepts, in megabytes: a tall score page is far above
     // Qt's default of 256.
     static constexpr int kAllocationLimitMb = 2048;
-    // Pages up to this many pixels are decoded on the UI thread (a few milliseconds).
-    static constexpr qint64 kInlinePixels = 2'000'000;
+    // Pages up to this many pixels are decoded on the UI thread: a scanned page of 3 megapixels
+    // decodes and scales in well under a frame, less than the hand-off to a worker costs.
+    static constexpr qint64 kInlinePixels = 4'000'000;
 
 Q_SIGNALS:
     void imageSizeKnown(int width, int height);
@@ -99,9 +100,17 @@ private:
     bool m_scaledFit = true;
     int m_spinnerAngle = 0;
 
+    // The speed of the drag's end, in logical pixels per second, from the recent pointer moves.
+    double endSpeed() const;
+
+    struct DragSample
+    {
+        quint64 time;
+        int x;
+    };
     QPoint m_pressPosition;
     QPoint m_lastPosition;
-    QElapsedTimer m_pressTime;
+    QList<DragSample> m_dragSamples;
     bool m_leftDown = false;
     bool m_dragged = false;
     QPoint m_rightPress;
