@@ -121,6 +121,8 @@ public:
                     break;
                 }
                 failing += gap;
+                if (gap > std::numeric_limits<qint64>::max() / 2)
+                    break;
                 gap *= 2;
             }
             if (!working)
