@@ -128,8 +128,8 @@ void StartSequenceTest::closeStepRemovesCachedDownloads()
     QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), queued, queue)).success());
 
     PrefKeys::ClearCache.set(clearCache);
-    StartSequence::addCloseSteps();
-    CloseCleanup::run();
+    Registry::Serving<CloseCleanup> cleanup(StartSequence::closeCleanup());
+    runCloseCleanup();
     QCOMPARE(QFile::exists(cached), !clearCache);
     QVERIFY(QFile::exists(queued));
 }
