@@ -1,5 +1,7 @@
 #include "app/core/preference_keys.h"
 
+#include "app/core/time_utils.h"
+
 namespace PrefKeys {
 namespace {
 PrefKeyInfo info(const TextKey& k)
@@ -43,3 +45,12 @@ QList<PrefKeyInfo> allPreferenceKeys()
     };
 }
 } // namespace PrefKeys
+
+qint64 installTimeMillis()
+{
+    const qint64 now = nowMillis();
+    const qint64 stored = getIntPref(QString::fromLatin1(PrefKeys::InstallTime), now);
+    if (stored == now)
+        setPref(QString::fromLatin1(PrefKeys::InstallTime), PrefValue(now));
+    return stored;
+}

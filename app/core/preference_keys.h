@@ -131,3 +131,6 @@ inline constexpr const char* OnlineConfigPrefix = "OnlineConfig_";     // + conf
 // Every fixed key, for the settings pages and the tests.
 QList<PrefKeyInfo> allPreferenceKeys();
 } // namespace PrefKeys
+
+// "InstallTime", fixed at its first read.
+qint64 installTimeMillis();

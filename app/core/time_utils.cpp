@@ -1,7 +1,5 @@
 #include "app/core/time_utils.h"
 
-#include "app/core/preference_keys.h"
-
 #include <QTimeZone>
 
 namespace {
@@ -59,13 +57,4 @@ std::optional<qint64> parseDateTimeMillis(const QString& text, const QString& pa
 QString formatDateTime(const QDateTime& dateTime, const QString& pattern)
 {
     return dateTime.toLocalTime().toString(pattern);
-}
-
-qint64 installTimeMillis()
-{
-    const qint64 now = nowMillis();
-    const qint64 stored = getIntPref(QString::fromLatin1(PrefKeys::InstallTime), now);
-    if (stored == now)
-        setPref(QString::fromLatin1(PrefKeys::InstallTime), PrefValue(now));
-    return stored;
 }

@@ -19,5 +19,3 @@ std::optional<QDateTime> parseDateTime(const QString& text, const QString& patte
 // Milliseconds since the epoch of a local date text; nullopt when it does not match.
 std::optional<qint64> parseDateTimeMillis(const QString& text, const QString& pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 QString formatDateTime(const QDateTime& dateTime, const QString& pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-// "InstallTime", fixed at its first read.
-qint64 installTimeMillis();

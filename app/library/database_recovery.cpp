@@ -3,7 +3,6 @@
 #include "app/core/logger.h"
 #include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
-#include "app/library/database_setup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -264,7 +263,9 @@ QList<QPair<QString, int>> DatabaseRecovery::copyReadableRows(const QString& dam
     return copied;
 }
 
-DatabaseRecovery::Outcome DatabaseRecovery::rescuePersonalDatabase(const QString& path)
+DatabaseRecovery::Outcome
+DatabaseRecovery::rescuePersonalDatabase(const QString& path,
+                                         const std::function<bool(const QString& target)>& putFreshFile)
 {
     Outcome outcome;
     const QString aside = path + QStringLiteral(".") + QString::number(nowMillis()) + QStringLiteral(".bad");
@@ -279,7 +280,7 @@ DatabaseRecovery::Outcome DatabaseRecovery::rescuePersonalDatabase(const QString
         return outcome;
     }
     outcome.asidePath = aside;
-    if (!copyAssetFile(path)) {
+    if (!putFreshFile || !putFreshFile(path)) {
         logError(QStringLiteral("recoverDatabase"), QStringLiteral("no fresh file for ") + path);
         return outcome;
     }

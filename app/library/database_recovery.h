@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 // Checks of the database files at start, and the rescue of a damaged "personal.db".
 namespace DatabaseRecovery {
@@ -22,9 +23,11 @@ struct Outcome
 // Answers the rows copied per table, and whether anything was skipped.
 QList<QPair<QString, int>> copyReadableRows(const QString& damaged, const QString& fresh, bool* rowsLost);
 
-// Moves a damaged "personal.db" aside, puts the shipped one in its place, copies into it what
-// can still be read and tells the user what came back with a sheet.
-Outcome rescuePersonalDatabase(const QString& path);
+// Moves a damaged "personal.db" aside, puts a fresh one in its place with putFreshFile (the
+// shipped one), copies into it what can still be read and tells the user what came back with
+// a sheet.
+Outcome rescuePersonalDatabase(const QString& path,
+                               const std::function<bool(const QString& target)>& putFreshFile);
 
 // The text the user is shown once the rescue is done.
 QString outcomeMessage(const Outcome& outcome);

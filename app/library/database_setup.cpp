@@ -255,7 +255,7 @@ QCoro::Task<> prepareDatabases()
         const FileState state = inspectDatabaseFile(personal, personalTables());
         if (state == FileState::unreadable ||
             (state == FileState::complete && !DatabaseRecovery::passesQuickCheck(personal)))
-            DatabaseRecovery::rescuePersonalDatabase(personal);
+            DatabaseRecovery::rescuePersonalDatabase(personal, copyAssetFile);
         else if (needsMaking(personal, personalTables()))
             copyAssetFile(personal);
     }

@@ -57,25 +57,21 @@ void DownloadedFiles::deleteAll()
     downloaded().clear();
 }
 
-QCoro::Task<bool> downloadFile(QString url, QString targetPath, std::function<void()> onDone,
-                               DownloadOptions options)
+QCoro::Task<RequestResult<QString>> downloadFile(QString url, QString targetPath, DownloadOptions options)
 {
     RestClient client;
-    co_return co_await downloadFile(client, std::move(url), std::move(targetPath), std::move(onDone),
-                                    std::move(options));
+    co_return co_await downloadFile(client, std::move(url), std::move(targetPath), std::move(options));
 }
 
-QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPath,
-                               std::function<void()> onDone, DownloadOptions options)
+QCoro::Task<RequestResult<QString>> downloadFile(RestClient& client, QString url, QString targetPath,
+                                                 DownloadOptions options)
 {
     const QString shownUrl = RestClient::withoutQueries(url);
     auto fail = [&](const QString& message, bool recordSpeed) {
         logMessage(QStringLiteral("downloadFile ") + shownUrl + QLatin1Char(' ') + message);
         if (recordSpeed)
             HostList::recordHostSpeed(url, 0);
-        if (options.onError)
-            options.onError(RequestError{message});
-        return false;
+        return RequestResult<QString>::failure(message);
     };
 
     const QFileInfo target(targetPath);
@@ -143,8 +139,6 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
         if (!length.isValid()) {
             if (!noLength) {
                 noLength = true;
-                if (options.onError)
-                    options.onError(RequestError{kNoLengthMessage});
                 abortLater();
             }
             return;
@@ -182,14 +176,11 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
     takeBytes();
     QObject::disconnect(raw, nullptr, &connections, nullptr);
 
-    if (cancelled) {
-        logMessage(QStringLiteral("downloadFile ") + shownUrl + QStringLiteral(" cancelled"));
-        co_return false;
-    }
-    if (noLength) {
-        logMessage(QStringLiteral("downloadFile ") + shownUrl + QLatin1Char(' ') + kNoLengthMessage);
-        co_return false;
-    }
+    // Neither a cancel nor a missing length says anything about the host's speed.
+    if (cancelled)
+        co_return fail(kDownloadCancelledMessage, false);
+    if (noLength)
+        co_return fail(kNoLengthMessage, false);
     if (!writeError.isEmpty())
         co_return fail(writeError, true);
     if (!textReply.isEmpty())
@@ -204,12 +195,8 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
             message = QStringLiteral("HTTP %1 %2").arg(replyStatus).arg(message);
         co_return fail(message, true);
     }
-    if (expected < 0) {
-        if (options.onError)
-            options.onError(RequestError{kNoLengthMessage});
-        logMessage(QStringLiteral("downloadFile ") + shownUrl + QLatin1Char(' ') + kNoLengthMessage);
-        co_return false;
-    }
+    if (expected < 0)
+        co_return fail(kNoLengthMessage, false);
     if (received != expected)
         co_return fail(QStringLiteral("文件不完整：收到 %1 字节，应为 %2 字节").arg(received).arg(expected),
                        true);
@@ -231,11 +218,9 @@ QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPa
 
     if (options.keepInCacheList)
         downloaded().append(targetPath);
-    if (onDone)
-        onDone();
     const qint64 elapsed = nowMillis() - start;
     if (elapsed > 0)
         HostList::recordHostSpeed(url,
                                   static_cast<double>(expected) / (static_cast<double>(elapsed) * 1.024));
-    co_return true;
+    co_return RequestResult<QString>::ok(targetPath);
 }

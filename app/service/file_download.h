@@ -13,7 +13,6 @@
 struct DownloadOptions
 {
     std::function<void(qint64 received, qint64 total)> onProgress;
-    std::function<void(const RequestError& error)> onError;
     // Off for the download queue: its files stay when the cache is cleared at close.
     bool keepInCacheList = true;
     QPointer<DownloadCancelToken> cancelToken;
@@ -24,15 +23,17 @@ struct DownloadOptions
 // Downloads an absolute URL into the target file and records the measured speed for the
 // hosts that serve it. The bytes go to a unique "<target>.<random>.part" beside the target,
 // which replaces the target only after a complete 2xx transfer of the announced length; on
-// any failure or cancel the partial file goes and an older target stays. onDone runs after
-// the rename; a failure calls onError once. A reply that is a JSON or HTML text (a service's
-// error answered with 200) or differs from options.expectedSize is a failure too. Answers whether
-// the file arrived.
-QCoro::Task<bool> downloadFile(RestClient& client, QString url, QString targetPath,
-                               std::function<void()> onDone, DownloadOptions options = DownloadOptions());
+// any failure or cancel the partial file goes and an older target stays. A reply that is a
+// JSON or HTML text (a service's error answered with 200) or differs from options.expectedSize
+// is a failure too. A success carries the target path, once it is in place.
+QCoro::Task<RequestResult<QString>> downloadFile(RestClient& client, QString url, QString targetPath,
+                                                 DownloadOptions options = DownloadOptions());
 // The same on a client of its own.
-QCoro::Task<bool> downloadFile(QString url, QString targetPath, std::function<void()> onDone,
-                               DownloadOptions options = DownloadOptions());
+QCoro::Task<RequestResult<QString>> downloadFile(QString url, QString targetPath,
+                                                 DownloadOptions options = DownloadOptions());
+
+// What a download that was cancelled answers.
+inline const QString kDownloadCancelledMessage = QStringLiteral("下载已取消");
 
 // The files this run downloaded with keepInCacheList on; removed at close when "ClearCache" is set.
 namespace DownloadedFiles {

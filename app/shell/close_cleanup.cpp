@@ -1,37 +1,20 @@
 #include "app/shell/close_cleanup.h"
 
-#include <vector>
-
-namespace {
-std::vector<std::function<void()>>& steps()
-{
-    static std::vector<std::function<void()>> s;
-    return s;
-}
-bool g_ran = false;
-} // namespace
-
-void CloseCleanup::addStep(std::function<void()> step)
-{
-    steps().push_back(std::move(step));
-}
+#include "app/core/registry.h"
 
 void CloseCleanup::run()
 {
-    if (g_ran)
+    if (m_ran)
         return;
-    g_ran = true;
-    for (const auto& step : steps())
-        step();
+    m_ran = true;
+    for (const auto& step : m_steps) {
+        if (step)
+            step();
+    }
 }
 
-bool CloseCleanup::hasRun()
+void runCloseCleanup()
 {
-    return g_ran;
-}
-
-void CloseCleanup::resetForTests()
-{
-    steps().clear();
-    g_ran = false;
+    if (const auto cleanup = Registry::service<CloseCleanup>())
+        cleanup->run();
 }

@@ -398,7 +398,7 @@ void HomeController::backRequest()
 
 void HomeController::runCloseCleanup()
 {
-    CloseCleanup::run();
+    ::runCloseCleanup();
 }
 
 void HomeController::closeMainWindow()

@@ -11,7 +11,6 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
-#include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
@@ -54,7 +53,7 @@ void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
     ScorePlayerHookup::registerPlayController([]() {
-        CloseCleanup::run();
+        runCloseCleanup();
         Preferences::instance().flush();
         QCoreApplication::exit(0);
     });
@@ -62,7 +61,6 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<HistoryScoreOpener>(std::make_shared<ScoreHistoryOpener>());
     Registry::put<AccountController>([]() { return new AccountController(); });
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
-    CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());

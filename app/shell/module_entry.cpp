@@ -197,7 +197,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     QObject::connect(wm, &WindowManager::closeRequested, wm, [manager]() {
         if (Registry::isRegistered<HomeController>())
             return;
-        CloseCleanup::run();
+        runCloseCleanup();
         if (manager)
             manager->destroy();
     });
@@ -216,7 +216,8 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
         layout->addWidget(root);
     }
     WidgetServices::install(root);
-    StartSequence::addCloseSteps();
+    Registry::serve<CloseCleanup>(StartSequence::closeCleanup());
+    Registry::serve<AfterLoginSync>(StartSequence::afterLoginSync());
     QPointer<RootView> rootRef(root);
     const StartSequence::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef)

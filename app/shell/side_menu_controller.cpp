@@ -3,6 +3,7 @@
 #include "app/service/api_host_choice.h"
 #include "app/service/online_config.h"
 #include "app/core/app_environment.h"
+#include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
 #include "app/shell/home_controller.h"
 

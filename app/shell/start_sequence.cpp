@@ -6,14 +6,15 @@
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
-#include "app/shell/close_cleanup.h"
 #include "app/core/preference_keys.h"
+#include "app/songs/song_player.h"
 #include "app/viewer/start_hand_over.h"
 
 #include <QPointer>
 
-// ModuleEntry::runMainStart prepares the folders, the preferences and the window, adds the
-// close steps and registers the app service with appSteps(). The app service then:
+// ModuleEntry::runMainStart prepares the folders, the preferences and the window, serves the
+// close cleanup and the after-log-in steps and registers the app service with appSteps().
+// The app service then:
 //   1. picks the start page's verse,
 //   2. starts the background steps (serviceSteps), none of which is waited for,
 //   3. shows the version and creates the data root,
@@ -68,11 +69,20 @@ StartSteps StartSequence::appSteps(ShowMainPage showMainPage)
     return steps;
 }
 
-void StartSequence::addCloseSteps()
+std::shared_ptr<CloseCleanup> StartSequence::closeCleanup()
 {
-    // This run's cached downloads go when "ClearCache" is on.
-    CloseCleanup::addStep([]() {
-        if (PrefKeys::ClearCache.get())
-            DownloadedFiles::deleteAll();
+    return std::make_shared<CloseCleanup>(std::vector<CloseCleanup::Step>{
+        // This run's cached downloads go when "ClearCache" is on.
+        []() {
+            if (PrefKeys::ClearCache.get())
+                DownloadedFiles::deleteAll();
+        },
+        []() { SongPlayer::stopAllPlayers(); },
     });
+}
+
+std::shared_ptr<AfterLoginSync> StartSequence::afterLoginSync()
+{
+    // None yet; each synchronisation is one line here, in the order they run.
+    return std::make_shared<AfterLoginSync>(std::vector<AfterLoginSync::Step>{});
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/service/after_login_sync.h"
 #include "app/shell/app_service.h"
+#include "app/shell/close_cleanup.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The app's start while the start page shows, in its order: what each room adds to it is
@@ -15,6 +18,8 @@ StartSteps appSteps(ShowMainPage showMainPage);
 // The rooms' parts of it, each in its order.
 std::vector<StartSteps::BackgroundStep> serviceSteps();
 std::vector<StartSteps::AwaitedStep> librarySteps();
-// What the window's close clears; added before the controllers add theirs.
-void addCloseSteps();
+// What the window's close clears and stops, each in its order.
+std::shared_ptr<CloseCleanup> closeCleanup();
+// What runs after every successful log-in, each in its order.
+std::shared_ptr<AfterLoginSync> afterLoginSync();
 } // namespace StartSequence

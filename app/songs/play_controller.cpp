@@ -753,29 +753,22 @@ QCoro::Task<> PlayController::runDownload(MusicPtr item, qint64 id, QString url,
         self->m_progressColour = kDownloadWhite;
         Q_EMIT self->changed();
     };
-    QString failure;
-    bool failed = false;
-    options.onError = [&failure, &failed](const RequestError& error) {
-        failed = true;
-        failure = error.message;
-    };
     // GCC 12 mishandles co_await inside a conditional expression.
-    bool arrived = false;
+    RequestResult<QString> arrived = RequestResult<QString>::failure(QStringLiteral("no download address"));
     if (!url.isEmpty())
-        arrived = co_await downloadFile(url, target, std::function<void()>(), std::move(options));
+        arrived = co_await downloadFile(url, target, std::move(options));
     if (!self)
         co_return;
     m_downloadIds.removeAll(id);
-    if (arrived) {
+    if (arrived.success()) {
         if (id == m_awaitedDownloadId && !isPlayerPlaying()) {
             item->localFile = target;
             co_await playSong(item, m_playSource);
         }
         co_return;
     }
-    if (!failed)
-        failure = QStringLiteral("no download address");
-    logError(QStringLiteral("PlayView download music failed"), failure);
+    logError(QStringLiteral("PlayView download music failed"),
+             arrived.error().value_or(RequestError{}).message);
     showToast(QStringLiteral("下载失败"));
     // A download the user has left behind must not hide or mark the bar of what plays now.
     if (id != m_awaitedDownloadId)

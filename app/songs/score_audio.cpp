@@ -17,13 +17,11 @@ QString storedPath(const std::optional<QString>& path)
 }
 
 // The same-name fallback: the pop-up, or the toast when no score of that title has a song.
-QCoro::Task<> sameNameFallback(ScoreAudio::Screen screen, SongPtr entry)
+QCoro::Task<> sameNameFallback(ScoreAudio::ScreenPtr screen, SongPtr entry)
 {
-    bool shown = false;
-    if (screen.showSameNameSongs)
-        shown = co_await screen.showSameNameSongs(entry);
+    const bool shown = co_await screen->showSameNameSongs(entry);
     if (!shown)
-        showToastWithContext(QStringLiteral("此歌曲尚未收录,请到网上搜索."), screen.context);
+        showToastWithContext(QStringLiteral("此歌曲尚未收录,请到网上搜索."), screen->context());
 }
 } // namespace
 
@@ -72,11 +70,11 @@ QList<MusicPtr> ScoreAudio::playListOf(const SongBookPtr& book, bool songMode)
     return items;
 }
 
-QCoro::Task<bool> ScoreAudio::playScoreAudio(PlayController* player, Screen screen, SongPtr entry)
+QCoro::Task<bool> ScoreAudio::playScoreAudio(PlayController* player, ScreenPtr screen, SongPtr entry)
 {
-    if (!player || !entry || !screen.songMode)
+    if (!player || !entry || !screen)
         co_return false;
-    const bool songMode = screen.songMode();
+    const bool songMode = screen->songMode();
     const bool wanted = songMode ? hasSongAudio(*entry) : hasAccompanimentAudio(*entry);
     if (!wanted) {
         const bool other = songMode ? hasAccompanimentAudio(*entry) : hasSongAudio(*entry);
@@ -84,11 +82,10 @@ QCoro::Task<bool> ScoreAudio::playScoreAudio(PlayController* player, Screen scre
         if (other && sheets) {
             QPointer<PlayController> guard(player);
             SheetRequest request;
-            request.context = screen.context;
+            request.context = screen->context();
             request.actionLabels = {songMode ? QStringLiteral("切换到伴奏") : QStringLiteral("切换到歌曲")};
             request.onActionAsync = [guard, screen, entry](int) -> QCoro::Task<bool> {
-                if (screen.toggleSongMode)
-                    screen.toggleSongMode();
+                screen->toggleSongMode();
                 if (guard)
                     co_await playScoreAudio(guard, screen, entry);
                 co_return true;
@@ -103,13 +100,14 @@ QCoro::Task<bool> ScoreAudio::playScoreAudio(PlayController* player, Screen scre
         } else if (songMode) {
             co_await sameNameFallback(screen, entry);
         } else {
-            showToastWithContext(QStringLiteral("此伴奏尚未收录,请到网上搜索."), screen.context);
+            showToastWithContext(QStringLiteral("此伴奏尚未收录,请到网上搜索."), screen->context());
         }
         co_return false;
     }
-    if (!screen.book)
+    const SongBookPtr book = screen->book();
+    if (!book)
         co_return false;
-    const QList<MusicPtr> items = playListOf(screen.book, songMode);
+    const QList<MusicPtr> items = playListOf(book, songMode);
     player->replacePlayList(items);
     for (const auto& item : items) {
         if (item->scoreEntry == entry) {

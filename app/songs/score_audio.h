@@ -7,7 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <functional>
+#include <memory>
 
 class PlayController;
 
@@ -15,15 +15,19 @@ class PlayController;
 // the sheets that offer the other mode, and the fallback to songs of the same title.
 namespace ScoreAudio {
 // What the score screen lends: its mode, its book and its same-name pop-up.
-struct Screen
+class Screen
 {
-    std::function<bool()> songMode;
-    std::function<void()> toggleSongMode;
-    SongBookPtr book;
-    QObject* context = nullptr;
+public:
+    virtual ~Screen() = default;
+    virtual bool songMode() const = 0;
+    virtual void toggleSongMode() = 0;
+    virtual SongBookPtr book() const = 0;
+    // Where toasts and sheets show.
+    virtual QObject* context() const = 0;
     // Opens the pop-up "同名歌曲" for the entry; false when no score of that title has a song.
-    std::function<QCoro::Task<bool>(SongPtr)> showSameNameSongs;
+    virtual QCoro::Task<bool> showSameNameSongs(SongPtr entry) = 0;
 };
+using ScreenPtr = std::shared_ptr<Screen>;
 
 bool hasSongAudio(const Song& entry);
 bool hasAccompanimentAudio(const Song& entry);
@@ -31,7 +35,7 @@ bool hasAccompanimentAudio(const Song& entry);
 MusicPtr itemFor(const SongPtr& entry, bool songMode);
 QList<MusicPtr> playListOf(const SongBookPtr& book, bool songMode);
 // Answers true when playback of the entry was asked of the player.
-QCoro::Task<bool> playScoreAudio(PlayController* player, Screen screen, SongPtr entry);
+QCoro::Task<bool> playScoreAudio(PlayController* player, ScreenPtr screen, SongPtr entry);
 
 // The same-name pop-up: the rows are the scores of the same title that have a song.
 QList<SongPtr> sameNameRows(const QList<SongPtr>& sameKeyEntries);

@@ -47,9 +47,8 @@ QCoro::Task<QByteArray> CachedImageStore::reload(QString url, QString file)
 QCoro::Task<QByteArray> CachedImageStore::download(QString url, QString file)
 {
     logMessage(QStringLiteral("cached image download ") + RestClient::withoutQueries(url));
-    const std::function<void()> onDone;
-    const bool ok = co_await downloadFile(url, file, onDone);
-    if (!ok)
+    const RequestResult<QString> arrived = co_await downloadFile(url, file);
+    if (!arrived.success())
         co_return QByteArray();
     co_return co_await reload(url, file);
 }

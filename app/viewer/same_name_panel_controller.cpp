@@ -132,10 +132,9 @@ QCoro::Task<> SameNamePanelController::downloadMissingImages(QList<SongPtr> entr
             continue;
         // The same one lock as the image views: downloads of score images never overlap.
         auto guard = co_await ScoreImageModel::downloadLock().lock();
-        const std::function<void()> onDone;
-        const bool ok = co_await downloadFile(url, target, onDone);
+        const RequestResult<QString> arrived = co_await downloadFile(url, target);
         guard.unlock();
-        if (!ok)
+        if (!arrived.success())
             continue;
         const QString old = entry->imagePath.value_or(QString());
         if (!old.isEmpty() && old != target &&

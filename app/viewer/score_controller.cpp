@@ -151,7 +151,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (const auto playback = Registry::service<ScorePlayback>();
         playback && playback->mainPlayerPlaysOtherScore(entry->id)) {
         playback->stopAndResetPlayer();
-        playback->playScoreAudio(entry);
+        playback->playScoreAudio(entry, book);
     }
     if (auto* history = Registry::find<BrowseHistoryController>())
         history->recordHistory(entry);

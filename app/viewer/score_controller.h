@@ -10,6 +10,7 @@
 #include "app/viewer/score_local_files.h"
 #include "app/viewer/score_paging.h"
 #include "app/viewer/score_scroll_target.h"
+#include "app/viewer/shown_score.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -49,7 +50,7 @@ struct ScoreMenuEntry
 // The single owner of the displayed score: every way of reaching a score ends in displayScore.
 // It also keeps the score screen's state (texts, view mode, toolbar, full screen); its paging
 // and its local-file actions are parts of their own that show scores through it.
-class ScoreController : public BaseController
+class ScoreController : public BaseController, public ShownScore
 {
     Q_OBJECT
     Q_PROPERTY(bool playerBusy READ playerBusy NOTIFY playerChanged)
@@ -75,17 +76,16 @@ public:
     ~ScoreController() override;
 
     // Showing a score.
-    QCoro::Task<bool> displayScore(SongPtr score);
+    QCoro::Task<bool> displayScore(SongPtr score) override;
     void setDisplayedScore(const SongPtr& score);
     void resetZoom();
     QCoro::Task<bool> jumpToScore(QString bookName, bool appendix, QString letters, qint64 number);
-    QCoro::Task<> switchToBook(SongBookPtr book);
+    QCoro::Task<> switchToBook(SongBookPtr book) override;
     QCoro::Task<> showStartScore();
     QCoro::Task<> showDefaultScore();
     // A history row: its score in its book, shown through the main page (which hides a narrow panel).
     QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
-    // The displayed score's book, by its book name.
-    SongBookPtr currentScoreBook() const;
+    SongBookPtr currentScoreBook() const override;
     ScorePaging* paging() { return &m_paging; }
     ScoreLocalFiles* localFiles() { return &m_localFiles; }
 
@@ -128,13 +128,13 @@ public:
     QTransform zoomTransform() const { return m_zoomTransform; }
     void setZoomTransform(const QTransform& transform);
     double zoomScale() const { return m_zoomScale; }
-    QString bookNameText() const { return m_bookNameText; }
+    QString bookNameText() const override { return m_bookNameText; }
     QString numberText() const { return m_numberText; }
     bool isFavorite() const { return m_isFavorite; }
     bool recording() const { return m_recording; }
     void setRecording(bool recording);
     QString descriptionText() const { return m_descriptionText; }
-    SongPtr displayedScore() const { return m_displayedScore; }
+    SongPtr displayedScore() const override { return m_displayedScore; }
     SongNotifier* scoreNotifier() const { return m_scoreNotifier; }
     int lyricsShown() const { return m_lyricsShown; }
     void toggleLyricsShown();
@@ -146,7 +146,8 @@ public:
     int sameNameSelection() const { return m_sameNameSelection; }
     void setSameNameSelection(int index) { m_sameNameSelection = index; }
     // The score page's widget: toasts, sheets and menus open over it.
-    QObject* pageContext() const { return m_pageContext; }
+    QObject* pageContext() const override { return m_pageContext; }
+    QObject* lifetime() override { return this; }
     void setPageContext(QObject* context) { m_pageContext = context; }
 
 Q_SIGNALS:

@@ -180,18 +180,12 @@ QCoro::Task<> ScoreImageModel::downloadScoreImage(SongPtr score, QString path)
     QPointer<ScoreImageModel> self(this);
     DownloadOptions options;
     options.expectedSize = score->fileSize;
-    QString failure;
-    bool failed = false;
-    options.onError = [&failure, &failed](const RequestError& error) {
-        failed = true;
-        failure = error.message;
-    };
     // Named arguments: GCC 12 can destroy temporaries of a co_await operand twice.
-    std::function<void()> onDone;
-    const bool ok = co_await downloadFile(url, path, onDone, options);
+    const RequestResult<QString> arrived = co_await downloadFile(url, path, options);
     if (!self)
         co_return;
-    if (ok && !failed)
+    const QString failure = arrived.error().value_or(RequestError{}).message;
+    if (arrived.success())
         onScoreImageDownloaded(score, path);
     else
         onScoreImageDownloadFailed(score, failure.isEmpty() ? QStringLiteral("下载失败") : failure);

@@ -9,8 +9,8 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/songs/score_audio_files.h"
-#include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/shown_score.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -25,7 +25,7 @@ void deleteStoredFile(const QString& path)
 }
 } // namespace
 
-ScoreLocalFiles::ScoreLocalFiles(ScoreController* score) : m_score(score) {}
+ScoreLocalFiles::ScoreLocalFiles(ShownScore* score) : m_score(score) {}
 
 QString ScoreLocalFiles::moveFile(const QString& source, const QString& target)
 {
@@ -99,10 +99,10 @@ void ScoreLocalFiles::confirmLocalFileDeletion(LocalFileKind kind)
     SheetRequest request;
     request.actionLabels = {QStringLiteral("删单首"), QStringLiteral("删整本")};
     request.context = m_score->pageContext();
-    QPointer<ScoreController> self(m_score);
-    request.onActionAsync = [self, kind](int index) -> QCoro::Task<bool> {
-        if (self)
-            co_await self->localFiles()->deleteLocalFiles(kind, index == 1);
+    QPointer<QObject> alive(m_score->lifetime());
+    request.onActionAsync = [alive, files = this, kind](int index) -> QCoro::Task<bool> {
+        if (alive)
+            co_await files->deleteLocalFiles(kind, index == 1);
         co_return true;
     };
     sheets->showConfirmSheet(QStringLiteral("您可以选择删除当前歌本中的所有") + word +

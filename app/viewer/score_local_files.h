@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-class ScoreController;
+class ShownScore;
 
 // The local files of a score, as the delete menu names them.
 enum class LocalFileKind
@@ -21,7 +21,7 @@ enum class LocalFileKind
 class ScoreLocalFiles
 {
 public:
-    explicit ScoreLocalFiles(ScoreController* score);
+    explicit ScoreLocalFiles(ShownScore* score);
     // Moves a file: copy, then delete the source only when the copy worked.
     static QString moveFile(const QString& source, const QString& target);
     // Deleting local files: the displayed score alone, or every score of its book.
@@ -32,5 +32,5 @@ public:
     QCoro::Task<bool> saveScoreImageAs();
 
 private:
-    ScoreController* m_score;
+    ShownScore* m_score;
 };

@@ -5,8 +5,8 @@
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
 #include "app/library/song_book_list.h"
-#include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/shown_score.h"
 
 namespace {
 // A score counts as on disk for offline paging when its stored image, or the image at its
@@ -19,7 +19,7 @@ bool hasLocalImage(const Song& score)
 }
 } // namespace
 
-ScorePaging::ScorePaging(ScoreController* score) : m_score(score) {}
+ScorePaging::ScorePaging(ShownScore* score) : m_score(score) {}
 
 int ScorePaging::pagingTarget(bool forward, const SongBookPtr& book, bool* known) const
 {

@@ -2,7 +2,7 @@
 
 #include "app/library/model/song_book.h"
 
-class ScoreController;
+class ShownScore;
 
 // Paging through the scores of the shown book and through the books; every page ends in the
 // controller's displayScore. Online it goes through every score, offline only through those
@@ -10,7 +10,7 @@ class ScoreController;
 class ScorePaging
 {
 public:
-    explicit ScorePaging(ScoreController* score);
+    explicit ScorePaging(ShownScore* score);
     bool nextScore();
     bool previousScore();
     void previousBook();
@@ -22,6 +22,6 @@ private:
     int pagingTarget(bool forward, const SongBookPtr& book, bool* known) const;
     bool pageTo(bool forward);
 
-    ScoreController* m_score;
+    ShownScore* m_score;
     bool m_offlineHintShown = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,7 +14,8 @@ public:
     // True when the player plays, for the score screen, an item of another score than this id.
     virtual bool mainPlayerPlaysOtherScore(qint64 scoreId) const = 0;
     virtual void stopAndResetPlayer() = 0;
-    virtual void playScoreAudio(const SongPtr& score) = 0;
+    // Plays the score's audio with its book, which the caller has just looked up, as play list.
+    virtual void playScoreAudio(const SongPtr& score, const SongBookPtr& book) = 0;
     virtual void togglePlayCurrentScore() = 0;
     virtual void playPrevious() = 0;
     virtual void playNext() = 0;

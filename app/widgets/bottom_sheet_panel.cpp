@@ -2,7 +2,6 @@
 
 #include "app/core/logger.h"
 #include "app/core/theme_colors.h"
-#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 
 #include <QCoro/QCoroSignal>
@@ -14,22 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-QPointer<QWidget> g_appRoot;
-}
-
-void setAppRootWidget(QWidget* root)
-{
-    g_appRoot = root;
-}
-
-QWidget* appRootWidget()
-{
-    if (g_appRoot)
-        return g_appRoot;
-    return QApplication::activeWindow();
-}
 
 int appViewHeight(const QWidget* context)
 {

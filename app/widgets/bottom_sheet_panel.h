@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/sheet_overlay.h"
+
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QWidget>
@@ -65,8 +67,6 @@ private:
 
 // Shows the panel and returns at once; callers act in their callbacks.
 BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options = {});
-QWidget* appRootWidget();
-void setAppRootWidget(QWidget* root);
 // The height a panel may use: that of the app's window (the view the panels cover), else of
 // the screen.
 int appViewHeight(const QWidget* context = nullptr);

@@ -1,6 +1,5 @@
 #include "app/widgets/sheet_overlay.h"
 
-#include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/toast_overlay.h"
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <algorithm>
 
 namespace {
+QPointer<QWidget> g_appRoot;
 const char* const kOpeningOrder = "sheetOpeningOrder";
 qint64 g_openings = 0;
 
@@ -21,6 +21,18 @@ qint64 openingOrder(const QObject* overlay)
     return overlay->property(kOpeningOrder).toLongLong();
 }
 } // namespace
+
+void setAppRootWidget(QWidget* root)
+{
+    g_appRoot = root;
+}
+
+QWidget* appRootWidget()
+{
+    if (g_appRoot)
+        return g_appRoot;
+    return QApplication::activeWindow();
+}
 
 QWidget* SheetOverlay::hostFor(const QWidget* context)
 {

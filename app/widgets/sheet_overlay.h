@@ -6,6 +6,10 @@
 
 class QVariantAnimation;
 
+// The view sheets and panels cover: the one set at start, else the active window.
+QWidget* appRootWidget();
+void setAppRootWidget(QWidget* root);
+
 // A sheet shown inside the app's window rather than as a window of its own: a dimming layer
 // over the whole root view that takes every click and key meant for what lies beneath, with
 // the sheet on it. The layer follows the root view's size, sheets stack in the order they were

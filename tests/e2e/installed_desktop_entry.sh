@@ -4,6 +4,7 @@
 # no library path. The window must map with its class and icon, show the start page, then the
 # main page with the score.
 set -uo pipefail
+source "$(dirname "$0")/support/desktop.sh"
 PROGRAM="$1"
 WORK="$2"
 BUILD="$(dirname "$PROGRAM")"
@@ -33,22 +34,9 @@ for unwanted in sample-content tests tools; do
   [ -z "$(find "$PREFIX" -name "$unwanted*" -print -quit)" ] || fail "$unwanted was installed"
 done
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
+start_desktop
 
-coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
-  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
-pids+=("$SVC_PID")
-read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
-url="${line#listening on }"
+start_local_service
 
 home="$WORK/home"
 mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"

@@ -4,6 +4,7 @@
 # and its chooser, then a plain number), the narrow layout at 600 px and the dark theme with the
 # score inverted. Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
+source "$(dirname "$0")/support/desktop.sh"
 PROGRAM="$1"
 WORK="$2"
 BUILD="$(dirname "$PROGRAM")"
@@ -23,23 +24,10 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
+start_desktop
 
 # The local service serves the sample catalogue and its score images on a port of its own.
-coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
-  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
-pids+=("$SVC_PID")
-read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
-url="${line#listening on }"
+start_local_service
 echo "local service at $url"
 
 # mean brightness (0..1) of a region of a screenshot: file, x, y, width, height

@@ -2,6 +2,7 @@
 # Starts the real program under Xvfb with a window manager, checks that its window shows the
 # start page, closes it the way a user does and checks the exit code and the preference files.
 set -uo pipefail
+source "$(dirname "$0")/support/desktop.sh"
 PROGRAM="$1"
 WORK="$2"
 for tool in Xvfb openbox wmctrl xdotool import convert; do
@@ -17,16 +18,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
+start_desktop
 
 "$PROGRAM" >"$WORK/app.log" 2>&1 & app=$!
 

@@ -4,6 +4,7 @@
 # take the click on "删除"; the file goes, the start goes on to the main page with the default
 # score and the error keys are spent. Screenshots stay in the work folder.
 set -uo pipefail
+source "$(dirname "$0")/support/desktop.sh"
 PROGRAM="$1"
 WORK="$2"
 BUILD="$(dirname "$PROGRAM")"
@@ -21,21 +22,8 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
-coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
-  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
-pids+=("$SVC_PID")
-read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
-url="${line#listening on }"
+start_desktop
+start_local_service
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 dark_share() {

@@ -4,6 +4,7 @@
 #include "app/core/app_environment.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
+#include "app/core/registry.h"
 #include "app/core/time_utils.h"
 #include "tests/support/account_service_codes.h"
 #include "tests/support/account_test_rig.h"
@@ -488,14 +489,16 @@ void AccountLoginTest::syncAfterLoginRunsTheRegisteredStepsInOrder()
 {
     registerOnService(m_name, QStringLiteral("pw"));
     QStringList ran;
-    AfterLoginSync::addStep([&ran](QString loginName) -> QCoro::Task<> {
-        ran << QStringLiteral("books ") + loginName;
-        co_return;
-    });
-    AfterLoginSync::addStep([&ran](QString loginName) -> QCoro::Task<> {
-        ran << QStringLiteral("favorites ") + loginName;
-        co_return;
-    });
+    Registry::Serving<AfterLoginSync> sync(std::make_shared<AfterLoginSync>(std::vector<AfterLoginSync::Step>{
+        [&ran](QString loginName) -> QCoro::Task<> {
+            ran << QStringLiteral("books ") + loginName;
+            co_return;
+        },
+        [&ran](QString loginName) -> QCoro::Task<> {
+            ran << QStringLiteral("favorites ") + loginName;
+            co_return;
+        },
+    }));
     QCoro::waitFor(m_rig->controller()->login(m_name, QStringLiteral("pw")));
     QVERIFY(waitUntil([&ran]() { return ran.size() == 2; }));
     QCOMPARE(ran, QStringList({QStringLiteral("books ") + m_name, QStringLiteral("favorites ") + m_name}));

@@ -43,19 +43,20 @@ QStringList partFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
 }
 
-// What one download reported.
+// The progress one download reported.
 struct Report
 {
-    int done = 0;
-    QStringList errors;
     QList<QPair<qint64, qint64>> progress;
-    bool targetWasThereAtDone = false;
 };
+
+QString errorOf(const RequestResult<QString>& result)
+{
+    return result.error().value_or(RequestError{}).message;
+}
 
 DownloadOptions optionsFor(Report& report)
 {
     DownloadOptions options;
-    options.onError = [&report](const RequestError& error) { report.errors << error.message; };
     options.onProgress = [&report](qint64 received, qint64 total) {
         report.progress.append({received, total});
     };
@@ -135,17 +136,10 @@ void FileDownloadTest::downloadsWithProgressAndRename()
     auto options = optionsFor(report);
     // The catalogue's size, when it matches, lets the file through.
     options.expectedSize = kImageBytes;
-    const bool arrived = QCoro::waitFor(downloadFile(
-        imageUrl(), path,
-        [&]() {
-            ++report.done;
-            report.targetWasThereAtDone = readAll(path) == m_image;
-        },
-        options));
-    QVERIFY(arrived);
-    QCOMPARE(report.done, 1);
-    QVERIFY(report.targetWasThereAtDone);
-    QVERIFY(report.errors.isEmpty());
+    const auto arrived = QCoro::waitFor(downloadFile(imageUrl(), path, options));
+    QVERIFY2(arrived.success(), qPrintable(errorOf(arrived)));
+    QCOMPARE(arrived.data(), path);
+    QCOMPARE(readAll(path), m_image);
     QVERIFY(!report.progress.isEmpty());
     for (const auto& [received, total] : report.progress) {
         QCOMPARE(total, qint64(kImageBytes));
@@ -156,7 +150,7 @@ void FileDownloadTest::downloadsWithProgressAndRename()
 
     // The download queue keeps its files out of the cache list.
     options.keepInCacheList = false;
-    QVERIFY(QCoro::waitFor(downloadFile(imageUrl(), target(QStringLiteral("queue.jpg")), {}, options)));
+    QVERIFY(QCoro::waitFor(downloadFile(imageUrl(), target(QStringLiteral("queue.jpg")), options)).success());
     QCOMPARE(DownloadedFiles::list().size(), 1);
 }
 
@@ -168,7 +162,7 @@ void FileDownloadTest::speedIsRecordedForTheServingHost()
     const QDateTime start = QDateTime::currentDateTime();
     // The download reads the clock when it starts and when it is done: one second apart.
     Clock::setNowOverride([&]() { return calls++ == 0 ? start : start.addMSecs(1000); });
-    QVERIFY(QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg")), {})));
+    QVERIFY(QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg")))).success());
     Clock::setNowOverride({});
     const auto host = HostList::currentHostConfig()->downloadHosts.at(0);
     QCOMPARE(host->sampleCount, 1);
@@ -181,11 +175,9 @@ void FileDownloadTest::sameMillisecondRecordsNoSpeed()
     RestClient client;
     const QDateTime frozen = QDateTime::currentDateTime();
     Clock::setNowOverride([&frozen]() { return frozen; });
-    int done = 0;
-    QVERIFY(
-        QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg")), [&done]() { ++done; })));
+    const auto arrived = QCoro::waitFor(downloadFile(client, url, target(QStringLiteral("a.jpg"))));
     Clock::setNowOverride({});
-    QCOMPARE(done, 1);
+    QVERIFY(arrived.success());
     QCOMPARE(HostList::currentHostConfig()->downloadHosts.at(0)->sampleCount, 0);
 }
 
@@ -234,12 +226,10 @@ void FileDownloadTest::failedTransferLeavesTheOldFile()
     Report report;
     DownloadOptions options = optionsFor(report);
     options.expectedSize = catalogueSize;
-    const bool arrived = QCoro::waitFor(downloadFile(
-        url, path, [&report]() { ++report.done; }, options));
-    QVERIFY(!arrived);
-    QCOMPARE(report.done, 0);
-    QCOMPARE(report.errors.size(), 1);
-    QVERIFY(!report.errors.first().isEmpty());
+    const auto arrived = QCoro::waitFor(downloadFile(url, path, options));
+    QVERIFY(!arrived.success());
+    QVERIFY(!errorOf(arrived).isEmpty());
+    QVERIFY(arrived.data().isEmpty());
     QCOMPARE(readAll(path), QByteArray("old image"));
     QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
     QVERIFY(DownloadedFiles::list().isEmpty());
@@ -257,11 +247,9 @@ void FileDownloadTest::replyWithoutLengthIsRefusedOnce()
     QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("nolength")));
     const QString path = target(QStringLiteral("nolength.jpg"));
     Report report;
-    const bool arrived = QCoro::waitFor(downloadFile(
-        imageUrl(), path, [&report]() { ++report.done; }, optionsFor(report)));
-    QVERIFY(!arrived);
-    QCOMPARE(report.errors, QStringList{QStringLiteral("无法获取文件大小，下载失败!")});
-    QCOMPARE(report.done, 0);
+    const auto arrived = QCoro::waitFor(downloadFile(imageUrl(), path, optionsFor(report)));
+    QVERIFY(!arrived.success());
+    QCOMPARE(errorOf(arrived), QStringLiteral("无法获取文件大小，下载失败!"));
     QVERIFY(!QFile::exists(path));
     QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
     QCOMPARE(HostList::currentHostConfig()->downloadHosts.at(0)->sampleCount, 0);
@@ -272,12 +260,10 @@ void FileDownloadTest::twoDownloadsOfOneTarget()
     // The download queue and the player may fetch the same file at once.
     QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:150@1")));
     const QString path = target(QStringLiteral("shared.jpg"));
-    int done = 0;
-    auto first = downloadFile(imageUrl(), path, [&done]() { ++done; });
-    auto second = downloadFile(imageUrl(), path, [&done]() { ++done; });
-    QVERIFY(QCoro::waitFor(std::move(second)));
-    QVERIFY(QCoro::waitFor(std::move(first)));
-    QCOMPARE(done, 2);
+    auto first = downloadFile(imageUrl(), path);
+    auto second = downloadFile(imageUrl(), path);
+    QVERIFY(QCoro::waitFor(std::move(second)).success());
+    QVERIFY(QCoro::waitFor(std::move(first)).success());
     QCOMPARE(readAll(path), m_image);
     QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
 }
@@ -290,14 +276,14 @@ void FileDownloadTest::cancelRemovesThePartialFile()
     Report report;
     auto options = optionsFor(report);
     options.cancelToken = &token;
-    auto task = downloadFile(
-        imageUrl(), path, [&report]() { ++report.done; }, options);
+    auto task = downloadFile(imageUrl(), path, options);
     QTimer::singleShot(100, &token, &DownloadCancelToken::cancel);
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(!QCoro::waitFor(std::move(task)));
+    const auto arrived = QCoro::waitFor(std::move(task));
     QVERIFY(elapsed.elapsed() < 2500);
-    QCOMPARE(report.done, 0);
+    QVERIFY(!arrived.success());
+    QCOMPARE(errorOf(arrived), kDownloadCancelledMessage);
     QVERIFY(!QFile::exists(path));
     QVERIFY(partFiles(m_env->documentsDir()).isEmpty());
 }
@@ -309,7 +295,7 @@ void FileDownloadTest::peerDownloadCarriesNoSignature()
     peer.setRawReply("GET", QStringLiteral("/files/a.txt"),
                      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello");
     const QString path = target(QStringLiteral("peer/a.txt"));
-    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/files/a.txt"), path, {})));
+    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/files/a.txt"), path)).success());
     QCOMPARE(readAll(path), QByteArray("hello"));
     QCOMPARE(peer.requests.size(), 1);
     QVERIFY(!peer.requests.at(0).hasHeader("token"));

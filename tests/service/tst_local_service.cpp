@@ -186,12 +186,14 @@ void LocalServiceTest::servesTheSampleCatalogueAndItsFiles()
     setPref(QString::fromLatin1(PrefKeys::OnlineConfigPrefix) + OnlineConfigKeys::DefaultDownloadHosts,
             prefText(encryptConfigValue(service.baseUrl())));
     HostList::loadDownloadHosts();
-    QVERIFY(QCoro::waitFor(downloadFile(DownloadUrls::songDownloadUrl(51003, 2), songPath, {})));
+    QVERIFY(QCoro::waitFor(downloadFile(DownloadUrls::songDownloadUrl(51003, 2), songPath)).success());
     QCOMPARE(QFileInfo(songPath).size(), 777);
     QVERIFY(QCoro::waitFor(
-        downloadFile(DownloadUrls::scoreImageUrl(1003, true), songPath + QStringLiteral(".jpg"), {})));
-    QVERIFY(!QCoro::waitFor(
-        downloadFile(DownloadUrls::scoreImageUrl(1001, true), songPath + QStringLiteral("x"), {})));
+                downloadFile(DownloadUrls::scoreImageUrl(1003, true), songPath + QStringLiteral(".jpg")))
+                .success());
+    QVERIFY(
+        !QCoro::waitFor(downloadFile(DownloadUrls::scoreImageUrl(1001, true), songPath + QStringLiteral("x")))
+             .success());
 }
 
 void LocalServiceTest::stateOutlivesARestart()

@@ -148,7 +148,8 @@ void HomeControllerTest::backSequence()
     QObject panels;
     auto* home = makeHome(&panels);
     int cleanups = 0;
-    CloseCleanup::addStep([&cleanups]() { ++cleanups; });
+    Registry::Serving<CloseCleanup> cleanup(
+        std::make_shared<CloseCleanup>(std::vector<CloseCleanup::Step>{[&cleanups]() { ++cleanups; }}));
     bool zoomed = true;
     const int handler = home->addBackHandler([&zoomed]() {
         const bool handled = zoomed;
@@ -239,7 +240,8 @@ void HomeControllerTest::windowCloseCleansUpOnceAndDestroys()
     QObject panels;
     makeHome(&panels);
     int cleanups = 0;
-    CloseCleanup::addStep([&cleanups]() { ++cleanups; });
+    Registry::Serving<CloseCleanup> cleanup(
+        std::make_shared<CloseCleanup>(std::vector<CloseCleanup::Step>{[&cleanups]() { ++cleanups; }}));
     Q_EMIT platform.windowManager->closeRequested();
     Q_EMIT platform.windowManager->closeRequested();
     QCOMPARE(cleanups, 1);

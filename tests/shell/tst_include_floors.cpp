@@ -1,8 +1,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 namespace {
 const QStringList kFloorNames = {"core and platform", "records", "service", "library",
@@ -46,6 +50,67 @@ QString floorBreach(const QString& includer, const QString& included)
         return QStringLiteral("%1 includes %2 from above").arg(kFloorNames[from], kFloorNames[to]);
     return {};
 }
+
+// The app/ file an include line names, or an empty text.
+QString appIncludeOf(const QString& line)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"(app/[^\"]+)\""));
+    return include.match(line).captured(1);
+}
+
+// A file and its header are one unit: "app/viewer/score_paging".
+QString unitOf(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+}
+
+// The groups of units that reach one another through their includes, each sorted, in order.
+QList<QStringList> includeLoops(const QHash<QString, QSet<QString>>& uses)
+{
+    // Tarjan's strongly connected components; a group of one is no loop.
+    QHash<QString, int> index;
+    QHash<QString, int> low;
+    QStringList stack;
+    QSet<QString> onStack;
+    QList<QStringList> loops;
+    std::function<void(const QString&)> visit = [&](const QString& unit) {
+        index[unit] = low[unit] = int(index.size());
+        stack << unit;
+        onStack << unit;
+        for (const QString& used : uses.value(unit)) {
+            if (used == unit)
+                continue;
+            if (!index.contains(used)) {
+                visit(used);
+                low[unit] = std::min(low[unit], low[used]);
+            } else if (onStack.contains(used)) {
+                low[unit] = std::min(low[unit], index[used]);
+            }
+        }
+        if (low[unit] != index[unit])
+            return;
+        QStringList group;
+        QString member;
+        do {
+            member = stack.takeLast();
+            onStack.remove(member);
+            group << member;
+        } while (member != unit);
+        if (group.size() > 1) {
+            group.sort();
+            loops << group;
+        }
+    };
+    QStringList units = uses.keys();
+    units.sort();
+    for (const QString& unit : units) {
+        if (!index.contains(unit))
+            visit(unit);
+    }
+    std::sort(loops.begin(), loops.end());
+    return loops;
+}
 } // namespace
 
 class IncludeFloorsTest : public QObject
@@ -55,6 +120,9 @@ private Q_SLOTS:
     void judgesAnInclude_data();
     void judgesAnInclude();
     void appIncludesRunOnlyDownward();
+    void findsIncludeLoops_data();
+    void findsIncludeLoops();
+    void appFilesUseEachOtherInNoLoop();
 };
 
 void IncludeFloorsTest::judgesAnInclude_data()
@@ -97,7 +165,6 @@ void IncludeFloorsTest::judgesAnInclude()
 void IncludeFloorsTest::appIncludesRunOnlyDownward()
 {
     const QDir source(QStringLiteral(VELMORA_SOURCE_DIR));
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"(app/[^\"]+)\""));
     QStringList breaches;
     int includesRead = 0;
     QDirIterator it(source.filePath("app"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -110,17 +177,68 @@ void IncludeFloorsTest::appIncludesRunOnlyDownward()
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
             ++lineNumber;
-            const auto match = include.match(line);
-            if (!match.hasMatch())
+            const QString included = appIncludeOf(line);
+            if (included.isEmpty())
                 continue;
             ++includesRead;
-            const QString breach = floorBreach(relative, match.captured(1));
+            const QString breach = floorBreach(relative, included);
             if (!breach.isEmpty())
                 breaches << QStringLiteral("%1:%2: %3 (%4)").arg(relative).arg(lineNumber).arg(line, breach);
         }
     }
     QVERIFY2(includesRead > 0, "no include of app/ was read");
     QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QLatin1Char('\n'))));
+}
+
+void IncludeFloorsTest::findsIncludeLoops_data()
+{
+    // Uses as "a>b"; loops as their sorted members joined by spaces.
+    QTest::addColumn<QStringList>("uses");
+    QTest::addColumn<QStringList>("loops");
+    QTest::newRow("two files") << QStringList{"a>b", "b>a"} << QStringList{"a b"};
+    QTest::newRow("three files round") << QStringList{"c>a", "a>b", "b>c", "d>a"} << QStringList{"a b c"};
+    QTest::newRow("two loops") << QStringList{"a>b", "b>a", "c>d", "d>c", "b>c"} << QStringList{"a b", "c d"};
+    QTest::newRow("a chain") << QStringList{"a>b", "b>c"} << QStringList{};
+    QTest::newRow("a diamond") << QStringList{"a>b", "a>c", "b>d", "c>d"} << QStringList{};
+    QTest::newRow("own header") << QStringList{"a>a", "a>b"} << QStringList{};
+}
+
+void IncludeFloorsTest::findsIncludeLoops()
+{
+    QFETCH(QStringList, uses);
+    QFETCH(QStringList, loops);
+    QHash<QString, QSet<QString>> graph;
+    for (const QString& use : uses) {
+        graph[use.section(QLatin1Char('>'), 0, 0)] << use.section(QLatin1Char('>'), 1);
+        graph[use.section(QLatin1Char('>'), 1)];
+    }
+    QStringList found;
+    for (const QStringList& loop : includeLoops(graph))
+        found << loop.join(QLatin1Char(' '));
+    QCOMPARE(found, loops);
+}
+
+void IncludeFloorsTest::appFilesUseEachOtherInNoLoop()
+{
+    const QDir source(QStringLiteral(VELMORA_SOURCE_DIR));
+    QHash<QString, QSet<QString>> uses;
+    QDirIterator it(source.filePath("app"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = source.relativeFilePath(it.next());
+        QFile file(source.filePath(relative));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(relative));
+        QSet<QString>& used = uses[unitOf(relative)];
+        while (!file.atEnd()) {
+            const QString included = appIncludeOf(QString::fromUtf8(file.readLine()).trimmed());
+            if (!included.isEmpty())
+                used << unitOf(included);
+        }
+    }
+    QVERIFY2(uses.size() > 100, "too few files of app/ were read");
+    QStringList loops;
+    for (const QStringList& loop : includeLoops(uses))
+        loops << loop.join(QStringLiteral(" <-> "));
+    QVERIFY2(loops.isEmpty(), qPrintable(loops.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(IncludeFloorsTest)

@@ -122,14 +122,14 @@ void StartSequenceTest::closeStepRemovesCachedDownloads()
     server.setRawReply("GET", QStringLiteral("/a.png"), "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
     const QString cached = env.cacheDir() + QStringLiteral("/cachedImages/a.png");
     const QString queued = env.documentsDir() + QStringLiteral("/book/a.png");
-    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), cached, {})));
+    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), cached)).success());
     DownloadOptions queue;
     queue.keepInCacheList = false;
-    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), queued, {}, queue)));
+    QVERIFY(QCoro::waitFor(downloadFile(url + QStringLiteral("/a.png"), queued, queue)).success());
 
     PrefKeys::ClearCache.set(clearCache);
-    StartSequence::addCloseSteps();
-    CloseCleanup::run();
+    Registry::Serving<CloseCleanup> cleanup(StartSequence::closeCleanup());
+    runCloseCleanup();
     QCOMPARE(QFile::exists(cached), !clearCache);
     QVERIFY(QFile::exists(queued));
 }

@@ -1,3 +1,4 @@
+#include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/core/time_utils.h"
 #include "tests/support/test_environment.h"

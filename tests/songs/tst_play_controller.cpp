@@ -68,6 +68,8 @@ private Q_SLOTS:
 
 private:
     MusicPtr item(qint64 id, bool storedFile, bool derivedFile);
+    // Songs download from the test's server listening on the port; false when it does not listen.
+    bool downloadSongsFrom(quint16 port);
     FakeAudioBackend* backend() { return m_rig->backend(); }
     QString root() const { return dataRootPath(); }
 
@@ -141,6 +143,18 @@ MusicPtr PlayControllerTest::item(qint64 id, bool storedFile, bool derivedFile)
     if (derivedFile)
         writeFile(songAudioPathFor(id, root()));
     return makeMusicItem(music);
+}
+
+bool PlayControllerTest::downloadSongsFrom(quint16 port)
+{
+    PlayController::Lookups lookups;
+    lookups.songDownloadUrl = [port](qint64 id) {
+        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2&timestamp=1&code=abcd")
+            .arg(port)
+            .arg(id);
+    };
+    m_controller->setLookups(lookups);
+    return port != 0;
 }
 
 void PlayControllerTest::playOrder_data()
@@ -320,15 +334,7 @@ void PlayControllerTest::missingFileOnlineDownloadsThenPlays()
         asked << request.url().query();
         return QHttpServerResponse("audio/mpeg", QByteArray(2048, 'x'));
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    QVERIFY(port != 0);
-    PlayController::Lookups lookups;
-    lookups.songDownloadUrl = [port](qint64 id) {
-        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2&timestamp=1&code=abcd")
-            .arg(port)
-            .arg(id);
-    };
-    m_controller->setLookups(lookups);
+    QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
     auto music = item(1234, false, false);
     m_controller->replacePlayList({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
@@ -381,15 +387,7 @@ void PlayControllerTest::downloadedSongOfTheWrongSize()
         ++asked;
         return QHttpServerResponse(replyType, QByteArray(2048, 'x'));
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    QVERIFY(port != 0);
-    PlayController::Lookups lookups;
-    lookups.songDownloadUrl = [port](qint64 id) {
-        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2&timestamp=1&code=abcd")
-            .arg(port)
-            .arg(id);
-    };
-    m_controller->setLookups(lookups);
+    QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
     auto music = item(1234, false, stored);
     music->size = catalogueSize;
     const QString target = songAudioPathFor(1234, root());
@@ -413,12 +411,7 @@ void PlayControllerTest::failedDownloadOfAnAbandonedItemLeavesTheBar()
     QHttpServer server;
     server.route("/download/music",
                  []() { return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound); });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    PlayController::Lookups lookups;
-    lookups.songDownloadUrl = [port](qint64 id) {
-        return QStringLiteral("http://127.0.0.1:%1/download/music?id=%2").arg(port).arg(id);
-    };
-    m_controller->setLookups(lookups);
+    QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
     auto missing = item(77, false, false);
     auto local = item(78, true, false);
     QCoro::waitFor(m_controller->playSong(missing, PlaySource::main));

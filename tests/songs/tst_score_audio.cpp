@@ -40,7 +40,7 @@ private Q_SLOTS:
 
 private:
     SongPtr entry(qint64 id, qint64 gId, qint64 bId);
-    ScoreAudio::Screen screen();
+    ScoreAudio::ScreenPtr screen();
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<PlayerRig> m_rig;
@@ -102,17 +102,27 @@ SongPtr ScoreAudioTest::entry(qint64 id, qint64 gId, qint64 bId)
     return song;
 }
 
-ScoreAudio::Screen ScoreAudioTest::screen()
+ScoreAudio::ScreenPtr ScoreAudioTest::screen()
 {
-    ScoreAudio::Screen s;
-    s.songMode = [this]() { return m_songMode; };
-    s.toggleSongMode = [this]() { m_songMode = !m_songMode; };
-    s.book = m_book;
-    s.showSameNameSongs = [this](SongPtr e) -> QCoro::Task<bool> {
-        m_sameNameAsked << e;
-        co_return m_sameNameShows;
+    // The test's own mode, book and same-name answer.
+    class TestScreen : public ScoreAudio::Screen
+    {
+    public:
+        explicit TestScreen(ScoreAudioTest* test) : m_test(test) {}
+        bool songMode() const override { return m_test->m_songMode; }
+        void toggleSongMode() override { m_test->m_songMode = !m_test->m_songMode; }
+        SongBookPtr book() const override { return m_test->m_book; }
+        QObject* context() const override { return nullptr; }
+        QCoro::Task<bool> showSameNameSongs(SongPtr entry) override
+        {
+            m_test->m_sameNameAsked << entry;
+            co_return m_test->m_sameNameShows;
+        }
+
+    private:
+        ScoreAudioTest* m_test;
     };
-    return s;
+    return std::make_shared<TestScreen>(this);
 }
 
 void ScoreAudioTest::playByModeAndAudio_data()

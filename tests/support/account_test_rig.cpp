@@ -2,7 +2,6 @@
 
 #include "app/platform/plugin_registrar.h"
 #include "app/service/account_panel_opener.h"
-#include "app/service/after_login_sync.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
@@ -26,7 +25,6 @@ AccountTestRig::AccountTestRig(const QString& apiUrl, CredentialStore* store)
     : env(std::make_unique<TestEnvironment>()), m_apiUrl(apiUrl)
 {
     m_serviceState.emplace();
-    AfterLoginSync::resetForTests();
     env->loadPrefs();
     PrefKeys::TestApiHost.set(apiUrl);
     platform.registrar.provide<CredentialStore>(store ? store : &keyring);
@@ -38,7 +36,6 @@ AccountTestRig::~AccountTestRig()
 {
     if (m_controller)
         QCoro::waitFor(m_controller->storedLogin().settled());
-    AfterLoginSync::resetForTests();
     env.reset();
     PluginRegistrar::setMainRegistrar(nullptr);
 }

@@ -1,6 +1,5 @@
 #include "tests/support/test_environment.h"
 
-#include "app/shell/close_cleanup.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
@@ -19,7 +18,6 @@ TestEnvironment::TestEnvironment()
     Registry::clear();
     EventBus::instance().reset();
     Preferences::instance().reset();
-    CloseCleanup::resetForTests();
     Clock::setNowOverride({});
     QDir().mkpath(supportDir());
     QDir().mkpath(documentsDir());

@@ -23,18 +23,27 @@ PlayController* player()
     return Registry::find<PlayController>();
 }
 
-ScoreAudio::Screen screenOf(ScoreController* score)
+// The score screen as the audio of its score sees it, with the book of the shown score as it
+// was when playback was asked for.
+class ScoreControllerScreen : public ScoreAudio::Screen
 {
-    QPointer<ScoreController> guard(score);
-    ScoreAudio::Screen screen;
-    screen.songMode = [guard]() { return !guard || guard->songMode(); };
-    screen.toggleSongMode = [guard]() {
-        if (guard)
-            guard->toggleSongMode();
-    };
-    screen.book = score->currentScoreBook();
-    screen.context = score->pageContext();
-    screen.showSameNameSongs = [guard](SongPtr entry) -> QCoro::Task<bool> {
+public:
+    ScoreControllerScreen(ScoreController* score, SongBookPtr book)
+        : m_score(score), m_book(std::move(book)), m_context(score->pageContext())
+    {
+    }
+
+    bool songMode() const override { return !m_score || m_score->songMode(); }
+    void toggleSongMode() override
+    {
+        if (m_score)
+            m_score->toggleSongMode();
+    }
+    SongBookPtr book() const override { return m_book; }
+    QObject* context() const override { return m_context; }
+    QCoro::Task<bool> showSameNameSongs(SongPtr entry) override
+    {
+        QPointer<ScoreController> guard = m_score;
         const QList<SongPtr> entries = co_await SameNamePanelController::sameNameScores(entry);
         if (!guard)
             co_return false;
@@ -44,8 +53,17 @@ ScoreAudio::Screen screenOf(ScoreController* score)
         };
         co_return SameNameSongsSheet::open(player(), entry, entries, onSelect,
                                            qobject_cast<QWidget*>(guard->pageContext())) != nullptr;
-    };
-    return screen;
+    }
+
+private:
+    QPointer<ScoreController> m_score;
+    SongBookPtr m_book;
+    QObject* m_context;
+};
+
+ScoreAudio::ScreenPtr screenOf(ScoreController* score, SongBookPtr book)
+{
+    return std::make_shared<ScoreControllerScreen>(score, std::move(book));
 }
 
 class WindowHideWatch : public QObject
@@ -86,8 +104,8 @@ QCoro::Task<> ScorePlayerHookup::togglePlayCurrentScore(ScoreController* score)
         controller->pausePlayback();
         co_return;
     }
-    const bool playing =
-        co_await ScoreAudio::playScoreAudio(controller, screenOf(score), score->displayedScore());
+    const bool playing = co_await ScoreAudio::playScoreAudio(
+        controller, screenOf(score, score->currentScoreBook()), score->displayedScore());
     if (guard && playing && PrefKeys::ShowPlay.get())
         openPlayerView(controller, qobject_cast<QWidget*>(guard->pageContext()));
 }
@@ -106,11 +124,11 @@ void PlayerScorePlayback::stopAndResetPlayer()
         controller->stopAndResetPlayer();
 }
 
-void PlayerScorePlayback::playScoreAudio(const SongPtr& entry)
+void PlayerScorePlayback::playScoreAudio(const SongPtr& entry, const SongBookPtr& book)
 {
     auto* score = Registry::find<ScoreController>();
     if (score && player())
-        ScoreAudio::playScoreAudio(player(), screenOf(score), entry);
+        ScoreAudio::playScoreAudio(player(), screenOf(score, book), entry);
 }
 
 void PlayerScorePlayback::togglePlayCurrentScore()

@@ -31,7 +31,7 @@ class PlayerScorePlayback : public ScorePlayback
 public:
     bool mainPlayerPlaysOtherScore(qint64 scoreId) const override;
     void stopAndResetPlayer() override;
-    void playScoreAudio(const SongPtr& score) override;
+    void playScoreAudio(const SongPtr& score, const SongBookPtr& book) override;
     void togglePlayCurrentScore() override;
     void playPrevious() override;
     void playNext() override;
