@@ -9,7 +9,6 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/initial_bindings.h"
 #include "app/shell/ui/panel_openers.h"
-#include "app/shell/ui/root_view.h"
 #include "app/shell/ui/snack_bar.h"
 #include "app/widgets/text_styles.h"
 
@@ -56,8 +55,6 @@ QWidget* asWidget(QObject* object)
 MainPage::MainPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainPage"));
-    if (auto* root = RootView::instance())
-        root->markMainPageBuilt();
     m_home = Registry::putInstance<HomeController>(new HomeController());
     // The theme in force can be read from now on; controllers made before correct their colour.
     postAppEvent(AppNoticeEvent{AppNotice::contextOk});

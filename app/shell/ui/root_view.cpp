@@ -73,6 +73,8 @@ void RootView::setPage(QWidget* page)
 {
     if (m_page == page)
         return;
+    if (qobject_cast<MainPage*>(page))
+        m_mainPageBuilt = true;
     QWidget* old = m_page;
     m_page = page;
     m_stack->addWidget(page);
@@ -115,7 +117,9 @@ void RootView::buildPreparedMainPage()
     if (m_preparedMain || qobject_cast<MainPage*>(m_page))
         return;
     // Shown beneath the start page with its painting held back: the main page lays out and
-    // decodes its score, and nothing of it is drawn before the hand-over.
+    // decodes its score, and nothing of it is drawn before the hand-over. Its controllers are
+    // made in the theme in force from here on.
+    m_mainPageBuilt = true;
     auto* main = new MainPage(this);
     m_preparedMain = main;
     main->setUpdatesEnabled(false);
@@ -129,6 +133,7 @@ void RootView::showMainPage()
 {
     if (qobject_cast<MainPage*>(m_page))
         return;
+    m_mainPageBuilt = true;
     QWidget* main = m_preparedMain ? m_preparedMain.data() : new MainPage(this);
     m_preparedMain = nullptr;
     setPage(main);
@@ -140,11 +145,6 @@ void RootView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_preparedMain)
         m_preparedMain->setGeometry(rect());
-}
-
-void RootView::markMainPageBuilt()
-{
-    m_mainPageBuilt = true;
 }
 
 void RootView::followSystemScheme()

@@ -25,8 +25,6 @@ public:
     void showMainPage();
     QWidget* page() const { return m_page; }
     bool darkInForce() const { return m_darkInForce; }
-    // The main page exists: from now on the theme in force decides the bar colour.
-    void markMainPageBuilt();
     // Builds the themes again from the colour preferences and applies the one in force.
     void applyTheme();
 
