@@ -117,6 +117,8 @@ void WakeLockTest::cleanupTestCase()
         m_saverThread.quit();
         m_saverThread.wait();
     }
+    m_bus.terminate();
+    m_bus.waitForFinished(5000);
 }
 
 void WakeLockTest::inhibitsWithoutWaitingForTheDesktop_data()
