@@ -139,7 +139,7 @@ void BM_IdentityLookupAccess(benchmark::State& state)
     qint64 found = 0;
     for (auto _ : state) {
         const auto result = QCoro::waitFor(queryDatabase(path, kIdentitySql, randomIdentity(random)));
-        found += result ? result->rows.size() : 0;
+        found += result.rows.size();
     }
     state.counters["rows"] =
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);

@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libzip-dev libsqlite3-dev libqrencode-dev libssl-dev
+  libgstreamer1.0-dev
   libbenchmark-dev
   # the icon renders and the desktop entry's check
   librsvg2-bin icoutils desktop-file-utils libglib2.0-bin

@@ -29,9 +29,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <nlohmann/json.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int velmora_module_main(HostContext* context, int argc, const char* const* argv)
 {
@@ -118,6 +123,16 @@ int ModuleEntry::projectionEntry(HostContext* context, const QStringList& argume
 }
 
 namespace {
+// The start's passing allocations (the databases' unpacking, the start page, the first decode on
+// worker threads) leave free pages in the heaps of several threads, which glibc keeps unless
+// asked. Two seconds after the main page shows, its first score has been painted.
+void releaseStartMemoryLater()
+{
+#ifdef __GLIBC__
+    QTimer::singleShot(2000, []() { QThreadPool::globalInstance()->start([]() { malloc_trim(0); }); });
+#endif
+}
+
 void showAndFocusWindow(WindowManager* wm)
 {
     if (wm->isMinimized())
@@ -222,6 +237,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     const StartSequence::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef)
             rootRef->showMainPage();
+        releaseStartMemoryLater();
     };
     // The lazy controllers first: the start sequence may reach its end (and the automatic
     // log-in) before registering the app service returns.

@@ -7,6 +7,30 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <gst/gst.h>
+
+namespace {
+// Qt's GStreamer backend watches every device provider when its first player is made; the
+// video ones (cameras, capture cards, Vulkan) load their drivers, the software renderer among
+// them, for devices a song book never uses. Below the lowest rank a provider is left out of
+// every device monitor, while its elements stay usable.
+void hideVideoDeviceProviders()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    gst_init(nullptr, nullptr);
+    GList* providers = gst_device_provider_factory_list_get_device_providers(GST_RANK_NONE);
+    for (GList* item = providers; item; item = item->next) {
+        auto* factory = GST_DEVICE_PROVIDER_FACTORY(item->data);
+        if (!gst_device_provider_factory_has_classes(factory, "Audio"))
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+    }
+    gst_plugin_feature_list_free(providers);
+}
+} // namespace
+
 QtAudioBackend::QtAudioBackend(QObject* parent) : AudioBackend(parent) {}
 
 void QtAudioBackend::ensurePlayer()
@@ -14,6 +38,7 @@ void QtAudioBackend::ensurePlayer()
     if (m_player)
         return;
     // Made at the first play: the media backend and its device probing cost start time and memory.
+    hideVideoDeviceProviders();
     m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
@@ -170,4 +195,10 @@ void QtAudioBackend::onMediaStatusChanged()
     // A receiver may have started the next file already; then this end is over.
     if (generation == m_startGeneration)
         setState(State::completed);
+}
+
+// The media library's one entry: the deferred player resolves it by name at the first play.
+extern "C" Q_DECL_EXPORT AudioBackend* velmora_create_audio_backend(QObject* owner)
+{
+    return new QtAudioBackend(owner);
 }

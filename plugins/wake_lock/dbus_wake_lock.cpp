@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 namespace {
 QDBusMessage screenSaverCall(const QString& method)
@@ -12,10 +14,26 @@ QDBusMessage screenSaverCall(const QString& method)
                                           QStringLiteral("/org/freedesktop/ScreenSaver"),
                                           QStringLiteral("org.freedesktop.ScreenSaver"), method);
 }
+
+// Runs on a worker thread; 0 when no desktop answered.
+uint requestInhibition()
+{
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return 0;
+    QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
+    call << QStringLiteral("Velmora") << QStringLiteral("showing scores");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        return reply.arguments().constFirst().toUInt();
+    return 0;
+}
 } // namespace
 
 DBusWakeLock::~DBusWakeLock()
 {
+    // An answer still on its way is dropped with its watcher; the desktop lifts an inhibition
+    // when its owner's bus connection closes.
     disable();
 }
 
@@ -24,14 +42,25 @@ void DBusWakeLock::enable()
     if (m_enabled)
         return;
     m_enabled = true;
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    // Off and on again while the first request is out: its answer serves both.
+    if (m_requesting || m_cookie != 0)
         return;
-    QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
-    call << QStringLiteral("Velmora") << QStringLiteral("showing scores");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_cookie = reply.arguments().constFirst().toUInt();
+    m_requesting = true;
+    auto* watcher = new QFutureWatcher<uint>(this);
+    connect(watcher, &QFutureWatcher<uint>::finished, this, [this, watcher]() {
+        watcher->deleteLater();
+        onInhibited(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(requestInhibition));
+}
+
+void DBusWakeLock::onInhibited(uint cookie)
+{
+    m_requesting = false;
+    m_cookie = cookie;
+    // Turned off while the desktop was answering: the inhibition it granted is given back now.
+    if (!m_enabled)
+        release();
 }
 
 void DBusWakeLock::disable()
@@ -39,6 +68,12 @@ void DBusWakeLock::disable()
     if (!m_enabled)
         return;
     m_enabled = false;
+    if (!m_requesting)
+        release();
+}
+
+void DBusWakeLock::release()
+{
     if (m_cookie == 0)
         return;
     auto bus = QDBusConnection::sessionBus();

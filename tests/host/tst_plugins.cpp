@@ -2,6 +2,7 @@
 #include "app/shell/module_entry.h"
 #include "host/plugin_registration.h"
 #include "plugins/audio_player/qt_audio_backend.h"
+#include "plugins/audio_player/qt_audio_player_factory.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
 #include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/multi_window/qt_multi_window.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void storedSizeLargerThanTheScreenIsLimited();
     void inAppHotKeyFiresOncePerPress();
     void audioPlayerWaitsForTheFirstPlay();
+    void audioPlayerLoadsTheMediaLibraryAtTheFirstPlay_data();
+    void audioPlayerLoadsTheMediaLibraryAtTheFirstPlay();
 };
 
 namespace {
@@ -260,6 +263,39 @@ void PluginsTest::audioPlayerWaitsForTheFirstPlay()
     QVERIFY(error.startsWith(QStringLiteral("PathNotFoundException")));
     QCOMPARE(backend.state(), AudioBackend::State::stopped);
     QVERIFY(backend.findChildren<QMediaPlayer*>().isEmpty());
+}
+
+void PluginsTest::audioPlayerLoadsTheMediaLibraryAtTheFirstPlay_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("loaded");
+    // Loaded, the player itself answers for the missing file.
+    QTest::newRow("media library beside the module")
+        << QStringLiteral(VELMORA_BINARY_DIR "/data") << QStringLiteral("PathNotFoundException") << true;
+    QTest::newRow("media library missing") << QStringLiteral("/nonexistent") << QStringLiteral("无法载入音频组件")
+                                           << false;
+}
+
+void PluginsTest::audioPlayerLoadsTheMediaLibraryAtTheFirstPlay()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, error);
+    QFETCH(bool, loaded);
+    QtAudioPlayerFactory factory(folder);
+    QObject owner;
+    AudioBackend* player = factory.createPlayer(&owner);
+    player->pause();
+    player->seek(1000);
+    player->stop();
+    QString failure;
+    QVERIFY(!player->resume(&failure));
+    QVERIFY(player->findChildren<AudioBackend*>().isEmpty());
+    QVERIFY(!player->play(QStringLiteral("/nonexistent/song.mp3"), &failure));
+    QVERIFY2(failure.startsWith(error), qPrintable(failure));
+    QCOMPARE(player->findChildren<AudioBackend*>().size(), loaded ? 1 : 0);
+    QCOMPARE(player->state(), AudioBackend::State::stopped);
+    QVERIFY(player->findChildren<QMediaPlayer*>().isEmpty());
 }
 
 #include "tst_plugins.moc"

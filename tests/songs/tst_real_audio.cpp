@@ -85,7 +85,7 @@ void RealAudioTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    m_factory = std::make_unique<QtAudioPlayerFactory>();
+    m_factory = std::make_unique<QtAudioPlayerFactory>(QStringLiteral(VELMORA_BINARY_DIR "/data"));
     m_rig = std::make_unique<PlayerRig>(PlayerRig::Start::yes, m_factory.get());
     m_controller = m_rig->controller();
     m_controller->setLookups(PlayerRig::offlineLookups());
