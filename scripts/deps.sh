@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libzip-dev libsqlite3-dev libqrencode-dev libssl-dev
   libbenchmark-dev
+  # the printed page read back in tests, its PDF checks and the share image's QR check
+  qt6-pdf-dev poppler-utils zbar-tools
   # the icon renders and the desktop entry's check
   librsvg2-bin icoutils desktop-file-utils libglib2.0-bin
   # run

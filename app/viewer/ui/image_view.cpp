@@ -81,6 +81,10 @@ ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent),
     m_scrollBar->setObjectName(QStringLiteral("scoreScrollBar"));
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scrollHook)
+            m_scrollHook(value, m_scrollBar->maximum());
+    });
     m_rescaleTimer = new QTimer(this);
     m_rescaleTimer->setSingleShot(true);
     m_rescaleTimer->setInterval(40);
@@ -256,6 +260,8 @@ void ImageView::applyDecoded(const Decoded& result, quint64)
     m_scaled.setDevicePixelRatio(devicePixelRatioF());
     updateScrollBar();
     m_paintPending = result.ok;
+    if (result.ok && result.read && m_displayHook)
+        m_displayHook(m_decodedPath);
     // A new score is drawn at once rather than at the window's next update tick.
     if (isVisible())
         repaint();
