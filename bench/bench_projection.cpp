@@ -60,7 +60,7 @@ public:
     {
         const auto json = QJsonDocument::fromJson(arguments.toUtf8()).object();
         app = std::make_unique<ProjectionWindowApp>(json.value("path").toString(), json.value("aspectRatio").toDouble());
-        app->registerProjectionHandler(&channel, {});
+        app->registerProjectionHandler(&m_channel, {});
         app->resize(kProjectionWidth, kProjectionHeight);
         app->show();
         return 1;
@@ -73,13 +73,13 @@ public:
     QList<qint64> windows() const override { return {1}; }
     void send(qint64, const QString& method, const QString& arguments) override
     {
-        QPointer<WindowChannel> target(&channel);
+        QPointer<WindowChannel> target(&m_channel);
         QMetaObject::invokeMethod(
-            &channel, [target, method, arguments]() { Q_EMIT target->messageReceived(0, method, arguments); },
+            &m_channel, [target, method, arguments]() { Q_EMIT target->messageReceived(0, method, arguments); },
             Qt::QueuedConnection);
     }
-    WindowChannel* channel(qint64) const override { return const_cast<WindowChannel*>(&channel); }
-    WindowChannel channel;
+    WindowChannel* channel(qint64) const override { return const_cast<WindowChannel*>(&m_channel); }
+    WindowChannel m_channel;
     std::unique_ptr<ProjectionWindowApp> app;
 };
 
