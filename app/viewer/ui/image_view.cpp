@@ -178,6 +178,9 @@ void ImageView::reload()
         return;
     }
     m_scrollBar->setValue(0);
+    // The projection windows start on the new file while this view decodes it.
+    if (m_displayHook)
+        m_displayHook(path);
     startDecode(true);
 }
 
@@ -228,7 +231,8 @@ void ImageView::startDecode(bool readFile)
     const qint64 pixels = readFile
                               ? QImageReader(path).size().width() * qint64(QImageReader(path).size().height())
                               : qint64(original.width()) * original.height();
-    if (pixels > 0 && pixels <= kInlinePixels) {
+    // While projecting the UI thread stays free, so the projection windows decode alongside.
+    if (pixels > 0 && pixels <= kInlinePixels && !m_displayHook) {
         const Decoded result = work();
         m_decodedPath = path;
         m_decodedRevision = revision;
@@ -260,8 +264,6 @@ void ImageView::applyDecoded(const Decoded& result, quint64)
     m_scaled.setDevicePixelRatio(devicePixelRatioF());
     updateScrollBar();
     m_paintPending = result.ok;
-    if (result.ok && result.read && m_displayHook)
-        m_displayHook(m_decodedPath);
     // A new score is drawn at once rather than at the window's next update tick.
     if (isVisible())
         repaint();

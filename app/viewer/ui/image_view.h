@@ -37,7 +37,7 @@ public:
     int maxScrollOffset() const;
     void setScrollOffset(int offset);
     void animateScrollTo(double offset, int durationMs);
-    // Told every scroll position (offset, greatest offset) and every image file newly shown;
+    // Told every scroll position (offset, greatest offset) and every image file it starts to show;
     // only the projection layout sets them. An empty function clears a hook.
     void setScrollHook(std::function<void(double offset, double total)> hook) { m_scrollHook = std::move(hook); }
     void setDisplayHook(std::function<void(const QString& path)> hook) { m_displayHook = std::move(hook); }

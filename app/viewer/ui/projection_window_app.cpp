@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegion>
 #include <QtConcurrent/QtConcurrentRun>
 #include <nlohmann/json.hpp>
 
@@ -30,15 +31,11 @@ QImage readFitted(const QString& path, int width)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0 && width > 0) {
-        // Scaled while decoding, so a large page costs one pass.
-        reader.setScaledSize(QSize(width, qMax(1, qRound(double(size.height()) * width / size.width()))));
-    }
     QImage image = reader.read();
     if (!image.isNull() && width > 0 && image.width() != width)
         image = image.scaledToWidth(width, Qt::SmoothTransformation);
-    return image;
+    // In the window's own pixel format, so a paint copies rather than converts.
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
 
@@ -46,10 +43,8 @@ ProjectionWindowApp::ProjectionWindowApp(const QString& path, double aspectRatio
     : QWidget(parent), m_ratio(std::isfinite(aspectRatio) && aspectRatio > 0.0 ? aspectRatio : 16.0 / 9.0)
 {
     setObjectName(QStringLiteral("ProjectionWindowApp"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    // The paint covers every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setProjectionImagePath(path);
 }
 
@@ -174,12 +169,19 @@ void ProjectionWindowApp::resizeEvent(QResizeEvent* event)
 void ProjectionWindowApp::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
     const QRect box = boxRect();
+    // Each pixel is painted once: black around the box, white where the image does not reach.
+    const QRegion outside = QRegion(rect()) - QRegion(box);
+    for (const QRect& part : outside)
+        painter.fillRect(part, Qt::black);
     painter.setClipRect(box);
-    painter.fillRect(box, Qt::white);
-    if (!m_scaled.isNull())
-        painter.drawImage(QPoint(box.left(), box.top() - m_offset), m_scaled);
+    QRect drawn;
+    if (!m_scaled.isNull()) {
+        drawn = QRect(QPoint(box.left(), box.top() - m_offset), m_scaled.size());
+        painter.drawImage(drawn.topLeft(), m_scaled);
+    }
+    for (const QRect& part : QRegion(box) - QRegion(drawn))
+        painter.fillRect(part, Qt::white);
     if (m_paintPending) {
         m_paintPending = false;
         Q_EMIT imagePainted();
