@@ -20,7 +20,7 @@ set(VELMORA_DEFAULT_DOWNLOAD_HOST "http://127.0.0.1:47820" CACHE STRING "Downloa
 set(VELMORA_CONFIG_FALLBACK_HOSTS
   "http://127.0.0.1:47821/api;http://127.0.0.1:47822/api;http://127.0.0.1:47823/api;http://127.0.0.1:47824/api;http://127.0.0.1:47825/api;http://127.0.0.1:47826/api;http://127.0.0.1:47827/api;http://127.0.0.1:47828/api;http://127.0.0.1:47829/api;http://127.0.0.1:47830/api;http://127.0.0.1:47831/api;http://127.0.0.1:47832/api;http://127.0.0.1:47833/api;http://127.0.0.1:47834/api;http://127.0.0.1:47835/api;http://127.0.0.1:47836/api;http://127.0.0.1:47837/api;http://127.0.0.1:47838/api;http://127.0.0.1:47839/api"
   CACHE STRING "The 19 fallback hosts of the online configuration fetch, joined by ';'")
-set(VELMORA_SHORTEN_URL "http://127.0.0.1:47820/s/" CACHE STRING "Link-shortening page of shared song links")
+set(VELMORA_SHORTEN_URL "http://127.0.0.1:47820/s" CACHE STRING "Link-shortening page of shared song links")
 set(VELMORA_HELP_URL "http://127.0.0.1:47820/help" CACHE STRING "Help pages")
 set(VELMORA_PAY_URL "http://127.0.0.1:47820/pay" CACHE STRING "Appreciation page")
 set(VELMORA_CONTACT_QQ "10000" CACHE STRING "Contact number on the QQ chat service")

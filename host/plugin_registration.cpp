@@ -9,6 +9,8 @@
 #include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "plugins/multi_window/qt_multi_window.h"
+#include "plugins/printing/qt_print_dialog.h"
+#include "plugins/screens/qt_screen_list.h"
 #include "plugins/url_launcher/desktop_url_launcher.h"
 #include "plugins/wake_lock/dbus_wake_lock.h"
 #include "plugins/window_manager/qt_window_manager.h"
@@ -25,9 +27,9 @@ QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar
     QtMultiWindow* multiWindow = registerMultiWindowPlugin(registrar, window); // 5
     registerFileDialogsPlugin(registrar, window);                              // 6
     registerHotKeysPlugin(registrar, window);                                  // 7
-    // 8. Printing (PDF output and the print dialog).
+    registerPrintingPlugin(registrar, window);                                 // 8
     // 9. Audio recorder.
-    // 10. Screens: the displays, the primary display, the cursor position.
+    registerScreensPlugin(registrar, window);                                  // 10
     // 11. None on Linux: the module links Debian's libsqlite3 and needs no library handed to it.
     registerUrlLauncherPlugin(registrar, window);   // 12
     registerWindowManagerPlugin(registrar, window); // 13

@@ -14,6 +14,10 @@
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/projection_controller.h"
+#include "app/viewer/score_print.h"
+#include "app/platform/multi_window.h"
+#include "app/platform/screen_list.h"
 
 #include <QCoreApplication>
 
@@ -47,7 +51,7 @@ public:
 } // namespace
 
 // Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
-// ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
+// ScoreSongsPanel, ScoreWordsPanel, ScoreSelections,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
@@ -66,6 +70,12 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
+    Registry::serve<ScoreProjection>(std::make_shared<ProjectionController>(
+        nullptr, platformService<MultiWindow>(), platformService<ScreenList>(), []() {
+            if (auto* windows = platformService<WindowManager>())
+                windows->focus();
+        }));
+    Registry::serve<ScorePrinting>(std::make_shared<ScorePrinter>());
 }
 
 void InitialBindings::serveMainPage(HomeController* home)

@@ -101,6 +101,14 @@ void ScoreController::onStart()
     }
 }
 
+void ScoreController::setProjectionState(double ratio)
+{
+    if (ratio == m_projectionState)
+        return;
+    m_projectionState = ratio;
+    Q_EMIT projectionStateChanged();
+}
+
 void ScoreController::onClosing()
 {
     if (auto* manager = platformService<WindowManager>())

@@ -143,6 +143,8 @@ public:
     int progressPercent() const { return m_progressPercent; }
     void setProgressPercent(int percent);
     double projectionState() const { return m_projectionState; }
+    bool isProjecting() const { return m_projectionState > 0.0; }
+    void setProjectionState(double ratio);
     int sameNameSelection() const { return m_sameNameSelection; }
     void setSameNameSelection(int index) { m_sameNameSelection = index; }
     // The score page's widget: toasts, sheets and menus open over it.
@@ -166,6 +168,7 @@ Q_SIGNALS:
     void zoomChanged();
     void moreMenuEntriesChanged();
     void scoreImageRefreshRequested(const SongPtr& score);
+    void projectionStateChanged();
 
 protected:
     void onStart() override;

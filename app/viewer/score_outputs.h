@@ -3,6 +3,7 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 
+#include <QString>
 #include <functional>
 
 // Where the score screen sends the shown score. Each is served by the room that brings it; an
@@ -14,6 +15,13 @@ public:
     virtual ~ScoreProjection() = default;
     virtual void startProjection() = 0;
     virtual void closeProjectionWindows() = 0;
+    // The projection layout's image view reports its scroll position and each shown file.
+    virtual void sendScroll(double offset, double total)
+    {
+        Q_UNUSED(offset);
+        Q_UNUSED(total);
+    }
+    virtual void sendDisplay(const QString& path) { Q_UNUSED(path); }
 };
 
 class ScorePrinting

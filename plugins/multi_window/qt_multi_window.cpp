@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 QtMultiWindow::QtMultiWindow(QObject* parent) : MultiWindow(parent) {}
 
@@ -50,10 +51,37 @@ QWidget* QtMultiWindow::windowOf(qint64 windowId) const
     return sub ? sub->window.data() : nullptr;
 }
 
+namespace {
+// The screen a frame means: the one it covers exactly (screens of their own may all stand at
+// 0,0 and differ only in size), else the one holding its centre.
+QScreen* screenForFrame(const QRect& frame)
+{
+    const auto screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (screen->geometry() == frame)
+            return screen;
+    }
+    for (QScreen* screen : screens) {
+        if (screen->geometry().contains(frame.center()))
+            return screen;
+    }
+    return nullptr;
+}
+} // namespace
+
 void QtMultiWindow::setFrame(qint64 windowId, const QRectF& frame)
 {
-    if (auto* w = windowOf(windowId))
-        w->setGeometry(frame.toRect());
+    auto* w = windowOf(windowId);
+    if (!w)
+        return;
+    const QRect rect = frame.toRect();
+    if (QScreen* screen = screenForFrame(rect)) {
+        // The native window must be made on that screen before it shows.
+        w->setScreen(screen);
+        if (w->windowHandle())
+            w->windowHandle()->setScreen(screen);
+    }
+    w->setGeometry(rect);
 }
 
 void QtMultiWindow::center(qint64 windowId)

@@ -87,6 +87,10 @@ ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent),
     m_scrollBar->setObjectName(QStringLiteral("scoreScrollBar"));
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scrollHook)
+            m_scrollHook(value, m_scrollBar->maximum());
+    });
     m_rescaleTimer = new QTimer(this);
     m_rescaleTimer->setSingleShot(true);
     m_rescaleTimer->setInterval(40);
@@ -180,6 +184,9 @@ void ImageView::reload()
         return;
     }
     m_scrollBar->setValue(0);
+    // The projection windows start on the new file while this view decodes it.
+    if (m_displayHook)
+        m_displayHook(path);
     startDecode(true);
 }
 
@@ -230,7 +237,8 @@ void ImageView::startDecode(bool readFile)
     const qint64 pixels = readFile
                               ? QImageReader(path).size().width() * qint64(QImageReader(path).size().height())
                               : qint64(original.width()) * original.height();
-    if (pixels > 0 && pixels <= kInlinePixels) {
+    // While projecting the UI thread stays free, so the projection windows decode alongside.
+    if (pixels > 0 && pixels <= kInlinePixels && !m_displayHook) {
         const Decoded result = work();
         m_decodedPath = path;
         m_decodedRevision = revision;

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QScrollBar;
 class QTimer;
@@ -36,6 +37,10 @@ public:
     int maxScrollOffset() const;
     void setScrollOffset(int offset);
     void animateScrollTo(double offset, int durationMs);
+    // Told every scroll position (offset, greatest offset) and every image file it starts to show;
+    // only the projection layout sets them. An empty function clears a hook.
+    void setScrollHook(std::function<void(double offset, double total)> hook) { m_scrollHook = std::move(hook); }
+    void setDisplayHook(std::function<void(const QString& path)> hook) { m_displayHook = std::move(hook); }
     // The decode of the current file has finished (or failed).
     bool isSettled() const { return m_settled; }
 
@@ -99,6 +104,8 @@ private:
     bool m_readInFlight = false;
     bool m_scaledFit = true;
     int m_spinnerAngle = 0;
+    std::function<void(double, double)> m_scrollHook;
+    std::function<void(const QString&)> m_displayHook;
 
     // The speed of the drag's end, in logical pixels per second, from the recent pointer moves.
     double endSpeed() const;

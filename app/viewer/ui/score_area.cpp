@@ -12,8 +12,12 @@
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_playback.h"
 #include "app/viewer/ui/image_view.h"
+#include "app/viewer/ui/projection_screen_chooser.h"
 #include "app/viewer/ui/score_toolbar.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/platform/screen_list.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -53,6 +57,8 @@ protected:
 private:
     QPointer<ScoreController> m_score;
 };
+constexpr int kProjectionBarHeight = 48;
+const QMargins kNormalPadding(0, 0, 0, 100);
 } // namespace
 
 ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent), m_score(score)
@@ -70,6 +76,33 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
     m_stopRecording->hide();
     m_progress = new ProgressBadge(score, this);
     m_progress->hide();
+    m_projectionBar = new QWidget(this);
+    m_projectionBar->setObjectName(QStringLiteral("projectionBar"));
+    m_projectionBar->setAttribute(Qt::WA_StyledBackground);
+    m_projectionBar->setStyleSheet(QStringLiteral("#projectionBar { background: rgba(255, 255, 255, 179); }"
+                                                  "QPushButton { border: none; padding: 8px 16px; }"));
+    auto* barLayout = new QHBoxLayout(m_projectionBar);
+    barLayout->setContentsMargins(8, 0, 8, 0);
+    auto* screensButton = new QPushButton(QStringLiteral("投影屏幕设置"), m_projectionBar);
+    screensButton->setObjectName(QStringLiteral("projectionScreens"));
+    screensButton->setFont(TextStyles::font(14));
+    auto* stopButton = new QPushButton(QStringLiteral("退出投屏"), m_projectionBar);
+    stopButton->setObjectName(QStringLiteral("stopProjection"));
+    stopButton->setFont(TextStyles::font(14));
+    stopButton->setStyleSheet(QStringLiteral("color: #F44336;"));
+    barLayout->addStretch(1);
+    barLayout->addWidget(screensButton);
+    barLayout->addWidget(stopButton);
+    barLayout->addStretch(1);
+    m_projectionBar->hide();
+    connect(screensButton, &QPushButton::clicked, this, [this]() {
+        if (auto* screens = platformService<ScreenList>())
+            ProjectionScreenChooser::show(screens->screens(), this);
+    });
+    connect(stopButton, &QPushButton::clicked, this, []() {
+        if (const auto projection = Registry::service<ScoreProjection>())
+            projection->closeProjectionWindows();
+    });
 
     if (m_score) {
         m_score->setScrollTarget(m_view->scrollTarget());
@@ -84,6 +117,7 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
         connect(m_score, &ScoreController::hintChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::moreMenuEntriesChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::displayedScoreChanged, this, &ScoreArea::placeOverlays);
+        connect(m_score, &ScoreController::projectionStateChanged, this, &ScoreArea::applyProjectionLayout);
         connect(m_stopRecording, &QPushButton::clicked, this, []() {
             if (const auto recording = Registry::service<ScoreRecording>())
                 recording->stopRecording();
@@ -120,16 +154,61 @@ bool ScoreArea::eventFilter(QObject* watched, QEvent* event)
 void ScoreArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_view->setGeometry(rect());
+    placeOverlays();
+}
+
+bool ScoreArea::projecting() const
+{
+    return m_score && m_score->isProjecting();
+}
+
+void ScoreArea::applyProjectionLayout()
+{
+    // Only the projection layout's view reports to the projection windows.
+    if (projecting()) {
+        m_view->setPadding(QMargins());
+        m_view->setScrollHook([](double offset, double total) {
+            if (const auto projection = Registry::service<ScoreProjection>())
+                projection->sendScroll(offset, total);
+        });
+        m_view->setDisplayHook([](const QString& path) {
+            if (const auto projection = Registry::service<ScoreProjection>())
+                projection->sendDisplay(path);
+        });
+    } else {
+        m_view->setScrollHook({});
+        m_view->setDisplayHook({});
+        m_view->setPadding(kNormalPadding);
+    }
     placeOverlays();
 }
 
 void ScoreArea::placeOverlays()
 {
-    if (!m_score)
+    if (!m_score) {
+        m_view->setGeometry(rect());
         return;
-    // From the bottom up: the toolbar 10 above the edge, the stop button above the toolbar.
+    }
     int bottom = height() - m_bottomLift;
+    if (projecting()) {
+        // A box of the projection windows' proportions, the bar right below it.
+        const double ratio = m_score->projectionState();
+        const int room = qMax(1, bottom - kProjectionBarHeight);
+        int boxWidth = width();
+        int boxHeight = qRound(boxWidth / ratio);
+        if (boxHeight > room) {
+            boxHeight = room;
+            boxWidth = qRound(boxHeight * ratio);
+        }
+        m_view->setGeometry((width() - boxWidth) / 2, 0, boxWidth, boxHeight);
+        m_projectionBar->setGeometry(0, boxHeight, width(), kProjectionBarHeight);
+        m_projectionBar->show();
+        m_projectionBar->raise();
+    } else {
+        m_view->setGeometry(rect());
+        m_projectionBar->hide();
+    }
+    // From the bottom up: the toolbar 10 above the edge, the stop button above the toolbar.
     if (m_playerBar) {
         m_playerBar->setGeometry(0, bottom - m_playerBar->height(), width(), m_playerBar->height());
         m_playerBar->raise();
@@ -152,7 +231,7 @@ void ScoreArea::placeOverlays()
 
 void ScoreArea::swipePaging(bool towardsLeft)
 {
-    if (!m_score || m_score->zoomScale() != 1.0)
+    if (!m_score || m_score->zoomScale() != 1.0 || projecting())
         return;
     if (towardsLeft)
         m_score->paging()->nextScore();
@@ -245,6 +324,8 @@ QStringList ScoreArea::contextMenuLabels() const
 
 void ScoreArea::showScoreContextMenu(const QPoint& position)
 {
+    if (projecting())
+        return;
     QMenu* menu = buildContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));

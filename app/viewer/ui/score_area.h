@@ -19,6 +19,7 @@ public:
 
     ImageView* imageView() const { return m_view; }
     ScoreToolbar* toolbar() const { return m_toolbar; }
+    QWidget* projectionBar() const { return m_projectionBar; }
     // The overlays stand this much higher (above a floating tab bar).
     void setBottomLift(int pixels);
     // The player's bar along the bottom; while it shows, the overlays stand above it.
@@ -35,12 +36,15 @@ protected:
 private:
     void placeOverlays();
     QMenu* buildContextMenu();
+    void applyProjectionLayout();
+    bool projecting() const;
 
     QPointer<ScoreController> m_score;
     ImageView* m_view = nullptr;
     ScoreToolbar* m_toolbar = nullptr;
     QPushButton* m_stopRecording = nullptr;
     QWidget* m_progress = nullptr;
+    QWidget* m_projectionBar = nullptr;
     QPointer<QWidget> m_playerBar;
     int m_bottomLift = 0;
 };

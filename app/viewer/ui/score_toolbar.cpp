@@ -6,9 +6,11 @@
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
 #include "app/core/registry.h"
+#include "app/core/toast_util.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
+#include "app/viewer/score_share.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -149,6 +151,27 @@ void ScoreToolbar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_score ? m_score->themeColor() : QColor(0x34, 0x98, 0xDB));
 }
 
+void ScoreToolbar::shareScore(const SongPtr& score, QWidget* pressed)
+{
+    if (!score || score->imagePath.value_or(QString()).isEmpty()) {
+        showToastWithContext(QStringLiteral("歌谱未下载"), m_score ? m_score->pageContext() : nullptr);
+        return;
+    }
+    if (score->gId == 0 && score->bId == 0) {
+        ScoreShare::shareFileNative(score->name, *score->imagePath);
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("shareMenu"));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
+    for (const QString& label : ScoreShare::menuLabels(*score)) {
+        connect(menu->addAction(label), &QAction::triggered, this,
+                [label, score]() { ScoreShare::runShareAction(label, score); });
+    }
+    showMenuBelow(pressed, menu);
+}
+
 void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
 {
     if (!m_score)
@@ -193,6 +216,7 @@ void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
             printing->printScore(score);
         break;
     case ScoreAction::share:
+        shareScore(score, pressed ? pressed : this);
         break;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/library/model/song.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void shareScore(const SongPtr& score, QWidget* pressed);
     void rebuild();
     void followHint();
     bool isOffered(ScoreAction action) const;
