@@ -9,6 +9,7 @@
 #include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "plugins/multi_window/qt_multi_window.h"
+#include "plugins/recorder/qt_recorder_factory.h"
 #include "plugins/url_launcher/desktop_url_launcher.h"
 #include "plugins/wake_lock/dbus_wake_lock.h"
 #include "plugins/window_manager/qt_window_manager.h"
@@ -26,7 +27,7 @@ QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar
     registerFileDialogsPlugin(registrar, window);                              // 6
     registerHotKeysPlugin(registrar, window);                                  // 7
     // 8. Printing (PDF output and the print dialog).
-    // 9. Audio recorder.
+    registerRecorderPlugin(registrar, window);                                 // 9
     // 10. Screens: the displays, the primary display, the cursor position.
     // 11. None on Linux: the module links Debian's libsqlite3 and needs no library handed to it.
     registerUrlLauncherPlugin(registrar, window);   // 12

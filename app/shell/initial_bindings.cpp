@@ -11,6 +11,7 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
+#include "app/songs/score_recorder.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
@@ -47,7 +48,7 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
+// Served nowhere yet, so their controls stay hidden: ScoreFavorites,
 // ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
@@ -64,6 +65,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
+    Registry::serve<ScoreRecording>(std::make_shared<ScoreRecorder>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())
