@@ -187,7 +187,11 @@ QCoro::Task<std::optional<SongList>> SongListController::saveSongList(std::optio
     sent.isPrivate = form.isPrivate;
     if (!list)
         sent.loginName = PrefKeys::LoginName.get();
-    const auto result = co_await (list ? updateSongList(sent) : createSongList(sent));
+    RequestResult<SongList> result;
+    if (list)
+        result = co_await updateSongList(sent);
+    else
+        result = co_await createSongList(sent);
     if (!result.success()) {
         showToast(requestResultErrorText(result));
         co_return Saved();

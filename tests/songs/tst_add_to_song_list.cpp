@@ -1,8 +1,11 @@
 #include "app/core/preference_keys.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/add_to_song_list_sheet.h"
+#include "app/core/registry.h"
 #include "app/songs/play_controller.h"
+#include "app/songs/song_list_controller.h"
 #include "app/songs/ui/add_to_song_list_panel.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/player_rig.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +143,26 @@ void AddToSongListTest::addedSongShowsInItsListAndPlaysFromIt()
     QTest::qWait(100);
     QCOMPARE(service.requestCount(QStringLiteral("/music/list/addMusic")), 1);
     QVERIFY(!addedAgain);
+
+    // "新建歌单" works before the song-list page was ever opened; the new list joins the sheet.
+    QVERIFY(!Registry::isRegistered<SongListController>());
+    QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("createSongList")), Qt::LeftButton);
+    BottomSheetPanel* editor = nullptr;
+    QVERIFY(waitUntil([&]() {
+        for (auto* panel : window.findChildren<BottomSheetPanel*>())
+            if (panel->findChild<QWidget*>(QStringLiteral("songListEditor")))
+                editor = panel;
+        return editor != nullptr;
+    }));
+    editor->pressAction(0);
+    QVERIFY(editor->findChild<QLabel*>(QStringLiteral("songListNameMissing"))->isVisibleTo(editor));
+    editor->findChild<QLineEdit*>(QStringLiteral("songListName"))->setText(QStringLiteral("晚祷"));
+    editor->pressAction(0);
+    QVERIFY(waitUntil([&]() { return second && entriesOf(second).size() == 2; }));
+    const auto mine = QCoro::waitFor(fetchPersonalSongLists(QStringLiteral("amy")));
+    QCOMPARE(mine.data().size(), 2);
+    QCOMPARE(mine.data().at(1).name, QStringLiteral("晚祷"));
+    QVERIFY(mine.data().at(1).isPrivate);
 
     // The play-list panel's "我的歌单" plays that list.
     PlayerRig rig;

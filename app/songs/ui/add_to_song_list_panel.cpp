@@ -3,7 +3,10 @@
 #include "app/core/theme_colors.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/add_to_song_list_sheet.h"
+#include "app/core/registry.h"
 #include "app/songs/play_controller.h"
+#include "app/songs/song_list_controller.h"
+#include "app/songs/ui/song_list_editor.h"
 #include "app/viewer/ui/cached_image_view.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
@@ -54,6 +57,11 @@ AddToSongListPanel::AddToSongListPanel(AddToSongListSheet* sheet, QWidget* paren
     title->setTextFormat(Qt::PlainText);
     TextStyles::size14.applyTo(title);
     top->addWidget(title, 1);
+    auto* create = new QPushButton(QStringLiteral("新建歌单"), this);
+    create->setObjectName(QStringLiteral("createSongList"));
+    create->setFlat(true);
+    connect(create, &QPushButton::clicked, this, [this]() { createSongListFromSheet(); });
+    top->addWidget(create);
     layout->addLayout(top);
 
     m_middle = new QStackedWidget(this);
@@ -173,6 +181,20 @@ QWidget* AddToSongListPanel::makeEntry(int index, QWidget* parent)
             layer->finish();
     });
     return entry;
+}
+
+void AddToSongListPanel::createSongListFromSheet()
+{
+    // Before the song-list page was ever opened there is no registered controller; one made
+    // here serves this sheet only and never starts loading pages.
+    SongListController* controller = Registry::isRegistered<SongListController>()
+                                         ? Registry::find<SongListController>()
+                                         : new SongListController(this);
+    QPointer<AddToSongListSheet> sheet = m_sheet;
+    openSongListEditor(controller, this, std::nullopt, [sheet](const SongList& list) {
+        if (sheet)
+            sheet->appendList(list);
+    });
 }
 
 bool openAddToSongListSheet(PlayController* controller, QWidget* context)

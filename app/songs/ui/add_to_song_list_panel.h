@@ -26,6 +26,7 @@ protected:
 
 private:
     void rebuild();
+    void createSongListFromSheet();
     QWidget* makeEntry(int index, QWidget* parent);
 
     QPointer<AddToSongListSheet> m_sheet;
