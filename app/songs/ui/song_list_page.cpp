@@ -72,7 +72,7 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     m_tabs->setObjectName(QStringLiteral("songListTabs"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: white; padding: 8px 12px; background: transparent; }"
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: white; padding: 8px 6px; background: transparent; }"
                                          "QTabBar::tab:selected { border-bottom: 2px solid white; }"));
     for (const QString& title : SongListController::tabTitles())
         m_tabs->addTab(title);
