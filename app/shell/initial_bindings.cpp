@@ -12,6 +12,7 @@
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/score_recorder.h"
+#include "app/songs/songs_panel_controller.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
@@ -49,7 +50,7 @@ public:
 } // namespace
 
 // Served nowhere yet, so their controls stay hidden: ScoreFavorites,
-// ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
+// ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
@@ -66,6 +67,7 @@ void InitialBindings::registerInitialControllers()
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<ScoreRecording>(std::make_shared<ScoreRecorder>());
+    Registry::serve<ScoreSongsPanel>(std::make_shared<SongsPanelForwarding>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())

@@ -4,6 +4,7 @@
 #include "app/core/files.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_list.h"
@@ -200,4 +201,10 @@ QCoro::Task<> SongsPanelController::likeMusic(MusicPtr item)
         co_return;
     const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
     showToast(result.success() ? QStringLiteral("已赞") : requestResultErrorText(result));
+}
+
+void SongsPanelForwarding::forwardToSongsPanel(const SongPtr& score)
+{
+    if (Registry::isRegistered<SongsPanelController>())
+        Registry::find<SongsPanelController>()->loadOnlineSongsOfScore(score);
 }

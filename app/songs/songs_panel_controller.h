@@ -3,6 +3,7 @@
 #include "app/core/base_controller.h"
 #include "app/library/model/song.h"
 #include "app/songs/model/music_ptr.h"
+#include "app/viewer/score_panels.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -52,4 +53,11 @@ private:
     bool m_onlyFollowed = false;
     SongPtr m_loadedScore;
     quint64 m_generation[5] = {};
+};
+
+// Hands each shown score to the songs panel's controller, once the panel was made.
+class SongsPanelForwarding : public ScoreSongsPanel
+{
+public:
+    void forwardToSongsPanel(const SongPtr& score) override;
 };

@@ -10,8 +10,10 @@
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
+#include "app/songs/songs_panel_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/songs/ui/song_list_page.h"
+#include "app/songs/ui/songs_panel.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
@@ -37,6 +39,13 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return new SongListPage(lists, [ref]() {
             if (ref)
                 ref->openMainPage(HomeController::MainPage::homeTabs);
+        });
+    });
+    home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
+        auto* songs = Registry::putInstance(new SongsPanelController());
+        return new SongsPanel(songs, close, [ref]() {
+            if (ref)
+                ref->openMainPage(HomeController::MainPage::songLists);
         });
     });
     home->setSidePanelFactory(Panel::sideMenu, [ref, close]() -> QObject* {
