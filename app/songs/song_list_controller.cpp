@@ -69,6 +69,14 @@ QCoro::Task<> SongListController::loadSongListsTab(int tab)
     });
     const QString loginName = PrefKeys::LoginName.get();
     if (QList<SongList>* lists = listsOf(tab)) {
+        // A second load while one runs would ask for the same page and show it twice.
+        if (m_pageLoading[tab])
+            co_return;
+        m_pageLoading[tab] = true;
+        auto loaded = qScopeGuard([self, tab]() {
+            if (self)
+                self->m_pageLoading[tab] = false;
+        });
         const auto result = co_await fetchSharedSongLists(loginName, lists->size(), tab == sharedTab);
         if (!self)
             co_return;

@@ -72,6 +72,7 @@ private:
     int m_tabIndex = 0;
     int m_busy = 0;
     bool m_endReached[2] = {false, false};
+    bool m_pageLoading[2] = {false, false};
     quint64 m_mineGeneration = 0;
     quint64 m_searchGeneration = 0;
     QList<SongList> m_allLists;

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
     void pagingAsksFromTheCountHeld();
     void onlyTheLastOfQuickKeysSearches();
+    void overlappingLoadsOfATabAskOnce();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -112,6 +113,18 @@ void SongListControllerTest::onlyTheLastOfQuickKeysSearches()
     QVERIFY(controller.searchResults().isEmpty());
     QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/List/Search")).size(), 1);
     QVERIFY(toasts.texts().isEmpty());
+    QVERIFY(!controller.busy());
+}
+
+void SongListControllerTest::overlappingLoadsOfATabAskOnce()
+{
+    SongListController controller;
+    m_server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(20, 1));
+    auto first = controller.loadSongListsTab(SongListController::sharedTab);
+    auto second = controller.loadSongListsTab(SongListController::sharedTab);
+    QVERIFY(waitUntil([&]() { return first.isReady() && second.isReady(); }));
+    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/SongList")).size(), 1);
+    QCOMPARE(controller.sharedLists().size(), 20);
     QVERIFY(!controller.busy());
 }
 
