@@ -11,6 +11,7 @@
 #include "plugins/multi_window/qt_multi_window.h"
 #include "plugins/printing/qt_print_dialog.h"
 #include "plugins/screens/qt_screen_list.h"
+#include "plugins/recorder/qt_recorder_factory.h"
 #include "plugins/url_launcher/desktop_url_launcher.h"
 #include "plugins/wake_lock/dbus_wake_lock.h"
 #include "plugins/window_manager/qt_window_manager.h"
@@ -28,7 +29,7 @@ QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar
     registerFileDialogsPlugin(registrar, window);                              // 6
     registerHotKeysPlugin(registrar, window);                                  // 7
     registerPrintingPlugin(registrar, window);                                 // 8
-    // 9. Audio recorder.
+    registerRecorderPlugin(registrar, window);                                 // 9
     registerScreensPlugin(registrar, window);                                  // 10
     // 11. None on Linux: the module links Debian's libsqlite3 and needs no library handed to it.
     registerUrlLauncherPlugin(registrar, window);   // 12

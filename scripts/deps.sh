@@ -18,11 +18,15 @@ PACKAGES=(
   # Qt's own texts (context menus of text fields, its dialogs) in Chinese
   qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # recording: Qt's GStreamer backend encodes AAC only with voaacenc (-bad); faad plays it back
+  gstreamer1.0-plugins-bad
   # test: a display, a window manager, screenshots
   xvfb x11-utils wmctrl openbox imagemagick xdotool dbus-x11
   # sample audio and the real-audio tests: sox and lame make the mp3 files, a private
   # PulseAudio null sink hears them
   sox lame libsox-fmt-mp3 pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # the recording test reads the written file's codec, rate and length
+  gstreamer1.0-plugins-base-apps
   # credentials: qtkeychain loads libsecret at run time; the keyring tests run gnome-keyring
   # on a private session bus
   libsecret-1-0 gnome-keyring dbus-daemon dbus-bin

@@ -11,6 +11,9 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
+#include "app/songs/score_recorder.h"
+#include "app/songs/songs_panel_controller.h"
+#include "app/songs/song_player.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
@@ -50,8 +53,8 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
-// ScoreSongsPanel, ScoreWordsPanel, ScoreSelections,
+// Served nowhere yet, so their controls stay hidden: ScoreFavorites,
+// ScoreWordsPanel, ScoreSelections,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
@@ -66,6 +69,8 @@ void InitialBindings::registerInitialControllers()
     Registry::put<AccountController>([]() { return new AccountController(); });
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
+    Registry::serve<ScoreRecording>(std::make_shared<ScoreRecorder>());
+    Registry::serve<ScoreSongsPanel>(std::make_shared<SongsPanelForwarding>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())

@@ -62,6 +62,7 @@ const QHash<int, int>& table()
         {0xE043, 0xE043}, // shuffle
         {0xE044, 0xE044}, // skip_next
         {0xE045, 0xE045}, // skip_previous
+        {0xE03B, 0xE03B}, // playlist_add
         {0xE05F, 0xE05F}, // queue_music
         {0xE5CD, 0xE5CD}, // close
         {0xE5D4, 0xE5D4}, // more_vert

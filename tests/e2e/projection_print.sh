@@ -155,8 +155,9 @@ left=$(xdotool search --screen 1 --name '^Another window$' 2>/dev/null | head -1
 # --- printing --------------------------------------------------------------------------------
 start_app print ',"ThemeType":2'
 image=$(find "$home" -name '*.jpg' | head -1)
-# "打印" is the last entry of the score toolbar along the bottom, centred.
-xdotool mousemove --window "$win" $((ww / 2 + 59)) $((wh - 28)) click 1
+# "打印" is the last of the five entries of the score toolbar along the bottom (整张, 录音, 刷新,
+# 删除, 打印), centred, each about 39 px wide.
+xdotool mousemove --window "$win" $((ww / 2 + 79)) $((wh - 28)) click 1
 dialog=""
 for _ in $(seq 50); do
   dialog=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)

@@ -41,9 +41,9 @@ namespace {
 // The fixed order of the main window (the empty slots have no plugin on Linux yet), then the
 // Linux services the list has no slot for.
 const QStringList kMainOrder{"AudioPlayerFactory", "Connectivity",  "WindowLifeCycle", "MultiWindow",
-                             "FileDialogs",        "HotKeyService", "PrintDialog",     "ScreenList",
-                             "UrlLauncher",        "WindowManager", "MediaKeyFeed",    "WakeLock",
-                             "DeviceInfo",         "CredentialStore"};
+                             "FileDialogs",        "HotKeyService", "PrintDialog",     "RecorderFactory",
+                             "ScreenList",         "UrlLauncher",   "WindowManager",   "MediaKeyFeed",
+                             "WakeLock",           "DeviceInfo",    "CredentialStore"};
 const QStringList kSubWindowOrder{"WindowLifeCycle", "WindowManager"};
 } // namespace
 

@@ -284,6 +284,17 @@ void LocalServiceTest::songListsBetweenTwoUsers()
     QCOMPARE(QCoro::waitFor(likeSong(QStringLiteral("bob"), 51003)).data(), QStringLiteral("1"));
     QVERIFY(QCoro::waitFor(fetchMusicInfo(51003, QStringLiteral("bob"))).data().isZan);
     QCOMPARE(QCoro::waitFor(searchSongLists(QStringLiteral("bob"), QStringLiteral("晨"))).data().size(), 1);
+    // The owner's songs come once per list with that list's id; a like makes no song one's own.
+    list.name = QStringLiteral("晚祷");
+    const qint64 second = QCoro::waitFor(createSongList(list)).data().id;
+    QCOMPARE(QCoro::waitFor(addSongsToList(QStringLiteral("amy"), second, {51003})).data().size(), 1);
+    const auto personal = QCoro::waitFor(fetchPersonalSongs(QStringLiteral("amy")));
+    QVERIFY2(personal.success(), qPrintable(requestResultErrorText(personal)));
+    QCOMPARE(personal.data().size(), 2);
+    QCOMPARE(personal.data().at(0).songListId, id);
+    QCOMPARE(personal.data().at(1).songListId, second);
+    QCOMPARE(personal.data().at(1).musicId, qint64(51003));
+    QVERIFY(QCoro::waitFor(fetchPersonalSongs(QStringLiteral("bob"))).data().isEmpty());
     QVERIFY(!QCoro::waitFor(deleteSongList(QStringLiteral("bob"), id)).success());
     QVERIFY(QCoro::waitFor(deleteSongList(QStringLiteral("amy"), id)).success());
 }

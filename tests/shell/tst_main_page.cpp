@@ -165,7 +165,9 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     Window window(900);
     HomeTabBar* bar = window.tabs()->tabBar();
     QVERIFY(bar->tab(QStringLiteral("同名"))->isVisibleTo(bar));
-    for (const char* label : {"搜索", "目录", "收藏", "歌曲", "播放"})
+    // The songs room registers its panel with the frame's openers.
+    QVERIFY(bar->tab(QStringLiteral("歌曲"))->isVisibleTo(bar));
+    for (const char* label : {"搜索", "目录", "收藏", "播放"})
         QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
     // A room that registers its panel makes its tab appear.
     window.home()->setSidePanelFactory(HomeController::SidePanel::search, []() { return new QWidget(); });

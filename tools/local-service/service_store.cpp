@@ -767,10 +767,15 @@ void ServiceStore::addRoutes()
     });
     route("GET", "/music/Personal", [this](const ServiceRequest& r) {
         const QString loginName = r.header("loginName");
-        return ServiceReply::envelope(musicRows(
-            "select * from music where uploader=? or musicId in (select musicId from music_likes where "
-            "loginName=?) order by musicId",
-            {text(loginName), text(loginName)}, loginName));
+        // Every song of every own list, once per list, so the app can sort them into their lists.
+        Json list = Json::array();
+        for (const auto& row :
+             m_db.query("select m.*, s.listId as personalListId from music m join song_list_music s on "
+                        "s.musicId=m.musicId join song_lists l on l.id=s.listId where l.loginName=? "
+                        "order by s.listId, s.addedAt",
+                        {text(loginName)}))
+            list.push_back(musicJson(row, loginName, intOf(row["personalListId"])));
+        return ServiceReply::envelope(list);
     });
     route("GET", "/music/my", [this](const ServiceRequest& r) {
         const QString loginName = r.header("loginName");

@@ -9,7 +9,11 @@
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
+#include "app/songs/song_list_controller.h"
+#include "app/songs/songs_panel_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/songs/ui/song_list_page.h"
+#include "app/songs/ui/songs_panel.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
@@ -30,6 +34,20 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
 
     home->setMainPageFactory(HomeController::MainPage::homeTabs,
                              [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
+    home->setMainPageFactory(HomeController::MainPage::songLists, [ref]() -> QObject* {
+        auto* lists = Registry::putInstance(new SongListController());
+        return new SongListPage(lists, [ref]() {
+            if (ref)
+                ref->openMainPage(HomeController::MainPage::homeTabs);
+        });
+    });
+    home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
+        auto* songs = Registry::putInstance(new SongsPanelController());
+        return new SongsPanel(songs, close, [ref]() {
+            if (ref)
+                ref->openMainPage(HomeController::MainPage::songLists);
+        });
+    });
     home->setSidePanelFactory(Panel::sideMenu, [ref, close]() -> QObject* {
         return ref ? new SideMenuPanel(ref, close) : nullptr;
     });

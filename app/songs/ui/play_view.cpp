@@ -8,6 +8,7 @@
 #include "app/widgets/text_styles.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/play_controller.h"
+#include "app/songs/ui/add_to_song_list_panel.h"
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
@@ -67,6 +68,7 @@ QWidget* keptView(KeptView& kept, QWidget* (Maker::*make)(PlayController*), Play
 constexpr int kSliderSteps = 1000;
 constexpr int kThumbUpFilled = 0xE8DC;   // thumb_up
 constexpr int kThumbUpOutlined = 0xE9F3; // thumb_up_off_alt
+constexpr int kPlaylistAdd = 0xE03B;
 } // namespace
 
 PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
@@ -175,6 +177,10 @@ QWidget* PlayView::buildControls()
     m_like->setObjectName(QStringLiteral("likeButton"));
     connect(m_like, &QAbstractButton::clicked, this, [this]() { pressLike(); });
     top->addWidget(m_like);
+    m_addToSongList = PlayerIcons::makeButton(kPlaylistAdd, QStringLiteral("添加到歌单"), 24, controls);
+    m_addToSongList->setObjectName(QStringLiteral("addToSongListButton"));
+    connect(m_addToSongList, &QAbstractButton::clicked, this, [this]() { pressAddToSongList(); });
+    top->addWidget(m_addToSongList);
     column->addLayout(top);
 
     m_slider = new QSlider(Qt::Horizontal, controls);
@@ -288,6 +294,21 @@ QCoro::Task<> PlayView::pressLike()
         Q_EMIT self->closeRequested();
 }
 
+QCoro::Task<> PlayView::pressAddToSongList()
+{
+    QPointer<PlayView> self(this);
+    if (!m_controller || !m_controller->currentMusic())
+        co_return;
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!self)
+        co_return;
+    // The account panel opened instead: the player makes way for it.
+    if (!loggedIn)
+        Q_EMIT self->closeRequested();
+    else
+        openAddToSongListSheet(self->m_controller, self);
+}
+
 void PlayView::openMenu()
 {
     if (!m_controller)
@@ -374,6 +395,8 @@ void PlayView::refresh()
     if (!m_wide)
         m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
     m_like->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
+    m_addToSongList->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
+    PlayerIcons::setButtonIcon(m_addToSongList, kPlaylistAdd, 24, themePrimaryColor());
     PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
                                themePrimaryColor());
     if (!m_slider->isSliderDown()) {

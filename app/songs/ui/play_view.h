@@ -49,6 +49,7 @@ public:
     QPushButton* markButton() const { return m_mark; }
     QAbstractButton* playPauseButton() const { return m_playPause; }
     QAbstractButton* likeButton() const { return m_like; }
+    QAbstractButton* addToSongListButton() const { return m_addToSongList; }
     QAbstractButton* menuButton() const { return m_menu; }
     QLabel* titleLabel() const { return m_title; }
 
@@ -65,6 +66,7 @@ private:
     QWidget* buildHeader();
     void openMenu();
     QCoro::Task<> pressLike();
+    QCoro::Task<> pressAddToSongList();
 
     QPointer<PlayController> m_controller;
     bool m_wide = false;
@@ -82,6 +84,7 @@ private:
     QLabel* m_book = nullptr;
     QLabel* m_singer = nullptr;
     QAbstractButton* m_like = nullptr;
+    QAbstractButton* m_addToSongList = nullptr;
     QSlider* m_slider = nullptr;
     QLabel* m_position = nullptr;
     QPushButton* m_mark = nullptr;
