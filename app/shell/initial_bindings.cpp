@@ -15,6 +15,7 @@
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/store_score_favorites.h"
 
 #include <QCoreApplication>
 
@@ -47,7 +48,7 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
+// Served nowhere yet, so their controls stay hidden: ScoreRecording,
 // ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
@@ -66,6 +67,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
+    Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
 }

@@ -217,6 +217,7 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     }
     WidgetServices::install(root);
     StartSequence::addCloseSteps();
+    StartSequence::addAfterLoginSteps();
     QPointer<RootView> rootRef(root);
     const StartSequence::ShowMainPage showMainPage = [rootRef]() {
         if (rootRef && !qobject_cast<MainPage*>(rootRef->page()))

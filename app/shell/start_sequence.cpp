@@ -1,7 +1,9 @@
 #include "app/shell/start_sequence.h"
 
 #include "app/library/database_setup.h"
+#include "app/library/favorite_store.h"
 #include "app/library/song_book_list.h"
+#include "app/service/after_login_sync.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
@@ -74,5 +76,14 @@ void StartSequence::addCloseSteps()
     CloseCleanup::addStep([]() {
         if (PrefKeys::ClearCache.get())
             DownloadedFiles::deleteAll();
+    });
+}
+
+void StartSequence::addAfterLoginSteps()
+{
+    // The followed books go first; the favourites then ask only for what changed since the
+    // newest stamp the table holds.
+    AfterLoginSync::addStep([](QString loginName) -> QCoro::Task<> {
+        co_await FavoriteStore::syncFavorites(loginName, co_await FavoriteStore::latestFavoriteUploadTime());
     });
 }

@@ -17,4 +17,6 @@ std::vector<StartSteps::BackgroundStep> serviceSteps();
 std::vector<StartSteps::AwaitedStep> librarySteps();
 // What the window's close clears; added before the controllers add theirs.
 void addCloseSteps();
+// What runs after every successful log-in, in this order.
+void addAfterLoginSteps();
 } // namespace StartSequence
