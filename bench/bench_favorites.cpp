@@ -76,8 +76,9 @@ struct Fixture
             db->execute(QStringLiteral("BEGIN"));
             qint64 id = 1;
             for (int b = 1; b <= kBooks; ++b) {
-                db->execute(QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(?,?,0,1,?,0)"),
-                            {b, QStringLiteral("歌本%1").arg(b), b});
+                db->execute(
+                    QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(?,?,0,1,?,0)"),
+                    {b, QStringLiteral("歌本%1").arg(b), b});
                 for (int i = 1; i <= kEntriesPerBook; ++i, ++id)
                     db->execute(QStringLiteral("insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) "
                                                "values(?,?,?,'',?,'',0,0,0,1,1)"),
@@ -194,7 +195,8 @@ std::vector<double> timeCommandLine(const QString& database, const QString& scri
     auto& fixture = Fixture::instance();
     const QString scriptPath = fixture.dir.path() + QStringLiteral("/script.sql");
     const QString emptyPath = fixture.dir.path() + QStringLiteral("/empty.sql");
-    for (auto [path, text] : {std::pair{scriptPath, script}, std::pair{emptyPath, QStringLiteral("select 1;\n")}}) {
+    for (auto [path, text] :
+         {std::pair{scriptPath, script}, std::pair{emptyPath, QStringLiteral("select 1;\n")}}) {
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(text.toUtf8());

@@ -50,7 +50,8 @@ QList<FavoriteImage> rowsOf(const QueryResult& result, const char* operation)
     return rows;
 }
 
-const QString kSelectRows = QStringLiteral("select id,ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage");
+const QString kSelectRows =
+    QStringLiteral("select id,ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage");
 
 // Sends without waiting: the row keeps ut 0 until a synchronisation brings the service's stamp.
 void sendInBackground(FavoriteImage record, bool removal)
@@ -103,7 +104,8 @@ QCoro::Task<> loadFavoritesJoined(QList<FavoriteImage>& list)
 QCoro::Task<> matchFavoritesByFileName(QList<FavoriteImage>& list)
 {
     const QString sql =
-        kSelectRows + QStringLiteral(" where ImageId=0 and ImageCode is not null and IsDeleted=0 order by ImageCode");
+        kSelectRows +
+        QStringLiteral(" where ImageId=0 and ImageCode is not null and IsDeleted=0 order by ImageCode");
     const QueryResult result = co_await queryDatabase(personalPath(), sql);
     for (FavoriteImage favorite : rowsOf(result, "loadFavoriteImages")) {
         const QString code = favorite.imageCode.value_or(QString());
@@ -178,8 +180,9 @@ bool FavoriteStore::parseCustomScoreKey(const QString& code, FavoriteImage& favo
 QCoro::Task<bool> FavoriteStore::isFavoriteImage(Song song)
 {
     const bool byId = song.id >= 1;
-    const QString sql = byId ? QStringLiteral("select * from FavoriteImage where ImageId=? and IsDeleted=0")
-                             : QStringLiteral("select * from FavoriteImage where ImageCode=? and IsDeleted=0");
+    const QString sql = byId
+                            ? QStringLiteral("select * from FavoriteImage where ImageId=? and IsDeleted=0")
+                            : QStringLiteral("select * from FavoriteImage where ImageCode=? and IsDeleted=0");
     const QVariantList parameters{byId ? QVariant(song.id) : QVariant(customScoreKey(song))};
     co_return co_await databaseHasRow(personalPath(), sql, parameters);
 }
@@ -190,21 +193,30 @@ QCoro::Task<bool> FavoriteStore::addFavorite(qint64 collectionId, Song song)
     const QString key = customScoreKey(song);
     co_await withDatabase(personalPath(), [&](Database& db) -> QCoro::Task<> {
         if (song.id < 1) {
-            if (!db.rawQuery(QStringLiteral("select * from FavoriteImage where ImageCode=?"), {key}).isEmpty())
-                db.execute(QStringLiteral("update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=0 where ImageCode=?"),
-                           {collectionId, now, key});
+            if (!db.rawQuery(QStringLiteral("select * from FavoriteImage where ImageCode=?"), {key})
+                     .isEmpty())
+                db.execute(
+                    QStringLiteral(
+                        "update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=0 where ImageCode=?"),
+                    {collectionId, now, key});
             else
-                db.execute(QStringLiteral("insert into FavoriteImage(ImageId, ImageCode, CollectionId, IsDeleted, lt, ut) "
-                                          "values(0, ?, ?, 0, ?, 0)"),
-                           {key, collectionId, now});
+                db.execute(
+                    QStringLiteral(
+                        "insert into FavoriteImage(ImageId, ImageCode, CollectionId, IsDeleted, lt, ut) "
+                        "values(0, ?, ?, 0, ?, 0)"),
+                    {key, collectionId, now});
         } else {
-            if (!db.rawQuery(QStringLiteral("select * from FavoriteImage where ImageId=?"), {song.id}).isEmpty())
-                db.execute(QStringLiteral("update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=0 where ImageId=?"),
-                           {collectionId, now, song.id});
+            if (!db.rawQuery(QStringLiteral("select * from FavoriteImage where ImageId=?"), {song.id})
+                     .isEmpty())
+                db.execute(
+                    QStringLiteral(
+                        "update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=0 where ImageId=?"),
+                    {collectionId, now, song.id});
             else
-                db.execute(QStringLiteral("insert into FavoriteImage(ImageId, CollectionId, IsDeleted, lt, ut) "
-                                          "values(?, ?, 0, ?, 0)"),
-                           {song.id, collectionId, now});
+                db.execute(
+                    QStringLiteral("insert into FavoriteImage(ImageId, CollectionId, IsDeleted, lt, ut) "
+                                   "values(?, ?, 0, ?, 0)"),
+                    {song.id, collectionId, now});
         }
         co_return;
     });
@@ -225,8 +237,9 @@ QCoro::Task<bool> FavoriteStore::removeFavorite(Song song)
     const qint64 now = nowSeconds();
     const QString key = customScoreKey(song);
     const bool byId = song.id > 0;
-    const QString sql = byId ? QStringLiteral("update FavoriteImage set IsDeleted=1,lt=?,ut=0 where ImageId=?")
-                             : QStringLiteral("update FavoriteImage set IsDeleted=1,lt=?,ut=0 where ImageCode=?");
+    const QString sql =
+        byId ? QStringLiteral("update FavoriteImage set IsDeleted=1,lt=?,ut=0 where ImageId=?")
+             : QStringLiteral("update FavoriteImage set IsDeleted=1,lt=?,ut=0 where ImageCode=?");
     const QVariantList parameters{now, byId ? QVariant(song.id) : QVariant(key)};
     co_await executeOnFile(personalPath(), sql, parameters);
     if (shouldSendNow()) {
@@ -267,10 +280,12 @@ void FavoriteStore::mergeServerFavorites(Database& db, const QList<FavoriteImage
             matchKey(server.imageId, server.imageCode.value_or(QString()), server.collectionId));
         if (found == byIdentity.constEnd()) {
             if (!server.isDeleted)
-                db.execute(QStringLiteral("insert into FavoriteImage(ImageId, ImageCode, CollectionId, IsDeleted, lt, ut) "
-                                          "values(?, ?, ?, ?, ?, ?)"),
-                           {server.imageId, databaseText(server.imageCode), server.collectionId, 0,
-                            server.localTimestamp, server.uploadTimestamp});
+                db.execute(
+                    QStringLiteral(
+                        "insert into FavoriteImage(ImageId, ImageCode, CollectionId, IsDeleted, lt, ut) "
+                        "values(?, ?, ?, ?, ?, ?)"),
+                    {server.imageId, databaseText(server.imageCode), server.collectionId, 0,
+                     server.localTimestamp, server.uploadTimestamp});
             continue;
         }
         FavoriteImage& row = local[*found];
@@ -281,8 +296,9 @@ void FavoriteStore::mergeServerFavorites(Database& db, const QList<FavoriteImage
         if (server.isDeleted)
             db.execute(QStringLiteral("delete from FavoriteImage where id=?"), {row.id});
         else
-            db.execute(QStringLiteral("update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=? where id=?"),
-                       {server.collectionId, server.localTimestamp, server.uploadTimestamp, row.id});
+            db.execute(
+                QStringLiteral("update FavoriteImage set CollectionId=?,IsDeleted=0,lt=?,ut=? where id=?"),
+                {server.collectionId, server.localTimestamp, server.uploadTimestamp, row.id});
     }
 }
 

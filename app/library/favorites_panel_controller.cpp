@@ -28,13 +28,11 @@ const QString kOfflineText = QStringLiteral("未联网");
 
 FavoritesPanelController::FavoritesPanelController(FavoritesPlayer player, QObject* parent)
     : BaseController(parent),
-      m_player(std::move(player)),
-      m_tabs{QStringLiteral("我的收藏"), QStringLiteral("动态"), QStringLiteral("热门")},
+      m_player(std::move(player)), m_tabs{QStringLiteral("我的收藏"), QStringLiteral("动态"),
+                                          QStringLiteral("热门")},
       m_currentCollectionName(QStringLiteral("全部")),
-      m_favoriteOrder(static_cast<int>(PrefKeys::FavoriteOrder.get())),
-      m_playButtonText(kPlayText),
-      m_favoriteButtonText(kAddText),
-      m_filterTimer(new QTimer(this))
+      m_favoriteOrder(static_cast<int>(PrefKeys::FavoriteOrder.get())), m_playButtonText(kPlayText),
+      m_favoriteButtonText(kAddText), m_filterTimer(new QTimer(this))
 {
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(kFilterDelayMs);
@@ -46,14 +44,16 @@ FavoritesPanelController::FavoritesPanelController(FavoritesPlayer player, QObje
 
 void FavoritesPanelController::onStart()
 {
-    m_collections = {FavoriteCollection{kAllCollection, QStringLiteral("全部"), QString(), std::nullopt},
-                     FavoriteCollection{kUnsortedCollection, QStringLiteral("待分类"), QString(), std::nullopt}};
+    m_collections = {
+        FavoriteCollection{kAllCollection, QStringLiteral("全部"), QString(), std::nullopt},
+        FavoriteCollection{kUnsortedCollection, QStringLiteral("待分类"), QString(), std::nullopt}};
     eventsOfType<PlayEvent>().subscribe(this, [this](const PlayEvent& event) {
         if ((event.kind == PlayEventState::stopped || event.kind == PlayEventState::failed) &&
             event.source == PlaySource::favoriteImage)
             setPlayButtonText(kPlayText);
     });
-    eventsOfType<FavoriteEvent>().subscribe(this, [this](const FavoriteEvent& event) { onFavoriteEvent(event); });
+    eventsOfType<FavoriteEvent>().subscribe(this,
+                                            [this](const FavoriteEvent& event) { onFavoriteEvent(event); });
     [](QPointer<FavoritesPanelController> self) -> QCoro::Task<> {
         co_await self->loadFavoriteCollections(PrefKeys::LoginName.get());
         if (self)
@@ -86,13 +86,15 @@ FavoriteCollection FavoritesPanelController::currentOrFirstCollection() const
 {
     if (m_currentCollection)
         return *m_currentCollection;
-    return m_collections.isEmpty() ? FavoriteCollection{kAllCollection, QStringLiteral("全部"), QString(), std::nullopt}
-                                   : m_collections.constFirst();
+    return m_collections.isEmpty()
+               ? FavoriteCollection{kAllCollection, QStringLiteral("全部"), QString(), std::nullopt}
+               : m_collections.constFirst();
 }
 
 QString FavoritesPanelController::selectorText() const
 {
-    return m_currentCollectionName + QLatin1Char('(') + QString::number(m_shownSongs.size()) + QLatin1Char(')');
+    return m_currentCollectionName + QLatin1Char('(') + QString::number(m_shownSongs.size()) +
+           QLatin1Char(')');
 }
 
 void FavoritesPanelController::setBusy(bool busy)
@@ -149,7 +151,8 @@ SongPtr FavoritesPanelController::displaySong(const FavoriteImage& favorite) con
     // A self-added score opens as its book's own entry, which holds its key and local files.
     if (favorite.imageId == 0 && book) {
         for (const SongPtr& entry : book->songs) {
-            if (entry->id <= 0 && FavoriteStore::customScoreKey(*entry) == favorite.imageCode.value_or(QString())) {
+            if (entry->id <= 0 &&
+                FavoriteStore::customScoreKey(*entry) == favorite.imageCode.value_or(QString())) {
                 auto song = SongPtr::create(*entry);
                 song->bookName = book->name;
                 song->collectionName.reset();
@@ -179,25 +182,28 @@ void FavoritesPanelController::applyFavoriteFilter(const FavoriteCollection& col
     m_shownSongs.clear();
     switch (PrefKeys::FavoriteOrder.get()) {
     case 0:
-        std::stable_sort(m_favorites.begin(), m_favorites.end(), [](const FavoriteImage& a, const FavoriteImage& b) {
-            const SongBookPtr left = a.book.toStrongRef();
-            const SongBookPtr right = b.book.toStrongRef();
-            const bool leftFollowed = left && left->isFollowed;
-            const bool rightFollowed = right && right->isFollowed;
-            if (leftFollowed != rightFollowed)
-                return leftFollowed;
-            return (left ? left->orderIndex : 0) < (right ? right->orderIndex : 0);
-        });
+        std::stable_sort(m_favorites.begin(), m_favorites.end(),
+                         [](const FavoriteImage& a, const FavoriteImage& b) {
+                             const SongBookPtr left = a.book.toStrongRef();
+                             const SongBookPtr right = b.book.toStrongRef();
+                             const bool leftFollowed = left && left->isFollowed;
+                             const bool rightFollowed = right && right->isFollowed;
+                             if (leftFollowed != rightFollowed)
+                                 return leftFollowed;
+                             return (left ? left->orderIndex : 0) < (right ? right->orderIndex : 0);
+                         });
         break;
     case 1:
-        std::stable_sort(m_favorites.begin(), m_favorites.end(), [](const FavoriteImage& a, const FavoriteImage& b) {
-            return a.localTimestamp < b.localTimestamp;
-        });
+        std::stable_sort(m_favorites.begin(), m_favorites.end(),
+                         [](const FavoriteImage& a, const FavoriteImage& b) {
+                             return a.localTimestamp < b.localTimestamp;
+                         });
         break;
     case 2:
-        std::stable_sort(m_favorites.begin(), m_favorites.end(), [](const FavoriteImage& a, const FavoriteImage& b) {
-            return a.localTimestamp > b.localTimestamp;
-        });
+        std::stable_sort(m_favorites.begin(), m_favorites.end(),
+                         [](const FavoriteImage& a, const FavoriteImage& b) {
+                             return a.localTimestamp > b.localTimestamp;
+                         });
         break;
     default:
         break;
@@ -209,8 +215,9 @@ void FavoritesPanelController::applyFavoriteFilter(const FavoriteCollection& col
             continue;
         SongPtr song = displaySong(favorite);
         if (collection.id == kAllCollection && favorite.collectionId > 0) {
-            const auto found = std::find_if(m_collections.cbegin(), m_collections.cend(),
-                                            [&](const FavoriteCollection& c) { return c.id == favorite.collectionId; });
+            const auto found =
+                std::find_if(m_collections.cbegin(), m_collections.cend(),
+                             [&](const FavoriteCollection& c) { return c.id == favorite.collectionId; });
             song->collectionName = found != m_collections.cend() ? found->name : QStringLiteral("删除的类别");
         }
         if (!text.isEmpty() && !song->name.contains(text))
@@ -284,14 +291,15 @@ void FavoritesPanelController::addCollectionTap()
         return;
     if (auto* sheets = SheetService::instance()) {
         QPointer<FavoritesPanelController> self(this);
-        sheets->showTextInputSheet(QString(), QStringLiteral("类别名称"), QStringLiteral("增加类别"),
-                                   [self](QString text) -> QCoro::Task<bool> {
-                                       if (text.isEmpty())
-                                           showToast(QStringLiteral("请输入类别名称"));
-                                       else if (self)
-                                           self->saveCollection({0, text, QString(), PrefKeys::LoginName.get()});
-                                       co_return true;
-                                   });
+        sheets->showTextInputSheet(
+            QString(), QStringLiteral("类别名称"), QStringLiteral("增加类别"),
+            [self](QString text) -> QCoro::Task<bool> {
+                if (text.isEmpty())
+                    showToast(QStringLiteral("请输入类别名称"));
+                else if (self)
+                    self->saveCollection({0, text, QString(), PrefKeys::LoginName.get()});
+                co_return true;
+            });
     }
 }
 
@@ -308,14 +316,15 @@ void FavoritesPanelController::renameCollectionTap()
     if (auto* sheets = SheetService::instance()) {
         QPointer<FavoritesPanelController> self(this);
         const qint64 id = current.id;
-        sheets->showTextInputSheet(current.name, QStringLiteral("类别名称"), QStringLiteral("修改类别"),
-                                   [self, id](QString text) -> QCoro::Task<bool> {
-                                       if (text.isEmpty())
-                                           showToast(QStringLiteral("请输入类别名称"));
-                                       else if (self)
-                                           self->saveCollection({id, text, QString(), PrefKeys::LoginName.get()});
-                                       co_return true;
-                                   });
+        sheets->showTextInputSheet(
+            current.name, QStringLiteral("类别名称"), QStringLiteral("修改类别"),
+            [self, id](QString text) -> QCoro::Task<bool> {
+                if (text.isEmpty())
+                    showToast(QStringLiteral("请输入类别名称"));
+                else if (self)
+                    self->saveCollection({id, text, QString(), PrefKeys::LoginName.get()});
+                co_return true;
+            });
     }
 }
 
@@ -357,8 +366,8 @@ void FavoritesPanelController::deleteCollectionTap()
         self->applyFavoriteFilter(self->m_collections.at(position - 1), self->m_filterText);
         co_return true;
     };
-    sheets->showConfirmSheet(QStringLiteral("删除类别将同时删除该类别中的收藏，是否确定删除 ") + current.name +
-                                 QStringLiteral(" ?"),
+    sheets->showConfirmSheet(QStringLiteral("删除类别将同时删除该类别中的收藏，是否确定删除 ") +
+                                 current.name + QStringLiteral(" ?"),
                              std::move(request));
 }
 
@@ -502,7 +511,8 @@ void FavoritesPanelController::deleteFavoriteTap(const SongPtr& song)
         }
         co_return true;
     };
-    sheets->showConfirmSheet(QStringLiteral("是否确定删除？删除后一分钟内若再次删除将不再弹出此窗口确认。"), std::move(request));
+    sheets->showConfirmSheet(QStringLiteral("是否确定删除？删除后一分钟内若再次删除将不再弹出此窗口确认。"),
+                             std::move(request));
 }
 
 void FavoritesPanelController::editFilter(const QString& text)

@@ -42,7 +42,12 @@ public:
     static constexpr qint64 kUnsortedCollection = 0;
     static constexpr qint64 kDeleteConfirmWindowMs = 60000;
     static constexpr int kFilterDelayMs = 500;
-    enum Tab { mine = 0, recent = 1, hottestTab = 2 };
+    enum Tab
+    {
+        mine = 0,
+        recent = 1,
+        hottestTab = 2
+    };
 
     const QStringList& tabs() const { return m_tabs; }
     int selectedTab() const { return m_selectedTab; }

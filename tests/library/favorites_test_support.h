@@ -30,8 +30,8 @@ inline bool makeBooks()
     return true;
 }
 
-inline SongPtr score(qint64 id, qint64 bookId, const QString& name, qint64 no = 1, const QString& mt = QString(),
-                     bool addendum = false)
+inline SongPtr score(qint64 id, qint64 bookId, const QString& name, qint64 no = 1,
+                     const QString& mt = QString(), bool addendum = false)
 {
     auto song = SongPtr::create();
     song->id = id;

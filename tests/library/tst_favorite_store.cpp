@@ -44,7 +44,8 @@ QString storedRows()
     QStringList rows;
     const auto result = LibraryTest::query(
         personalPath(),
-        QStringLiteral("select ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage order by id"));
+        QStringLiteral(
+            "select ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage order by id"));
     for (const ResultRow& row : result.rows) {
         QStringList f;
         for (const QString& c : row.columns()) {
@@ -60,10 +61,11 @@ bool insertRows(const QString& text)
 {
     auto db = Database::open(personalPath());
     for (const FavoriteImage& row : rowsFrom(text)) {
-        if (!db->execute(QStringLiteral("insert into FavoriteImage(ImageId,ImageCode,CollectionId,IsDeleted,lt,ut) "
-                                        "values(?,?,?,?,?,?)"),
-                         {row.imageId, databaseText(row.imageCode), row.collectionId, row.isDeleted ? 1 : 0,
-                          row.localTimestamp, row.uploadTimestamp}))
+        if (!db->execute(
+                QStringLiteral("insert into FavoriteImage(ImageId,ImageCode,CollectionId,IsDeleted,lt,ut) "
+                               "values(?,?,?,?,?,?)"),
+                {row.imageId, databaseText(row.imageCode), row.collectionId, row.isDeleted ? 1 : 0,
+                 row.localTimestamp, row.uploadTimestamp}))
             return false;
     }
     return true;
@@ -163,19 +165,33 @@ void FavoriteStoreTest::merge_data()
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("new service row is inserted") << "" << "5,-,2,0,10,7" << "5,-,2,0,10,7";
-    QTest::newRow("new deleted service row is not stored") << "" << "5,-,2,1,10,7" << "";
-    QTest::newRow("older service row loses") << "5,-,2,0,20,0" << "5,-,2,1,10,7" << "5,-,2,0,20,0";
-    QTest::newRow("equal stamp goes to the service") << "5,-,2,1,20,0" << "5,-,2,0,20,7" << "5,-,2,0,20,7";
-    QTest::newRow("newer service deletion removes the row") << "5,-,2,0,20,3" << "5,-,2,1,30,7" << "";
-    QTest::newRow("same image in another collection is a second row")
-        << "5,-,2,0,20,3" << "5,-,4,0,30,7" << "5,-,2,0,20,3;5,-,4,0,30,7";
-    QTest::newRow("deletion in A leaves the live row in B")
-        << "5,-,2,0,20,3;5,-,4,0,20,4" << "5,-,2,1,30,7" << "5,-,4,0,20,4";
-    QTest::newRow("update in A leaves B alone")
-        << "5,-,2,1,20,0;5,-,4,0,20,4" << "5,-,2,0,30,7" << "5,-,2,0,30,7;5,-,4,0,20,4";
-    QTest::newRow("self-added score matches by its key")
-        << "0,B|3T,0,0,20,0;0,B|4T,0,0,20,0" << "0,B|4T,0,1,30,7" << "0,B|3T,0,0,20,0";
+    QTest::newRow("new service row is inserted") << ""
+                                                 << "5,-,2,0,10,7"
+                                                 << "5,-,2,0,10,7";
+    QTest::newRow("new deleted service row is not stored") << ""
+                                                           << "5,-,2,1,10,7"
+                                                           << "";
+    QTest::newRow("older service row loses") << "5,-,2,0,20,0"
+                                             << "5,-,2,1,10,7"
+                                             << "5,-,2,0,20,0";
+    QTest::newRow("equal stamp goes to the service") << "5,-,2,1,20,0"
+                                                     << "5,-,2,0,20,7"
+                                                     << "5,-,2,0,20,7";
+    QTest::newRow("newer service deletion removes the row") << "5,-,2,0,20,3"
+                                                            << "5,-,2,1,30,7"
+                                                            << "";
+    QTest::newRow("same image in another collection is a second row") << "5,-,2,0,20,3"
+                                                                      << "5,-,4,0,30,7"
+                                                                      << "5,-,2,0,20,3;5,-,4,0,30,7";
+    QTest::newRow("deletion in A leaves the live row in B") << "5,-,2,0,20,3;5,-,4,0,20,4"
+                                                            << "5,-,2,1,30,7"
+                                                            << "5,-,4,0,20,4";
+    QTest::newRow("update in A leaves B alone") << "5,-,2,1,20,0;5,-,4,0,20,4"
+                                                << "5,-,2,0,30,7"
+                                                << "5,-,2,0,30,7;5,-,4,0,20,4";
+    QTest::newRow("self-added score matches by its key") << "0,B|3T,0,0,20,0;0,B|4T,0,0,20,0"
+                                                         << "0,B|4T,0,1,30,7"
+                                                         << "0,B|3T,0,0,20,0";
 }
 
 void FavoriteStoreTest::merge()
@@ -189,7 +205,9 @@ void FavoriteStoreTest::merge()
     auto db = Database::open(personalPath());
     QList<FavoriteImage> rows;
     for (const ResultRow& row :
-         db->rawQuery(QStringLiteral("select id,ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage")).rows)
+         db->rawQuery(
+               QStringLiteral("select id,ImageId,ImageCode,CollectionId,IsDeleted,lt,ut from FavoriteImage"))
+             .rows)
         rows << *FavoriteImage::fromRow(row, nullptr);
     FavoriteStore::mergeServerFavorites(*db, rowsFrom(server), rows);
     db.reset();
@@ -215,7 +233,8 @@ void FavoriteStoreTest::joinedListingShowsOneEntryPerImageOfListedBooks()
     TestEnvironment env;
     QVERIFY(makeBooks());
     // 101 in two collections, 104 an appendix score, 301 of a book missing from the list, 102 removed.
-    QVERIFY(insertRows(QStringLiteral("101,-,0,0,1,0;101,-,4,0,2,0;104,-,0,0,3,0;301,-,0,0,4,0;102,-,0,1,5,0")));
+    QVERIFY(
+        insertRows(QStringLiteral("101,-,0,0,1,0;101,-,4,0,2,0;104,-,0,0,3,0;301,-,0,0,4,0;102,-,0,1,5,0")));
     const QList<FavoriteImage> list = QCoro::waitFor(FavoriteStore::loadFavoriteImages());
     QCOMPARE(list.size(), 2);
     QCOMPARE(list.at(0).imageId, qint64(101));
@@ -237,19 +256,21 @@ void FavoriteStoreTest::selfAddedListing_data()
     QTest::addColumn<QString>("multiTag");
     QTest::addColumn<QString>("name");
     QTest::newRow("the book's own entry wins over the pattern")
-        << QStringLiteral("新歌|12amazing") << true << false << qint64(12) << QString() << QStringLiteral("amazing");
+        << QStringLiteral("新歌|12amazing") << true << false << qint64(12) << QString()
+        << QStringLiteral("amazing");
     QTest::newRow("letters a-f without an entry go to the variant letters")
-        << QStringLiteral("新歌|3bead") << true << false << qint64(3) << QStringLiteral("bea") << QStringLiteral("d");
-    QTest::newRow("a leading digit joins the number")
-        << QStringLiteral("新歌|312首歌") << true << false << qint64(312) << QString() << QStringLiteral("首歌");
+        << QStringLiteral("新歌|3bead") << true << false << qint64(3) << QStringLiteral("bea")
+        << QStringLiteral("d");
+    QTest::newRow("a leading digit joins the number") << QStringLiteral("新歌|312首歌") << true << false
+                                                      << qint64(312) << QString() << QStringLiteral("首歌");
     QTest::newRow("appendix") << QStringLiteral("新歌|f7x") << true << true << qint64(7) << QString()
                               << QStringLiteral("x");
     QTest::newRow("a character outside the pattern ends the title")
         << QStringLiteral("新歌|5好@人") << true << false << qint64(5) << QString() << QStringLiteral("好");
     QTest::newRow("a bar in the book name is never listed")
         << QStringLiteral("新|歌|5好") << false << false << qint64(0) << QString() << QString();
-    QTest::newRow("a book missing from the list") << QStringLiteral("旧歌|5好") << false << false << qint64(0)
-                                                  << QString() << QString();
+    QTest::newRow("a book missing from the list")
+        << QStringLiteral("旧歌|5好") << false << false << qint64(0) << QString() << QString();
 }
 
 void FavoriteStoreTest::selfAddedListing()
@@ -295,7 +316,8 @@ void FavoriteStoreTest::changesTravelOnlyWhenOnlineAndLoggedIn()
     QCOMPARE(m_service.requestCount(QStringLiteral("/favorite/image")), before);
     PrefKeys::LoginName.set(QStringLiteral("sender"));
     QCoro::waitFor(FavoriteStore::addFavorite(0, *song));
-    QVERIFY(waitUntil([&]() { return m_service.requestCount(QStringLiteral("/favorite/image")) == before + 1; }));
+    QVERIFY(
+        waitUntil([&]() { return m_service.requestCount(QStringLiteral("/favorite/image")) == before + 1; }));
     // The row stays unconfirmed until a synchronisation brings the service's stamp.
     QCOMPARE(storedRows().section(QLatin1Char(','), 5), QStringLiteral("0"));
 }
@@ -337,9 +359,8 @@ void FavoriteStoreTest::failedFetchToastsAndStillUploads()
     QCoro::waitFor(FavoriteStore::addFavorite(0, *score(102, 1, QStringLiteral("平安夜"))));
     int refreshes = 0;
     QObject context;
-    eventsOfType<FavoriteEvent>().subscribe(&context, [&refreshes](const FavoriteEvent& e) {
-        refreshes += e.type == FavoriteChange::refresh;
-    });
+    eventsOfType<FavoriteEvent>().subscribe(
+        &context, [&refreshes](const FavoriteEvent& e) { refreshes += e.type == FavoriteChange::refresh; });
     QVERIFY(m_service.setFault(QStringLiteral("/favorite/images"), QStringLiteral("status:500@1")));
     QVERIFY(!QCoro::waitFor(FavoriteStore::syncFavorites(name, 0)));
     QCOMPARE(rig.toasts.last(), QStringLiteral("同步失败"));
@@ -369,8 +390,10 @@ void FavoriteStoreTest::twoClientsShareOneAccount()
         QCOMPARE(m_service.requestCount(QStringLiteral("/favorite/image")), before);
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
         QCoro::waitFor(rig.controller()->login(name, password));
-        QVERIFY(waitUntil([&]() { return m_service.requestCount(QStringLiteral("/favorite/image/delete")) >= 1 &&
-                                         m_service.requestCount(QStringLiteral("/favorite/image")) >= before + 2; }));
+        QVERIFY(waitUntil([&]() {
+            return m_service.requestCount(QStringLiteral("/favorite/image/delete")) >= 1 &&
+                   m_service.requestCount(QStringLiteral("/favorite/image")) >= before + 2;
+        }));
         clientA = LibraryTest::readFile(personalPath());
         AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     }

@@ -35,8 +35,7 @@ QStringList titles(const QList<SongPtr>& songs)
 // One logged-in client with a few favourites and the panel's controller started.
 struct Panel
 {
-    explicit Panel(LocalServiceLauncher& service, const QString& account)
-        : rig(service.apiUrl())
+    explicit Panel(LocalServiceLauncher& service, const QString& account) : rig(service.apiUrl())
     {
         made = makeBooks();
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
@@ -144,7 +143,8 @@ void FavoritesPanelTest::deletingACollectionFallsBackAndLabelsItsLeftovers()
 {
     Panel panel(*m_service, QStringLiteral("deleter"));
     QVERIFY(panel.made);
-    const auto saved = QCoro::waitFor(saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("deleter")}));
+    const auto saved = QCoro::waitFor(
+        saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("deleter")}));
     QVERIFY(saved.success());
     const qint64 id = saved.data().id;
     QCoro::waitFor(FavoriteStore::addFavorite(id, *score(101, 1, QStringLiteral("奇异恩典"))));
@@ -174,10 +174,12 @@ void FavoritesPanelTest::order_data()
     // 新歌 has the lower orderIndex, but 赞美诗 is followed.
     QTest::newRow("book order puts followed books first")
         << 0 << QStringList({QStringLiteral("奇异恩典"), QStringLiteral("平安夜"), QStringLiteral("晨光")});
-    QTest::newRow("time ascending")
-        << 1 << QStringList({QStringLiteral("晨光"), QStringLiteral("奇异恩典"), QStringLiteral("平安夜")});
-    QTest::newRow("time descending")
-        << 2 << QStringList({QStringLiteral("平安夜"), QStringLiteral("奇异恩典"), QStringLiteral("晨光")});
+    QTest::newRow("time ascending") << 1
+                                    << QStringList({QStringLiteral("晨光"), QStringLiteral("奇异恩典"),
+                                                    QStringLiteral("平安夜")});
+    QTest::newRow("time descending") << 2
+                                     << QStringList({QStringLiteral("平安夜"), QStringLiteral("奇异恩典"),
+                                                     QStringLiteral("晨光")});
 }
 
 void FavoritesPanelTest::order()
@@ -208,7 +210,8 @@ void FavoritesPanelTest::addingWhileAllIsCurrentStoresMinusOne()
     QCOMPARE(controller->currentCollectionName(), QStringLiteral("全部"));
     const SongPtr song = score(103, 1, QStringLiteral("新的一天"), 3, QStringLiteral("a"));
     QCoro::waitFor(controller->toggleFavoriteInPanel(song));
-    QVERIFY(waitUntil([&]() { return panel.rig.toasts.last() == QStringLiteral("已将 新的一天 添加到我的收藏"); }));
+    QVERIFY(waitUntil(
+        [&]() { return panel.rig.toasts.last() == QStringLiteral("已将 新的一天 添加到我的收藏"); }));
     QCOMPARE(liveRows(personalPath()), QStringList({QStringLiteral("103:-1")}));
     QCOMPARE(controller->favoriteButtonText(), QStringLiteral("取消收藏"));
     controller->chooseCollection(1);
@@ -337,7 +340,8 @@ void FavoritesPanelTest::changeCollectionNeedsAUserCollection()
     QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 1; }));
     controller->changeFavoriteCollection(controller->shownSongs().at(0));
     QCOMPARE(panel.rig.toasts.last(), QStringLiteral("请先建立类别"));
-    const auto saved = QCoro::waitFor(saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("mover")}));
+    const auto saved = QCoro::waitFor(
+        saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("mover")}));
     QCoro::waitFor(controller->loadFavoriteCollections(QStringLiteral("mover")));
     controller->changeFavoriteCollection(controller->shownSongs().at(0));
     QCOMPARE(panel.rig.sheets.last()->kind, QStringLiteral("list"));
@@ -381,7 +385,8 @@ void FavoritesPanelTest::feedsAreFetchedOnceAndKeepListedBooks()
     books.removeDuplicates();
     QCOMPARE(books, QStringList({QStringLiteral("晨星诗歌")}));
     controller->refreshRecommended();
-    QVERIFY(waitUntil([&]() { return m_service->requestCount(QStringLiteral("/favorite/recommended")) == before + 2; }));
+    QVERIFY(waitUntil(
+        [&]() { return m_service->requestCount(QStringLiteral("/favorite/recommended")) == before + 2; }));
     controller->tapRecommended(0);
     QVERIFY(waitUntil([&]() { return shown != nullptr; }));
     QCOMPARE(shown->id, qint64(1001));

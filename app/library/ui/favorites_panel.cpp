@@ -72,8 +72,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         m_press.stop();
-        if (event->button() == Qt::LeftButton && !m_longPressed && rect().contains(event->position().toPoint()) &&
-            m_onTap)
+        if (event->button() == Qt::LeftButton && !m_longPressed &&
+            rect().contains(event->position().toPoint()) && m_onTap)
             m_onTap();
     }
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -256,7 +256,8 @@ QWidget* FavoritesPanel::buildMineTab()
 
     auto* orders = new QHBoxLayout();
     m_order = new QButtonGroup(page);
-    const QStringList names{QStringLiteral("歌本顺序"), QStringLiteral("时间升序"), QStringLiteral("时间降序")};
+    const QStringList names{QStringLiteral("歌本顺序"), QStringLiteral("时间升序"),
+                            QStringLiteral("时间降序")};
     for (int i = 0; i < names.size(); ++i) {
         auto* option = new QRadioButton(names.at(i), page);
         option->setFont(TextStyles::font(13));
@@ -327,9 +328,10 @@ void FavoritesPanel::refreshTexts()
     m_pages->setCurrentIndex(tab);
     for (int i = 0; i < m_tabButtons.size(); ++i) {
         m_tabButtons.at(i)->setChecked(i == tab);
-        m_tabButtons.at(i)->setStyleSheet(i == tab ? QStringLiteral("color: %1; border-bottom: 2px solid %1;")
-                                                         .arg(themePrimaryColor().name())
-                                                   : QString());
+        m_tabButtons.at(i)->setStyleSheet(
+            i == tab
+                ? QStringLiteral("color: %1; border-bottom: 2px solid %1;").arg(themePrimaryColor().name())
+                : QString());
     }
 }
 
@@ -424,10 +426,11 @@ void FavoritesPanel::showRowMenu(const SongPtr& song, const QPoint& globalPos)
     QPointer<FavoritesPanelController> controller = m_controller;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("开始播放")), &QAction::triggered, this, [this, controller, song]() {
-        if (controller)
-            controller->playFavorites(this, song);
-    });
+    connect(menu->addAction(QStringLiteral("开始播放")), &QAction::triggered, this,
+            [this, controller, song]() {
+                if (controller)
+                    controller->playFavorites(this, song);
+            });
     connect(menu->addAction(QStringLiteral("更改类别")), &QAction::triggered, this, [controller, song]() {
         if (controller)
             controller->changeFavoriteCollection(song);
