@@ -345,30 +345,35 @@ void FavoritesPanelController::deleteCollectionTap()
     QPointer<FavoritesPanelController> self(this);
     SheetRequest request;
     request.actionLabels = {QStringLiteral("删除")};
-    request.onActionAsync = [self, current](int) -> QCoro::Task<bool> {
-        const auto result = co_await deleteFavoriteCollection(PrefKeys::LoginName.get(), current.id);
-        if (!self)
-            co_return true;
-        if (!result.success()) {
-            showToast(requestResultErrorText(result));
-            co_return false;
-        }
-        const auto found = std::find_if(self->m_collections.cbegin(), self->m_collections.cend(),
-                                        [&](const FavoriteCollection& c) { return c.id == current.id; });
-        self->m_favorites.removeIf([&](const FavoriteImage& f) { return f.collectionId == current.id; });
-        if (found == self->m_collections.cend()) {
-            self->refilter();
-            co_return true;
-        }
-        const qsizetype position = found - self->m_collections.cbegin();
-        self->m_collections.removeAt(position);
-        Q_EMIT self->collectionsChanged();
-        self->applyFavoriteFilter(self->m_collections.at(position - 1), self->m_filterText);
-        co_return true;
-    };
+    // The sheet may go while the service answers, so the awaiting part keeps its own copies.
+    request.onActionAsync = [self, current](int) { return deleteCollectionConfirmed(self, current); };
     sheets->showConfirmSheet(QStringLiteral("删除类别将同时删除该类别中的收藏，是否确定删除 ") +
                                  current.name + QStringLiteral(" ?"),
                              std::move(request));
+}
+
+QCoro::Task<bool> FavoritesPanelController::deleteCollectionConfirmed(QPointer<FavoritesPanelController> self,
+                                                                      FavoriteCollection current)
+{
+    const auto result = co_await deleteFavoriteCollection(PrefKeys::LoginName.get(), current.id);
+    if (!self)
+        co_return true;
+    if (!result.success()) {
+        showToast(requestResultErrorText(result));
+        co_return false;
+    }
+    const auto found = std::find_if(self->m_collections.cbegin(), self->m_collections.cend(),
+                                    [&](const FavoriteCollection& c) { return c.id == current.id; });
+    self->m_favorites.removeIf([&](const FavoriteImage& f) { return f.collectionId == current.id; });
+    if (found == self->m_collections.cend()) {
+        self->refilter();
+        co_return true;
+    }
+    const qsizetype position = found - self->m_collections.cbegin();
+    self->m_collections.removeAt(position);
+    Q_EMIT self->collectionsChanged();
+    self->applyFavoriteFilter(self->m_collections.at(position - 1), self->m_filterText);
+    co_return true;
 }
 
 void FavoritesPanelController::chooseCollection(int position)

@@ -123,6 +123,8 @@ protected:
     void onClosing() override;
 
 private:
+    static QCoro::Task<bool> deleteCollectionConfirmed(QPointer<FavoritesPanelController> self,
+                                                       FavoriteCollection current);
     void onFavoriteEvent(const FavoriteEvent& event);
     void setBusy(bool busy);
     void setPlayButtonText(const QString& text);
