@@ -1,47 +1,21 @@
 #include "app/shell/ui/panel_openers.h"
 
 #include "app/library/browse_history_controller.h"
-#include "app/library/favorites_panel_controller.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/library/ui/favorites_panel.h"
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_panel.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
+#include "app/shell/ui/favorites_player.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
-#include "app/songs/score_audio_files.h"
-#include "app/songs/ui/play_view.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
 #include <QPointer>
-
-namespace {
-FavoritesPlayer favoritesPlayer()
-{
-    FavoritesPlayer player;
-    player.replacePlayList = [](const QList<MusicPtr>& items) {
-        if (auto* play = Registry::find<PlayController>())
-            play->replacePlayList(items);
-    };
-    player.playSong = [](const MusicPtr& music) {
-        if (auto* play = Registry::find<PlayController>())
-            play->playSong(music, PlaySource::favoriteImage);
-    };
-    player.openPlayerView = [](QObject* context) {
-        openPlayerView(Registry::find<PlayController>(), qobject_cast<QWidget*>(context));
-    };
-    player.stopAndResetPlayer = []() {
-        if (auto* play = Registry::find<PlayController>())
-            play->stopAndResetPlayer();
-    };
-    player.localSongFile = [](const Song& score) { return ScoreAudioFiles::localSongFile(score); };
-    return player;
-}
-} // namespace
 
 void PanelOpeners::registerFrameOpeners(HomeController* home)
 {
