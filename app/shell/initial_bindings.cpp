@@ -21,6 +21,7 @@
 #include "app/viewer/score_print.h"
 #include "app/platform/multi_window.h"
 #include "app/platform/screen_list.h"
+#include "app/viewer/store_score_favorites.h"
 
 #include <QCoreApplication>
 
@@ -53,8 +54,7 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreFavorites,
-// ScoreWordsPanel, ScoreSelections,
+// Served nowhere yet, so their controls stay hidden: ScoreWordsPanel, ScoreSelections,
 // ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
@@ -73,6 +73,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScoreSongsPanel>(std::make_shared<SongsPanelForwarding>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
+    Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
     Registry::serve<ScoreProjection>(std::make_shared<ProjectionController>(

@@ -1,7 +1,9 @@
 #include "app/shell/start_sequence.h"
 
 #include "app/library/database_setup.h"
+#include "app/library/favorite_store.h"
 #include "app/library/song_book_list.h"
+#include "app/service/after_login_sync.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
@@ -83,6 +85,12 @@ std::shared_ptr<CloseCleanup> StartSequence::closeCleanup()
 
 std::shared_ptr<AfterLoginSync> StartSequence::afterLoginSync()
 {
-    // None yet; each synchronisation is one line here, in the order they run.
-    return std::make_shared<AfterLoginSync>(std::vector<AfterLoginSync::Step>{});
+    // Each synchronisation is one line here, in the order they run. The favourites ask only for
+    // what changed since the newest stamp their table holds.
+    return std::make_shared<AfterLoginSync>(std::vector<AfterLoginSync::Step>{
+        [](QString loginName) -> QCoro::Task<> {
+            const qint64 since = co_await FavoriteStore::latestFavoriteUploadTime();
+            co_await FavoriteStore::syncFavorites(loginName, since);
+        },
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "app/library/browse_history_controller.h"
 #include "app/library/model/book_selected_event.h"
+#include "app/library/model/favorite_event.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
 #include "app/library/song_book_list.h"
@@ -81,6 +82,8 @@ void ScoreController::onStart()
     eventsOfType<PlayEvent>().subscribe(this, [this](const PlayEvent& event) {
         handlePlayEvent(event.kind, event.source, event.music ? event.music->scoreEntry : SongPtr());
     });
+    eventsOfType<FavoriteEvent>().subscribe(
+        this, [this](const FavoriteEvent& event) { handleFavoriteChange(event.type, event.song); });
     eventsOfType<AppNoticeEvent>().subscribe(this, [this](const AppNoticeEvent& event) {
         if (event.notice == AppNotice::refreshImage && m_displayedScore)
             m_scoreNotifier->setCurrentSong(m_displayedScore);
@@ -189,8 +192,7 @@ void ScoreController::setDisplayedScore(const SongPtr& score)
     m_displayedScore = score;
     m_numberText = score ? (score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(score->no)
                          : QString();
-    const auto favorites = Registry::service<ScoreFavorites>();
-    m_isFavorite = score && favorites && favorites->isFavoriteImage(*score);
+    refreshFavoriteFlag(score);
     m_scoreNotifier->setCurrentSong(score);
     Q_EMIT displayedScoreChanged();
 }
@@ -490,15 +492,41 @@ QCoro::Task<> ScoreController::toggleFavoriteOfShownScore()
     if (!m_displayedScore || !favorites)
         co_return;
     QPointer<ScoreController> self(this);
-    const bool favorite = co_await favorites->toggleFavoriteImage(m_displayedScore);
-    if (self)
+    const SongPtr score = m_displayedScore;
+    const bool favorite = co_await favorites->toggleFavoriteImage(score);
+    if (self && m_displayedScore == score) {
+        m_isFavorite = favorite;
         setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
+    }
 }
 
-void ScoreController::refreshFavoriteStarColor()
+QCoro::Task<> ScoreController::refreshFavoriteFlag(SongPtr score)
 {
     const auto favorites = Registry::service<ScoreFavorites>();
-    const bool favorite = m_displayedScore && favorites && favorites->isFavoriteImage(*m_displayedScore);
+    if (!score || !favorites) {
+        m_isFavorite = false;
+        co_return;
+    }
+    QPointer<ScoreController> self(this);
+    const bool favorite = co_await favorites->isFavoriteImage(score);
+    // A newer score may have been shown while the store answered.
+    if (self && m_displayedScore == score)
+        m_isFavorite = favorite;
+}
+
+QCoro::Task<> ScoreController::refreshFavoriteStarColor()
+{
+    const auto favorites = Registry::service<ScoreFavorites>();
+    const SongPtr score = m_displayedScore;
+    if (!score || !favorites) {
+        m_isFavorite = false;
+        setFavoriteColor(QColor::fromRgba(kWhite));
+        co_return;
+    }
+    QPointer<ScoreController> self(this);
+    const bool favorite = co_await favorites->isFavoriteImage(score);
+    if (!self || m_displayedScore != score)
+        co_return;
     m_isFavorite = favorite;
     setFavoriteColor(QColor::fromRgba(favorite ? kFavoriteAmber : kWhite));
 }

@@ -110,7 +110,8 @@ public:
     void handlePlayEvent(PlayEventState state, PlaySource source, const SongPtr& itemScore);
     void handleFavoriteChange(FavoriteChange change, const SongPtr& song);
     QCoro::Task<> toggleFavoriteOfShownScore();
-    void refreshFavoriteStarColor();
+    QCoro::Task<> refreshFavoriteStarColor();
+    QCoro::Task<> refreshFavoriteFlag(SongPtr score);
 
     // Observable state.
     bool playerBusy() const { return m_playerBusy; }

@@ -9,7 +9,8 @@ class ScoreFavorites
 {
 public:
     virtual ~ScoreFavorites() = default;
-    virtual bool isFavoriteImage(const Song& score) const = 0;
+    // The store answers from the database, so the answer is awaited.
+    virtual QCoro::Task<bool> isFavoriteImage(SongPtr score) = 0;
     // Answers whether the score is a favourite afterwards.
     virtual QCoro::Task<bool> toggleFavoriteImage(SongPtr score) = 0;
     virtual void forwardToFavoritesPanel(const SongPtr& score) = 0;

@@ -165,9 +165,10 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     Window window(900);
     HomeTabBar* bar = window.tabs()->tabBar();
     QVERIFY(bar->tab(QStringLiteral("同名"))->isVisibleTo(bar));
-    // The songs room registers its panel with the frame's openers.
+    // The songs and favourites rooms register their panels with the frame's openers.
     QVERIFY(bar->tab(QStringLiteral("歌曲"))->isVisibleTo(bar));
-    for (const char* label : {"搜索", "目录", "收藏", "播放"})
+    QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
+    for (const char* label : {"搜索", "目录", "播放"})
         QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
     // A room that registers its panel makes its tab appear.
     window.home()->setSidePanelFactory(HomeController::SidePanel::search, []() { return new QWidget(); });

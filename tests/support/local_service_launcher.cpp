@@ -119,6 +119,13 @@ bool LocalServiceLauncher::clearFaults()
     return control(QStringLiteral("/control/clear-faults"), nlohmann::ordered_json::object()) == "ok";
 }
 
+bool LocalServiceLauncher::createAccount(const QString& loginName, const QString& password)
+{
+    const auto account = control(QStringLiteral("/control/account"),
+                                 {{"loginName", loginName.toStdString()}, {"password", password.toStdString()}});
+    return account.is_object() && account.value("loginName", std::string()) == loginName.toStdString();
+}
+
 nlohmann::ordered_json LocalServiceLauncher::putConfig(const QString& key, const QString& value)
 {
     nlohmann::ordered_json body;

@@ -38,6 +38,8 @@ public:
 
     bool setFault(const QString& route, const QString& fault);
     bool clearFaults();
+    // An account that several clients of one test then log in to.
+    bool createAccount(const QString& loginName, const QString& password);
     // Adds or changes one configuration record; answers the record with its new stamp.
     nlohmann::ordered_json putConfig(const QString& key, const QString& value);
     bool setHosts(const nlohmann::ordered_json& hosts);

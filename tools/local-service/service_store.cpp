@@ -675,6 +675,22 @@ void ServiceStore::addRoutes()
         }
         return ok();
     };
+    // Tests make the account that several clients then share.
+    route("POST", "/control/account", [this](const ServiceRequest& r) {
+        const Json body = bodyJson(r);
+        const QString loginName = body.is_object() ? textOf(body.value("loginName", Json())).trimmed() : QString();
+        const QString password = body.is_object() ? textOf(body.value("password", Json())).trimmed() : QString();
+        if (loginName.isEmpty() || password.isEmpty())
+            return ServiceReply::failure(QStringLiteral("账号和密码不能为空"));
+        if (!m_db.queryOne("select id from accounts where loginName=?", {text(loginName)}).is_null())
+            return ServiceReply::failure(QStringLiteral("账号已存在"));
+        const QString salt = QString::number(QRandomGenerator::global()->generate64(), 16);
+        m_db.exec("insert into accounts(loginName, salt, passwordHash, name, qq, qqId, phoneNumber, email, "
+                  "createTime) values(?,?,?,'','','','','',?)",
+                  {text(loginName), text(salt), text(passwordHash(salt, password)),
+                   text(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
+        return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {m_db.lastInsertId()})));
+    });
     route("POST", "/favorite/image",
           [storeFavorite](const ServiceRequest& r) { return storeFavorite(r, false); });
     route("POST", "/favorite/image/delete",

@@ -2,10 +2,12 @@
 
 #include "app/library/browse_history_controller.h"
 #include "app/library/ui/browse_history_panel.h"
+#include "app/library/ui/favorites_panel.h"
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_panel.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
+#include "app/shell/ui/favorites_player.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
@@ -58,6 +60,10 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
         auto* history = Registry::find<BrowseHistoryController>();
         return history ? new BrowseHistoryPanel(history, close) : nullptr;
+    });
+
+    home->setSidePanelFactory(Panel::favorites, [close, pick]() -> QObject* {
+        return new FavoritesPanel(Registry::putInstance(new FavoritesPanelController(favoritesPlayer())), close, pick);
     });
 
     home->setAction(HomeController::Action::sleepTimer,

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "app/library/model/song.h"
+
+#include "app/library/favorites_panel_controller.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class RowList;
+
+// The side panel "歌谱收藏": the tabs "我的收藏" (collections, filter, order, play and toggle),
+// "动态" and "热门". It reads the controller and calls it; the controller keeps the state.
+class FavoritesPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    FavoritesPanel(FavoritesPanelController* controller, std::function<void()> onClose,
+                   std::function<void(const SongPtr&)> showScore, QWidget* parent = nullptr);
+
+    FavoritesPanelController* controller() const { return m_controller; }
+    RowList* favoriteRows() const { return m_rows; }
+    QToolButton* collectionSelector() const { return m_selector; }
+    QPushButton* playButton() const { return m_play; }
+    QPushButton* favoriteButton() const { return m_favorite; }
+    QLineEdit* filterField() const { return m_filter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildMineTab();
+    QWidget* buildFeedTab(bool recommended);
+    void rebuildFavorites();
+    void rebuildFeeds();
+    void refreshTexts();
+    void showRowMenu(const SongPtr& song, const QPoint& globalPos);
+
+    QPointer<FavoritesPanelController> m_controller;
+    QStackedWidget* m_pages = nullptr;
+    QList<QPushButton*> m_tabButtons;
+    QToolButton* m_selector = nullptr;
+    QLineEdit* m_filter = nullptr;
+    RowList* m_rows = nullptr;
+    RowList* m_recommendedRows = nullptr;
+    RowList* m_hottestRows = nullptr;
+    QButtonGroup* m_order = nullptr;
+    QPushButton* m_play = nullptr;
+    QPushButton* m_favorite = nullptr;
+};

@@ -1,0 +1,37 @@
+#include "app/viewer/store_score_favorites.h"
+
+#include "app/core/event_bus.h"
+#include "app/core/registry.h"
+#include "app/library/favorite_store.h"
+#include "app/library/favorites_panel_controller.h"
+#include "app/library/model/favorite_event.h"
+
+QCoro::Task<bool> StoreScoreFavorites::isFavoriteImage(SongPtr score)
+{
+    if (!score)
+        co_return false;
+    co_return co_await FavoriteStore::isFavoriteImage(*score);
+}
+
+QCoro::Task<bool> StoreScoreFavorites::toggleFavoriteImage(SongPtr score)
+{
+    if (!score)
+        co_return false;
+    if (co_await FavoriteStore::isFavoriteImage(*score)) {
+        co_await FavoriteStore::removeFavorite(*score);
+        postAppEvent(FavoriteEvent{FavoriteChange::remove, score});
+        co_return false;
+    }
+    // The score screen always files a new favourite under "待分类".
+    co_await FavoriteStore::addFavorite(FavoritesPanelController::kUnsortedCollection, *score);
+    postAppEvent(FavoriteEvent{FavoriteChange::add, score});
+    co_return true;
+}
+
+void StoreScoreFavorites::forwardToFavoritesPanel(const SongPtr& score)
+{
+    if (Registry::isRegistered<FavoritesPanelController>()) {
+        if (auto* panel = Registry::find<FavoritesPanelController>())
+            panel->updateFavoriteLabel(score);
+    }
+}

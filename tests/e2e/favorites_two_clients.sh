@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Two clients of one account, each with its own home, against one local service under Xvfb:
+# A collects favourites while the service's favourite routes fail and sends them with "刷新";
+# B's log-in brings them and the tab "收藏" is amber on one of them; B changes them and A's next
+# "刷新" brings B's changes. At the end both personal.db files and the service agree.
+set -uo pipefail
+PROGRAM="$1"
+WORK="$2"
+PROGRAM="$1"
+WORK="$2"
+BUILD="$(dirname "$PROGRAM")"
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
+SERVICE="$BUILD/tools/local-service/local-service"
+for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
+[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
+rm -rf "$WORK"; mkdir -p "$WORK"
+unset QT_QPA_PLATFORM
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
+sleep 0.5
+
+# The local service serves the sample catalogue and its score images on a port of its own.
+coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
+  --catalogue-sql "$SOURCE/assets/sql" --control 2>"$WORK/service.log"; }
+pids+=("$SVC_PID")
+read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
+url="${line#listening on }"
+echo "local service at $url"
+
+# mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
+mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# share of dark pixels (the notes and staves of a score) in a region
+dark_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
+}
+# share of the theme colour (0x3498DB) in a region
+theme_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black +opaque '#3498DB' -fill white -opaque '#3498DB' \
+    -format '%[fx:mean]' info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Starts the program with a fresh home holding the given preferences; sets app, win, wx, wy. No
+# session bus: the password stays in memory for the run, and no keyring prompt covers the window.
+start_app() {
+  local home="$WORK/$1"; shift
+  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
+  echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
+    >"$home/.local/share/Velmora/Velmora/Velmora.config"
+  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/runtime/no-bus" "$PROGRAM" >"$home/app.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
+    sleep 0.05
+  done
+  [ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
+  client_geometry
+}
+
+# The client area of the main window on the screen (without the window manager's frame).
+client_geometry() {
+  local info; info=$(xwininfo -id "$win")
+  wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  ww=$(awk '/Width:/ { print $NF }' <<<"$info")
+  wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+}
+
+# Waits until the score area shows a score (dark notes on a light page); answers the screenshot.
+wait_for_score() {
+  local shot="$1" minimum="$2"
+  for _ in $(seq 60); do
+    import -window root "$shot"
+    local share; share=$(dark_share "$shot" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
+    above "$share" "$minimum" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+stop_app() {
+  wmctrl -c Velmora
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
+    sleep 0.1
+  done
+  kill -9 "$app"; return 1
+}
+
+command -v sqlite3 >/dev/null || { echo "SKIP: sqlite3 is not installed"; exit 77; }
+command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
+# share of the amber favourite colour (0xFFD740) in a region
+amber_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill black +opaque '#FFD740' -fill white -opaque '#FFD740' \
+    -format '%[fx:mean]' info:
+}
+live_rows() { sqlite3 "$1" "select ImageId||':'||CollectionId from FavoriteImage where IsDeleted=0 order by 1" | tr '\n' ' '; }
+service_rows() {
+  sqlite3 "$WORK/service.db" \
+    "select imageId||':'||collectionId from favorite_images where loginName='duo' and isDeleted=0 order by 1" | tr '\n' ' '
+}
+logins() { control stats '{}' | grep -o '"/account/login":[0-9]*' | grep -o '[0-9]*$' || echo 0; }
+
+declare -A APP WIN
+# Starts a client and keeps its process and window under its name.
+start_client() {
+  start_app "$1"
+  APP[$1]=$app; WIN[$1]=$win
+}
+use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+long_press() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep 1; xdotool mouseup 1; sleep 1.5; }
+shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
+
+# Logs in through the side menu's "用户中心" and closes the side panel again.
+log_in() {
+  local before; before=$(logins)
+  # The first click after the score appears may go to the start's hint; the menu's "用户中心"
+  # row in the theme colour shows the side menu is open.
+  for _ in 1 2 3; do
+    sleep 1; click 17 23 1.2
+    shot "$1-menu"
+    above "$(theme_share "$WORK/$1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
+  done
+  click 140 71 1.2
+  click 160 102; xdotool type --delay 40 duo
+  click 160 140; xdotool type --delay 40 pw123456
+  shot "$1-login"
+  click 160 186 1.5
+  for _ in $(seq 40); do [ "$(logins)" -gt "$before" ] && break; sleep 0.25; done
+  [ "$(logins)" -gt "$before" ] || fail "$1: no log-in reached the service"
+  sleep 1.5
+  click 17 23 1
+}
+
+control account '{"loginName":"duo","password":"pw123456"}' | grep -q '"loginName":"duo"' || fail "no account made"
+# The score screen's tool bar with no side panel: "<" 560, ">" 656, "收藏" 895.
+PREV=560; NEXT=656; STAR=895
+
+# --- A: three favourites and one removal while the favourite routes fail -----------------------
+start_client a
+wait_for_score "$WORK/a-0.png" 0.01 || fail "A shows no score"
+log_in a
+for route in /favorite/image /favorite/image/delete /favorite/images; do
+  control fault "{\"route\":\"$route\",\"fault\":\"status:500\"}" >/dev/null
+done
+long_press $STAR 23
+click $NEXT 23 1; long_press $STAR 23
+click $NEXT 23 1; long_press $STAR 23
+click $PREV 23 1; long_press $STAR 23
+A_DB="$WORK/a/.local/share/Velmora/Velmora/.db/personal.db"
+[ "$(live_rows "$A_DB")" = "1001:0 1003:0 " ] || fail "A's table after the changes: $(live_rows "$A_DB")"
+unconfirmed() { sqlite3 "$A_DB" "select count(*) from FavoriteImage where ut=0"; }
+[ "$(unconfirmed)" = 3 ] || fail "A's rows were confirmed by a failing service ($(unconfirmed) unconfirmed)"
+control clear-faults '{}' >/dev/null
+# The tap opens "歌谱收藏"; its "刷新" sends what is still unconfirmed and merges the replies.
+click $STAR 23 1.5
+REFRESH_X=296; REFRESH_Y=101
+click $REFRESH_X $REFRESH_Y 2
+for _ in $(seq 20); do [ "$(service_rows)" = "1001:0 1003:0 " ] && break; sleep 0.25; done
+[ "$(service_rows)" = "1001:0 1003:0 " ] || fail "the service holds $(service_rows) after A's refresh"
+click $REFRESH_X $REFRESH_Y 2
+[ "$(unconfirmed)" = 0 ] || fail "A still has $(unconfirmed) unconfirmed rows after two refreshes"
+shot a-panel
+panel_rows=$(dark_share "$WORK/a-panel.png" $((wx + 10)) $((wy + 160)) 260 100)
+above "$panel_rows" 0.01 || fail "A's panel lists nothing ($panel_rows)"
+
+# --- B: its log-in brings A's two; the tab is amber on the shown score 1 -----------------------
+start_client b
+wait_for_score "$WORK/b-0.png" 0.01 || fail "B shows no score"
+log_in b
+B_DB="$WORK/b/.local/share/Velmora/Velmora/.db/personal.db"
+for _ in $(seq 20); do [ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] && break; sleep 0.25; done
+[ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] || fail "B's log-in brought $(live_rows "$B_DB")"
+# The tab takes its colour when the score is shown again after the log-in's merge.
+click $NEXT 23 1; click $PREV 23 1.2
+shot b-amber
+star=$(amber_share "$WORK/b-amber.png" $((wx + STAR - 30)) "$wy" 60 46)
+above "$star" 0.02 || fail "the tab 收藏 is not amber on B's favourite score 1 ($star)"
+click $NEXT 23 1.2
+shot b-white
+star=$(amber_share "$WORK/b-white.png" $((wx + STAR - 30)) "$wy" 60 46)
+above 0.02 "$star" || fail "the tab 收藏 is amber on score 2, no favourite ($star)"
+click $STAR 23 1.5
+shot b-panel
+click $STAR 23 1
+# B removes score 1 and adds score 4, online: both go up at once.
+click $PREV 23 1; long_press $STAR 23
+click $NEXT 23 1; click $NEXT 23 1; click $NEXT 23 1; long_press $STAR 23
+for _ in $(seq 20); do [ "$(service_rows)" = "1003:0 1004:0 " ] && break; sleep 0.25; done
+[ "$(service_rows)" = "1003:0 1004:0 " ] || fail "the service holds $(service_rows) after B's changes"
+
+# --- A: "刷新" brings B's changes --------------------------------------------------------------
+use a
+click $REFRESH_X $REFRESH_Y 2
+for _ in $(seq 20); do [ "$(live_rows "$A_DB")" = "1003:0 1004:0 " ] && break; sleep 0.25; done
+shot a-final
+a_rows=$(live_rows "$A_DB"); b_rows=$(live_rows "$B_DB"); s_rows=$(service_rows)
+echo "live rows: A $a_rows| B $b_rows| service $s_rows"
+[ "$a_rows" = "1003:0 1004:0 " ] || fail "A lists $a_rows"
+[ "$a_rows" = "$b_rows" ] && [ "$b_rows" = "$s_rows" ] || fail "the three sides disagree"
+for name in a b; do use $name; stop_app || fail "$name did not end cleanly"; done
+
+if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi

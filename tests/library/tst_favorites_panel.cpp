@@ -1,0 +1,403 @@
+#include "app/core/app_environment.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/core/time_utils.h"
+#include "app/library/browse_history_controller.h"
+#include "app/library/favorite_store.h"
+#include "app/library/favorites_panel_controller.h"
+#include "app/service/favorite_api.h"
+#include "app/songs/model/music.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/store_score_favorites.h"
+#include "tests/library/favorites_test_support.h"
+#include "tests/support/account_test_rig.h"
+#include "tests/support/local_service_launcher.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace FavoritesTest;
+
+namespace {
+QString personalPath()
+{
+    return databaseFilePath(QLatin1String(kPersonalDatabase));
+}
+
+QStringList titles(const QList<SongPtr>& songs)
+{
+    QStringList names;
+    for (const SongPtr& song : songs)
+        names << song->name + (song->collectionName ? QLatin1Char('/') + *song->collectionName : QString());
+    return names;
+}
+
+// One logged-in client with a few favourites and the panel's controller started.
+struct Panel
+{
+    explicit Panel(LocalServiceLauncher& service, const QString& account) : rig(service.apiUrl())
+    {
+        made = makeBooks();
+        AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
+        service.createAccount(account, QStringLiteral("pw123456"));
+        QCoro::waitFor(rig.controller()->login(account, QStringLiteral("pw123456")));
+    }
+    FavoritesPanelController* start()
+    {
+        FavoritesPlayer player;
+        player.replacePlayList = [this](const QList<MusicPtr>& items) { played = items; };
+        player.playSong = [this](const MusicPtr& item) { startEntry = item; };
+        controller = Registry::putInstance(new FavoritesPanelController(player));
+        waitUntil([this]() { return !controller->busy() && controller->currentCollection().has_value(); });
+        return controller;
+    }
+    void reload() { QCoro::waitFor(controller->reloadFavorites()); }
+
+    AccountTestRig rig;
+    bool made = false;
+    FavoritesPanelController* controller = nullptr;
+    QList<MusicPtr> played;
+    MusicPtr startEntry;
+};
+} // namespace
+
+class FavoritesPanelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void builtInsComeFirstAndGuardThemselves();
+    void deletingACollectionFallsBackAndLabelsItsLeftovers();
+    void order_data();
+    void order();
+    void addingWhileAllIsCurrentStoresMinusOne();
+    void starAndPanelButtonStayInStep();
+    void deleteAsksAgainAfterAMinute();
+    void aBurstOfKeysFiltersOnce();
+    void playListFollowsTheFilter();
+    void changeCollectionNeedsAUserCollection();
+    void feedsAreFetchedOnceAndKeepListedBooks();
+
+private:
+    std::unique_ptr<LocalServiceLauncher> m_service;
+};
+
+void FavoritesPanelTest::initTestCase()
+{
+    LocalServiceLauncher::Options options;
+    options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
+    m_service = std::make_unique<LocalServiceLauncher>(options);
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+}
+
+void FavoritesPanelTest::cleanup()
+{
+    Clock::setNowOverride({});
+    AppEnvironment::currentConnectivity = {ConnectivityKind::none};
+    m_service->clearFaults();
+    bookList().clear();
+}
+
+void FavoritesPanelTest::builtInsComeFirstAndGuardThemselves()
+{
+    Panel panel(*m_service, QStringLiteral("builtins"));
+    QVERIFY(panel.made);
+    // A fresh controller has no current collection yet: renaming it means "全部", never id 0.
+    FavoritesPanelController fresh;
+    fresh.renameCollectionTap();
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("内置类别不能修改"));
+    QVERIFY(panel.rig.sheets.sheets.isEmpty());
+
+    auto* controller = panel.start();
+    QCOMPARE(controller->selectorText(), QStringLiteral("全部(0)"));
+    controller->addCollectionTap();
+    QVERIFY(panel.rig.sheets.press(QString()));
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("请输入类别名称"));
+    controller->addCollectionTap();
+    QCOMPARE(panel.rig.sheets.last()->title, QStringLiteral("增加类别"));
+    panel.rig.sheets.press(QStringLiteral("诗班"));
+    QVERIFY(waitUntil([&]() { return controller->collections().size() == 3; }));
+    QStringList names;
+    for (const FavoriteCollection& c : controller->collections())
+        names << QString::number(c.id) + c.name;
+    QCOMPARE(names.mid(0, 2), QStringList({QStringLiteral("-1全部"), QStringLiteral("0待分类")}));
+    QVERIFY(controller->collections().at(2).id > 0);
+
+    controller->chooseCollection(1);
+    controller->deleteCollectionTap();
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("内置类别不能删除"));
+    controller->renameCollectionTap();
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("内置类别不能修改"));
+    controller->chooseCollection(2);
+    controller->renameCollectionTap();
+    QCOMPARE(panel.rig.sheets.last()->initialText, QStringLiteral("诗班"));
+    panel.rig.sheets.press(QStringLiteral("青年"));
+    QVERIFY(waitUntil([&]() { return controller->currentCollectionName() == QStringLiteral("青年"); }));
+    QCOMPARE(controller->collections().size(), 3);
+    QCOMPARE(controller->collections().at(2).name, QStringLiteral("青年"));
+}
+
+void FavoritesPanelTest::deletingACollectionFallsBackAndLabelsItsLeftovers()
+{
+    Panel panel(*m_service, QStringLiteral("deleter"));
+    QVERIFY(panel.made);
+    const auto saved = QCoro::waitFor(
+        saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("deleter")}));
+    QVERIFY(saved.success());
+    const qint64 id = saved.data().id;
+    QCoro::waitFor(FavoriteStore::addFavorite(id, *score(101, 1, QStringLiteral("奇异恩典"))));
+    QCoro::waitFor(FavoriteStore::addFavorite(0, *score(102, 1, QStringLiteral("平安夜"))));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 2; }));
+    QVERIFY(titles(controller->shownSongs()).contains(QStringLiteral("奇异恩典/诗班")));
+
+    controller->chooseCollection(2);
+    QCOMPARE(controller->selectorText(), QStringLiteral("诗班(1)"));
+    controller->deleteCollectionTap();
+    QCOMPARE(panel.rig.sheets.last()->text,
+             QStringLiteral("删除类别将同时删除该类别中的收藏，是否确定删除 诗班 ?"));
+    QVERIFY(panel.rig.sheets.press());
+    QCOMPARE(controller->currentCollectionName(), QStringLiteral("待分类"));
+    QCOMPARE(controller->collections().size(), 2);
+    controller->chooseCollection(0);
+    QCOMPARE(titles(controller->shownSongs()), QStringList({QStringLiteral("平安夜")}));
+    panel.reload();
+    QVERIFY(titles(controller->shownSongs()).contains(QStringLiteral("奇异恩典/删除的类别")));
+}
+
+void FavoritesPanelTest::order_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    // 新歌 has the lower orderIndex, but 赞美诗 is followed.
+    QTest::newRow("book order puts followed books first")
+        << 0 << QStringList({QStringLiteral("奇异恩典"), QStringLiteral("平安夜"), QStringLiteral("晨光")});
+    QTest::newRow("time ascending") << 1
+                                    << QStringList({QStringLiteral("晨光"), QStringLiteral("奇异恩典"),
+                                                    QStringLiteral("平安夜")});
+    QTest::newRow("time descending") << 2
+                                     << QStringList({QStringLiteral("平安夜"), QStringLiteral("奇异恩典"),
+                                                     QStringLiteral("晨光")});
+}
+
+void FavoritesPanelTest::order()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    Panel panel(*m_service, QStringLiteral("orderer"));
+    QVERIFY(panel.made);
+    findBookById(1)->isFollowed = true;
+    qint64 now = 100;
+    Clock::setNowOverride([&now]() { return QDateTime::fromSecsSinceEpoch(now); });
+    for (auto [id, book] : {std::pair{201, 2}, std::pair{101, 1}, std::pair{102, 1}}) {
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, book, QString())));
+        now += 10;
+    }
+    auto* controller = panel.start();
+    controller->setFavoriteOrder(order);
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 3; }));
+    QCOMPARE(titles(controller->shownSongs()), expected);
+    QCOMPARE(PrefKeys::FavoriteOrder.get(), qint64(order));
+}
+
+void FavoritesPanelTest::addingWhileAllIsCurrentStoresMinusOne()
+{
+    Panel panel(*m_service, QStringLiteral("alladder"));
+    QVERIFY(panel.made);
+    auto* controller = panel.start();
+    QCOMPARE(controller->currentCollectionName(), QStringLiteral("全部"));
+    const SongPtr song = score(103, 1, QStringLiteral("新的一天"), 3, QStringLiteral("a"));
+    QCoro::waitFor(controller->toggleFavoriteInPanel(song));
+    QVERIFY(waitUntil(
+        [&]() { return panel.rig.toasts.last() == QStringLiteral("已将 新的一天 添加到我的收藏"); }));
+    QCOMPARE(liveRows(personalPath()), QStringList({QStringLiteral("103:-1")}));
+    QCOMPARE(controller->favoriteButtonText(), QStringLiteral("取消收藏"));
+    controller->chooseCollection(1);
+    QVERIFY(controller->shownSongs().isEmpty());
+}
+
+void FavoritesPanelTest::starAndPanelButtonStayInStep()
+{
+    Panel panel(*m_service, QStringLiteral("stepper"));
+    QVERIFY(panel.made);
+    auto favorites = std::make_shared<StoreScoreFavorites>();
+    Registry::Serving<ScoreFavorites> serving(favorites);
+    Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
+    auto* controller = panel.start();
+    ScoreController screen;
+    screen.start();
+    const SongPtr song = score(101, 1, QStringLiteral("奇异恩典"));
+    screen.setDisplayedScore(song);
+    favorites->forwardToFavoritesPanel(song);
+    QCOMPARE(controller->favoriteButtonText(), QStringLiteral("添加收藏"));
+
+    // The long press on the tab, then the panel's button, then the long press again.
+    QCoro::waitFor(screen.toggleFavoriteOfShownScore());
+    QVERIFY(waitUntil([&]() { return controller->favoriteButtonText() == QStringLiteral("取消收藏"); }));
+    QCOMPARE(screen.favoriteColor(), QColor::fromRgba(ScoreController::kFavoriteAmber));
+    QCOMPARE(liveRows(personalPath()), QStringList({QStringLiteral("101:0")}));
+    QCoro::waitFor(controller->toggleFavoriteInPanel(controller->currentSong()));
+    QVERIFY(waitUntil([&]() { return screen.favoriteColor() == QColor(Qt::white); }));
+    QCOMPARE(controller->favoriteButtonText(), QStringLiteral("添加收藏"));
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("已将 奇异恩典 从收藏中移除"));
+    QCoro::waitFor(screen.toggleFavoriteOfShownScore());
+    QVERIFY(waitUntil([&]() { return controller->favoriteButtonText() == QStringLiteral("取消收藏"); }));
+    QCOMPARE(screen.favoriteColor(), QColor::fromRgba(ScoreController::kFavoriteAmber));
+    // An answer for a score no longer shown leaves the star alone.
+    screen.setDisplayedScore(score(102, 1, QStringLiteral("平安夜")));
+    QCoro::waitFor(screen.refreshFavoriteStarColor());
+    QCOMPARE(screen.favoriteColor(), QColor(Qt::white));
+}
+
+void FavoritesPanelTest::deleteAsksAgainAfterAMinute()
+{
+    Panel panel(*m_service, QStringLiteral("confirmer"));
+    QVERIFY(panel.made);
+    qint64 nowMs = 1'000'000;
+    Clock::setNowOverride([&nowMs]() { return QDateTime::fromMSecsSinceEpoch(nowMs); });
+    for (qint64 id : {101, 102, 103})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 3; }));
+    auto shownAt = [&](int i) { return controller->shownSongs().at(i); };
+
+    controller->deleteFavoriteTap(shownAt(0));
+    QCOMPARE(panel.rig.sheets.sheets.size(), 1);
+    QCOMPARE(panel.rig.sheets.last()->title, QStringLiteral("注意"));
+    QVERIFY(panel.rig.sheets.press());
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 2; }));
+    nowMs += 59'000;
+    controller->deleteFavoriteTap(shownAt(0));
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 1; }));
+    QCOMPARE(panel.rig.sheets.sheets.size(), 1);
+    nowMs += 62'000;
+    controller->deleteFavoriteTap(shownAt(0));
+    QCOMPARE(panel.rig.sheets.sheets.size(), 2);
+    QCOMPARE(controller->shownSongs().size(), 1);
+}
+
+void FavoritesPanelTest::aBurstOfKeysFiltersOnce()
+{
+    Panel panel(*m_service, QStringLiteral("filterer"));
+    QVERIFY(panel.made);
+    for (qint64 id : {101, 102, 103})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 3; }));
+    QSignalSpy runs(controller, &FavoritesPanelController::filterRan);
+    for (const char* text : {"平", "平安", "安"})
+        controller->editFilter(QString::fromUtf8(text));
+    QVERIFY(controller->filterTimer()->isActive());
+    QCOMPARE(controller->filterTimer()->interval(), 500);
+    QCOMPARE(runs.size(), 0);
+    QVERIFY(runs.wait(2000));
+    QTest::qWait(100);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(titles(controller->shownSongs()), QStringList({QStringLiteral("平安夜")}));
+}
+
+void FavoritesPanelTest::playListFollowsTheFilter()
+{
+    Panel panel(*m_service, QStringLiteral("player"));
+    QVERIFY(panel.made);
+    // 101 and 103 have songs, 102 has none.
+    for (qint64 id : {101, 102, 103})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 3; }));
+    controller->applyFavoriteFilter(controller->collections().at(0), QStringLiteral("平安"));
+    controller->playTap(nullptr);
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("无歌曲,无法播放."));
+    QVERIFY(panel.played.isEmpty());
+    QCOMPARE(controller->playButtonText(), QStringLiteral("播放"));
+
+    controller->applyFavoriteFilter(controller->collections().at(0), QString());
+    const SongPtr start = controller->shownSongs().at(0)->id == 103 ? controller->shownSongs().at(0)
+                                                                    : controller->shownSongs().at(2);
+    controller->playFavorites(nullptr, start);
+    QCOMPARE(panel.played.size(), 2);
+    QVERIFY(panel.startEntry);
+    QCOMPARE(panel.startEntry->imageId, qint64(103));
+    QCOMPARE(controller->playButtonText(), QStringLiteral("停止"));
+    QCOMPARE(PrefKeys::FavoritePlayGroup.get(), QStringLiteral("全部"));
+    // A start without any song plays from the first playable one.
+    controller->playTap(nullptr);
+    QCOMPARE(controller->playButtonText(), QStringLiteral("播放"));
+    const auto withoutSong = std::find_if(controller->shownSongs().cbegin(), controller->shownSongs().cend(),
+                                          [](const SongPtr& s) { return s->id == 102; });
+    controller->playFavorites(nullptr, *withoutSong);
+    QCOMPARE(panel.startEntry, panel.played.constFirst());
+}
+
+void FavoritesPanelTest::changeCollectionNeedsAUserCollection()
+{
+    Panel panel(*m_service, QStringLiteral("mover"));
+    QVERIFY(panel.made);
+    QCoro::waitFor(FavoriteStore::addFavorite(0, *score(101, 1, QStringLiteral("奇异恩典"))));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 1; }));
+    controller->changeFavoriteCollection(controller->shownSongs().at(0));
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("请先建立类别"));
+    const auto saved = QCoro::waitFor(
+        saveFavoriteCollection({0, QStringLiteral("诗班"), QString(), QStringLiteral("mover")}));
+    QCoro::waitFor(controller->loadFavoriteCollections(QStringLiteral("mover")));
+    controller->changeFavoriteCollection(controller->shownSongs().at(0));
+    QCOMPARE(panel.rig.sheets.last()->kind, QStringLiteral("list"));
+    panel.rig.sheets.last()->onSelect(0);
+    QVERIFY(waitUntil([&]() {
+        return liveRows(personalPath()) == QStringList({QStringLiteral("101:%1").arg(saved.data().id)});
+    }));
+    QCOMPARE(titles(controller->shownSongs()), QStringList({QStringLiteral("奇异恩典/诗班")}));
+}
+
+void FavoritesPanelTest::feedsAreFetchedOnceAndKeepListedBooks()
+{
+    Panel panel(*m_service, QStringLiteral("feeder"));
+    QVERIFY(panel.made);
+    // The service's catalogue: 1001 of "晨星诗歌" (listed here) and 2001 of "溪水旁" (not listed).
+    auto book = SongBookPtr::create(1, QStringLiteral("晨星诗歌"), 0);
+    book->timestamp = 1;
+    book->songs = {score(1001, 1, QStringLiteral("歌声永不息"))};
+    book->songsLoadedAt = 1;
+    bookList() = {book};
+    for (qint64 id : {1001, 2001}) {
+        FavoriteImage favorite;
+        favorite.imageId = id;
+        favorite.imageCode = QString();
+        favorite.localTimestamp = 5;
+        favorite.loginName = QStringLiteral("feeder");
+        QVERIFY(QCoro::waitFor(saveFavoriteImage(favorite)).success());
+    }
+    auto* controller = panel.start();
+    SongPtr shown;
+    controller->setShowScore([&shown](const SongPtr& song) { shown = song; });
+    const int before = m_service->requestCount(QStringLiteral("/favorite/recommended"));
+    controller->selectTab(FavoritesPanelController::recent);
+    QVERIFY(waitUntil([&]() { return !controller->recommended().isEmpty(); }));
+    controller->selectTab(FavoritesPanelController::mine);
+    controller->selectTab(FavoritesPanelController::recent);
+    QCOMPARE(m_service->requestCount(QStringLiteral("/favorite/recommended")), before + 1);
+    QStringList books;
+    for (const RecommendedFavorite& entry : controller->recommended())
+        books << entry.bookName;
+    books.removeDuplicates();
+    QCOMPARE(books, QStringList({QStringLiteral("晨星诗歌")}));
+    controller->refreshRecommended();
+    QVERIFY(waitUntil(
+        [&]() { return m_service->requestCount(QStringLiteral("/favorite/recommended")) == before + 2; }));
+    controller->tapRecommended(0);
+    QVERIFY(waitUntil([&]() { return shown != nullptr; }));
+    QCOMPARE(shown->id, qint64(1001));
+
+    controller->selectTab(FavoritesPanelController::hottestTab);
+    QVERIFY(waitUntil([&]() { return !controller->hottest().isEmpty(); }));
+    QCOMPARE(controller->hottest().constFirst().bookName, QStringLiteral("晨星诗歌"));
+    AppEnvironment::currentConnectivity = {ConnectivityKind::none};
+    controller->refreshRecommended();
+    QCOMPARE(panel.rig.toasts.last(), QStringLiteral("未联网"));
+}
+
+QTEST_GUILESS_MAIN(FavoritesPanelTest)
+#include "tst_favorites_panel.moc"
