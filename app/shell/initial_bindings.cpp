@@ -12,6 +12,7 @@
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/song_player.h"
+#include "app/songs/ui/lyrics_player_view.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
@@ -49,7 +50,7 @@ public:
 
 // Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
 // ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
-// ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
+// ScoreUploads, ScoreAudioExports, ScoreFolderOpener.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
@@ -65,6 +66,7 @@ void InitialBindings::registerInitialControllers()
     CloseCleanup::addStep([]() { SongPlayer::stopAllPlayers(); });
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
+    Registry::serve<PlayerLyricView>(std::make_shared<LyricsPlayerView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());

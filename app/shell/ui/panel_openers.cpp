@@ -7,6 +7,7 @@
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tabs_page.h"
+#include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
@@ -48,4 +49,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
+    LyricsOpeners::registerOpeners(home);
 }

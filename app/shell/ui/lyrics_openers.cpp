@@ -1,0 +1,56 @@
+#include "app/shell/ui/lyrics_openers.h"
+
+#include "app/core/registry.h"
+#include "app/shell/home_controller.h"
+#include "app/songs/lyric_info_controller.h"
+#include "app/songs/lyrics_editor_opener.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/lyric_panel.h"
+
+#include <QPointer>
+
+namespace {
+class HomeLyricsEditorOpener : public LyricsEditorOpener
+{
+public:
+    explicit HomeLyricsEditorOpener(HomeController* home) : m_home(home) {}
+
+    void showLyricsFor(qint64 musicId, const SongPtr& score) override
+    {
+        if (!m_home)
+            return;
+        QObject* panel = m_home->ensureWordPanel(HomeController::WordPanel::lyrics);
+        if (!panel)
+            return;
+        if (!m_home->isPanelShown(panel))
+            m_home->toggleWordPanel(panel);
+        if (auto* controller = Registry::find<LyricInfoController>())
+            controller->loadLyricInfo(musicId, score);
+    }
+    void closeSidePanel() override
+    {
+        if (m_home)
+            m_home->closeSidePanel();
+    }
+
+private:
+    QPointer<HomeController> m_home;
+};
+} // namespace
+
+void LyricsOpeners::registerOpeners(HomeController* home)
+{
+    QPointer<HomeController> ref(home);
+    Registry::put<LyricInfoController>(
+        []() { return new LyricInfoController(Registry::find<PlayController>()); });
+    home->setWordPanelFactory(HomeController::WordPanel::lyrics, [ref]() -> QObject* {
+        auto* controller = Registry::find<LyricInfoController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new LyricPanel(controller, [ref]() {
+            if (ref)
+                ref->closeSidePanel();
+        });
+    });
+    Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
+}
