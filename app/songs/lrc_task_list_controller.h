@@ -18,6 +18,7 @@ class SongNotifier;
 class LrcTaskListController : public BaseController
 {
     Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     static constexpr auto kToEditPath = u"/lrc/todo";
     static constexpr auto kEditedPath = u"/lrc/done";

@@ -64,6 +64,7 @@ const QHash<int, int>& table()
         {0xE045, 0xE045}, // skip_previous
         {0xE856, 0xE856}, // alarm_add: stamp a lyric line
         {0xE857, 0xE857}, // alarm_off: remove a stamp
+        {0xE88A, 0xE88A}, // home: back to the score page
         {0xE05F, 0xE05F}, // queue_music
         {0xE5CD, 0xE5CD}, // close
         {0xE5D4, 0xE5D4}, // more_vert

@@ -5,7 +5,10 @@
 #include "app/songs/lyric_info_controller.h"
 #include "app/songs/lyrics_editor_opener.h"
 #include "app/songs/play_controller.h"
+#include "app/service/account_controller.h"
+#include "app/songs/lrc_task_list_controller.h"
 #include "app/songs/ui/lyric_panel.h"
+#include "app/songs/ui/lyrics_task_panel.h"
 
 #include <QPointer>
 
@@ -53,4 +56,28 @@ void LyricsOpeners::registerOpeners(HomeController* home)
         });
     });
     Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
+
+    Registry::put<LrcTaskListController>([]() { return new LrcTaskListController(); });
+    home->setMainPageFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {
+        auto* controller = Registry::find<LrcTaskListController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new LyricsTaskPanel(
+            controller,
+            [ref]() {
+                if (ref)
+                    ref->openSideMenu();
+            },
+            [ref]() {
+                if (ref)
+                    ref->selectFirstMainTab();
+            });
+    });
+    home->setAction(HomeController::Action::lrcEdit, [ref]() {
+        if (!ref || !requireLogin(true))
+            return;
+        ref->openMainPage(HomeController::MainPage::lrcEdit);
+        ref->hideSidePanel();
+        ref->closeSidePanel();
+    });
 }
