@@ -9,6 +9,8 @@
 #include "app/songs/lrc_task_list_controller.h"
 #include "app/songs/ui/lyric_panel.h"
 #include "app/songs/ui/lyrics_task_panel.h"
+#include "app/songs/ui/song_words_view_maker.h"
+#include "app/viewer/score_panels.h"
 
 #include <QPointer>
 
@@ -39,6 +41,14 @@ public:
 private:
     QPointer<HomeController> m_home;
 };
+
+// The toolbar's words button needs a words panel to follow the score; the words editor that
+// would take the score is not built yet, so the score is not passed on.
+class WordsEditForwarder : public ScoreWordsPanel
+{
+public:
+    void forwardToSongWordsPanel(const SongPtr&) override {}
+};
 } // namespace
 
 void LyricsOpeners::registerOpeners(HomeController* home)
@@ -56,6 +66,8 @@ void LyricsOpeners::registerOpeners(HomeController* home)
         });
     });
     Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
+    Registry::serve<ScoreWordsView>(std::make_shared<SongWordsViewMaker>());
+    Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>());
 
     Registry::put<LrcTaskListController>([]() { return new LrcTaskListController(); });
     home->setMainPageFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {

@@ -18,6 +18,8 @@ public:
     explicit ScoreArea(ScoreController* score, QWidget* parent = nullptr);
 
     ImageView* imageView() const { return m_view; }
+    // The words view while the words button is on, else null.
+    QWidget* wordsView() const { return m_words && !m_words->isHidden() ? m_words.data() : nullptr; }
     ScoreToolbar* toolbar() const { return m_toolbar; }
     // The overlays stand this much higher (above a floating tab bar).
     void setBottomLift(int pixels);
@@ -34,6 +36,7 @@ protected:
 
 private:
     void placeOverlays();
+    void showWordsOrImage();
     QMenu* buildContextMenu();
 
     QPointer<ScoreController> m_score;
@@ -42,5 +45,6 @@ private:
     QPushButton* m_stopRecording = nullptr;
     QWidget* m_progress = nullptr;
     QPointer<QWidget> m_playerBar;
+    QPointer<QWidget> m_words;
     int m_bottomLift = 0;
 };
