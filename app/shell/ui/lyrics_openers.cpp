@@ -9,7 +9,12 @@
 #include "app/songs/lrc_task_list_controller.h"
 #include "app/songs/ui/lyric_panel.h"
 #include "app/songs/ui/lyrics_task_panel.h"
+#include "app/songs/ui/song_words_edit_panel.h"
 #include "app/songs/ui/song_words_view_maker.h"
+#include "app/songs/model/panel_event.h"
+#include "app/songs/song_words_edit_controller.h"
+#include "app/core/event_bus.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_panels.h"
 
 #include <QPointer>
@@ -42,12 +47,23 @@ private:
     QPointer<HomeController> m_home;
 };
 
-// The toolbar's words button needs a words panel to follow the score; the words editor that
-// would take the score is not built yet, so the score is not passed on.
+// The score screen hands each shown score to the words editor while it is shown.
 class WordsEditForwarder : public ScoreWordsPanel
 {
 public:
-    void forwardToSongWordsPanel(const SongPtr&) override {}
+    explicit WordsEditForwarder(HomeController* home) : m_home(home) {}
+    void forwardToSongWordsPanel(const SongPtr& score) override
+    {
+        if (!m_home || !score)
+            return;
+        QObject* panel = m_home->wordPanelSlot(HomeController::WordPanel::wordsEdit);
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (panel && controller && m_home->isPanelShown(panel))
+            controller->showSongWords(score);
+    }
+
+private:
+    QPointer<HomeController> m_home;
 };
 } // namespace
 
@@ -67,7 +83,7 @@ void LyricsOpeners::registerOpeners(HomeController* home)
     });
     Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
     Registry::serve<ScoreWordsView>(std::make_shared<SongWordsViewMaker>());
-    Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>());
+    Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>(home));
 
     Registry::put<LrcTaskListController>([]() { return new LrcTaskListController(); });
     home->setMainPageFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {
@@ -84,6 +100,32 @@ void LyricsOpeners::registerOpeners(HomeController* home)
                 if (ref)
                     ref->selectFirstMainTab();
             });
+    });
+    Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
+    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new SongWordsEditPanel(controller, [ref]() {
+            if (ref)
+                ref->closeSidePanel();
+        });
+    });
+    home->setAction(HomeController::Action::wordsEdit, [ref]() {
+        if (!ref || !requireLogin(true))
+            return;
+        QObject* panel = ref->ensureWordPanel(HomeController::WordPanel::wordsEdit);
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (!panel || !controller)
+            return;
+        ref->toggleWordPanel(panel);
+        const bool shown = ref->isPanelShown(panel);
+        if (shown)
+            ref->hideSidePanel();
+        postAppEvent(PanelEvent{PanelKind::wordsEdit, shown});
+        controller->setShowNext(true);
+        if (auto* score = Registry::find<ScoreController>())
+            WordsEditForwarder(ref).forwardToSongWordsPanel(score->displayedScore());
     });
     home->setAction(HomeController::Action::lrcEdit, [ref]() {
         if (!ref || !requireLogin(true))
