@@ -97,8 +97,15 @@ void LyricsOpeners::registerOpeners(HomeController* home)
                     ref->openSideMenu();
             },
             [ref]() {
-                if (ref)
-                    ref->selectFirstMainTab();
+                if (!ref)
+                    return;
+                // "返回主界面" also hides a shown words editor.
+                QObject* words = ref->wordPanelSlot(HomeController::WordPanel::wordsEdit);
+                if (words && ref->isPanelShown(words)) {
+                    ref->toggleWordPanel(words);
+                    postAppEvent(PanelEvent{PanelKind::wordsEdit, false});
+                }
+                ref->selectFirstMainTab();
             });
     });
     Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
