@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class PlayController;
+#include "app/songs/play_controller.h"
 
 // Where the tracked play position stands among the stamped lines.
 struct CurrentTagSpan
