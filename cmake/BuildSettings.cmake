@@ -3,6 +3,7 @@
 set(VELMORA_ARCHIVE_PASSWORD "qindu#4072" CACHE STRING "Password of the shipped database archives")
 set(VELMORA_APP_VERSION "6.2.1" CACHE STRING "Version text of the package")
 set(VELMORA_APP_BUILD_NUMBER "113" CACHE STRING "Build number of the package")
+set(VELMORA_WORDS_EDITOR_GROUP "735102468" CACHE STRING "Chat group named in the words editor's guidance for questions")
 set(VELMORA_LINK_SCHEME "velmora" CACHE STRING "Scheme of the links that open the app (the desktop entry hands them over)")
 
 # Online service. The run script starts the local service on this loopback port, so every

@@ -39,3 +39,8 @@ QCoro::Task<> saveSongWords(qint64 catalogueId, QString text)
     co_await executeOnFile(offlineDatabasePath(),
                            QStringLiteral("replace into words(id, content) values(?, ?)"), parameters);
 }
+
+QCoro::Task<QString> readSongWordsOffline(qint64 catalogueId)
+{
+    co_return co_await firstContent(QStringLiteral("select content from words where id=?"), catalogueId);
+}

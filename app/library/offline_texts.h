@@ -9,3 +9,5 @@ QCoro::Task<QString> loadScoreDescription(qint64 catalogueId);
 QCoro::Task<QString> loadLrc(qint64 audioItemId);
 QCoro::Task<> saveLrc(qint64 audioItemId, QString text);
 QCoro::Task<> saveSongWords(qint64 catalogueId, QString text);
+// The plain words of a score from the offline table words; "" when none.
+QCoro::Task<QString> readSongWordsOffline(qint64 catalogueId);

@@ -14,6 +14,7 @@
 #include "app/songs/score_recorder.h"
 #include "app/songs/songs_panel_controller.h"
 #include "app/songs/song_player.h"
+#include "app/songs/ui/lyrics_player_view.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/score_controller.h"
@@ -54,8 +55,8 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreWordsPanel, ScoreSelections,
-// ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
+// Served nowhere yet, so their controls stay hidden: ScoreSelections, ScoreUploads,
+// ScoreAudioExports, ScoreFolderOpener.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
@@ -72,6 +73,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScoreRecording>(std::make_shared<ScoreRecorder>());
     Registry::serve<ScoreSongsPanel>(std::make_shared<SongsPanelForwarding>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
+    Registry::serve<PlayerLyricView>(std::make_shared<LyricsPlayerView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
     if (auto* windows = platformService<WindowManager>())

@@ -523,6 +523,12 @@ void PlayController::seekToFraction(double fraction)
     seekTo(qint64(std::floor(double(m_durationMs) * std::clamp(fraction, 0.0, 1.0))));
 }
 
+void PlayController::seekIfPlaying(qint64 ms)
+{
+    if (isPlayerPlaying())
+        seekTo(ms);
+}
+
 void PlayController::seekRelative(int deltaSeconds)
 {
     if (!isPlayerPlaying() || m_positionText.isEmpty())

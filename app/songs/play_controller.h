@@ -130,6 +130,8 @@ public:
     void replacePlayList(const QList<MusicPtr>& items);
     void removeFromPlayList(const MusicPtr& item);
     void seekToFraction(double fraction);
+    // Seeks to ms only while the player plays; a paused or stopped player stays where it is.
+    void seekIfPlaying(qint64 ms);
     void seekRelative(int deltaSeconds);
     void markPosition();
     void seekToMark();

@@ -12,6 +12,7 @@
 #include "app/core/logger.h"
 #include "app/core/registry.h"
 #include "app/songs/model/music.h"
+#include "app/songs/model/panel_event.h"
 #include "app/songs/model/play_event.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/same_name_panel_controller.h"
@@ -567,6 +568,8 @@ void ScoreController::setRecording(bool recording)
 void ScoreController::toggleLyricsShown()
 {
     m_lyricsShown = m_lyricsShown == 1 ? 0 : 1;
+    // Posted first: the words view loads on a queued call that must find the new flag.
+    postAppEvent(PanelEvent{PanelKind::words, m_lyricsShown == 1});
     Q_EMIT lyricsShownChanged();
 }
 

@@ -63,6 +63,15 @@ const QHash<int, int>& table()
         {0xE044, 0xE044}, // skip_next
         {0xE045, 0xE045}, // skip_previous
         {0xE03B, 0xE03B}, // playlist_add
+        {0xE856, 0xE856}, // alarm_add: stamp a lyric line
+        {0xE857, 0xE857}, // alarm_off: remove a stamp
+        {0xE88A, 0xE88A}, // home: back to the score page
+        {0xE236, 0xE236}, // format_align_left
+        {0xE234, 0xE234}, // format_align_center
+        {0xE237, 0xE237}, // format_align_right
+        {0xE8FF, 0xE8FF}, // zoom_in
+        {0xE900, 0xE900}, // zoom_out
+        {0xE14D, 0xE14D}, // content_copy
         {0xE05F, 0xE05F}, // queue_music
         {0xE5CD, 0xE5CD}, // close
         {0xE5D4, 0xE5D4}, // more_vert

@@ -108,10 +108,11 @@ echo "default score: light page brightness $light"
 above "$light" 0.75 || fail "the score page is not light ($light)"
 
 # The number between the paging buttons opens the pad: the toolbar row ends 280 before the edge,
-# and the song-mode button may stand between the number and that edge. A miss pages the book,
-# which the pad's absolute entry below does not mind.
+# the words button and maybe the song-mode button stand between the number and that edge. A miss
+# pages the book, which the pad's absolute entry below does not mind; the words button is never
+# tried, as it would swap the score for its words.
 pad=""
-for offset in 74 114 154; do
+for offset in 154 114; do
   number_x=$((ww - 280 - offset))
   xdotool mousemove --window "$win" "$number_x" 23 click 1
   sleep 0.8

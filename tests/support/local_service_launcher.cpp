@@ -46,6 +46,8 @@ bool LocalServiceLauncher::start(QString* error)
         arguments << QStringLiteral("--fault") << fault;
     for (const QString& config : m_options.configs)
         arguments << QStringLiteral("--config") << config;
+    for (const QString& auditor : m_options.auditors)
+        arguments << QStringLiteral("--auditor") << auditor;
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());

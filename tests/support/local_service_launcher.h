@@ -19,6 +19,7 @@ public:
         QStringList faults;      // "ROUTE=FAULT"
         QStringList configs;     // "KEY=VALUE"
         bool control = true;     // serve the "/control/" routes (--control)
+        QStringList auditors = {}; // login names that may check lyrics and words (--auditor)
     };
 
     LocalServiceLauncher();

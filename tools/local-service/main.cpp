@@ -7,7 +7,7 @@
 #include <QHostAddress>
 #include <cstdio>
 
-// local-service --port N [--content DIR] [--state FILE] [--catalogue-sql DIR] [--control]
+// local-service --port N [--content DIR] [--state FILE] [--catalogue-sql DIR] [--control] [--auditor NAME]...
 //               [--fault ROUTE=FAULT]... [--config KEY=VALUE]...
 // Listens on 127.0.0.1 only and prints "listening on http://127.0.0.1:N" as its first line.
 int main(int argc, char** argv)
@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     parser.addOption(
         {QStringLiteral("control"),
          QStringLiteral("Serve the \"/control/\" routes tests use to set faults and read codes.")});
+    parser.addOption({QStringLiteral("auditor"), QStringLiteral("A login name that may check lyrics and words (repeatable)."),
+                      QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("config"), QStringLiteral("KEY=VALUE: an online configuration record."),
                       QStringLiteral("SPEC")});
     parser.process(app);
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
         store.putConfig(spec.left(eq), spec.mid(eq + 1));
     }
 
+    store.setAuditors(parser.values(QStringLiteral("auditor")));
     LocalService service(store);
     service.setControlEnabled(parser.isSet(QStringLiteral("control")));
     for (const QString& spec : parser.values(QStringLiteral("fault"))) {

@@ -3,6 +3,7 @@
 #include "app/core/bounded_json.h"
 
 #include "tools/local-service/account_routes.h"
+#include "tools/local-service/lyric_routes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -992,24 +993,7 @@ void ServiceStore::addRoutes()
         return ok();
     });
 
-    // Lyrics and song words. Submissions wait for an auditor's check before anyone gets them.
-    route("POST", "/lrc", [this](const ServiceRequest& r) {
-        const Json body = bodyJson(r);
-        if (!body.is_string() || r.header("loginName").isEmpty())
-            return ServiceReply::failure(QStringLiteral("参数错误"));
-        m_db.exec("replace into lrc_submissions(id, loginName, content, submittedAt) values(?,?,?,?)",
-                  {r.paramInt("id"), text(r.header("loginName")), body, QDateTime::currentMSecsSinceEpoch()});
-        return ServiceReply::envelope(Json("已提交，等待审核"));
-    });
-    route("GET", "/lrc/check", [this](const ServiceRequest& r) {
-        const Json latest = m_db.queryOne(
-            "select content from lrc_submissions where id=? order by submittedAt desc", {r.paramInt("id")});
-        if (latest.is_null())
-            return ServiceReply::failure(QStringLiteral("没有待审核的歌词"));
-        m_db.exec("replace into lrc(id, content) values(?, ?)", {r.paramInt("id"), latest["content"]});
-        m_db.exec("delete from lrc_submissions where id=?", {r.paramInt("id")});
-        return ServiceReply::envelope(Json("审核通过"));
-    });
+    // Lyrics and song words: the checked texts; uploads, checks and task lists are in LyricRoutes.
     route("GET", "/download/lrc", [this](const ServiceRequest& r) {
         const Json row = m_db.queryOne("select content from lrc where id=?", {r.paramInt("id")});
         return ServiceReply::envelope(row.is_null() ? Json("") : row["content"]);
@@ -1017,25 +1001,6 @@ void ServiceStore::addRoutes()
     route("GET", "/download/text", [this](const ServiceRequest& r) {
         const Json row = m_db.queryOne("select content from words where id=?", {r.paramInt("id")});
         return ServiceReply::envelope(row.is_null() ? Json("") : row["content"]);
-    });
-    route("POST", "/SongWords", [this](const ServiceRequest& r) {
-        const Json body = bodyJson(r);
-        if (!body.is_string() || r.header("loginName").isEmpty())
-            return ServiceReply::failure(QStringLiteral("参数错误"));
-        m_db.exec(
-            "replace into words_submissions(id, loginName, content, version, submittedAt) values(?,?,?,?,?)",
-            {r.paramInt("id"), text(r.header("loginName")), body, r.headerInt("version"),
-             QDateTime::currentMSecsSinceEpoch()});
-        return ServiceReply::envelope(Json("已提交，等待审核"));
-    });
-    route("GET", "/SongWords/Check", [this](const ServiceRequest& r) {
-        const Json latest = m_db.queryOne(
-            "select content from words_submissions where id=? order by submittedAt desc", {r.paramInt("id")});
-        if (latest.is_null())
-            return ServiceReply::failure(QStringLiteral("没有待审核的歌词"));
-        m_db.exec("replace into words(id, content) values(?, ?)", {r.paramInt("id"), latest["content"]});
-        m_db.exec("delete from words_submissions where id=?", {r.paramInt("id")});
-        return ServiceReply::envelope(Json("审核通过"));
     });
 
     // Score uploads and the search in song words.
@@ -1171,4 +1136,5 @@ void ServiceStore::addRoutes()
         return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {id})));
     });
     AccountRoutes::install(m_db, route);
+    LyricRoutes::install(m_db, route, [this](const QString& loginName) { return m_auditors.contains(loginName); });
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -55,6 +56,8 @@ public:
     // Control of a test: a configuration record and the "/hosts" reply.
     Json putConfig(const QString& key, const QString& value);
     void setHosts(const Json& hosts) { m_hosts = hosts; }
+    // Login names that may check uploaded lyrics and words.
+    void setAuditors(const QStringList& loginNames) { m_auditors = loginNames; }
 
     // The check of a signed download address.
     static QString downloadCode(qint64 timestamp, qint64 id);
@@ -83,6 +86,7 @@ private:
     QString m_contentDir;
     QString m_selfUrl;
     Json m_hosts;
+    QStringList m_auditors;
     QHash<QString, Handler> m_routes;
     QList<QPair<QString, Handler>> m_prefixRoutes;
 };

@@ -9,6 +9,7 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/favorites_player.h"
 #include "app/shell/ui/home_tabs_page.h"
+#include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
@@ -72,4 +73,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
+    LyricsOpeners::registerOpeners(home);
 }

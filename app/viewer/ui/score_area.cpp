@@ -1,5 +1,7 @@
 #include "app/viewer/ui/score_area.h"
 
+#include "app/viewer/ui/score_words_view.h"
+
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/text_styles.h"
@@ -118,6 +120,7 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
         connect(m_score, &ScoreController::moreMenuEntriesChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::displayedScoreChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::projectionStateChanged, this, &ScoreArea::applyProjectionLayout);
+        connect(m_score, &ScoreController::lyricsShownChanged, this, &ScoreArea::showWordsOrImage);
         connect(m_stopRecording, &QPushButton::clicked, this, []() {
             if (const auto recording = Registry::service<ScoreRecording>())
                 recording->stopRecording();
@@ -154,7 +157,26 @@ bool ScoreArea::eventFilter(QObject* watched, QEvent* event)
 void ScoreArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_words)
+        m_words->setGeometry(rect());
     placeOverlays();
+}
+
+void ScoreArea::showWordsOrImage()
+{
+    const bool words = m_score && m_score->lyricsShown() == 1;
+    if (words && !m_words) {
+        if (const auto maker = Registry::service<ScoreWordsView>())
+            m_words = maker->makeWordsView(m_score->scoreNotifier(), this);
+    }
+    // The view is built anew on each showing, so it loads the words of the score shown now.
+    if (m_words) {
+        m_words->setGeometry(rect());
+        m_words->setVisible(words);
+        if (words)
+            QMetaObject::invokeMethod(m_words, "rebuild", Qt::QueuedConnection);
+    }
+    m_view->setVisible(!words || !m_words);
 }
 
 bool ScoreArea::projecting() const

@@ -18,6 +18,8 @@ public:
     explicit ScoreArea(ScoreController* score, QWidget* parent = nullptr);
 
     ImageView* imageView() const { return m_view; }
+    // The words view while the words button is on, else null.
+    QWidget* wordsView() const { return m_words && !m_words->isHidden() ? m_words.data() : nullptr; }
     ScoreToolbar* toolbar() const { return m_toolbar; }
     QWidget* projectionBar() const { return m_projectionBar; }
     // The overlays stand this much higher (above a floating tab bar).
@@ -35,6 +37,7 @@ protected:
 
 private:
     void placeOverlays();
+    void showWordsOrImage();
     QMenu* buildContextMenu();
     void applyProjectionLayout();
     bool projecting() const;
@@ -46,5 +49,6 @@ private:
     QWidget* m_progress = nullptr;
     QWidget* m_projectionBar = nullptr;
     QPointer<QWidget> m_playerBar;
+    QPointer<QWidget> m_words;
     int m_bottomLift = 0;
 };

@@ -1,0 +1,144 @@
+#include "app/shell/ui/lyrics_openers.h"
+
+#include "app/core/registry.h"
+#include "app/shell/home_controller.h"
+#include "app/songs/lyric_info_controller.h"
+#include "app/songs/lyrics_editor_opener.h"
+#include "app/songs/play_controller.h"
+#include "app/service/account_controller.h"
+#include "app/songs/lrc_task_list_controller.h"
+#include "app/songs/ui/lyric_panel.h"
+#include "app/songs/ui/lyrics_task_panel.h"
+#include "app/songs/ui/song_words_edit_panel.h"
+#include "app/songs/ui/song_words_view_maker.h"
+#include "app/songs/model/panel_event.h"
+#include "app/songs/song_words_edit_controller.h"
+#include "app/core/event_bus.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_panels.h"
+
+#include <QPointer>
+
+namespace {
+class HomeLyricsEditorOpener : public LyricsEditorOpener
+{
+public:
+    explicit HomeLyricsEditorOpener(HomeController* home) : m_home(home) {}
+
+    void showLyricsFor(qint64 musicId, const SongPtr& score) override
+    {
+        if (!m_home)
+            return;
+        QObject* panel = m_home->ensureWordPanel(HomeController::WordPanel::lyrics);
+        if (!panel)
+            return;
+        if (!m_home->isPanelShown(panel))
+            m_home->toggleWordPanel(panel);
+        if (auto* controller = Registry::find<LyricInfoController>())
+            controller->loadLyricInfo(musicId, score);
+    }
+    void closeSidePanel() override
+    {
+        if (m_home)
+            m_home->closeSidePanel();
+    }
+
+private:
+    QPointer<HomeController> m_home;
+};
+
+// The score screen hands each shown score to the words editor while it is shown.
+class WordsEditForwarder : public ScoreWordsPanel
+{
+public:
+    explicit WordsEditForwarder(HomeController* home) : m_home(home) {}
+    void forwardToSongWordsPanel(const SongPtr& score) override
+    {
+        if (!m_home || !score)
+            return;
+        QObject* panel = m_home->wordPanelSlot(HomeController::WordPanel::wordsEdit);
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (panel && controller && m_home->isPanelShown(panel))
+            controller->showSongWords(score);
+    }
+
+private:
+    QPointer<HomeController> m_home;
+};
+} // namespace
+
+void LyricsOpeners::registerOpeners(HomeController* home)
+{
+    QPointer<HomeController> ref(home);
+    Registry::put<LyricInfoController>(
+        []() { return new LyricInfoController(Registry::find<PlayController>()); });
+    home->setWordPanelFactory(HomeController::WordPanel::lyrics, [ref]() -> QObject* {
+        auto* controller = Registry::find<LyricInfoController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new LyricPanel(controller, [ref]() {
+            if (ref)
+                ref->closeSidePanel();
+        });
+    });
+    Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
+    Registry::serve<ScoreWordsView>(std::make_shared<SongWordsViewMaker>());
+    Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>(home));
+
+    Registry::put<LrcTaskListController>([]() { return new LrcTaskListController(); });
+    home->setMainPageFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {
+        auto* controller = Registry::find<LrcTaskListController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new LyricsTaskPanel(
+            controller,
+            [ref]() {
+                if (ref)
+                    ref->openSideMenu();
+            },
+            [ref]() {
+                if (!ref)
+                    return;
+                // "返回主界面" also hides a shown words editor.
+                QObject* words = ref->wordPanelSlot(HomeController::WordPanel::wordsEdit);
+                if (words && ref->isPanelShown(words)) {
+                    ref->toggleWordPanel(words);
+                    postAppEvent(PanelEvent{PanelKind::wordsEdit, false});
+                }
+                ref->selectFirstMainTab();
+            });
+    });
+    Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
+    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (!ref || !controller)
+            return nullptr;
+        return new SongWordsEditPanel(controller, [ref]() {
+            if (ref)
+                ref->closeSidePanel();
+        });
+    });
+    home->setAction(HomeController::Action::wordsEdit, [ref]() {
+        if (!ref || !requireLogin(true))
+            return;
+        QObject* panel = ref->ensureWordPanel(HomeController::WordPanel::wordsEdit);
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (!panel || !controller)
+            return;
+        ref->toggleWordPanel(panel);
+        const bool shown = ref->isPanelShown(panel);
+        if (shown)
+            ref->hideSidePanel();
+        postAppEvent(PanelEvent{PanelKind::wordsEdit, shown});
+        controller->setShowNext(true);
+        if (auto* score = Registry::find<ScoreController>())
+            WordsEditForwarder(ref).forwardToSongWordsPanel(score->displayedScore());
+    });
+    home->setAction(HomeController::Action::lrcEdit, [ref]() {
+        if (!ref || !requireLogin(true))
+            return;
+        ref->openMainPage(HomeController::MainPage::lrcEdit);
+        ref->hideSidePanel();
+        ref->closeSidePanel();
+    });
+}

@@ -1,0 +1,75 @@
+#include "app/songs/lrc_parser.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\n|\r"));
+    // Unicode mode makes \s cover U+3000 and the other wide blanks of typed Chinese text.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression timeTag(QStringLiteral("\\[(\\d{2}):(\\d{2})\\.(\\d{1,2})\\]"));
+
+    ParsedLrc parsed;
+    for (QString line : text.split(lineBreak)) {
+        line.remove(blanks);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("[ti:")) || line.startsWith(QLatin1String("[ar:"))
+            || line.startsWith(QLatin1String("[al:")))
+            continue;
+        if (line.startsWith(QLatin1String("[offset:"))) {
+            const qsizetype start = qsizetype(qstrlen("[offset:"));
+            const QString value = line.mid(start, qMax<qsizetype>(0, line.size() - start - 1));
+            bool ok = false;
+            const qint64 offset = value.toLongLong(&ok);
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("offset is not an integer: \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            parsed.offset = offset;
+            continue;
+        }
+        QList<LrcLine> found;
+        QString lyric = line;
+        auto it = timeTag.globalMatch(line);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            const QString fraction = match.captured(3);
+            const qint64 time = match.captured(1).toLongLong() * 60000
+                                + match.captured(2).toLongLong() * 1000
+                                + fraction.toLongLong() * (fraction.size() == 1 ? 100 : 10);
+            found.append(LrcLine{time, match.captured(0), {}});
+        }
+        if (found.isEmpty())
+            continue;
+        lyric.remove(timeTag);
+        lyric = lyric.trimmed();
+        for (LrcLine& item : found) {
+            item.text = lyric;
+            parsed.lines.append(item);
+        }
+        std::stable_sort(parsed.lines.begin(), parsed.lines.end(),
+                         [](const LrcLine& a, const LrcLine& b) { return a.time < b.time; });
+    }
+    return parsed;
+}
+
+int findCurrentLineIndex(const ParsedLrc& parsed, qint64 positionMs)
+{
+    const qint64 target = positionMs + parsed.offset;
+    // The lines are sorted, so the first line past the target ends the run of candidates.
+    const auto after = std::upper_bound(parsed.lines.cbegin(), parsed.lines.cend(), target,
+                                        [](qint64 value, const LrcLine& line) { return value < line.time; });
+    return after == parsed.lines.cbegin() ? -1 : int(after - parsed.lines.cbegin()) - 1;
+}
+
+std::optional<LrcLine> findCurrentLine(const ParsedLrc& parsed, qint64 positionMs)
+{
+    const int index = findCurrentLineIndex(parsed, positionMs);
+    if (index < 0)
+        return std::nullopt;
+    return parsed.lines.at(index);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/songs/model/parsed_lrc.h"
+
+#include <QString>
+#include <optional>
+
+// Reads an LRC text. Fails (nullopt, with the reason in error) when an "[offset:" line does
+// not hold a whole number.
+std::optional<ParsedLrc> parseLrc(const QString& text, QString* error = nullptr);
+
+// The line of the position: the last of the lines with the greatest time not after
+// position + offset; nullopt before the first line.
+std::optional<LrcLine> findCurrentLine(const ParsedLrc& parsed, qint64 positionMs);
+// The index of that line in parsed.lines, or -1.
+int findCurrentLineIndex(const ParsedLrc& parsed, qint64 positionMs);

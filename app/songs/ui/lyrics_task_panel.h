@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/songs/lrc_task_list_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The LRC task page: the book, a search over the list, the tabs of the three lists and the
+// score of the picked song beside them. A pick opens the LRC editor on that song.
+class LyricsTaskPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumnWidth = 300;
+    static constexpr int kBarHeight = 46;
+    static constexpr int kMenuMaxHeight = 400;
+
+    LyricsTaskPanel(LrcTaskListController* controller, std::function<void()> openSideMenu,
+                    std::function<void()> returnToMainView, QWidget* parent = nullptr);
+
+    LrcTaskListController* controller() const { return m_controller; }
+    QComboBox* bookBox() const { return m_books; }
+    QLineEdit* searchField() const { return m_search; }
+    QListWidget* list() const { return m_list; }
+    QList<QPushButton*> tabButtons() const { return m_tabs; }
+
+private:
+    void showBooks();
+    void showTabs();
+    void showList();
+
+    QPointer<LrcTaskListController> m_controller;
+    QComboBox* m_books = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    QWidget* m_tabRow = nullptr;
+    QHBoxLayout* m_tabLayout = nullptr;
+    QList<QPushButton*> m_tabs;
+};

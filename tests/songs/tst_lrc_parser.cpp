@@ -1,0 +1,121 @@
+#include "app/songs/lrc_parser.h"
+
+#include <QTest>
+
+using Lines = QList<LrcLine>;
+
+
+class LrcParserTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parses_data();
+    void parses();
+    void badOffsetFailsTheWholeText_data();
+    void badOffsetFailsTheWholeText();
+    void currentLine_data();
+    void currentLine();
+};
+
+void LrcParserTest::parses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<Lines>("lines");
+
+    const auto line = [](qint64 time, const char* tag, const char* text) {
+        return LrcLine{time, QString::fromUtf8(tag), QString::fromUtf8(text)};
+    };
+    QTest::newRow("one-digit fraction counts tenths")
+        << "[00:05.5]a" << qint64(0) << Lines{line(5500, "[00:05.5]", "a")};
+    QTest::newRow("two-digit fraction counts hundredths")
+        << "[00:05.50]a\n[00:05.05]b" << qint64(0)
+        << Lines{line(5050, "[00:05.05]", "b"), line(5500, "[00:05.50]", "a")};
+    QTest::newRow("two tags give two lines of one text")
+        << "[00:10.00][01:10.00]词" << qint64(0)
+        << Lines{line(10000, "[00:10.00]", "词"), line(70000, "[01:10.00]", "词")};
+    QTest::newRow("signed offsets")
+        << "[offset:-500]\n[00:01.00]a" << qint64(-500) << Lines{line(1000, "[00:01.00]", "a")};
+    QTest::newRow("positive offset") << "[offset:+500]" << qint64(500) << Lines{};
+    QTest::newRow("headers only give an empty list")
+        << "[ti:标题]\n[ar:歌手]\n[al:专辑]\n[by:某人]" << qint64(0) << Lines{};
+    QTest::newRow("CRLF and blank lines")
+        << "[00:02.00]b\r\n\r\n[00:01.00]a\r" << qint64(0)
+        << Lines{line(1000, "[00:01.00]", "a"), line(2000, "[00:02.00]", "b")};
+    QTest::newRow("every blank goes, full-width ones too")
+        << QString::fromUtf8("[00:01.00] 主\u3000爱 我\t们 ") << qint64(0)
+        << Lines{line(1000, "[00:01.00]", "主爱我们")};
+    QTest::newRow("equal times keep their reading order")
+        << "[00:03.00]x\n[00:01.00]a\n[00:01.00]b" << qint64(0)
+        << Lines{line(1000, "[00:01.00]", "a"), line(1000, "[00:01.00]", "b"), line(3000, "[00:03.00]", "x")};
+    QTest::newRow("malformed tags and untimed lines yield nothing")
+        << "[0:01.00]a\n[00:01.000]b\n[000:01.00]c\n纯文字" << qint64(0) << Lines{};
+    QTest::newRow("a tag mid-line is found and removed")
+        << "前[00:04.00]后" << qint64(0) << Lines{line(4000, "[00:04.00]", "前后")};
+}
+
+void LrcParserTest::parses()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, offset);
+    QFETCH(Lines, lines);
+    const auto parsed = parseLrc(text);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->offset, offset);
+    QCOMPARE(parsed->lines.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(parsed->lines.at(i).time, lines.at(i).time);
+        QCOMPARE(parsed->lines.at(i).tag, lines.at(i).tag);
+        QCOMPARE(parsed->lines.at(i).text, lines.at(i).text);
+    }
+}
+
+void LrcParserTest::badOffsetFailsTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words") << "[00:01.00]a\n[offset:abc]";
+    QTest::newRow("nothing after the colon") << "[offset:";
+    QTest::newRow("only the bracket") << "[offset:]";
+    QTest::newRow("a fraction") << "[offset:1.5]";
+}
+
+void LrcParserTest::badOffsetFailsTheWholeText()
+{
+    QFETCH(QString, text);
+    QString error;
+    QVERIFY(!parseLrc(text, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void LrcParserTest::currentLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<QString>("expected"); // the text of the current line, "-" for none
+
+    const QString plain = QStringLiteral("[00:01.00]a\n[00:02.00]b\n[00:02.00]c\n[00:04.00]d");
+    QTest::newRow("before the first line") << plain << qint64(999) << "-";
+    QTest::newRow("exactly at a line") << plain << qint64(1000) << "a";
+    QTest::newRow("between lines") << plain << qint64(1999) << "a";
+    QTest::newRow("equal times take the last") << plain << qint64(2000) << "c";
+    QTest::newRow("after the last line") << plain << qint64(99999) << "d";
+    QTest::newRow("positive offset shows lines earlier")
+        << "[offset:500]\n[00:01.00]a\n[00:02.00]b" << qint64(600) << "a";
+    QTest::newRow("negative offset shows lines later")
+        << "[offset:-500]\n[00:01.00]a\n[00:02.00]b" << qint64(1400) << "-";
+    QTest::newRow("no lines") << "[ti:x]" << qint64(5000) << "-";
+}
+
+void LrcParserTest::currentLine()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, position);
+    QFETCH(QString, expected);
+    const auto parsed = parseLrc(text);
+    QVERIFY(parsed);
+    const auto line = findCurrentLine(*parsed, position);
+    QCOMPARE(line ? line->text : QStringLiteral("-"), expected);
+}
+
+QTEST_GUILESS_MAIN(LrcParserTest)
+#include "tst_lrc_parser.moc"
