@@ -1,10 +1,14 @@
 #include "app/shell/initial_bindings.h"
 
 #include "app/library/browse_history_controller.h"
+#include "app/library/catalogue_update.h"
+#include "app/library/followed_books.h"
 #include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/service/account_controller.h"
+#include "app/service/after_login_sync.h"
+#include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
 #include "app/shell/home_score_panels.h"
@@ -40,6 +44,16 @@ public:
     }
 };
 
+class AppCatalogueReset : public CatalogueReset
+{
+public:
+    QCoro::Task<bool> resetCatalogueDatabase() override
+    {
+        auto* service = Registry::find<AppService>();
+        co_return service ? co_await service->resetCatalogueDatabase() : false;
+    }
+};
+
 class AccountLoginGuard : public LoginGuard
 {
 public:
@@ -66,6 +80,9 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
+    Registry::serve<CatalogueReset>(std::make_shared<AppCatalogueReset>());
+    // The followed books come first after a log-in: the favourites' step relies on them.
+    AfterLoginSync::addStep([](QString loginName) { return syncFollowedBooksAfterLogin(loginName); });
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
 }
@@ -74,4 +91,6 @@ void InitialBindings::serveMainPage(HomeController* home)
 {
     Registry::serve<ScorePanels>(std::make_shared<HomeScorePanels>(home));
     Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
+    // The catalogue update starts with the main page and is not waited for.
+    updateCatalogueOnline();
 }

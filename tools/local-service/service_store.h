@@ -55,6 +55,9 @@ public:
     // Control of a test: a configuration record and the "/hosts" reply.
     Json putConfig(const QString& key, const QString& value);
     void setHosts(const Json& hosts) { m_hosts = hosts; }
+    // Control of a test: adds, renames or deletes a book, or adds, changes or deletes a score
+    // record, each with a new stamp. Answers the record as the catalogue routes send it.
+    Json changeCatalogue(const Json& body, QString* error);
 
     // The check of a signed download address.
     static QString downloadCode(qint64 timestamp, qint64 id);
