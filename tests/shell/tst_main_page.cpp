@@ -139,12 +139,13 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     TestEnvironment env;
     Window window(900);
     HomeTabBar* bar = window.tabs()->tabBar();
-    QVERIFY(bar->tab(QStringLiteral("同名"))->isVisibleTo(bar));
-    for (const char* label : {"搜索", "目录", "收藏", "歌曲", "播放"})
+    for (const char* label : {"同名", "搜索", "目录"})
+        QVERIFY2(bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
+    for (const char* label : {"收藏", "歌曲", "播放"})
         QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
     // A room that registers its panel makes its tab appear.
-    window.home()->setSidePanelFactory(HomeController::SidePanel::search, []() { return new QWidget(); });
-    QVERIFY(bar->tab(QStringLiteral("搜索"))->isVisibleTo(bar));
+    window.home()->setSidePanelFactory(HomeController::SidePanel::favorites, []() { return new QWidget(); });
+    QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
 }
 
 void MainPageTest::sideMenuShowsOnlyOfferedEntries()
