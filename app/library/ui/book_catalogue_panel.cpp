@@ -36,6 +36,8 @@ QPushButton* headerButton(const QString& text, const QString& name, QWidget* par
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(TextStyles::font(13));
     button->setFixedHeight(30);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 5px; }"));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 
