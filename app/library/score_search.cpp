@@ -145,31 +145,41 @@ QString markSearchHits(const QString& text, const QStringList& words)
     return html;
 }
 
-QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, SearchFilter filter)
+SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter)
 {
     QString conditions;
-    QVariantList parameters;
+    SearchStatement statement;
     qint64 total = 0;
     for (const QString& word : words) {
         const QString kept = normaliseSearchWords(word).trimmed();
         if (kept.isEmpty())
             continue;
-        conditions += parameters.isEmpty() ? QStringLiteral("key like ? ") : QStringLiteral("and key like ? ");
-        parameters.append(likeWord(kept));
+        conditions += statement.parameters.isEmpty() ? QStringLiteral("key like ? ") : QStringLiteral("and key like ? ");
+        statement.parameters.append(likeWord(kept));
         // A quote counts twice, as it would once doubled into the statement.
         total += kept.size() + kept.count(QLatin1Char('\''));
     }
-    QList<SongPtr> songs;
-    if (parameters.isEmpty())
-        co_return songs;
+    if (statement.parameters.isEmpty())
+        return statement;
     conditions += filterCondition(filter);
     if (bookId != 0) {
         conditions += QStringLiteral("and a.bookId=? ");
-        parameters.append(bookId);
+        statement.parameters.append(bookId);
     }
-    const QString sql = QStringLiteral("select a.* from Image a left outer join db.Book b on a.bookId=b.BookId where ") +
-                        conditions + QStringLiteral(" order by length(key)-") + QString::number(total) +
-                        QStringLiteral(", b.IsFavorite desc,b.OrderIndex");
+    statement.sql = QStringLiteral("select a.* from Image a left outer join db.Book b on a.bookId=b.BookId where ") +
+                    conditions + QStringLiteral(" order by length(key)-") + QString::number(total) +
+                    QStringLiteral(", b.IsFavorite desc,b.OrderIndex");
+    return statement;
+}
+
+QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, SearchFilter filter)
+{
+    const SearchStatement statement = keySearchStatement(bookId, words, filter);
+    QList<SongPtr> songs;
+    if (statement.sql.isEmpty())
+        co_return songs;
+    const QString sql = statement.sql;
+    const QVariantList parameters = statement.parameters;
     // The task is made before it is awaited: GCC 12 destroys the temporaries of an awaited call
     // with attached paths twice.
     const QStringList attached{personalPath()};
@@ -195,6 +205,39 @@ QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, 
     co_return songs;
 }
 
+SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter, bool useIndex)
+{
+    SearchStatement statement;
+    QString conditions;
+    QStringList phrases;
+    for (const QString& word : words) {
+        if (narrowsIndex(word))
+            phrases.append(indexPhrase(word));
+    }
+    if (!phrases.isEmpty() && useIndex) {
+        conditions += QStringLiteral("w.id in (select rowid from words_index where words_index match ?) ");
+        statement.parameters.append(phrases.join(QStringLiteral(" AND ")));
+    }
+    for (const QString& word : words) {
+        if (word.isEmpty())
+            continue;
+        conditions += conditions.isEmpty() ? QStringLiteral("w.content like ? ") : QStringLiteral("and w.content like ? ");
+        statement.parameters.append(likeWord(word));
+    }
+    if (conditions.isEmpty())
+        return SearchStatement();
+    conditions += filterCondition(filter);
+    if (bookId != 0) {
+        conditions += QStringLiteral("and a.bookId=? ");
+        statement.parameters.append(bookId);
+    }
+    statement.sql = QStringLiteral("select a.*, b.name as bookName from words w join db.Image a on w.id=a.id "
+                                   "join db.Book b on a.bookId=b.id left outer join db2.Book c on a.bookId=c.BookId "
+                                   "where ") +
+                    conditions + QStringLiteral("order by c.IsFavorite desc, c.OrderIndex");
+    return statement;
+}
+
 QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, SearchFilter filter)
 {
     QList<SongPtr> songs;
@@ -207,32 +250,9 @@ QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, Se
         co_return songs;
     const QStringList attached{booksPath(), personalPath()};
     DatabaseAction action = [&songs, kept, bookId, filter](Database& db) -> QCoro::Task<> {
-            QString conditions;
-            QVariantList parameters;
-            QStringList phrases;
-            for (const QString& word : kept) {
-                if (narrowsIndex(word))
-                    phrases.append(indexPhrase(word));
-            }
-            if (!phrases.isEmpty() && hasWordsIndex(db)) {
-                conditions += QStringLiteral("w.id in (select rowid from words_index where words_index match ?) ");
-                parameters.append(phrases.join(QStringLiteral(" AND ")));
-            }
-            for (const QString& word : kept) {
-                conditions += conditions.isEmpty() ? QStringLiteral("w.content like ? ")
-                                                   : QStringLiteral("and w.content like ? ");
-                parameters.append(likeWord(word));
-            }
-            conditions += filterCondition(filter);
-            if (bookId != 0) {
-                conditions += QStringLiteral("and a.bookId=? ");
-                parameters.append(bookId);
-            }
-            const QString sql =
-                QStringLiteral("select a.*, b.name as bookName from words w join db.Image a on w.id=a.id "
-                               "join db.Book b on a.bookId=b.id left outer join db2.Book c on a.bookId=c.BookId "
-                               "where ") +
-                conditions + QStringLiteral("order by c.IsFavorite desc, c.OrderIndex");
+            const SearchStatement statement = lyricSearchStatement(bookId, kept, filter, hasWordsIndex(db));
+            const QString& sql = statement.sql;
+            const QVariantList& parameters = statement.parameters;
             const auto result = db.rawQuery(sql, parameters);
             for (const ResultRow& row : result.rows) {
                 QString error;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // Finding scores by words of their title (the search key of table Image) or of their lyrics
 // (the service first, then table words of "offline.db"). Words are always bound as
@@ -17,6 +18,18 @@ enum class SearchFilter
     withSong = 1,
     withAccompaniment = 2,
 };
+
+// A search's statement and its bound values; an empty statement when no word is left.
+struct SearchStatement
+{
+    QString sql;
+    QVariantList parameters;
+};
+// On "books.db" with "personal.db" attached as 'db'.
+SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter);
+// On "offline.db" with "books.db" as 'db' and "personal.db" as 'db2'. With the index, words of
+// three characters or more first narrow the rows through it; the LIKE conditions still decide.
+SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter, bool useIndex);
 
 // The term trimmed, ideographic spaces read as blanks, split at blanks without empty pieces.
 QStringList splitSearchTerm(const QString& term);
