@@ -274,7 +274,7 @@ QCoro::Task<bool> resetCatalogue(CustomBookIdCounter counter)
     co_await restoreShippedCatalogue();
     co_await reloadSongBooks();
     co_await scanCustomBooks(std::move(counter));
-    resetRunning() = false;
     co_await updateCatalogueOnline();
+    resetRunning() = false;
     co_return true;
 }

@@ -3,6 +3,7 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/library/catalogue_update.h"
+#include "app/library/score_search.h"
 #include "app/library/song_book_list.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void deletedAndUnknownBookRecords();
     void failedImageFetchWritesNothing();
     void failingRecordLeavesTheOthers();
+    void secondResetWaitsNot();
+    void lyricSearchFallsBackToStoredWords();
 
 private:
     QCoro::Task<> update() { co_await updateCatalogueOnline(); }
@@ -214,6 +217,43 @@ void CatalogueUpdateTest::failingRecordLeavesTheOthers()
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7003")), 1);
     QVERIFY(findBookById(3)->changedAt > 0);
     QCOMPARE(findBookById(2)->changedAt, qint64(0)); // only records kept change the books
+}
+
+void CatalogueUpdateTest::secondResetWaitsNot()
+{
+    auto db = Database::open(booksPath());
+    QVERIFY(db->execute(QStringLiteral("delete from Book where id=2")));
+    db.reset();
+    QVERIFY(LibraryTest::writeFile(booksPath() + QStringLiteral("-journal"), "left over"));
+    qint64 lastId = 0;
+    CustomBookIdCounter counter{[&lastId]() { return lastId; }, [&lastId](qint64 id) { lastId = id; }};
+    auto first = resetCatalogue(counter);
+    auto second = resetCatalogue(counter);
+    QVERIFY(!QCoro::waitFor(std::move(second)));
+    QVERIFY(QCoro::waitFor(std::move(first)));
+    QCOMPARE(rowCount(QStringLiteral("select * from Book where id=2")), 1);
+    QVERIFY(findBookById(2));
+    QVERIFY(!QFileInfo::exists(booksPath() + QStringLiteral("-journal")));
+    QVERIFY(!catalogueResetRunning());
+}
+
+void CatalogueUpdateTest::lyricSearchFallsBackToStoredWords()
+{
+    QVERIFY(LibraryTest::makeDatabase(offlineDatabasePath(),
+                                      {QStringLiteral("offline_schema.sql"), QStringLiteral("offline_data.sql")}));
+    const QStringList words{QStringLiteral("浪花")};
+    QSet<qint64> online;
+    for (const SongPtr& song : QCoro::waitFor(searchLyrics(0, words, QString(), SearchFilter::none))) {
+        online.insert(song->id);
+        QCOMPARE(song->bookName.value_or(QString()), findBookById(song->bookId)->name);
+    }
+    QVERIFY(!online.isEmpty());
+    QVERIFY(m_service->setFault(QStringLiteral("/image/search"), QStringLiteral("status:500")));
+    QSet<qint64> stored;
+    for (const SongPtr& song : QCoro::waitFor(searchLyrics(0, words, QString(), SearchFilter::none)))
+        stored.insert(song->id);
+    QCOMPARE(stored, online);
+    QCOMPARE(m_service->requestCount(QStringLiteral("/image/search")), 2);
 }
 
 QTEST_MAIN(CatalogueUpdateTest)
