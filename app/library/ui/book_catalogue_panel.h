@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/book_catalogue_controller.h"
 #include "app/library/model/song_book.h"
 
 #include <QCoro/QCoroTask>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/library/book_catalogue_controller.h"
 class QCheckBox;
 class QLineEdit;
 class QHBoxLayout;

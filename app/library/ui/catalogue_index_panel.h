@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/library/catalogue_index_controller.h"
 #include "app/library/model/song.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-#include "app/library/catalogue_index_controller.h"
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;

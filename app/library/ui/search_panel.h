@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/library/search_panel_controller.h"
 #include "app/library/model/song.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-#include "app/library/search_panel_controller.h"
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
