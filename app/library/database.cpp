@@ -206,3 +206,17 @@ QVariant databaseText(const std::optional<QString>& text)
 {
     return text ? QVariant(*text) : QVariant();
 }
+
+bool Database::inSavepoint(const std::function<bool()>& step)
+{
+    const int failuresBefore = m_failures;
+    if (!execute(QStringLiteral("SAVEPOINT record")))
+        return false;
+    const bool done = step() && m_failures == failuresBefore;
+    if (done)
+        return execute(QStringLiteral("RELEASE record"));
+    execute(QStringLiteral("ROLLBACK TO record"));
+    execute(QStringLiteral("RELEASE record"));
+    m_failures = failuresBefore;
+    return false;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,10 @@ public:
     QString describe() const;
     // Statements that failed on this connection so far; a transaction that saw one is rolled back.
     int failureCount() const { return m_failures; }
+    // Runs one step of a transaction inside a savepoint: when the step answers false or one of
+    // its statements fails, only that step is rolled back, and its failures no longer count
+    // against the transaction. Answers whether the step was kept.
+    bool inSavepoint(const std::function<bool()>& step);
 
 private:
     Database(sqlite3* handle, const QString& path);

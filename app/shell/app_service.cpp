@@ -1,5 +1,7 @@
 #include "app/shell/app_service.h"
 
+#include "app/library/catalogue_update.h"
+
 #include "app/core/app_environment.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
@@ -85,4 +87,15 @@ QCoro::Task<> AppService::runStartSequence()
     }
     m_startDone = true;
     Q_EMIT startSequenceFinished();
+}
+
+QCoro::Task<bool> AppService::resetCatalogueDatabase()
+{
+    QPointer<AppService> self(this);
+    CustomBookIdCounter counter{[self]() { return self ? self->lastCustomBookId : qint64(0); },
+                                [self](qint64 id) {
+                                    if (self)
+                                        self->lastCustomBookId = id;
+                                }};
+    co_return co_await resetCatalogue(std::move(counter));
 }

@@ -45,6 +45,9 @@ public:
     // The verse, the background steps, the version, the data root, then the awaited steps.
     QCoro::Task<> runStartSequence();
     bool startSequenceDone() const { return m_startDone; }
+    // The shipped catalogue again, the books, the custom books, then the update; false when a
+    // reset runs already.
+    QCoro::Task<bool> resetCatalogueDatabase();
 
     static const QStringList& builtInVerses();
 

@@ -27,6 +27,23 @@ void HomeController::onStart()
 {
     // The window listener: resize stores the size, close runs the clean-up.
     listenToWindow(platformService<WindowManager>());
+    EventBus::instance().subscribe<PanelRequestEvent>(
+        this, [this](const PanelRequestEvent& event) { handlePanelRequest(event); });
+}
+
+void HomeController::handlePanelRequest(const PanelRequestEvent& event)
+{
+    if (event.kind != PanelRequestKind::book)
+        return;
+    if (event.action == PanelRequestAction::close) {
+        QObject* chooser = sidePanelSlot(SidePanel::bookChooser);
+        if (!isWideLayout() && chooser && isPanelActive(chooser))
+            hideSidePanel();
+        return;
+    }
+    QObject* chooser = ensureSidePanel(SidePanel::bookChooser);
+    if (chooser && !isPanelActive(chooser))
+        openCataloguePanel();
 }
 
 void HomeController::onClosing()

@@ -2,6 +2,7 @@
 
 #include "app/library/model/song.h"
 #include "app/core/base_controller.h"
+#include "app/core/panel_request_event.h"
 
 #include <QCoro/QCoroTask>
 
@@ -132,6 +133,9 @@ public:
     QCoro::Task<> showScoreDescription(SongPtr score);
     // A score picked in a panel: shown, and the panel hidden when the page is narrower than 500.
     void postEventAndCloseNarrowPanel(const SongPtr& score);
+    // The book chooser's requests: a close hides it only in the narrow layout, an open never
+    // hides it.
+    void handlePanelRequest(const PanelRequestEvent& event);
     bool isWordsEditPanelShown() const { return isPanelShown(wordPanelSlot(WordPanel::wordsEdit)); }
 
     // Side panel group.

@@ -1,10 +1,14 @@
 #include "app/shell/initial_bindings.h"
 
 #include "app/library/browse_history_controller.h"
+#include "app/library/catalogue_update.h"
+#include "app/library/followed_books.h"
 #include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/service/account_controller.h"
+#include "app/service/after_login_sync.h"
+#include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
 #include "app/shell/home_score_panels.h"
@@ -48,6 +52,16 @@ public:
     }
 };
 
+class AppCatalogueReset : public CatalogueReset
+{
+public:
+    QCoro::Task<bool> resetCatalogueDatabase() override
+    {
+        auto* service = Registry::find<AppService>();
+        co_return service ? co_await service->resetCatalogueDatabase() : false;
+    }
+};
+
 class AccountLoginGuard : public LoginGuard
 {
 public:
@@ -76,6 +90,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<PlayerLyricView>(std::make_shared<LyricsPlayerView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
+    Registry::serve<CatalogueReset>(std::make_shared<AppCatalogueReset>());
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
     Registry::serve<ScoreProjection>(std::make_shared<ProjectionController>(
@@ -90,4 +105,6 @@ void InitialBindings::serveMainPage(HomeController* home)
 {
     Registry::serve<ScorePanels>(std::make_shared<HomeScorePanels>(home));
     Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
+    // The catalogue update starts with the main page and is not waited for.
+    updateCatalogueOnline();
 }

@@ -2,6 +2,7 @@
 
 #include "app/library/database_setup.h"
 #include "app/library/favorite_store.h"
+#include "app/library/followed_books.h"
 #include "app/library/song_book_list.h"
 #include "app/service/after_login_sync.h"
 #include "app/service/api_host_choice.h"
@@ -88,6 +89,8 @@ std::shared_ptr<AfterLoginSync> StartSequence::afterLoginSync()
     // Each synchronisation is one line here, in the order they run. The favourites ask only for
     // what changed since the newest stamp their table holds.
     return std::make_shared<AfterLoginSync>(std::vector<AfterLoginSync::Step>{
+        // The followed books first: the favourites' step relies on them.
+        [](QString loginName) { return syncFollowedBooksAfterLogin(loginName); },
         [](QString loginName) -> QCoro::Task<> {
             const qint64 since = co_await FavoriteStore::latestFavoriteUploadTime();
             co_await FavoriteStore::syncFavorites(loginName, since);

@@ -53,6 +53,7 @@ const QHash<int, int>& table()
         {IconGlyphs::kPlaceholder, 0xE3AD},       // broken_image
         {IconGlyphs::kStopRecording, 0xE047},     // stop
         {IconGlyphs::kBackspace, 0xE14A},         // backspace
+        {IconGlyphs::kFollow, 0xE87D},            // favorite
 
         // The player's glyphs: Material code points, but for its two download marks.
         {0xE037, 0xE037}, // play_arrow

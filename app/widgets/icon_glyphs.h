@@ -32,4 +32,5 @@ inline constexpr int kPlaceholder = 0xE80D;
 inline constexpr int kStopRecording = 0xE821;
 inline constexpr int kBack = 0xE5C4;
 inline constexpr int kBackspace = 0xE14A;
+inline constexpr int kFollow = 0xE694;
 } // namespace IconGlyphs

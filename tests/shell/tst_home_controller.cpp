@@ -45,6 +45,8 @@ private Q_SLOTS:
     void panelWidthsAndLayouts_data();
     void panelWidthsAndLayouts();
     void openingTogglesAndKeepsIndices();
+    void bookPanelRequests_data();
+    void bookPanelRequests();
     void openerWithoutFactoryDoesNothing();
     void hideHookRunsForShownPanel();
     void backSequence();
@@ -272,6 +274,38 @@ void HomeControllerTest::wordPanelsAndMainPages()
     QVERIFY(!home->wordPanelShown());
     home->selectFirstMainTab();
     QCOMPARE(home->mainPageIndex(), 0);
+}
+
+void HomeControllerTest::bookPanelRequests_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("shownAfter");
+    QTest::newRow("a pick hides the chooser at 600") << 600.0 << int(PanelRequestAction::close) << false;
+    QTest::newRow("a pick hides it at 650") << 650.0 << int(PanelRequestAction::close) << false;
+    QTest::newRow("it stays at 1000") << 1000.0 << int(PanelRequestAction::close) << true;
+    QTest::newRow("an open never hides it") << 600.0 << int(PanelRequestAction::open) << true;
+}
+
+void HomeControllerTest::bookPanelRequests()
+{
+    QFETCH(double, width);
+    QFETCH(int, action);
+    QFETCH(bool, shownAfter);
+    TestEnvironment env;
+    QObject panels;
+    auto* home = makeHome(&panels);
+    home->setSidePanelFactory(Panel::bookChooser, [&panels]() { return new QObject(&panels); });
+    home->setLayoutSize(width, 700);
+    QObject* chooser = home->openCataloguePanel();
+    QVERIFY(home->isPanelActive(chooser));
+    postAppEvent(PanelRequestEvent{PanelRequestKind::book, static_cast<PanelRequestAction>(action)});
+    QTest::qWait(50);
+    QCOMPARE(home->isPanelActive(chooser), shownAfter);
+    // An open request opens the chooser from another panel.
+    home->openHistoryPanel();
+    home->handlePanelRequest(PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::open});
+    QVERIFY(home->isPanelActive(chooser));
 }
 
 QTEST_GUILESS_MAIN(HomeControllerTest)

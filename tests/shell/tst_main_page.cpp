@@ -164,15 +164,14 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     TestEnvironment env;
     Window window(900);
     HomeTabBar* bar = window.tabs()->tabBar();
-    QVERIFY(bar->tab(QStringLiteral("同名"))->isVisibleTo(bar));
-    // The songs and favourites rooms register their panels with the frame's openers.
-    QVERIFY(bar->tab(QStringLiteral("歌曲"))->isVisibleTo(bar));
-    QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
-    for (const char* label : {"搜索", "目录", "播放"})
+    // The rooms built so far register their panels with the frame's openers.
+    for (const char* label : {"同名", "搜索", "目录", "歌曲", "收藏"})
+        QVERIFY2(bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
+    for (const char* label : {"播放"})
         QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
     // A room that registers its panel makes its tab appear.
-    window.home()->setSidePanelFactory(HomeController::SidePanel::search, []() { return new QWidget(); });
-    QVERIFY(bar->tab(QStringLiteral("搜索"))->isVisibleTo(bar));
+    window.home()->setSidePanelFactory(HomeController::SidePanel::favorites, []() { return new QWidget(); });
+    QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
 }
 
 void MainPageTest::sideMenuShowsOnlyOfferedEntries()

@@ -136,6 +136,11 @@ nlohmann::ordered_json LocalServiceLauncher::putConfig(const QString& key, const
     return control(QStringLiteral("/control/config"), body);
 }
 
+nlohmann::ordered_json LocalServiceLauncher::changeCatalogue(const nlohmann::ordered_json& change)
+{
+    return control(QStringLiteral("/control/catalogue"), change);
+}
+
 bool LocalServiceLauncher::setHosts(const nlohmann::ordered_json& hosts)
 {
     return control(QStringLiteral("/control/hosts"), hosts) == "ok";

@@ -44,6 +44,9 @@ public:
     // Adds or changes one configuration record; answers the record with its new stamp.
     nlohmann::ordered_json putConfig(const QString& key, const QString& value);
     bool setHosts(const nlohmann::ordered_json& hosts);
+    // {"op": "addBook"|"renameBook"|"deleteBook"|"putImage"|"deleteImage", "id": n, fields...};
+    // answers the record with its new stamp.
+    nlohmann::ordered_json changeCatalogue(const nlohmann::ordered_json& change);
     // {"counts": {route: n}, "lastHeaders": {route: {name: value}}}
     nlohmann::ordered_json stats();
     int requestCount(const QString& route);

@@ -230,6 +230,10 @@ ServiceReply LocalService::control(const ServiceRequest& request)
     }
     if (request.path == QLatin1String("/control/config"))
         return ServiceReply::envelope(m_store.putConfig(textOf("key"), textOf("value")));
+    if (request.path == QLatin1String("/control/catalogue")) {
+        const Json record = m_store.changeCatalogue(body, &error);
+        return error.isEmpty() ? ServiceReply::envelope(record) : ServiceReply::failure(error);
+    }
     if (request.path == QLatin1String("/control/hosts")) {
         m_store.setHosts(body);
         return ServiceReply::envelope(Json("ok"));

@@ -328,6 +328,58 @@ ServiceStore::Json ServiceStore::putConfig(const QString& key, const QString& va
     return m_db.queryOne("select id, key, value, timestamp from config where key=?", {text(key)});
 }
 
+ServiceStore::Json ServiceStore::changeCatalogue(const Json& body, QString* error)
+{
+    const QString op = body.is_object() ? textOf(body.value("op", Json())) : QString();
+    const Json id = body.is_object() ? body.value("id", Json()) : Json();
+    if (!id.is_number_integer()) {
+        *error = QStringLiteral("id missing");
+        return Json();
+    }
+    auto field = [&body](const char* key, Json fallback) {
+        const auto it = body.find(key);
+        return it == body.end() || it->is_null() ? fallback : *it;
+    };
+    const qint64 stamp = nextStamp();
+    if (op == QLatin1String("addBook") || op == QLatin1String("renameBook")) {
+        const Json old = m_db.queryOne("select * from books where id=?", {id});
+        auto keep = [&](const char* key, Json fallback) {
+            return field(key, old.is_object() && old.contains(key) ? old[key] : fallback);
+        };
+        m_db.exec("replace into books(id,name,bookType,remark,timestamp,orderIndex,categorys) values(?,?,?,?,?,?,?)",
+                  {id, keep("name", Json("")), keep("bookType", Json(0)), keep("remark", Json("")), stamp,
+                   keep("orderIndex", Json(99)), keep("categorys", Json(""))});
+        return m_db.queryOne("select id, name, bookType, remark, timestamp, orderIndex, categorys from books "
+                             "where id=?",
+                             {id});
+    }
+    if (op == QLatin1String("deleteBook")) {
+        m_db.exec("delete from books where id=?", {id});
+        return Json("ok");
+    }
+    if (op == QLatin1String("putImage")) {
+        const Json old = m_db.queryOne("select * from images where id=?", {id});
+        auto keep = [&](const char* key, Json fallback) {
+            return field(key, old.is_object() && old.contains(key) ? old[key] : fallback);
+        };
+        m_db.exec("delete from images where id=?", {id});
+        m_db.exec("insert into images(id,bookId,name,no,multiTag,isAddendum,gId,bId,category,remark,"
+                  "numberOfStrokes,firstLetter,fileSize,timestamp,isDeleted) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)",
+                  {id, keep("bookId", Json(0)), keep("name", Json("")), keep("no", Json(0)),
+                   keep("multiTag", Json("")), Json(boolOf(keep("isAddendum", Json(false))) ? 1 : 0),
+                   keep("gId", Json(0)), keep("bId", Json(0)), keep("category", Json("")),
+                   keep("remark", Json("")), keep("numberOfStrokes", Json(0)), keep("firstLetter", Json("*")),
+                   keep("fileSize", Json(0)), stamp});
+        return imageJson(m_db.queryOne("select * from images where id=?", {id}));
+    }
+    if (op == QLatin1String("deleteImage")) {
+        m_db.exec("update images set isDeleted=1, timestamp=? where id=?", {stamp, id});
+        return imageJson(m_db.queryOne("select * from images where id=?", {id}));
+    }
+    *error = QStringLiteral("unknown op");
+    return Json();
+}
+
 ServiceStore::Json ServiceStore::imageJson(const Json& row) const
 {
     Json json;

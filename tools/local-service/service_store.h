@@ -58,6 +58,9 @@ public:
     void setHosts(const Json& hosts) { m_hosts = hosts; }
     // Login names that may check uploaded lyrics and words.
     void setAuditors(const QStringList& loginNames) { m_auditors = loginNames; }
+    // Control of a test: adds, renames or deletes a book, or adds, changes or deletes a score
+    // record, each with a new stamp. Answers the record as the catalogue routes send it.
+    Json changeCatalogue(const Json& body, QString* error);
 
     // The check of a signed download address.
     static QString downloadCode(qint64 timestamp, qint64 id);

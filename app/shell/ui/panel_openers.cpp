@@ -1,6 +1,12 @@
 #include "app/shell/ui/panel_openers.h"
 
+#include "app/library/book_catalogue_controller.h"
 #include "app/library/browse_history_controller.h"
+#include "app/library/catalogue_index_controller.h"
+#include "app/library/search_panel_controller.h"
+#include "app/library/ui/book_catalogue_panel.h"
+#include "app/library/ui/catalogue_index_panel.h"
+#include "app/library/ui/search_panel.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/library/ui/favorites_panel.h"
 #include "app/service/account_controller.h"
@@ -17,10 +23,28 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/songs/ui/songs_panel.h"
+#include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
 #include <QPointer>
+
+namespace {
+// The catalogue index marks the displayed score in each of its tabs.
+class IndexScoreSelections : public ScoreSelections
+{
+public:
+    explicit IndexScoreSelections(CatalogueIndexController* index) : m_index(index) {}
+    void setScoreTexts(const SongPtr& score) override
+    {
+        if (m_index)
+            m_index->setScoreTexts(score);
+    }
+
+private:
+    QPointer<CatalogueIndexController> m_index;
+};
+} // namespace
 
 void PanelOpeners::registerFrameOpeners(HomeController* home)
 {
@@ -65,6 +89,17 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
 
     home->setSidePanelFactory(Panel::favorites, [close, pick]() -> QObject* {
         return new FavoritesPanel(Registry::putInstance(new FavoritesPanelController(favoritesPlayer())), close, pick);
+    });
+    home->setSidePanelFactory(Panel::bookChooser, [close]() -> QObject* {
+        return new BookCataloguePanel(Registry::putInstance(new BookCatalogueController()), close);
+    });
+    home->setSidePanelFactory(Panel::search, [close, pick]() -> QObject* {
+        return new SearchPanel(Registry::putInstance(new SearchPanelController()), close, pick);
+    });
+    home->setSidePanelFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
+        auto* index = Registry::putInstance(new CatalogueIndexController());
+        Registry::serve<ScoreSelections>(std::make_shared<IndexScoreSelections>(index));
+        return new CatalogueIndexPanel(index, close, pick);
     });
 
     home->setAction(HomeController::Action::sleepTimer,

@@ -1,0 +1,105 @@
+#include "app/library/book_catalogue_controller.h"
+
+#include "app/core/event_bus.h"
+#include "app/core/panel_request_event.h"
+#include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
+#include "app/library/catalogue_index.h"
+#include "app/library/followed_books.h"
+#include "app/library/model/book_selected_event.h"
+#include "app/library/song_book_list.h"
+
+#include <algorithm>
+
+BookCatalogueController::BookCatalogueController(QObject* parent)
+    : BaseController(parent),
+      m_typeNames{QStringLiteral("全部"), QStringLiteral("常用歌本"), QStringLiteral("其他歌本"), QStringLiteral("自定义")}
+{
+}
+
+void BookCatalogueController::onStart()
+{
+    watchThemeColors();
+    m_currentBook = findSongBookByName(PrefKeys::BookName.get());
+    addPrefListener(PrefKeys::BookName.name(), this, [this](const PrefValue&) {
+        m_currentBook = findSongBookByName(PrefKeys::BookName.get());
+        Q_EMIT currentBookChanged();
+    });
+    const bool hasCustom = std::any_of(bookList().cbegin(), bookList().cend(), [](const SongBookPtr& book) {
+        return book->bookType == SongBook::kCustomBookType;
+    });
+    if (!hasCustom)
+        m_typeNames.removeLast();
+    filterBooks();
+}
+
+void BookCatalogueController::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    filterBooks();
+}
+
+void BookCatalogueController::setOnlyFollowed(bool only)
+{
+    m_onlyFollowed = only;
+    filterBooks();
+}
+
+void BookCatalogueController::toggleSearchShown()
+{
+    m_searchShown = !m_searchShown;
+    Q_EMIT stateChanged();
+}
+
+void BookCatalogueController::toggleSortMode()
+{
+    m_sortMode = !m_sortMode;
+    Q_EMIT stateChanged();
+    Q_EMIT booksChanged();
+}
+
+void BookCatalogueController::selectType(int index)
+{
+    if (index < 0 || index >= m_typeNames.size())
+        return;
+    m_selectedType = index;
+    Q_EMIT stateChanged();
+    filterBooks();
+}
+
+void BookCatalogueController::filterBooks()
+{
+    m_filteredBooks = filterChooserBooks(bookList(), typeFilter(), m_searchText, m_onlyFollowed);
+    Q_EMIT booksChanged();
+}
+
+void BookCatalogueController::chooseBook(const SongBookPtr& book)
+{
+    if (!book)
+        return;
+    m_currentBook = book;
+    Q_EMIT currentBookChanged();
+    postAppEvent(BookSelectedEvent{book});
+    postAppEvent(PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::close});
+}
+
+void BookCatalogueController::toggleFollow(const SongBookPtr& book)
+{
+    if (!book)
+        return;
+    book->isFollowed = !book->isFollowed;
+    setFavorite(book);
+    Q_EMIT booksChanged();
+}
+
+void BookCatalogueController::setOrderGroup(const SongBookPtr& book, qint64 group)
+{
+    if (!book)
+        return;
+    book->customOrder = group;
+    setFavorite(book);
+    sortSongBooks();
+    std::stable_sort(m_filteredBooks.begin(), m_filteredBooks.end(),
+                     [](const SongBookPtr& a, const SongBookPtr& b) { return compareSongBooks(*a, *b); });
+    Q_EMIT booksChanged();
+}

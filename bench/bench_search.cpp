@@ -1,0 +1,279 @@
+// Search benchmarks: 50 generated books x 1,000 entries with about 200 characters of lyrics
+// each, some books followed. For every kind of search, p50 and p95 of the app's call (open,
+// attach, query, rows to Song, close) beside the same statement and values in the sqlite3
+// command line, timed in batches since its timer shows whole milliseconds.
+
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
+#include "app/core/preferences.h"
+#include "app/library/database.h"
+#include "app/library/database_access.h"
+#include "app/library/score_search.h"
+#include "app/library/song_book_list.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kBooks = 50;
+constexpr int kEntries = 1000;
+constexpr int kSamples = 40;
+constexpr int kBatch = 10;
+
+QString schema(const char* name)
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Four-character phrases from a pool of common characters; titles hold two, lyrics about fifty.
+QStringList makePhrases(QRandomGenerator& random)
+{
+    const QString pool = QStringLiteral("主爱恩典平安喜乐赞美光明生命道路真理信心盼望荣耀救恩圣灵天父羔羊十架宝血"
+                                        "恩友同行安息江河山岭花草清晨黄昏星辰日月风雨海洋田野城门家乡歌声心灵");
+    QStringList phrases;
+    for (int i = 0; i < 2000; ++i) {
+        QString phrase;
+        for (int c = 0; c < 4; ++c)
+            phrase += pool.at(random.bounded(pool.size()));
+        phrases.append(phrase);
+    }
+    return phrases;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString plainOffline;
+    QStringList phrases;
+    bool ok = false;
+
+    Fixture()
+    {
+        AppEnvironment::supportDir = dir.filePath(QStringLiteral("support"));
+        AppEnvironment::documentsDir = dir.filePath(QStringLiteral("documents"));
+        AppEnvironment::cacheDir = dir.filePath(QStringLiteral("cache"));
+        QDir().mkpath(AppEnvironment::documentsDir);
+        QDir().mkpath(databaseFolderPath());
+        Preferences::instance().reset();
+        QRandomGenerator random(11);
+        phrases = makePhrases(random);
+        auto books = Database::open(databaseFilePath(QStringLiteral("books.db")));
+        auto personal = Database::open(databaseFilePath(QStringLiteral("personal.db")));
+        auto offline = Database::open(offlineDatabasePath());
+        if (!books || !personal || !offline || !books->execute(schema("books_schema.sql")) ||
+            !personal->execute(schema("personal_schema.sql")) || !offline->execute(schema("offline_schema.sql")))
+            return;
+        books->execute(QStringLiteral("BEGIN"));
+        offline->execute(QStringLiteral("BEGIN"));
+        for (int b = 1; b <= kBooks; ++b) {
+            books->execute(QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(?,?,0,1,?,0)"),
+                           {b, QStringLiteral("歌本%1").arg(b), b});
+            // Every fifth book is followed; the others have a row without the flag or none.
+            if (b % 5 == 0)
+                personal->execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,1,?,1)"),
+                                  {b, b % 9 + 1});
+            else if (b % 2 == 0)
+                personal->execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,0,99,1)"),
+                                  {b});
+            for (int i = 0; i < kEntries; ++i) {
+                const qint64 id = b * 100000 + i;
+                const QString title = phrases.at(random.bounded(phrases.size())) + phrases.at(random.bounded(phrases.size()));
+                books->execute(QStringLiteral("insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) "
+                                              "values(?,?,?,?,?,'',0,?,?,1,1)"),
+                               {id, b, title, title, i + 1, random.bounded(3) == 0 ? id : 0,
+                                random.bounded(4) == 0 ? id : 0});
+                QString words;
+                while (words.size() < 200)
+                    words += phrases.at(random.bounded(phrases.size())) + (random.bounded(6) == 0 ? QStringLiteral("\n") : QString());
+                offline->execute(QStringLiteral("insert into words(id,content) values(?,?)"), {id, words});
+            }
+        }
+        books->execute(QStringLiteral("COMMIT"));
+        offline->execute(QStringLiteral("COMMIT"));
+        offline.reset();
+        // The same texts without the index: the plain scan whose hits the index must keep.
+        plainOffline = dir.filePath(QStringLiteral("plain-offline.db"));
+        QFile::copy(offlineDatabasePath(), plainOffline);
+        auto plain = Database::open(plainOffline);
+        ok = plain && plain->execute(QStringLiteral("drop table words_index"));
+        QCoro::waitFor(reloadSongBooks());
+    }
+
+    static Fixture& instance()
+    {
+        static Fixture fixture;
+        return fixture;
+    }
+};
+
+struct Kind
+{
+    const char* name;
+    bool lyrics;
+    qint64 bookId;
+    QStringList words;
+    SearchFilter filter;
+};
+
+// The lyric words are taken from the generated phrases, so the long ones have hits.
+QList<Kind> kinds(const Fixture& fixture)
+{
+    const QString longWord = fixture.phrases.value(0).left(3);
+    const QString otherLong = fixture.phrases.value(1);
+    return {
+        {"key one word", false, 0, {QStringLiteral("恩典")}, SearchFilter::none},
+        {"key two words", false, 0, {QStringLiteral("恩"), QStringLiteral("光")}, SearchFilter::none},
+        {"key with a song", false, 0, {QStringLiteral("恩典")}, SearchFilter::withSong},
+        {"key with an accompaniment", false, 0, {QStringLiteral("恩典")}, SearchFilter::withAccompaniment},
+        {"key in one book", false, 7, {QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics long word", true, 0, {longWord}, SearchFilter::none},
+        {"lyrics short words", true, 0, {QStringLiteral("恩典"), QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics long and short", true, 0, {otherLong, QStringLiteral("主")}, SearchFilter::none},
+    };
+}
+
+double percentile(QList<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const int index = std::clamp(static_cast<int>(p * (values.size() - 1) + 0.5), 0, int(values.size()) - 1);
+    return values.at(index);
+}
+
+QString literal(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        QString text = value.toString();
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    return QString::number(value.toLongLong());
+}
+
+// The statement with its values written in, for the command line.
+QString inlined(const SearchStatement& statement)
+{
+    QString sql;
+    int next = 0;
+    for (const QChar c : statement.sql) {
+        if (c == QLatin1Char('?') && next < statement.parameters.size())
+            sql += literal(statement.parameters.at(next++));
+        else
+            sql += c;
+    }
+    return sql;
+}
+
+// Milliseconds per run of the statement in sqlite3, one value per batch; empty without it.
+QList<double> commandLineTimes(const QString& mainPath, const QStringList& attached, const QString& sql)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (program.isEmpty())
+        return {};
+    QString script = QStringLiteral(".output /dev/null\n");
+    const char* names[] = {"db", "db2"};
+    for (int i = 0; i < attached.size(); ++i)
+        script += QStringLiteral("ATTACH DATABASE '%1' AS '%2';\n").arg(attached.at(i), QLatin1String(names[i]));
+    script += QStringLiteral(".timer on\n");
+    QString line;
+    for (int r = 0; r < kBatch; ++r)
+        line += sql + QStringLiteral("; ");
+    for (int b = 0; b < kSamples; ++b)
+        script += line + QLatin1Char('\n');
+    QProcess process;
+    process.start(program, {mainPath});
+    process.write(script.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    QList<double> times;
+    for (const QByteArray& out : process.readAllStandardOutput().split('\n')) {
+        if (out.startsWith("Run Time: real "))
+            times.append(out.mid(15).split(' ').first().toDouble() * 1000.0 / kBatch);
+    }
+    return times.mid(1); // the first batch warms the caches, as the app's first call does
+}
+
+QSet<qint64> ids(const QList<SongPtr>& songs)
+{
+    QSet<qint64> set;
+    for (const SongPtr& song : songs)
+        set.insert(song->id);
+    return set;
+}
+
+void BM_Search(benchmark::State& state)
+{
+    auto& fixture = Fixture::instance();
+    if (!fixture.ok) {
+        state.SkipWithError("cannot make the library");
+        return;
+    }
+    const Kind kind = kinds(fixture).at(state.range(0));
+    state.SetLabel(kind.name);
+    auto run = [&kind]() {
+        return kind.lyrics ? QCoro::waitFor(searchSongWords(kind.bookId, kind.words, kind.filter))
+                           : QCoro::waitFor(searchScoresByKey(kind.bookId, kind.words, kind.filter));
+    };
+    QList<double> app;
+    qint64 hits = 0;
+    for (auto _ : state) {
+        run();
+        for (int i = 0; i < kSamples; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            hits = run().size();
+            app.append(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    if (kind.lyrics) {
+        // The index only narrows: its hits are the plain scan's.
+        const QSet<qint64> indexed = ids(run());
+        const QString real = offlineDatabasePath();
+        QFile::rename(real, real + QStringLiteral(".indexed"));
+        QFile::copy(fixture.plainOffline, real);
+        const QSet<qint64> scanned = ids(run());
+        QFile::remove(real);
+        QFile::rename(real + QStringLiteral(".indexed"), real);
+        if (indexed != scanned) {
+            state.SkipWithError("the index form's hits differ from the plain scan's");
+            return;
+        }
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["app_p50_ms"] = percentile(app, 0.5);
+    state.counters["app_p95_ms"] = percentile(app, 0.95);
+    const QString books = databaseFilePath(QStringLiteral("books.db"));
+    const QString personal = databaseFilePath(QStringLiteral("personal.db"));
+    const SearchStatement statement = kind.lyrics ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, true)
+                                                  : keySearchStatement(kind.bookId, kind.words, kind.filter);
+    const QList<double> cli = kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
+                                          : commandLineTimes(books, {personal}, inlined(statement));
+    if (cli.isEmpty()) {
+        state.SetLabel(QStringLiteral("%1 (no sqlite3 command line: nothing to compare)").arg(kind.name).toStdString());
+        return;
+    }
+    state.counters["cli_p50_ms"] = percentile(cli, 0.5);
+    state.counters["cli_p95_ms"] = percentile(cli, 0.95);
+    state.counters["p95_ratio"] = percentile(app, 0.95) / std::max(percentile(cli, 0.95), 0.001);
+}
+BENCHMARK(BM_Search)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Logger::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

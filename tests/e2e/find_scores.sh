@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Runs the real program on the sample library against the local service under Xvfb and finds
+# scores: the book chooser (a pick changes title and score; at 600 px it hides the chooser, at
+# 1000 it stays), the search by a title word and a lyric word, and the catalogue index with
+# its stroke tab and "更换歌本". Screenshots stay in the work folder; the checks read their pixels.
+set -uo pipefail
+PROGRAM="$1"
+WORK="$2"
+BUILD="$(dirname "$PROGRAM")"
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
+SERVICE="$BUILD/tools/local-service/local-service"
+for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
+[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
+rm -rf "$WORK"; mkdir -p "$WORK"
+unset QT_QPA_PLATFORM
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
+sleep 0.5
+
+# The local service serves the sample catalogue and its score images on a port of its own.
+coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
+  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
+pids+=("$SVC_PID")
+read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
+url="${line#listening on }"
+echo "local service at $url"
+
+# mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
+mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# share of dark pixels (the notes and staves of a score) in a region
+dark_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
+}
+# share of the theme colour (0x3498DB) in a region
+theme_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black +opaque '#3498DB' -fill white -opaque '#3498DB' \
+    -format '%[fx:mean]' info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Starts the program with a fresh home holding the given preferences; sets app, win, wx, wy.
+start_app() {
+  local home="$WORK/$1"; shift
+  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
+  echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
+    >"$home/.local/share/Velmora/Velmora/Velmora.config"
+  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/runtime" "$PROGRAM" >"$home/app.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
+    sleep 0.05
+  done
+  [ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
+  client_geometry
+}
+
+# The client area of the main window on the screen (without the window manager's frame).
+client_geometry() {
+  local info; info=$(xwininfo -id "$win")
+  wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  ww=$(awk '/Width:/ { print $NF }' <<<"$info")
+  wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+}
+
+# Waits until the score area shows a score (dark notes on a light page); answers the screenshot.
+wait_for_score() {
+  local shot="$1" minimum="$2"
+  for _ in $(seq 60); do
+    import -window root "$shot"
+    local share; share=$(dark_share "$shot" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
+    above "$share" "$minimum" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+stop_app() {
+  wmctrl -c Velmora
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
+    sleep 0.1
+  done
+  kill -9 "$app"; return 1
+}
+
+
+shown_title() { grep -o 'ImageView ListenableBuilder [^ ]*' "$WORK/$1/app.log" | tail -1 | awk '{ print $3 }'; }
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.8}"; }
+
+start_app wide
+wait_for_score "$WORK/1-main.png" 0.01 || fail "the default score is not drawn"
+first_title=$(shown_title wide)
+echo "first score: $first_title"
+
+# The book title opens "选择歌本".
+click 80 23
+import -window root "$WORK/2-chooser.png"
+chooser_bar=$(theme_share "$WORK/2-chooser.png" "$wx" "$wy" 320 46)
+above "$chooser_bar" 0.6 || fail "the chooser's title bar is not drawn ($chooser_bar)"
+
+# A pick at 1000 px shows the book's first score and leaves the chooser open.
+click 60 155 1.5
+import -window root "$WORK/3-picked-wide.png"
+second_title=$(shown_title wide)
+echo "after the pick: $second_title"
+[ -n "$second_title" ] && [ "$second_title" != "$first_title" ] || fail "the score did not change with the book"
+chooser_bar=$(theme_share "$WORK/3-picked-wide.png" "$wx" "$wy" 320 46)
+above "$chooser_bar" 0.6 || fail "the chooser closed after a pick at 1000 px ($chooser_bar)"
+grep -q '"BookName":"溪水旁"' "$WORK/wide/.local/share/Velmora/Velmora/Velmora.config" 2>/dev/null ||
+  grep -q '溪水旁' "$WORK/wide/app.log" || fail "the book was not switched"
+
+# "搜索": a title word, Enter, then the first hit opens its score.
+click $((ww - 252)) 23
+click 100 66 0.3
+xdotool type --delay 60 "小唱"
+xdotool key Return
+sleep 1
+import -window root "$WORK/4-search-title.png"
+rows=$(mean "$WORK/4-search-title.png" "$wx" $((wy + 125)) 320 300)
+above 0.97 "$rows" || fail "no hits listed for a title word ($rows)"
+click 150 145 1.5
+[ "$(shown_title wide)" = "春日小唱" ] || fail "the first title hit was not opened ($(shown_title wide))"
+
+# A lyric word: "歌词", a new term, Enter; the hit opens its score.
+click 96 100 0.3
+click 100 66 0.2
+xdotool key ctrl+a BackSpace
+xdotool type --delay 60 "浪花"
+xdotool key Return
+sleep 1.5
+import -window root "$WORK/5-search-lyrics.png"
+rows=$(mean "$WORK/5-search-lyrics.png" "$wx" $((wy + 125)) 320 300)
+above 0.97 "$rows" || fail "no hits listed for a lyric word ($rows)"
+click 150 145 1.5
+[ "$(shown_title wide)" = "安息如溪流" ] || fail "the first lyric hit was not opened ($(shown_title wide))"
+
+# "目录": the numbers of the book, then the stroke groups, then "更换歌本" opens the chooser.
+click $((ww - 195)) 23
+import -window root "$WORK/6-index.png"
+rows=$(mean "$WORK/6-index.png" "$wx" $((wy + 120)) 320 300)
+above 0.97 "$rows" || fail "the catalogue index lists no scores ($rows)"
+click 120 61
+import -window root "$WORK/7-strokes.png"
+strip=$(theme_share "$WORK/7-strokes.png" $((wx + 280)) $((wy + 120)) 40 200)
+above "$strip" 0.5 || fail "the stroke tab has no index strip ($strip)"
+click 280 23 1
+import -window root "$WORK/8-change-book.png"
+marker=$(theme_share "$WORK/8-change-book.png" "$wx" $((wy + 76)) 5 160)
+above "$marker" 0.05 || fail "更换歌本 did not open the chooser ($marker)"
+
+# At 600 px a pick hides the chooser.
+xdotool windowsize "$win" 600 700
+sleep 1.2
+client_geometry
+import -window root "$WORK/9-narrow-chooser.png"
+# The current book's row carries a marker in the theme colour at the chooser's left edge.
+marker=$(theme_share "$WORK/9-narrow-chooser.png" "$wx" $((wy + 76)) 5 160)
+above "$marker" 0.05 || fail "the chooser is not shown at 600 px ($marker)"
+click 60 155 1.5
+import -window root "$WORK/10-narrow-picked.png"
+marker=$(theme_share "$WORK/10-narrow-picked.png" "$wx" $((wy + 76)) 5 160)
+above 0.02 "$marker" || fail "the chooser stayed open after a pick at 600 px ($marker)"
+[ "$(shown_title wide)" = "海边小唱" ] || fail "the narrow pick did not show the book's first score"
+stop_app || fail "the program did not end cleanly"
+
+if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
