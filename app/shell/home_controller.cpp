@@ -5,6 +5,7 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/server_notices.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
@@ -27,10 +28,16 @@ void HomeController::onStart()
 {
     // The window listener: resize stores the size, close runs the clean-up.
     listenToWindow(platformService<WindowManager>());
+    // The server's notices wait until the first page has settled.
+    m_startTask.setSingleShot(true);
+    m_startTask.setInterval(kStartTaskMillis);
+    connect(&m_startTask, &QTimer::timeout, this, [this]() { ServerNotices::runStartNotices(*this); });
+    m_startTask.start();
 }
 
 void HomeController::onClosing()
 {
+    m_startTask.stop();
     if (m_windowManager)
         disconnect(m_windowManager, nullptr, this, nullptr);
     m_windowManager.clear();

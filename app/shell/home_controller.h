@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -90,6 +91,7 @@ public:
     static constexpr double kSideMenuWidth = 280.0;
     static constexpr double kSidePanelWidth = 320.0;
     static constexpr qint64 kDoubleBackMillis = 2000;
+    static constexpr int kStartTaskMillis = 5000;
 
     explicit HomeController(QObject* parent = nullptr);
     ~HomeController() override;
@@ -227,6 +229,7 @@ private:
     QString m_bannerText;
     QList<std::pair<int, std::function<bool()>>> m_backHandlers;
     std::optional<QDateTime> m_lastBackPress;
+    QTimer m_startTask;
 
     int m_nextBackHandlerId = 1;
     QMap<SidePanel, PanelFactory> m_sideFactories;

@@ -1,5 +1,7 @@
 #include "app/shell/initial_bindings.h"
 
+#include "app/shell/storage_outputs.h"
+
 #include "app/library/browse_history_controller.h"
 #include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
@@ -8,6 +10,7 @@
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
 #include "app/shell/home_score_panels.h"
+#include "app/shell/storage_outputs.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
@@ -49,7 +52,7 @@ public:
 
 // Served nowhere yet, so their controls stay hidden: ScoreRecording, ScoreFavorites,
 // ScoreSongsPanel, ScoreWordsPanel, ScoreSelections, ScoreProjection, ScorePrinting,
-// ScoreUploads, ScoreAudioExports, ScoreFolderOpener, PlayerLyricView.
+// ScoreUploads, PlayerLyricView.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
@@ -66,6 +69,9 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
+    const auto storage = std::make_shared<StorageOutputs>();
+    Registry::serve<ScoreAudioExports>(storage);
+    Registry::serve<ScoreFolderOpener>(storage);
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
 }

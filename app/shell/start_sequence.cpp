@@ -7,6 +7,7 @@
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/usage_statistics.h"
 #include "app/core/preference_keys.h"
 #include "app/viewer/start_hand_over.h"
 
@@ -43,6 +44,7 @@ std::vector<StartSteps::BackgroundStep> StartSequence::serviceSteps()
         []() { refreshOnlineConfig(); },
         []() { HostList::loadDownloadHosts(); },
         []() { HostList::refreshHostList(); },
+        []() { UsageStatistics::sendStatistics(); },
     };
 }
 

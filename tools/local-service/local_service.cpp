@@ -230,6 +230,8 @@ ServiceReply LocalService::control(const ServiceRequest& request)
     }
     if (request.path == QLatin1String("/control/config"))
         return ServiceReply::envelope(m_store.putConfig(textOf("key"), textOf("value")));
+    if (request.path == QLatin1String("/control/statistics"))
+        return ServiceReply::envelope(m_store.statisticsBodies());
     if (request.path == QLatin1String("/control/hosts")) {
         m_store.setHosts(body);
         return ServiceReply::envelope(Json("ok"));

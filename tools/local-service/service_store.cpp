@@ -327,6 +327,14 @@ ServiceStore::Json ServiceStore::putConfig(const QString& key, const QString& va
     return m_db.queryOne("select id, key, value, timestamp from config where key=?", {text(key)});
 }
 
+ServiceStore::Json ServiceStore::statisticsBodies()
+{
+    Json bodies = Json::array();
+    for (const auto& row : m_db.query("select body from statistics order by id"))
+        bodies.push_back(row["body"]);
+    return bodies;
+}
+
 ServiceStore::Json ServiceStore::imageJson(const Json& row) const
 {
     Json json;

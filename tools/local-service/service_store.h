@@ -55,6 +55,8 @@ public:
     // Control of a test: a configuration record and the "/hosts" reply.
     Json putConfig(const QString& key, const QString& value);
     void setHosts(const Json& hosts) { m_hosts = hosts; }
+    // The "/statistics" bodies as they came, oldest first.
+    Json statisticsBodies();
 
     // The check of a signed download address.
     static QString downloadCode(qint64 timestamp, qint64 id);
