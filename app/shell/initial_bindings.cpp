@@ -1,14 +1,14 @@
 #include "app/shell/initial_bindings.h"
 
-#include "app/shell/storage_outputs.h"
-
 #include "app/library/browse_history_controller.h"
 #include "app/library/history_score_opener.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/service/account_controller.h"
+#include "app/shell/app_support.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
+#include "app/shell/home_controller.h"
 #include "app/shell/home_score_panels.h"
 #include "app/shell/storage_outputs.h"
 #include "app/core/preferences.h"
@@ -80,4 +80,7 @@ void InitialBindings::serveMainPage(HomeController* home)
 {
     Registry::serve<ScorePanels>(std::make_shared<HomeScorePanels>(home));
     Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
+    home->setAction(HomeController::Action::help, []() { AppSupport::openHelp(); });
+    home->setAction(HomeController::Action::donation, []() { AppSupport::openDonation(); });
+    home->setAction(HomeController::Action::feedback, []() { AppSupport::showContactOptions(); });
 }

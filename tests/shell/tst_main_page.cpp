@@ -153,12 +153,12 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
     Window window(900);
     auto* menu = qobject_cast<SideMenuPanel*>(window.home()->openSideMenu());
     QVERIFY(menu);
-    // The frame itself offers the account panel.
-    QCOMPARE(menu->visibleEntries(), QStringList{QStringLiteral("用户中心")});
-    window.home()->setAction(HomeController::Action::help, []() {});
-    window.home()->setSidePanelFactory(HomeController::SidePanel::download, []() { return new QWidget(); });
+    // The frame itself offers the account panel, feedback and help; donation waits for its day.
     QCOMPARE(menu->visibleEntries(),
-             (QStringList{QStringLiteral("用户中心"), QStringLiteral("数据下载"), QStringLiteral("帮助")}));
+             (QStringList{QStringLiteral("用户中心"), QStringLiteral("反馈"), QStringLiteral("帮助")}));
+    window.home()->setSidePanelFactory(HomeController::SidePanel::download, []() { return new QWidget(); });
+    QCOMPARE(menu->visibleEntries(), (QStringList{QStringLiteral("用户中心"), QStringLiteral("数据下载"),
+                                                  QStringLiteral("反馈"), QStringLiteral("帮助")}));
 }
 
 void MainPageTest::snackBarsQueue()
