@@ -6,6 +6,7 @@
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/server_notices.h"
+#include "app/shell/usage_tips.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
@@ -31,7 +32,9 @@ void HomeController::onStart()
     // The server's notices wait until the first page has settled.
     m_startTask.setSingleShot(true);
     m_startTask.setInterval(kStartTaskMillis);
-    connect(&m_startTask, &QTimer::timeout, this, [this]() { ServerNotices::runStartNotices(*this); });
+    connect(&m_startTask, &QTimer::timeout, this, [this]() {
+        ServerNotices::runStartNotices(*this, [this]() { UsageTips::showUsageTip(*this); });
+    });
     m_startTask.start();
 }
 
