@@ -5,6 +5,8 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/incoming_link_listener.h"
+#include "app/platform/incoming_links.h"
 #include "app/shell/server_notices.h"
 #include "app/shell/usage_tips.h"
 #include "app/core/event_bus.h"
@@ -29,6 +31,7 @@ void HomeController::onStart()
 {
     // The window listener: resize stores the size, close runs the clean-up.
     listenToWindow(platformService<WindowManager>());
+    IncomingLinkListener::listenIncomingLinks(*this, platformService<IncomingLinks>());
     // The server's notices wait until the first page has settled.
     m_startTask.setSingleShot(true);
     m_startTask.setInterval(kStartTaskMillis);

@@ -34,7 +34,7 @@ private Q_SLOTS:
 namespace {
 // The fixed order of the main window (the empty slots have no plugin on Linux yet), then the
 // Linux services the list has no slot for.
-const QStringList kMainOrder{"AudioPlayerFactory", "Connectivity",  "WindowLifeCycle", "MultiWindow",
+const QStringList kMainOrder{"IncomingLinks",      "AudioPlayerFactory", "Connectivity",  "WindowLifeCycle", "MultiWindow",
                              "FileDialogs",        "HotKeyService", "UrlLauncher",     "WindowManager",
                              "MediaKeyFeed",       "WakeLock",      "DeviceInfo",      "CredentialStore"};
 const QStringList kSubWindowOrder{"WindowLifeCycle", "WindowManager"};
