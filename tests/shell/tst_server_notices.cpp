@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void brokenMessageSkipsTheRest();
     void bannerCountsAndHides();
     void emptyBannerTitleSkipsOtherNotices();
+    void startTaskRunsOnlyInAnOpenHome();
 
 private:
     void config(const QString& key, const QString& value) { m_service->hosts().storeConfigValue(key, value); }
@@ -356,6 +358,29 @@ void ServerNoticesTest::emptyBannerTitleSkipsOtherNotices()
     QVERIFY(!tipShown);
     QCOMPARE(getIntPref(QStringLiteral("ShowButton20260310")), 0);
     QCOMPARE(getIntPref(QStringLiteral("ShowButtonTotalb1")), 0);
+}
+
+void ServerNoticesTest::startTaskRunsOnlyInAnOpenHome()
+{
+    ScriptedSheets sheets;
+    config(OnlineConfigKeys::Message, QLatin1Char('[') + message(QStringLiteral("1")) + QLatin1Char(',') +
+                                          message(QStringLiteral("2")) + QLatin1Char(']'));
+    HomeController closed;
+    QSignalSpy closedTips(&closed, &HomeController::snackBarRequested);
+    closed.start();
+    closed.close();
+    HomeController open;
+    QSignalSpy openTips(&open, &HomeController::snackBarRequested);
+    open.start();
+    QTest::qWait(HomeController::kStartTaskMillis - 1000);
+    QVERIFY(sheets.sheets.isEmpty());
+    QVERIFY(waitUntil([&]() { return !sheets.sheets.isEmpty(); }, 3000));
+    QTest::qWait(300);
+    // The closed home's task never ran; the open one showed the messages and one tip.
+    QCOMPARE(sheets.sheets.size(), 2);
+    QCOMPARE(openTips.size(), 1);
+    QCOMPARE(closedTips.size(), 0);
+    QCOMPARE(PrefKeys::MsgId.get(), QStringLiteral(",1,2"));
 }
 
 QTEST_GUILESS_MAIN(ServerNoticesTest)
