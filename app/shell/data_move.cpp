@@ -87,9 +87,6 @@ QStringList moveEntry(const QString& source, const QString& target)
         return moveLink(source, target);
     if (!info.isDir())
         return info.exists() ? moveFile(source, target) : QStringList{};
-    // A whole folder renames in one step when its name is free at the target.
-    if (!entryExists(target) && makeParent(target) && renameEntry(source, target))
-        return {};
     QDir dir(source);
     if (!dir.isReadable())
         return {source};

@@ -91,6 +91,8 @@ void DataMoveTest::fullMoveRemovesOldRoot()
     QVERIFY(!QFileInfo::exists(m_old));
     QCOMPARE(read(m_new + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
     QCOMPARE(read(m_new + QStringLiteral("/.hidden")), QByteArray("h"));
+    // An empty folder goes with the old root and is not made again at the new one.
+    QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/空")));
 }
 
 void DataMoveTest::failedCopyKeepsSource()
