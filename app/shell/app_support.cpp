@@ -39,10 +39,9 @@ QUrl AppSupport::feedbackMailUrl(const QString& email)
     url.setPath(email);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Velmora反馈"));
-    query.addQueryItem(QStringLiteral("body"), QStringLiteral("Velmora ") + AppEnvironment::appVersion +
-                                                   QLatin1Char('(') +
-                                                   QString::number(AppEnvironment::appBuildNumber) +
-                                                   QStringLiteral(") linux"));
+    query.addQueryItem(QStringLiteral("body"),
+                       QStringLiteral("Velmora ") + AppEnvironment::appVersion + QLatin1Char('(') +
+                           QString::number(AppEnvironment::appBuildNumber) + QStringLiteral(") linux"));
     url.setQuery(query);
     return url;
 }
@@ -73,7 +72,8 @@ void AppSupport::showContactOptions()
         }
         // The address comes from the configuration: it only ever becomes a mailto address.
         auto* launcher = platformService<UrlLauncher>();
-        const bool valid = !email.isEmpty() && !email.contains(QLatin1Char('?')) && !email.contains(QLatin1Char('/'));
+        const bool valid =
+            !email.isEmpty() && !email.contains(QLatin1Char('?')) && !email.contains(QLatin1Char('/'));
         if (!valid || !launcher || !launcher->launch(feedbackMailUrl(email)))
             showToast(QStringLiteral("打开邮箱失败，请自行登录邮箱反馈。"));
         co_return true;

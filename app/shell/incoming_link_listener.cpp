@@ -19,7 +19,8 @@ void IncomingLinkListener::listenIncomingLinks(HomeController& home, IncomingLin
     if (!links)
         return;
     QObject::connect(links, &IncomingLinks::linkReceived, &home, [](const QString& link) { open(link); });
-    QObject::connect(links, &IncomingLinks::linkRejected, &home, []() { showToast(QStringLiteral("无法识别")); });
+    QObject::connect(links, &IncomingLinks::linkRejected, &home,
+                     []() { showToast(QStringLiteral("无法识别")); });
     for (const QString& link : links->takePendingLinks())
         open(link);
 }

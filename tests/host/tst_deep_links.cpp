@@ -41,7 +41,8 @@ void DeepLinksTest::forwardedTextIsChecked_data()
     QTest::newRow("app link") << testScheme() + QStringLiteral(":song?id=12") << true;
     QTest::newRow("web address") << QStringLiteral("https://example.org/") << false;
     QTest::newRow("plain text") << QStringLiteral("hello") << false;
-    QTest::newRow("too long") << testScheme() + QStringLiteral(":") + QString(3000, QLatin1Char('a')) << false;
+    QTest::newRow("too long") << testScheme() + QStringLiteral(":") + QString(3000, QLatin1Char('a'))
+                              << false;
 }
 
 void DeepLinksTest::forwardedTextIsChecked()

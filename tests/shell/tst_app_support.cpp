@@ -77,8 +77,8 @@ void AppSupportTest::contactOffersQqOnlyBeforeTheDeadline_data()
     QTest::addColumn<bool>("offered");
     QTest::newRow("offered") << QStringLiteral("12345") << QStringLiteral("2099-01-01 00:00:00") << true;
     QTest::newRow("qq none") << QStringLiteral("none") << QStringLiteral("2099-01-01 00:00:00") << false;
-    QTest::newRow("installed after the deadline") << QStringLiteral("12345") << QStringLiteral("2020-01-01 00:00:00")
-                                                  << false;
+    QTest::newRow("installed after the deadline")
+        << QStringLiteral("12345") << QStringLiteral("2020-01-01 00:00:00") << false;
 }
 
 void AppSupportTest::contactOffersQqOnlyBeforeTheDeadline()
@@ -95,7 +95,8 @@ void AppSupportTest::contactOffersQqOnlyBeforeTheDeadline()
     QCOMPARE(sheets.last()->title, QStringLiteral("联系方式"));
     if (offered) {
         QCOMPARE(sheets.last()->text, QStringLiteral("邮箱地址：me@example.org\nQQ:12345"));
-        QCOMPARE(sheets.last()->actionLabels, QStringList({QStringLiteral("打开邮箱"), QStringLiteral("复制QQ")}));
+        QCOMPARE(sheets.last()->actionLabels,
+                 QStringList({QStringLiteral("打开邮箱"), QStringLiteral("复制QQ")}));
         QCOMPARE(sheets.press(QString(), 1), std::optional<bool>(true));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12345"));
     } else {
@@ -117,11 +118,14 @@ void AppSupportTest::mailIsBuiltAsMailto()
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
     QCOMPARE(mail.path(), QStringLiteral("me@example.org"));
     const QUrlQuery query(mail);
-    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Velmora反馈"));
-    QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), QStringLiteral("Velmora 1.5.0(15) linux"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+             QStringLiteral("Velmora反馈"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+             QStringLiteral("Velmora 1.5.0(15) linux"));
 
     // An address that would smuggle its own query in is not opened.
-    m_service->hosts().storeConfigValue(OnlineConfigKeys::Email, QStringLiteral("me@example.org?attach=/etc/passwd"));
+    m_service->hosts().storeConfigValue(OnlineConfigKeys::Email,
+                                        QStringLiteral("me@example.org?attach=/etc/passwd"));
     AppSupport::showContactOptions();
     QCOMPARE(sheets.press(), std::optional<bool>(true));
     QCOMPARE(m_platform->urlLauncher->launched.size(), 1);

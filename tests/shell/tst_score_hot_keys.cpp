@@ -96,7 +96,8 @@ void ScoreHotKeysTest::init()
     m_opened.clear();
     for (auto kind : {HomeController::SidePanel::sideMenu, HomeController::SidePanel::history}) {
         m_home->setSidePanelFactory(kind, [this, kind]() {
-            m_opened << (kind == HomeController::SidePanel::sideMenu ? QStringLiteral("menu") : QStringLiteral("history"));
+            m_opened << (kind == HomeController::SidePanel::sideMenu ? QStringLiteral("menu")
+                                                                     : QStringLiteral("history"));
             return new QObject(m_home);
         });
     }
@@ -157,16 +158,22 @@ void ScoreHotKeysTest::keysReachTheirActions_data()
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<qint64>("shownId");
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QList<double>{80.0} << QStringList() << qint64(102);
-    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QList<double>{120.0} << QStringList() << qint64(102);
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QList<double>{80.0} << QStringList()
+                             << qint64(102);
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QList<double>{120.0} << QStringList()
+                               << qint64(102);
     QTest::newRow("Home") << int(Qt::Key_Home) << 0 << QList<double>{0.0} << QStringList() << qint64(102);
     QTest::newRow("End") << int(Qt::Key_End) << 0 << QList<double>{500.0} << QStringList() << qint64(102);
-    QTest::newRow("Up alone is no hot key") << int(Qt::Key_Up) << 0 << QList<double>() << QStringList() << qint64(102);
-    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << QList<double>() << QStringList{QStringLiteral("menu")} << qint64(102);
-    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << QList<double>() << QStringList{QStringLiteral("history")}
-                            << qint64(102);
-    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << QList<double>() << QStringList() << qint64(103);
-    QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << QList<double>() << QStringList() << qint64(101);
+    QTest::newRow("Up alone is no hot key")
+        << int(Qt::Key_Up) << 0 << QList<double>() << QStringList() << qint64(102);
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << QList<double>()
+                            << QStringList{QStringLiteral("menu")} << qint64(102);
+    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << QList<double>()
+                            << QStringList{QStringLiteral("history")} << qint64(102);
+    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << QList<double>() << QStringList()
+                                << qint64(103);
+    QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << QList<double>() << QStringList()
+                               << qint64(101);
 }
 
 void ScoreHotKeysTest::keysReachTheirActions()
@@ -229,7 +236,8 @@ void ScoreHotKeysTest::mediaKeyActsOnce()
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(m_window->windowHandle(), &down);
     }
-    QCOMPARE(playback->calls, QStringList({QStringLiteral("toggle"), QStringLiteral("toggle"), QStringLiteral("next")}));
+    QCOMPARE(playback->calls,
+             QStringList({QStringLiteral("toggle"), QStringLiteral("toggle"), QStringLiteral("next")}));
 }
 
 QTEST_MAIN(ScoreHotKeysTest)

@@ -45,7 +45,8 @@ void UsageTipsTest::nextTipInTableOrder()
     QCOMPARE(snacks.size(), 1);
     QCOMPARE(snacks.at(0).at(0).toString(), QStringLiteral("使用说明"));
     const auto& tips = UsageTips::tips();
-    const auto it = std::find_if(tips.begin(), tips.end(), [&](const auto& tip) { return tip.id == shownId; });
+    const auto it =
+        std::find_if(tips.begin(), tips.end(), [&](const auto& tip) { return tip.id == shownId; });
     QVERIFY(it != tips.end());
     QCOMPARE(snacks.at(0).at(1).toString(), it->text);
     QCOMPARE(snacks.at(0).at(2).toInt(), seconds * 1000);

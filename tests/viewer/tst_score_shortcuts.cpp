@@ -74,13 +74,16 @@ void ScoreShortcutsTest::storedScoreComesBack_data()
     QTest::addColumn<QString>("letters");
     QTest::addColumn<QString>("stored");
     QTest::newRow("plain") << QStringLiteral("赞美诗") << false << QString() << QStringLiteral("7_赞美诗");
-    QTest::newRow("appendix with letters") << QStringLiteral("赞美诗") << true << QStringLiteral("b")
-                                           << QStringLiteral("f7b_赞美诗");
-    QTest::newRow("hyphen inside") << QStringLiteral("新-编") << false << QString() << QStringLiteral("7_新-编");
-    QTest::newRow("middle dot first") << QStringLiteral("·短歌") << false << QString() << QStringLiteral("7_·短歌");
-    QTest::newRow("hyphen first") << QStringLiteral("-开头") << true << QString() << QStringLiteral("f7_-开头");
-    QTest::newRow("enumeration comma") << QStringLiteral("诗、歌") << false << QStringLiteral("a")
-                                       << QStringLiteral("7a_诗、歌");
+    QTest::newRow("appendix with letters")
+        << QStringLiteral("赞美诗") << true << QStringLiteral("b") << QStringLiteral("f7b_赞美诗");
+    QTest::newRow("hyphen inside") << QStringLiteral("新-编") << false << QString()
+                                   << QStringLiteral("7_新-编");
+    QTest::newRow("middle dot first")
+        << QStringLiteral("·短歌") << false << QString() << QStringLiteral("7_·短歌");
+    QTest::newRow("hyphen first") << QStringLiteral("-开头") << true << QString()
+                                  << QStringLiteral("f7_-开头");
+    QTest::newRow("enumeration comma")
+        << QStringLiteral("诗、歌") << false << QStringLiteral("a") << QStringLiteral("7a_诗、歌");
 }
 
 void ScoreShortcutsTest::storedScoreComesBack()

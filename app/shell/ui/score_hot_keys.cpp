@@ -84,11 +84,13 @@ QList<ScoreHotKeys::Row> ScoreHotKeys::rows() const
         {key(0x10), ctrl, onHome([](HomeController& h) { h.openSideMenu(); })},
         {key(0x05), ctrl, onHome([](HomeController& h) { h.openCataloguePanel(); })},
         {key(0x16), ctrl, onHome([](HomeController& h) { h.openSearchPanel(); })},
-        {key(0x09), ctrl, [home, score]() {
+        {key(0x09), ctrl,
+         [home, score]() {
              if (home && score && score->displayedScore())
                  home->openFavoritesPanel(score->displayedScore());
          }},
-        {key(0x17), ctrl, [home, score]() {
+        {key(0x17), ctrl,
+         [home, score]() {
              if (home && score && score->displayedScore())
                  home->openEntryPanel(score->displayedScore());
          }},
@@ -106,13 +108,15 @@ QList<ScoreHotKeys::Row> ScoreHotKeys::rows() const
     }
     for (quint32 id = 0x3B; id <= 0x43; ++id) {
         const QString label = labelOf(key(id));
-        table.append({key(id), none, onScore([label](ScoreController& s) { ScoreShortcuts::recall(label, s); })});
+        table.append(
+            {key(id), none, onScore([label](ScoreController& s) { ScoreShortcuts::recall(label, s); })});
     }
     // Keypad 0 sits after keypad 9 in the usage table, the main row's 0 after its 9.
     for (const auto& [zero, one] : {std::pair{key(0x62), key(0x59)}, std::pair{key(0x27), key(0x1E)}}) {
         for (int digit = 0; digit <= 9; ++digit) {
             const quint32 usage = digit == 0 ? zero : one + quint32(digit - 1);
-            table.append({usage, ctrl, onScore([digit](ScoreController& s) { s.autoScroll()->digitPressed(digit); })});
+            table.append(
+                {usage, ctrl, onScore([digit](ScoreController& s) { s.autoScroll()->digitPressed(digit); })});
         }
     }
     return table;
