@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <unistd.h>
@@ -44,7 +45,10 @@ QStringList LocalLinkServer::takePendingLinks()
 
 QString LocalLinkServer::serverName(const QString& scheme)
 {
-    return scheme + QStringLiteral("-links-") + QString::number(::getuid());
+    const QString name = scheme + QStringLiteral("-links-") + QString::number(::getuid());
+    // The user's runtime folder is theirs alone, so no other user can put a socket in its place.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
 bool LocalLinkServer::isLink(const QString& scheme, const QString& text)
