@@ -3,10 +3,12 @@
 #include "app/platform/plugin_registrar.h"
 #include "plugins/hot_keys/hid_usage_keys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -39,6 +41,16 @@ bool textInputKeeps(const HotKey& hotKey)
     default:
         return false;
     }
+}
+
+// A sheet, or any layer that says so, keeps every key while the focus lies in it.
+bool layerKeepsKeys()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->property("keepsHotKeys").toBool())
+            return true;
+    }
+    return false;
 }
 
 // Only the app's main kind of window answers: a dialog or a menu keeps its keys.
@@ -93,7 +105,8 @@ QList<HotKey> InAppHotKeys::registeredHotKeys() const
 bool InAppHotKeys::eventFilter(QObject* watched, QEvent* event)
 {
     // Only window-level key events: a widget's copy of the same press would fire twice.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType() && windowTakesHotKeys(watched)) {
+    if (event->type() == QEvent::KeyPress && watched->isWindowType() && windowTakesHotKeys(watched) &&
+        !layerKeepsKeys()) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & kMatchedModifiers;
         for (const auto& entry : m_keys) {

@@ -1,12 +1,15 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
+#include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
 #include "app/library/browse_history_controller.h"
 #include "app/library/song_book_list.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/score_hot_keys.h"
+#include "app/shell/widget_services.h"
 #include "app/viewer/auto_scroll.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/score_outputs.h"
 #include "app/viewer/score_playback.h"
 #include "app/viewer/score_scroll_target.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
@@ -14,6 +17,7 @@
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +46,14 @@ public:
     void playNext() override { calls << QStringLiteral("next"); }
     QStringList calls;
 };
+class CountingProjection : public ScoreProjection
+{
+public:
+    void startProjection() override { ++starts; }
+    void closeProjectionWindows() override { ++closes; }
+    int starts = 0;
+    int closes = 0;
+};
 } // namespace
 
 class ScoreHotKeysTest : public QObject
@@ -58,6 +70,7 @@ private Q_SLOTS:
     void ctrlF2StoresAndF2Recalls();
     void focusedLineEditKeepsItsEditingKeys();
     void mediaKeyActsOnce();
+    void openSheetKeepsEscape();
 
 private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -238,6 +251,25 @@ void ScoreHotKeysTest::mediaKeyActsOnce()
     }
     QCOMPARE(playback->calls,
              QStringList({QStringLiteral("toggle"), QStringLiteral("toggle"), QStringLiteral("next")}));
+}
+
+void ScoreHotKeysTest::openSheetKeepsEscape()
+{
+    const auto projection = std::make_shared<CountingProjection>();
+    Registry::Serving<ScoreProjection> serving(projection);
+    press(Qt::Key_Escape);
+    QCOMPARE(projection->closes, 1);
+
+    // A real sheet over the window: Escape closes the sheet, not the projection.
+    WidgetServices::install(m_window.get());
+    bool closed = false;
+    SheetRequest request;
+    request.onClose = [&closed]() { closed = true; };
+    SheetService::instance()->showConfirmSheet(QStringLiteral("提示"), request);
+    QTRY_VERIFY(QApplication::focusWidget());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(closed);
+    QCOMPARE(projection->closes, 1);
 }
 
 QTEST_MAIN(ScoreHotKeysTest)
