@@ -82,6 +82,12 @@ void InAppHotKeys::registerHotKey(const HotKey& hotKey, std::function<void()> ke
     }
     unregisterHotKey(mapped);
     m_keys.append({mapped, std::move(keyDown)});
+    // The filter installed last runs first: a registered key acts before the media-key feed
+    // turns the same press into a channel message, so one press runs one action.
+    if (auto* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+        app->installEventFilter(this);
+    }
 }
 
 void InAppHotKeys::unregisterHotKey(const HotKey& hotKey)

@@ -13,6 +13,7 @@
 #include "app/viewer/score_playback.h"
 #include "app/viewer/score_scroll_target.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
+#include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
@@ -244,6 +245,9 @@ void ScoreHotKeysTest::mediaKeyActsOnce()
 {
     const auto playback = std::make_shared<CountingPlayback>();
     Registry::Serving<ScorePlayback> serving(playback);
+    // The media-key feed of the host starts before the page registers its keys.
+    MediaKeyFeed feed;
+    ScoreHotKeys(m_score, m_home, {}).registerAll(*m_hotKeys);
     // QTest has no text for media keys, so the presses go to the window as events.
     for (const int key : {Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaNext}) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
