@@ -1,7 +1,9 @@
 #include "app/platform/plugin_registrar.h"
 #include "host/host_platform.h"
 #include "host/plugin_registration.h"
+#include "plugins/deep_links/local_link_server.h"
 #include "plugins/multi_window/qt_multi_window.h"
+#include "velmora_build_settings.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -74,6 +76,17 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 
+    QStringList moduleArguments;
+    for (const auto& a : arguments)
+        moduleArguments.append(QString::fromStdString(a));
+    // A link while Velmora already runs goes to that start, and this one ends.
+    const QString scheme = QString::fromLatin1(BuildSettings::kLinkScheme);
+    const QString link = LocalLinkServer::linkIn(scheme, moduleArguments);
+    if (!link.isEmpty() && LocalLinkServer::forwardToRunning(scheme, link)) {
+        HostPlatform::endProcess();
+        return 0;
+    }
+
     // The exact file beside the program's real path (a link in bin/ resolves to it), never one
     // found through the working folder or by trying other names.
     const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
@@ -106,7 +119,7 @@ int main(int argc, char* argv[])
 #endif
 
     PluginRegistrar registrar;
-    QtMultiWindow* multiWindow = PluginRegistration::registerAllPlugins(registrar, window);
+    QtMultiWindow* multiWindow = PluginRegistration::registerAllPlugins(registrar, window, moduleArguments);
     multiWindow->setWindowCreatedCallback([entry](qint64 windowId, HostContext* context,
                                                   const QString& args) {
         PluginRegistration::registerSubWindowPlugins(*context->registrar, context->window);

@@ -3,6 +3,7 @@
 #include "plugins/audio_player/qt_audio_player_factory.h"
 #include "plugins/connectivity/qt_connectivity.h"
 #include "plugins/credential_store/keychain_credential_store.h"
+#include "plugins/deep_links/local_link_server.h"
 #include "plugins/device_info/linux_device_info.h"
 #include "plugins/file_dialogs/qt_file_dialogs.h"
 #include "plugins/hot_keys/in_app_hot_keys.h"
@@ -19,9 +20,10 @@
 
 #include <QWidget>
 
-QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar, QWidget* window)
+QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar, QWidget* window,
+                                                      const QStringList& arguments)
 {
-    // 1. Links that open the app: registered by the link listener's own change.
+    registerDeepLinksPlugin(registrar, window, QString::fromLatin1(BuildSettings::kLinkScheme), arguments); // 1
     registerAudioPlayerPlugin(registrar, window);                              // 2
     registerConnectivityPlugin(registrar, window);                             // 3
     registerLifeCyclePlugin(registrar, window);                                // 4

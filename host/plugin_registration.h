@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "app/platform/plugin_registrar.h"
 
 class QWidget;
@@ -8,6 +10,8 @@ class QtMultiWindow;
 // The plugins of the main window, in their fixed order, and the smaller set of every window
 // the module opens later.
 namespace PluginRegistration {
-QtMultiWindow* registerAllPlugins(PluginRegistrar& registrar, QWidget* window);
+// arguments: the module's arguments, where a link that opened the app may be.
+QtMultiWindow* registerAllPlugins(PluginRegistrar& registrar, QWidget* window,
+                                  const QStringList& arguments = QStringList());
 void registerSubWindowPlugins(PluginRegistrar& registrar, QWidget* window);
 } // namespace PluginRegistration

@@ -12,6 +12,7 @@ if [ -x "$SERVICE" ]; then
   mkdir -p "$STATE_DIR"
   "$SERVICE" --port "$PORT" --content "$BUILD/data/sample-content" --state "$STATE_DIR/state.db" \
     --catalogue-sql "$SOURCE/assets/sql" \
+    --config "ZanDay=0" --config "Deadline=2099-01-01 00:00:00" \
     >"$STATE_DIR/service.log" 2>&1 &
   SERVICE_PID=$!
   trap 'kill $SERVICE_PID 2>/dev/null || true' EXIT

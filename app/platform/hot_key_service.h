@@ -10,6 +10,9 @@ struct HotKey
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QString scope = QStringLiteral("inapp");   // only keys pressed in a window of the app
     QString identifier;
+    // The physical key as USB HID usage page << 16 | usage; the service maps it to the Qt key,
+    // with Qt::KeypadModifier for a number-pad key. 0: key is used as given.
+    quint32 usage = 0;
 
     bool operator==(const HotKey& other) const { return key == other.key && modifiers == other.modifiers; }
 };

@@ -5,6 +5,10 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
+#include "app/shell/incoming_link_listener.h"
+#include "app/platform/incoming_links.h"
+#include "app/shell/server_notices.h"
+#include "app/shell/usage_tips.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
@@ -29,6 +33,14 @@ void HomeController::onStart()
     listenToWindow(platformService<WindowManager>());
     EventBus::instance().subscribe<PanelRequestEvent>(
         this, [this](const PanelRequestEvent& event) { handlePanelRequest(event); });
+    IncomingLinkListener::listenIncomingLinks(*this, platformService<IncomingLinks>());
+    // The server's notices wait until the first page has settled.
+    m_startTask.setSingleShot(true);
+    m_startTask.setInterval(kStartTaskMillis);
+    connect(&m_startTask, &QTimer::timeout, this, [this]() {
+        ServerNotices::runStartNotices(*this, [this]() { UsageTips::showUsageTip(*this); });
+    });
+    m_startTask.start();
 }
 
 void HomeController::handlePanelRequest(const PanelRequestEvent& event)
@@ -48,6 +60,7 @@ void HomeController::handlePanelRequest(const PanelRequestEvent& event)
 
 void HomeController::onClosing()
 {
+    m_startTask.stop();
     if (m_windowManager)
         disconnect(m_windowManager, nullptr, this, nullptr);
     m_windowManager.clear();

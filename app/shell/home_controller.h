@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/home_surface.h"
+
 #include "app/library/model/song.h"
 #include "app/core/base_controller.h"
 #include "app/core/panel_request_event.h"
@@ -12,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -21,7 +24,7 @@ class WindowManager;
 // the main pages, the banner and the back handlers. Panels are created by factories that the
 // rooms register (the openers); a panel is made once, kept, and keeps the index of its first
 // opening. Panels are held as objects so the logic needs no widget.
-class HomeController : public BaseController
+class HomeController : public BaseController, public HomeSurface
 {
     Q_OBJECT
     Q_PROPERTY(bool sidePanelShown READ sidePanelShown NOTIFY sidePanelChanged)
@@ -91,6 +94,7 @@ public:
     static constexpr double kSideMenuWidth = 280.0;
     static constexpr double kSidePanelWidth = 320.0;
     static constexpr qint64 kDoubleBackMillis = 2000;
+    static constexpr int kStartTaskMillis = 5000;
 
     explicit HomeController(QObject* parent = nullptr);
     ~HomeController() override;
@@ -171,8 +175,8 @@ public:
     void selectFirstMainTab();
 
     // Banner (filled by the server notices).
-    void showBanner(const QString& text, const QString& url);
-    void hideBanner();
+    void showBanner(const QString& text, const QString& url) override;
+    void hideBanner() override;
     bool bannerHidden() const { return m_bannerHidden; }
     QString bannerText() const { return m_bannerText; }
     QString bannerUrl() const { return m_bannerUrl; }
@@ -189,7 +193,8 @@ public:
     // Stores the size of the last layout pass as the next start's window size.
     void saveWindowSize();
 
-    void showSnackBar(const QString& title, const QString& message, int durationMs);
+    void showSnackBar(const QString& title, const QString& message, int durationMs) override;
+    QObject* surfaceContext() override { return this; }
 
 Q_SIGNALS:
     void sidePanelChanged();
@@ -231,6 +236,7 @@ private:
     QString m_bannerText;
     QList<std::pair<int, std::function<bool()>>> m_backHandlers;
     std::optional<QDateTime> m_lastBackPress;
+    QTimer m_startTask;
 
     int m_nextBackHandlerId = 1;
     QMap<SidePanel, PanelFactory> m_sideFactories;

@@ -9,9 +9,12 @@
 #include "app/service/account_controller.h"
 #include "app/service/after_login_sync.h"
 #include "app/shell/app_service.h"
+#include "app/shell/app_support.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
+#include "app/shell/home_controller.h"
 #include "app/shell/home_score_panels.h"
+#include "app/shell/storage_outputs.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
@@ -69,8 +72,7 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so their controls stay hidden: ScoreSelections, ScoreUploads,
-// ScoreAudioExports, ScoreFolderOpener.
+// Served nowhere yet, so its control stays hidden: ScoreUploads.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.
@@ -91,6 +93,9 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
     Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
     Registry::serve<CatalogueReset>(std::make_shared<AppCatalogueReset>());
+    const auto storage = std::make_shared<StorageOutputs>();
+    Registry::serve<ScoreAudioExports>(storage);
+    Registry::serve<ScoreFolderOpener>(storage);
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
     Registry::serve<ScoreProjection>(std::make_shared<ProjectionController>(
@@ -107,4 +112,7 @@ void InitialBindings::serveMainPage(HomeController* home)
     Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
     // The catalogue update starts with the main page and is not waited for.
     updateCatalogueOnline();
+    home->setAction(HomeController::Action::help, []() { AppSupport::openHelp(); });
+    home->setAction(HomeController::Action::donation, []() { AppSupport::openDonation(); });
+    home->setAction(HomeController::Action::feedback, []() { AppSupport::showContactOptions(); });
 }

@@ -9,6 +9,8 @@
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
 #include "app/service/online_config.h"
+#include "app/shell/close_cleanup.h"
+#include "app/shell/usage_statistics.h"
 #include "app/core/preference_keys.h"
 #include "app/songs/song_player.h"
 #include "app/viewer/start_hand_over.h"
@@ -47,6 +49,7 @@ std::vector<StartSteps::BackgroundStep> StartSequence::serviceSteps()
         []() { refreshOnlineConfig(); },
         []() { HostList::loadDownloadHosts(); },
         []() { HostList::refreshHostList(); },
+        []() { UsageStatistics::sendStatistics(); },
     };
 }
 

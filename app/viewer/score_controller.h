@@ -7,6 +7,7 @@
 #include "app/core/enums.h"
 #include "app/library/model/library_enums.h"
 #include "app/songs/model/song_enums.h"
+#include "app/viewer/auto_scroll.h"
 #include "app/viewer/score_local_files.h"
 #include "app/viewer/score_paging.h"
 #include "app/viewer/score_scroll_target.h"
@@ -94,6 +95,7 @@ public:
     void scrollKeyHandler(int key);
     void setScrollTarget(ScoreScrollTarget* target);
     ScoreScrollTarget* scrollTarget() const;
+    AutoScroll* autoScroll() { return &m_autoScroll; }
 
     // Toolbar, view modes and full screen.
     void fadeOutHint();
@@ -188,6 +190,7 @@ private:
     QColor m_favoriteColor = QColor::fromRgba(kWhite);
     bool m_windowed = true;
     QPointer<ScoreScrollTarget> m_scrollTarget;
+    AutoScroll m_autoScroll{[this]() { return m_scrollTarget.data(); }};
     QPointer<QObject> m_pageContext;
     bool m_zoomEnabled = false;
     QTransform m_zoomTransform;

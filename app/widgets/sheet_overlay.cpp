@@ -96,6 +96,8 @@ SheetOverlay::SheetOverlay(QWidget* host, QWidget* sheet, Placement placement, s
 {
     setObjectName(QStringLiteral("SheetOverlay"));
     setProperty(kOpeningOrder, ++g_openings);
+    // While a sheet is up, its keys (Escape first) are its own, not the main window's hot keys.
+    setProperty("keepsHotKeys", true);
     // The layer holds the focus only when the sheet has no field of its own; a click on the
     // dimming must not take it from the sheet's field.
     setFocusPolicy(Qt::NoFocus);

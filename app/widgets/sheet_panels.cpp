@@ -1,5 +1,8 @@
 #include "app/widgets/sheet_panels.h"
 
+#include "app/platform/plugin_registrar.h"
+#include "app/platform/url_launcher.h"
+
 #include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/page_controls.h"
@@ -80,7 +83,15 @@ void SheetPanels::showMessageSheet(const QString& html, SheetRequest request)
 {
     auto* browser = new QTextBrowser();
     browser->setObjectName(QStringLiteral("sheetHtml"));
-    browser->setOpenExternalLinks(true);
+    // The text comes from the service: a link opens only as a web page, in the browser.
+    browser->setOpenLinks(false);
+    QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [](const QUrl& url) {
+        const QString scheme = url.scheme().toLower();
+        if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+            return;
+        if (auto* launcher = platformService<UrlLauncher>())
+            launcher->launch(url);
+    });
     browser->setHtml(html);
     browser->setFrameShape(QFrame::NoFrame);
     browser->setMaximumHeight(viewHeight(request.context, m_root) - 150);

@@ -40,10 +40,10 @@ private Q_SLOTS:
 namespace {
 // The fixed order of the main window (the empty slots have no plugin on Linux yet), then the
 // Linux services the list has no slot for.
-const QStringList kMainOrder{"AudioPlayerFactory", "Connectivity",  "WindowLifeCycle", "MultiWindow",
-                             "FileDialogs",        "HotKeyService", "PrintDialog",     "RecorderFactory",
-                             "ScreenList",         "UrlLauncher",   "WindowManager",   "MediaKeyFeed",
-                             "WakeLock",           "DeviceInfo",    "CredentialStore"};
+const QStringList kMainOrder{"IncomingLinks", "AudioPlayerFactory", "Connectivity",  "WindowLifeCycle",
+                             "MultiWindow",   "FileDialogs",        "HotKeyService", "PrintDialog",
+                             "RecorderFactory", "ScreenList",       "UrlLauncher",   "WindowManager",
+                             "MediaKeyFeed",  "WakeLock",           "DeviceInfo",    "CredentialStore"};
 const QStringList kSubWindowOrder{"WindowLifeCycle", "WindowManager"};
 } // namespace
 

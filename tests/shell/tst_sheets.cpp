@@ -3,6 +3,8 @@
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/sheet_panels.h"
+#include "app/platform/plugin_registrar.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
 
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void throwingActionLeavesPanelOpen();
     void confirmSheetDefaults();
     void messageSheetRendersHtml();
+    void messageLinksOpenOnlyWebPages();
     void textInputClearIcon();
     void textInputConfirms();
     void sheetsStackInTheWindowBeneathTheToast();
@@ -274,6 +277,21 @@ void SheetsTest::messageSheetRendersHtml()
     QCOMPARE(titleOf(panel), QStringLiteral("通知"));
     auto* browser = panel->findChild<QTextBrowser*>(QStringLiteral("sheetHtml"));
     QCOMPARE(browser->toPlainText(), QStringLiteral("第一行粗体"));
+    panel->pressClose();
+}
+
+void SheetsTest::messageLinksOpenOnlyWebPages()
+{
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    sheets()->showMessageSheet(QStringLiteral("<a href=\"file:///etc/passwd\">a</a> <a href=\"https://example.org/x\">b</a>"),
+                               SheetRequest());
+    BottomSheetPanel* panel = sheets()->lastPanel();
+    auto* browser = panel->findChild<QTextBrowser*>(QStringLiteral("sheetHtml"));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("https://example.org/x")));
+    QCOMPARE(platform.urlLauncher->launched, QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))});
+    QCOMPARE(browser->toPlainText(), QStringLiteral("a b"));
     panel->pressClose();
 }
 

@@ -7,6 +7,11 @@
 #include "app/shell/app_service.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/start_sequence.h"
+#include "app/shell/usage_statistics.h"
+#include "app/core/app_environment.h"
+#include "app/service/device_identity.h"
+#include "tests/support/fake_platform.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "tests/library/library_test_support.h"
@@ -34,6 +39,7 @@ class StartSequenceTest : public QObject
 private Q_SLOTS:
     void silentServiceDoesNotHoldUpTheStart();
     void librarySetsUpAndLoadsTheBooks();
+    void statisticsRecordIsPostedAsIs();
     void closeStepRemovesCachedDownloads_data();
     void closeStepRemovesCachedDownloads();
 };
@@ -72,7 +78,8 @@ void StartSequenceTest::silentServiceDoesNotHoldUpTheStart()
     QVERIFY(waitUntil([&silent] {
         return silent.requestCount(QStringLiteral("/ping")) >= 2 &&
                silent.requestCount(QStringLiteral("/config")) == 1 &&
-               silent.requestCount(QStringLiteral("/hosts")) == 1;
+               silent.requestCount(QStringLiteral("/hosts")) == 1 &&
+               silent.requestCount(QStringLiteral("/statistics")) == 1;
     }));
     QVERIFY(waitUntil(
         [] {
@@ -103,6 +110,29 @@ void StartSequenceTest::librarySetsUpAndLoadsTheBooks()
     QCOMPARE(custom->id, 10001);
     QCOMPARE(service->lastCustomBookId, 10001);
     QCOMPARE(bookList().last(), custom);
+}
+
+void StartSequenceTest::statisticsRecordIsPostedAsIs()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState serviceState;
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    for (const QString& key : {OnlineConfigKeys::ApiHost2, OnlineConfigKeys::ApiHost11})
+        storeConfig(key, service.apiUrl());
+    serviceState.restart(QStringList());
+    AppEnvironment::appVersion = QStringLiteral("1.2.3");
+
+    QCoro::waitFor(UsageStatistics::sendStatistics());
+    const QString expected = QStringLiteral("{\"DeviceId\":\"%1\",\"AppName\":\"VelmoraLinux\",\"Ver\":\"1.2.3\",\"OS\":\"Linux %2\"}")
+                                 .arg(DeviceIdentity::getDeviceId(), platform.deviceInfo->osVersion());
+    const nlohmann::ordered_json bodies = service.statistics();
+    QCOMPARE(QString::fromStdString(bodies.dump()),
+             QString::fromStdString(nlohmann::ordered_json::array({expected.toStdString()}).dump()));
 }
 
 void StartSequenceTest::closeStepRemovesCachedDownloads_data()

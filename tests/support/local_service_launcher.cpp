@@ -146,6 +146,11 @@ bool LocalServiceLauncher::setHosts(const nlohmann::ordered_json& hosts)
     return control(QStringLiteral("/control/hosts"), hosts) == "ok";
 }
 
+nlohmann::ordered_json LocalServiceLauncher::statistics()
+{
+    return control(QStringLiteral("/control/statistics"), nlohmann::ordered_json::object());
+}
+
 nlohmann::ordered_json LocalServiceLauncher::stats()
 {
     return control(QStringLiteral("/control/stats"), nlohmann::ordered_json::object());

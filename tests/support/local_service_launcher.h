@@ -50,6 +50,8 @@ public:
     // {"counts": {route: n}, "lastHeaders": {route: {name: value}}}
     nlohmann::ordered_json stats();
     int requestCount(const QString& route);
+    // The bodies posted to "/statistics", oldest first.
+    nlohmann::ordered_json statistics();
 
     static QString programPath();
 

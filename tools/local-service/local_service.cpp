@@ -234,6 +234,8 @@ ServiceReply LocalService::control(const ServiceRequest& request)
         const Json record = m_store.changeCatalogue(body, &error);
         return error.isEmpty() ? ServiceReply::envelope(record) : ServiceReply::failure(error);
     }
+    if (request.path == QLatin1String("/control/statistics"))
+        return ServiceReply::envelope(m_store.statisticsBodies());
     if (request.path == QLatin1String("/control/hosts")) {
         m_store.setHosts(body);
         return ServiceReply::envelope(Json("ok"));

@@ -380,6 +380,14 @@ ServiceStore::Json ServiceStore::changeCatalogue(const Json& body, QString* erro
     return Json();
 }
 
+ServiceStore::Json ServiceStore::statisticsBodies()
+{
+    Json bodies = Json::array();
+    for (const auto& row : m_db.query("select body from statistics order by id"))
+        bodies.push_back(row["body"]);
+    return bodies;
+}
+
 ServiceStore::Json ServiceStore::imageJson(const Json& row) const
 {
     Json json;

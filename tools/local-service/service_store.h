@@ -61,6 +61,8 @@ public:
     // Control of a test: adds, renames or deletes a book, or adds, changes or deletes a score
     // record, each with a new stamp. Answers the record as the catalogue routes send it.
     Json changeCatalogue(const Json& body, QString* error);
+    // The "/statistics" bodies as they came, oldest first.
+    Json statisticsBodies();
 
     // The check of a signed download address.
     static QString downloadCode(qint64 timestamp, qint64 id);

@@ -4,6 +4,8 @@
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tab_bar.h"
 #include "app/shell/ui/home_toolbar.h"
+#include "app/shell/ui/score_hot_keys.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/ui/number_pad_view.h"
@@ -49,6 +51,13 @@ HomeTabsPage::HomeTabsPage(HomeController* home, QWidget* parent) : QWidget(pare
     m_toolbar = new HomeToolbar(home, m_score, m_topBar);
     m_tabBar = new HomeTabBar(home, m_score, m_topBar);
     connect(m_toolbar, &HomeToolbar::numberPadRequested, this, &HomeTabsPage::openNumberPad);
+    if (auto* hotKeys = platformService<HotKeyService>()) {
+        const QPointer<HomeTabsPage> page(this);
+        ScoreHotKeys(m_score, home, [page]() {
+            if (page)
+                page->openNumberPad();
+        }).registerAll(*hotKeys);
+    }
 
     for (auto signal : {&ScoreController::windowedChanged, &ScoreController::hintChanged}) {
         connect(m_score, signal, this, &HomeTabsPage::relayout);

@@ -6,8 +6,10 @@
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/registry.h"
+#include "app/core/toast_util.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/initial_bindings.h"
+#include "app/shell/server_notices.h"
 #include "app/shell/ui/panel_openers.h"
 #include "app/shell/ui/snack_bar.h"
 #include "app/widgets/text_styles.h"
@@ -71,8 +73,9 @@ MainPage::MainPage(QWidget* parent) : QWidget(parent)
     connect(m_banner, &QPushButton::clicked, this, [this]() {
         if (!m_home || m_home->bannerUrl().isEmpty())
             return;
-        if (auto* launcher = platformService<UrlLauncher>())
-            launcher->launch(QUrl(m_home->bannerUrl()));
+        // The address comes from the online configuration: only a web page opens.
+        if (!ServerNotices::openWebAddress(m_home->bannerUrl()))
+            showToast(QStringLiteral("打开浏览器失败"));
     });
 
     m_sideGroup = new QStackedWidget(this);

@@ -1,0 +1,160 @@
+#include "app/shell/data_move.h"
+
+#include "app/core/logger.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/core/sheet_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path nativePath(const QString& path)
+{
+    return fs::path(path.toStdString());
+}
+
+// Anything at the path, a dangling link included.
+bool entryExists(const QString& path)
+{
+    std::error_code error;
+    return fs::symlink_status(nativePath(path), error).type() != fs::file_type::not_found && !error;
+}
+
+bool renameEntry(const QString& source, const QString& target)
+{
+    // rename() replaces an existing file, so callers have made sure the target is free.
+    std::error_code error;
+    fs::rename(nativePath(source), nativePath(target), error);
+    return !error;
+}
+
+bool makeParent(const QString& target)
+{
+    return QDir().mkpath(QFileInfo(target).absolutePath());
+}
+
+QStringList moveLink(const QString& source, const QString& target)
+{
+    if (entryExists(target) || !makeParent(target))
+        return {source};
+    if (renameEntry(source, target))
+        return {};
+    std::error_code error;
+    const fs::path pointsTo = fs::read_symlink(nativePath(source), error);
+    if (!error)
+        fs::create_symlink(pointsTo, nativePath(target), error);
+    if (error) {
+        logError(QStringLiteral("copyFile"), QString::fromStdString(error.message()));
+        return {source};
+    }
+    fs::remove(nativePath(source), error);
+    return {};
+}
+
+QStringList moveFile(const QString& source, const QString& target)
+{
+    if (entryExists(target) || !makeParent(target))
+        return {source};
+    if (renameEntry(source, target))
+        return {};
+    // Another filesystem: the copy lands beside its target under a part name and only a
+    // complete one takes the real name.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile in(source);
+    const qint64 size = QFileInfo(source).size();
+    if (!in.copy(part) || QFileInfo(part).size() != size || !renameEntry(part, target)) {
+        logError(QStringLiteral("copyFile"), in.errorString().isEmpty() ? source : in.errorString());
+        QFile::remove(part);
+        return {source};
+    }
+    if (!QFile::remove(source))
+        logError(QStringLiteral("deleteFile"), source);
+    return {};
+}
+
+QStringList moveEntry(const QString& source, const QString& target)
+{
+    const QFileInfo info(source);
+    if (info.isSymLink())
+        return moveLink(source, target);
+    if (!info.isDir())
+        return info.exists() ? moveFile(source, target) : QStringList{};
+    QDir dir(source);
+    if (!dir.isReadable())
+        return {source};
+    QStringList failed;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString entryTarget = QDir(target).filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink() && QFileInfo(entryTarget).isDir() &&
+            !QFileInfo(entryTarget).isSymLink()) {
+            failed.append(entry.filePath());
+            continue;
+        }
+        failed.append(moveEntry(entry.filePath(), entryTarget));
+    }
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        QDir().rmdir(source);
+    return failed;
+}
+
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool sameOrNested(const QString& a, const QString& b)
+{
+    const QString ra = resolved(a);
+    const QString rb = resolved(b);
+    return ra == rb || isPathUnder(ra, rb) || isPathUnder(rb, ra);
+}
+
+} // namespace
+
+QStringList moveDataTree(const QString& source, const QString& target)
+{
+    if (!entryExists(source))
+        return {};
+    // Moving a tree into itself (or its parent into it) would walk into its own target.
+    if (sameOrNested(source, target))
+        return {source};
+    return moveEntry(source, target);
+}
+
+void confirmDataMove(const QString& newRoot)
+{
+    const QString oldRoot = dataRootPath();
+    if (resolved(oldRoot) == resolved(newRoot))
+        return;
+    PrefKeys::Root.set(newRoot);
+    auto* sheets = SheetService::instance();
+    if (!sheets)
+        return;
+    SheetRequest request;
+    request.title = QStringLiteral("提示");
+    request.actionLabels = {QStringLiteral("移动数据")};
+    request.onActionAsync = [oldRoot, newRoot](int) -> QCoro::Task<bool> {
+        const QStringList failed = moveDataTree(oldRoot, newRoot);
+        if (!failed.isEmpty()) {
+            QStringList names;
+            for (const QString& path : failed)
+                names.append(QFileInfo(path).fileName());
+            if (auto* list = SheetService::instance())
+                list->showListPickerSheet(names, QStringLiteral("以下移动失败"), [](int) {});
+        }
+        co_return true;
+    };
+    sheets->showConfirmSheet(QStringLiteral("是否将数据移动到新的位置？"), std::move(request));
+}

@@ -1,0 +1,237 @@
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/library/model/song.h"
+#include "app/shell/data_move.h"
+#include "app/shell/storage_outputs.h"
+#include "tests/support/scripted_sheets.h"
+#include "tests/support/test_environment.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class DataMoveTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->loadPrefs();
+        m_old = m_env->root() + QStringLiteral("/old");
+        m_new = m_env->root() + QStringLiteral("/new");
+        QDir().mkpath(m_new);
+    }
+    void cleanup() { m_env.reset(); }
+
+    void conflictsStayAndSiblingsMove();
+    void fullMoveRemovesOldRoot();
+    void failedCopyKeepsSource();
+    void otherFilesystemCopiesWhole();
+    void linksMoveAsLinks();
+    void nestedRootsMoveNothing_data();
+    void nestedRootsMoveNothing();
+    void confirmListsFailuresByBaseName();
+    void closingConfirmKeepsDataAndNewRoot();
+    void sameFolderChangesNothing();
+    void exportNamesAreOneComponent_data();
+    void exportNamesAreOneComponent();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_old;
+    QString m_new;
+};
+
+void DataMoveTest::conflictsStayAndSiblingsMove()
+{
+    write(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
+    write(m_old + QStringLiteral("/书B/歌谱/2.jpg"), "b2");
+    write(m_old + QStringLiteral("/x.txt"), "old x");
+    write(m_new + QStringLiteral("/x.txt"), "new x");
+    QDir().mkpath(m_new + QStringLiteral("/书A"));
+
+    QStringList failed = moveDataTree(m_old, m_new);
+    failed.sort();
+    QCOMPARE(failed, QStringList({m_old + QStringLiteral("/x.txt"), m_old + QStringLiteral("/书A")}));
+    QCOMPARE(read(m_new + QStringLiteral("/x.txt")), QByteArray("new x"));
+    QCOMPARE(read(m_old + QStringLiteral("/x.txt")), QByteArray("old x"));
+    QCOMPARE(read(m_old + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
+    QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/书A/歌谱")));
+    QCOMPARE(read(m_new + QStringLiteral("/书B/歌谱/2.jpg")), QByteArray("b2"));
+    QVERIFY(!QFileInfo::exists(m_old + QStringLiteral("/书B")));
+}
+
+void DataMoveTest::fullMoveRemovesOldRoot()
+{
+    write(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
+    write(m_old + QStringLiteral("/.hidden"), "h");
+    QDir().mkpath(m_old + QStringLiteral("/空"));
+    QCOMPARE(moveDataTree(m_old, m_new), QStringList());
+    QVERIFY(!QFileInfo::exists(m_old));
+    QCOMPARE(read(m_new + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
+    QCOMPARE(read(m_new + QStringLiteral("/.hidden")), QByteArray("h"));
+    // An empty folder goes with the old root and is not made again at the new one.
+    QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/空")));
+}
+
+void DataMoveTest::failedCopyKeepsSource()
+{
+    // A file where the book folder would go: nothing can land there.
+    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    write(m_new + QStringLiteral("/书A"), "not a folder");
+    QCOMPARE(moveDataTree(m_old, m_new), QStringList{m_old + QStringLiteral("/书A/1.jpg")});
+    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+    QCOMPARE(read(m_new + QStringLiteral("/书A")), QByteArray("not a folder"));
+}
+
+void DataMoveTest::otherFilesystemCopiesWhole()
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/velmora-move-XXXXXX"));
+    if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(m_env->root()).device())
+        QSKIP("no second filesystem to move across");
+    const QByteArray big(3 * 1024 * 1024, 'z');
+    write(m_old + QStringLiteral("/书A/1.mp3"), big);
+    const QString target = other.path() + QStringLiteral("/data");
+    QCOMPARE(moveDataTree(m_old, target), QStringList());
+    QCOMPARE(read(target + QStringLiteral("/书A/1.mp3")), big);
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/书A/1.mp3.part")));
+    QVERIFY(!QFileInfo::exists(m_old));
+}
+
+void DataMoveTest::linksMoveAsLinks()
+{
+    const QString outside = m_env->root() + QStringLiteral("/outside/keep.txt");
+    write(outside, "kept");
+    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    QVERIFY(QFile::link(outside, m_old + QStringLiteral("/书A/link.txt")));
+    QVERIFY(QFile::link(m_env->root() + QStringLiteral("/outside"), m_old + QStringLiteral("/dirlink")));
+
+    QCOMPARE(moveDataTree(m_old, m_new), QStringList());
+    QCOMPARE(read(outside), QByteArray("kept"));
+    QVERIFY(QFileInfo(m_env->root() + QStringLiteral("/outside")).isDir());
+    const QFileInfo link(m_new + QStringLiteral("/书A/link.txt"));
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.symLinkTarget(), outside);
+    QVERIFY(QFileInfo(m_new + QStringLiteral("/dirlink")).isSymLink());
+}
+
+void DataMoveTest::nestedRootsMoveNothing_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("new inside old") << QStringLiteral("old") << QStringLiteral("old/inner");
+    QTest::newRow("old inside new") << QStringLiteral("old") << QStringLiteral(".");
+    QTest::newRow("same through a dot") << QStringLiteral("old") << QStringLiteral("old/./");
+}
+
+void DataMoveTest::nestedRootsMoveNothing()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    QDir().mkpath(m_old + QStringLiteral("/inner"));
+    const QString from = QDir(m_env->root()).filePath(source);
+    QCOMPARE(moveDataTree(from, QDir(m_env->root()).filePath(target)), QStringList{from});
+    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+}
+
+void DataMoveTest::confirmListsFailuresByBaseName()
+{
+    ScriptedSheets sheets;
+    PrefKeys::Root.set(m_old);
+    write(m_old + QStringLiteral("/x.txt"), "old x");
+    write(m_old + QStringLiteral("/书B/2.jpg"), "b2");
+    write(m_new + QStringLiteral("/x.txt"), "new x");
+
+    confirmDataMove(m_new);
+    QCOMPARE(PrefKeys::Root.get(), m_new);
+    QCOMPARE(dataRootPath(), m_new);
+    QCOMPARE(sheets.texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("是否将数据移动到新的位置？")});
+    QCOMPARE(sheets.last()->actionLabels, QStringList{QStringLiteral("移动数据")});
+    QCOMPARE(sheets.press(), std::optional<bool>(true));
+    QCOMPARE(sheets.sheets.size(), 2);
+    QCOMPARE(sheets.last()->kind, QStringLiteral("list"));
+    QCOMPARE(sheets.last()->title, QStringLiteral("以下移动失败"));
+    QCOMPARE(sheets.last()->actionLabels, QStringList{QStringLiteral("x.txt")});
+    QCOMPARE(read(m_new + QStringLiteral("/书B/2.jpg")), QByteArray("b2"));
+}
+
+void DataMoveTest::closingConfirmKeepsDataAndNewRoot()
+{
+    ScriptedSheets sheets;
+    PrefKeys::Root.set(m_old);
+    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    confirmDataMove(m_new);
+    if (sheets.last()->onClose)
+        sheets.last()->onClose();
+    QCOMPARE(PrefKeys::Root.get(), m_new);
+    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+    QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/书A")));
+}
+
+void DataMoveTest::sameFolderChangesNothing()
+{
+    ScriptedSheets sheets;
+    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    PrefKeys::Root.set(m_old);
+    confirmDataMove(m_old + QStringLiteral("/"));
+    QVERIFY(sheets.sheets.isEmpty());
+    QCOMPARE(PrefKeys::Root.get(), m_old);
+}
+
+void DataMoveTest::exportNamesAreOneComponent_data()
+{
+    QTest::addColumn<bool>("appendix");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("song");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("appendix accompaniment")
+        << true << QString() << QStringLiteral("X") << false << QStringLiteral("附3 X 伴奏.mp3");
+    QTest::newRow("letters song") << false << QStringLiteral("a") << QStringLiteral("赞美") << true
+                                  << QStringLiteral("3a 赞美.mp3");
+    QTest::newRow("title leaving the folder")
+        << false << QString() << QStringLiteral("a/../b") << true << QStringLiteral("3 a_.._b.mp3");
+}
+
+void DataMoveTest::exportNamesAreOneComponent()
+{
+    QFETCH(bool, appendix);
+    QFETCH(QString, letters);
+    QFETCH(QString, title);
+    QFETCH(bool, song);
+    QFETCH(QString, name);
+    Song score;
+    score.no = 3;
+    score.isAddendum = appendix;
+    score.multiTag = letters;
+    score.name = title;
+    QCOMPARE(StorageOutputs::exportFileName(score, song), name);
+    QCOMPARE(QFileInfo(StorageOutputs::exportFolder(QStringLiteral("../书"))).dir().dirName(),
+             QStringLiteral("export"));
+}
+
+QTEST_GUILESS_MAIN(DataMoveTest)
+#include "tst_data_move.moc"
