@@ -158,7 +158,7 @@ log_in() {
 
 control account '{"loginName":"duo","password":"pw123456"}' | grep -q '"loginName":"duo"' || fail "no account made"
 # The score screen's tool bar with no side panel: "<" 560, ">" 656, "收藏" 895.
-PREV=560; NEXT=656; STAR=895
+PREV=520; NEXT=616; STAR=895
 
 # --- A: three favourites and one removal while the favourite routes fail -----------------------
 start_client a

@@ -158,7 +158,7 @@ click 150 145 1.5
 [ "$(shown_title wide)" = "安息如溪流" ] || fail "the first lyric hit was not opened ($(shown_title wide))"
 
 # "目录": the numbers of the book, then the stroke groups, then "更换歌本" opens the chooser.
-click $((ww - 195)) 23
+click $((ww - 220)) 23
 import -window root "$WORK/6-index.png"
 rows=$(mean "$WORK/6-index.png" "$wx" $((wy + 120)) 320 300)
 above 0.97 "$rows" || fail "the catalogue index lists no scores ($rows)"

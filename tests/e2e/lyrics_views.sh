@@ -117,7 +117,7 @@ stop_app() {
 }
 
 # --- the words view -------------------------------------------------------------------------
-start_app lyrics
+start_app lyrics ',"ShowPlay":true'
 wait_for_score "$WORK/1-score.png" 0.01 || fail "the default score is not drawn"
 # The number pad shows score 1, whose words are in the sample library.
 pad=""
@@ -159,12 +159,11 @@ sleep 0.5
 wait_for_score "$WORK/4-score-3.png" 0.01 || fail "score 3 is not drawn"
 
 # --- the wide player with timed lyrics -----------------------------------------------------
-# "播放" is the last button of the bar.
-xdotool mousemove --window "$win" $((ww - 46)) 23 click 1
+# "播放" is the last tab of the bar, at its right end.
+xdotool mousemove --window "$win" $((ww - 20)) 23 click 1
 sleep 1.5
 import -window root "$WORK/5-playing.png"
-# The player bar along the bottom opens the full player.
-xdotool mousemove --window "$win" $((ww / 2)) $((wh - 25)) click 1
+# With "ShowPlay" the full player opens as the song starts.
 sleep 4
 import -window root "$WORK/6-first-line.png"
 sleep 7

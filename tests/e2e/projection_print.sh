@@ -117,7 +117,7 @@ active=$(xdotool getactivewindow 2>/dev/null)
 
 # "▶" (beside the number) shows the next score on the projection window too.
 touch "$WORK/before-next"
-xdotool mousemove --window "$win" $((ww - 280 - 114 + 49)) 23 click 1
+xdotool mousemove --window "$win" $((ww - 384)) 23 click 1
 next=""
 for _ in $(seq 60); do
   next=$(shown_image "$WORK/before-next")
@@ -167,7 +167,7 @@ done
 sleep 1
 import -window root "$WORK/5-print-dialog.png"
 [ -n "$dialog" ] || fail "no print dialog"
-xdotool key --window "$dialog" Return
+xdotool windowactivate --sync "$dialog" 2>/dev/null; xdotool key --window "$dialog" Return
 pdf=""
 for _ in $(seq 50); do
   pdf=$(find "$home" -name 'Document.pdf' 2>/dev/null | head -1)
