@@ -16,6 +16,7 @@ done
 [ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
 rm -rf "$WORK"; mkdir -p "$WORK"
 unset QT_QPA_PLATFORM
+source "$(dirname "$0")/support/desktop.sh"
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
@@ -23,89 +24,10 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
+start_desktop
 
-# The local service serves the sample catalogue and its score images on a port of its own.
-coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
-  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
-pids+=("$SVC_PID")
-read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
-url="${line#listening on }"
+start_local_service
 echo "local service at $url"
-
-# mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
-mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-# share of dark pixels (the notes and staves of a score) in a region
-dark_share() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
-}
-# share of the theme colour (0x3498DB) in a region
-theme_share() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black +opaque '#3498DB' -fill white -opaque '#3498DB' \
-    -format '%[fx:mean]' info:
-}
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
-# Starts the program with a fresh home holding the given preferences; sets app, win, wx, wy.
-start_app() {
-  local home="$WORK/$1"; shift
-  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
-  echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
-    >"$home/.local/share/Velmora/Velmora/Velmora.config"
-  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-    XDG_RUNTIME_DIR="$home/runtime" "$PROGRAM" >"$home/app.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
-    sleep 0.05
-  done
-  [ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
-  client_geometry
-}
-
-# The client area of the main window on the screen (without the window manager's frame).
-client_geometry() {
-  local info; info=$(xwininfo -id "$win")
-  wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-  wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-  ww=$(awk '/Width:/ { print $NF }' <<<"$info")
-  wh=$(awk '/Height:/ { print $NF }' <<<"$info")
-}
-
-# Waits until the score area shows a score (dark notes on a light page); answers the screenshot.
-wait_for_score() {
-  local shot="$1" minimum="$2"
-  for _ in $(seq 60); do
-    import -window root "$shot"
-    local share; share=$(dark_share "$shot" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
-    above "$share" "$minimum" && return 0
-    sleep 0.25
-  done
-  return 1
-}
-
-stop_app() {
-  wmctrl -c Velmora
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
-    sleep 0.1
-  done
-  kill -9 "$app"; return 1
-}
-
 
 shown_title() { grep -o 'ImageView ListenableBuilder [^ ]*' "$WORK/$1/app.log" | tail -1 | awk '{ print $3 }'; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.8}"; }

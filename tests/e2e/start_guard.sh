@@ -24,11 +24,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start_desktop
 start_local_service
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-dark_share() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:
-}
 # The rows (window coordinates) of a one-pixel column that show the undimmed theme colour.
 theme_rows() {
   convert "$1" -crop "1x$4+$2+$3" +repage txt:- | awk -F'[,:]' '/#3498DB/ { print $2 }'
