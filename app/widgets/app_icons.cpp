@@ -54,6 +54,8 @@ const QHash<int, int>& table()
         {IconGlyphs::kStopRecording, 0xE047},     // stop
         {IconGlyphs::kBackspace, 0xE14A},         // backspace
         {IconGlyphs::kFollow, 0xE87D},            // favorite
+        {IconGlyphs::kFolder, 0xE2C7},            // folder
+        {IconGlyphs::kFile, 0xE24D},              // insert_drive_file
 
         // The player's glyphs: Material code points, but for its two download marks.
         {0xE037, 0xE037}, // play_arrow
