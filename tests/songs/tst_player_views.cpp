@@ -59,6 +59,7 @@ private Q_SLOTS:
     void likeButtonShowsAThumbUp();
     void wideSeekRowGivesTheBlankButtonTwiceTheWidth();
     void miniBarModeGlyphStaysVisibleOnHover();
+    void miniBarCentreTapOpensThePlayerInsideAPressTakingArea();
     void serviceTextsAreShownAsPlainText();
     void hidingTheMainWindowStopsAPausedSong();
     void contentViewsComeFromTheRoomsServingThem();
@@ -396,6 +397,38 @@ void PlayerViewsTest::miniBarModeGlyphStaysVisibleOnHover()
     }
     QVERIFY2(lightest - darkest > 60,
              qPrintable(QStringLiteral("glyph %1, ground %2").arg(lightest).arg(darkest)));
+}
+
+// The bar lies in the score area, which takes presses for its swipes: a tap on the bar's title
+// must still reach the bar through the window's real event delivery.
+void PlayerViewsTest::miniBarCentreTapOpensThePlayerInsideAPressTakingArea()
+{
+    struct PressTaker : QWidget
+    {
+        using QWidget::QWidget;
+        int releases = 0;
+        void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+        void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    };
+    auto* area = new PressTaker(m_window);
+    area->setGeometry(0, 0, 400, 300);
+    area->show();
+    auto* bar = new MiniPlayerBar(m_controller, area);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    QVERIFY(waitUntil([&]() { return bar->isVisible(); }));
+    bar->setGeometry(0, 240, 400, 56);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSignalSpy opened(bar, &MiniPlayerBar::openPlayerRequested);
+    const QPoint title = bar->titleLabel()->mapTo(m_window, bar->titleLabel()->rect().center());
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, title);
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(area->releases, 0);
+    // The play-list button keeps its own press.
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                      bar->playListButton()->mapTo(m_window, bar->playListButton()->rect().center()));
+    QTest::qWait(20);
+    QCOMPARE(opened.count(), 1);
+    delete area;
 }
 
 void PlayerViewsTest::serviceTextsAreShownAsPlainText()

@@ -118,9 +118,21 @@ void MiniPlayerBar::refresh()
                      QLatin1Char(' ') + m_controller->durationText());
 }
 
+void MiniPlayerBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_centre->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void MiniPlayerBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_centre->geometry().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && m_centre->geometry().contains(event->position().toPoint())) {
+        event->accept();
         Q_EMIT openPlayerRequested();
+        return;
+    }
     QWidget::mouseReleaseEvent(event);
 }

@@ -30,6 +30,9 @@ Q_SIGNALS:
     void openPlayerRequested();
 
 protected:
+    // The press on the centre is taken here, so its release comes back here and not to the
+    // score area beneath, which takes presses for its swipes.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
