@@ -4,7 +4,6 @@
 #include "app/service/online_config.h"
 #include "app/core/app_environment.h"
 #include "app/core/preference_keys.h"
-#include "app/core/preferences.h"
 #include "app/core/time_utils.h"
 #include "app/shell/home_controller.h"
 
@@ -43,11 +42,9 @@ const QList<QRgb>& SideMenuController::themePalette()
     return palette;
 }
 
-bool SideMenuController::pickThemeColor(QRgb color, bool darkInForce)
+void SideMenuController::pickThemeColor(QRgb color, bool darkInForce)
 {
+    // Stored with its alpha; the colour listeners then recolour every bar.
     const auto& key = darkInForce ? PrefKeys::ColorPrimaryDark : PrefKeys::ColorPrimary;
-    // The stored number, not the colour read: a pick equal to it writes nothing.
-    const qint64 before = getIntPref(key.name(), -1);
     key.set(static_cast<qint64>(color));
-    return getIntPref(key.name(), -1) != before;
 }

@@ -27,8 +27,8 @@ public:
     // The 25 colours of the chooser, in the order shown.
     static const QList<QRgb>& themePalette();
     // Stores the colour for the theme in force: "ColorPrimaryDark" while the dark theme shows,
-    // else "ColorPrimary". Answers whether the stored colour changed.
-    static bool pickThemeColor(QRgb color, bool darkInForce);
+    // else "ColorPrimary".
+    static void pickThemeColor(QRgb color, bool darkInForce);
 
 Q_SIGNALS:
     void colorChooserOpenChanged();

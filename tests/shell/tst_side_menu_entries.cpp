@@ -121,6 +121,9 @@ void SideMenuEntriesTest::chooserOpensAboveItsBarWithThePalette()
     chooser->findChild<QPushButton*>(QStringLiteral("colorTile3"))->click();
     Window::settle();
     QVERIFY(chooser->isVisible());
+    // The recoloured menu is built again; the chooser keeps its place above the new bar.
+    bar = window.menu->entryButton(QStringLiteral("主色调"));
+    QCOMPARE(chooser->geometry().bottom() + 1, bar->mapTo(window.menu, QPoint(0, 0)).y());
     QTest::mouseClick(chooser->findChild<QToolButton*>(QStringLiteral("colorChooserClose")), Qt::LeftButton);
     QVERIFY(!chooser->isVisible());
     window.tapEntry(QStringLiteral("主色调"));

@@ -1,8 +1,8 @@
 #include "app/shell/ui/color_chooser.h"
 
+#include "app/core/theme_colors.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/side_menu_controller.h"
-#include "app/shell/ui/root_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
 
@@ -102,12 +102,9 @@ ColorChooser::ColorChooser(SideMenuController* controller, QWidget* parent)
 
 void ColorChooser::pick(QRgb color)
 {
-    RootView* root = RootView::instance();
-    const bool dark = root && root->darkInForce();
-    // A changed colour rebuilds the themes through its preference listener; an equal one is
-    // handed to the root view all the same.
-    if (!SideMenuController::pickThemeColor(color, dark) && root)
-        root->applyTheme();
+    // The root view rebuilds both themes when a colour preference changes; an equal pick writes
+    // nothing and leaves the themes as they are.
+    SideMenuController::pickThemeColor(color, ThemeState::themeInForceIsDark().value_or(false));
 }
 
 void ColorChooser::paintEvent(QPaintEvent*)

@@ -196,13 +196,9 @@ void SideMenuPanel::placeColorChooser()
         m_chooser->hide();
         return;
     }
-    // The bar's place is known once the rebuilt rows are laid out.
-    if (layout())
-        layout()->activate();
-    if (m_body->layout())
-        m_body->layout()->activate();
-    QWidget* bar = entryButton(QStringLiteral("主色调"));
-    const int bottom = bar ? bar->mapTo(this, QPoint(0, 0)).y() : height();
+    // The "主色调" bar is the menu's last row, so its top is known before the rows are laid out.
+    const bool barShown = m_home && m_home->hasAction(HomeController::Action::colorChooser);
+    const int bottom = height() - (barShown ? LabelButton::kDefaultHeight : 0);
     m_chooser->move((width() - ColorChooser::kWidth) / 2, std::max(0, bottom - ColorChooser::kHeight));
     m_chooser->show();
     m_chooser->raise();
