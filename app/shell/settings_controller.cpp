@@ -16,14 +16,10 @@
 #include <algorithm>
 
 SettingsController::SettingsController(QObject* parent)
-    : BaseController(parent),
-      m_themeType(static_cast<int>(PrefKeys::ThemeType.get())),
-      m_dataRootText(dataRootPath()),
-      m_hostGroupText(QStringLiteral("自动选择")),
-      m_invertImage(PrefKeys::InvertImage.get()),
-      m_autoOpenPlayer(PrefKeys::ShowPlay.get()),
-      m_screenAlwaysOn(PrefKeys::IsWakeLock.get()),
-      m_clearCacheOnExit(PrefKeys::ClearCache.get()),
+    : BaseController(parent), m_themeType(static_cast<int>(PrefKeys::ThemeType.get())),
+      m_dataRootText(dataRootPath()), m_hostGroupText(QStringLiteral("自动选择")),
+      m_invertImage(PrefKeys::InvertImage.get()), m_autoOpenPlayer(PrefKeys::ShowPlay.get()),
+      m_screenAlwaysOn(PrefKeys::IsWakeLock.get()), m_clearCacheOnExit(PrefKeys::ClearCache.get()),
       m_testApiHostText(PrefKeys::TestApiHost.get())
 {
 }

@@ -7,8 +7,9 @@
 
 ShareAppController::ShareAppController(QObject* parent)
     : BaseController(parent),
-      m_shareText(getStringPref(QString::fromLatin1(PrefKeys::ShareText),
-                                QStringLiteral("这里有来自全国各地的上百本赞美Velmora，使用简单方便，是敬拜赞美的绝佳工具。"))),
+      m_shareText(getStringPref(
+          QString::fromLatin1(PrefKeys::ShareText),
+          QStringLiteral("这里有来自全国各地的上百本赞美Velmora，使用简单方便，是敬拜赞美的绝佳工具。"))),
       m_qrCodeUrl(PrefKeys::QRCodeUrl.get())
 {
 }

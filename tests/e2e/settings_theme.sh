@@ -65,9 +65,10 @@ for _ in 1 2 3; do
 done
 click 257 23 1.2
 shot 3-settings
-settings=$(colour_share "$WORK/3-settings.png" '#3498DB' $((wx + 236)) $((wy + 138)) 70 40)
-echo "settings page: theme colour share $settings on its first 更改 button"
-above "$settings" 0.5 || fail "the settings page did not open ($settings)"
+# The page took the menu's place: where "用户中心" was, the page's own background shows.
+settings=$(colour_share "$WORK/3-settings.png" '#3498DB' $((wx + 20)) $((wy + 52)) 240 36)
+echo "settings page: theme colour share $settings where the menu's first row was"
+above 0.1 "$settings" || fail "the settings page did not open ($settings)"
 
 # "深色": the page turns dark and, once closed, the bars show the dark colour.
 click 86 98 1.2
@@ -85,7 +86,11 @@ click 100 $((wh - 23)) 1
 shot 6-chooser
 click 38 $((wh - 46 - 296 + 41 + 25)) 1
 shot 7-picked
-click 17 23 1
+chooser=$(colour_share "$WORK/7-picked.png" '#E51C23' $((wx + 12)) $((wy + wh - 46 - 296)) 256 40)
+echo "colour pick: header share $chooser of the chooser above the 主色调 bar"
+above "$chooser" 0.6 || fail "the chooser is not above its bar in the picked colour ($chooser)"
+# The side menu lies beside the score in a wide window; the score bar's menu button closes it.
+click 297 23 1
 shot 8-red
 red=$(bar_share 8-red '#E51C23')
 echo "colour pick: picked bar share $red"

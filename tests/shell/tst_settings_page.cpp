@@ -55,7 +55,8 @@ struct Page
 {
     Page()
     {
-        page = new SettingsPage(Registry::putInstance(new SettingsController()), [this]() { ++closes; }, &host);
+        page = new SettingsPage(
+            Registry::putInstance(new SettingsController()), [this]() { ++closes; }, &host);
         host.resize(320, 700);
         page->resize(320, 700);
         host.show();
@@ -67,10 +68,7 @@ struct Page
             QCoreApplication::processEvents();
     }
     SettingsController* controller() const { return page->controller(); }
-    template <class T> T* find(const QString& name) const
-    {
-        return page->findChild<T*>(name);
-    }
+    template <class T> T* find(const QString& name) const { return page->findChild<T*>(name); }
     QString text(const QString& name) const
     {
         auto* label = find<QLabel>(name);
@@ -164,14 +162,15 @@ void SettingsPageTest::themeRadiosStoreTheirValue()
     PrefKeys::ThemeType.set(stored == 1 ? 2 : 1);
     Page page;
     QList<AppNotice> notices;
-    eventsOfType<AppNoticeEvent>().subscribe(&page.host,
-                                             [&notices](const AppNoticeEvent& event) { notices << event.notice; });
+    eventsOfType<AppNoticeEvent>().subscribe(
+        &page.host, [&notices](const AppNoticeEvent& event) { notices << event.notice; });
     page.tap(QStringLiteral("theme_") + label);
     QCOMPARE(PrefKeys::ThemeType.get(), qint64(stored));
     QCOMPARE(page.controller()->themeType(), stored);
     QVERIFY(waitUntil([&notices]() { return notices.contains(AppNotice::themeChanged); }));
     // After the rebuild exactly the tapped radio is checked.
-    for (const QString& other : {QStringLiteral("浅色"), QStringLiteral("深色"), QStringLiteral("跟随系统")}) {
+    for (const QString& other :
+         {QStringLiteral("浅色"), QStringLiteral("深色"), QStringLiteral("跟随系统")}) {
         auto* row = page.find<OptionRow>(QStringLiteral("theme_") + other);
         QVERIFY(row);
         QCOMPARE(row->isChecked(), other == label);
@@ -183,10 +182,13 @@ void SettingsPageTest::switchesWriteReadBackAndAct_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("initial");
-    QTest::newRow("深色模式下歌谱反色") << QStringLiteral("invertImage") << QStringLiteral("InvertImage") << true;
-    QTest::newRow("主界面播放时自动弹出播放界面") << QStringLiteral("autoOpenPlayer") << QStringLiteral("ShowPlay") << false;
+    QTest::newRow("深色模式下歌谱反色")
+        << QStringLiteral("invertImage") << QStringLiteral("InvertImage") << true;
+    QTest::newRow("主界面播放时自动弹出播放界面")
+        << QStringLiteral("autoOpenPlayer") << QStringLiteral("ShowPlay") << false;
     QTest::newRow("屏幕常亮") << QStringLiteral("screenAlwaysOn") << QStringLiteral("IsWakeLock") << true;
-    QTest::newRow("退出时清除缓存") << QStringLiteral("clearCacheOnExit") << QStringLiteral("ClearCache") << false;
+    QTest::newRow("退出时清除缓存") << QStringLiteral("clearCacheOnExit") << QStringLiteral("ClearCache")
+                                    << false;
 }
 
 void SettingsPageTest::switchesWriteReadBackAndAct()
@@ -197,8 +199,8 @@ void SettingsPageTest::switchesWriteReadBackAndAct()
     m_platform->wakeLock->enable();
     Page page;
     QList<AppNotice> notices;
-    eventsOfType<AppNoticeEvent>().subscribe(&page.host,
-                                             [&notices](const AppNoticeEvent& event) { notices << event.notice; });
+    eventsOfType<AppNoticeEvent>().subscribe(
+        &page.host, [&notices](const AppNoticeEvent& event) { notices << event.notice; });
     QCOMPARE(page.find<OptionRow>(row)->isChecked(), initial);
 
     page.tap(row);
@@ -229,11 +231,12 @@ void SettingsPageTest::hostGroupMenu_data()
     QTest::addColumn<int>("stored");
     QTest::newRow("no list: only 自动选择") << QString() << QStringList{QStringLiteral("自动选择")} << 0 << 0;
     QTest::newRow("a;b: b stores 2") << QStringLiteral("a;b")
-                                     << QStringList{QStringLiteral("自动选择"), QStringLiteral("a"), QStringLiteral("b")}
+                                     << QStringList{QStringLiteral("自动选择"), QStringLiteral("a"),
+                                                    QStringLiteral("b")}
                                      << 2 << 2;
     QTest::newRow("a;;b: b stores its unfiltered place 3")
-        << QStringLiteral("a;;b") << QStringList{QStringLiteral("自动选择"), QStringLiteral("a"), QStringLiteral("b")}
-        << 2 << 3;
+        << QStringLiteral("a;;b")
+        << QStringList{QStringLiteral("自动选择"), QStringLiteral("a"), QStringLiteral("b")} << 2 << 3;
 }
 
 void SettingsPageTest::hostGroupMenu()
@@ -287,7 +290,8 @@ void SettingsPageTest::storageRow()
     page.press(QStringLiteral("storageRowChange"));
     QVERIFY(waitUntil([&]() { return page.text(QStringLiteral("storageRowText")) == other; }));
     QCOMPARE(PrefKeys::Root.get(), other);
-    QCOMPARE(m_sheets->texts(QStringLiteral("confirm")), QStringList{QStringLiteral("是否将数据移动到新的位置？")});
+    QCOMPARE(m_sheets->texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("是否将数据移动到新的位置？")});
 }
 
 void SettingsPageTest::lineTest()

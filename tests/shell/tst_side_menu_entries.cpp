@@ -78,7 +78,10 @@ class SideMenuEntriesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { SystemColorScheme::instance().setOverride([]() { return false; }); }
+    void init()
+    {
+        SystemColorScheme::instance().setOverride([]() { return false; });
+    }
     void cleanup() { SystemColorScheme::instance().setOverride({}); }
     void chooserOpensAboveItsBarWithThePalette();
     void pickWritesTheColourOfTheThemeInForce_data();
@@ -138,10 +141,10 @@ void SideMenuEntriesTest::pickWritesTheColourOfTheThemeInForce_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QRgb>("keptColour");
-    QTest::newRow("light theme writes ColorPrimary") << 1 << QStringLiteral("ColorPrimary")
-                                                     << QStringLiteral("ColorPrimaryDark") << kDark;
-    QTest::newRow("dark theme writes only ColorPrimaryDark") << 2 << QStringLiteral("ColorPrimaryDark")
-                                                             << QStringLiteral("ColorPrimary") << kLight;
+    QTest::newRow("light theme writes ColorPrimary")
+        << 1 << QStringLiteral("ColorPrimary") << QStringLiteral("ColorPrimaryDark") << kDark;
+    QTest::newRow("dark theme writes only ColorPrimaryDark")
+        << 2 << QStringLiteral("ColorPrimaryDark") << QStringLiteral("ColorPrimary") << kLight;
 }
 
 void SideMenuEntriesTest::pickWritesTheColourOfTheThemeInForce()
@@ -187,7 +190,8 @@ void SideMenuEntriesTest::usageSceneMenu()
     Window window;
     // A plain page stands in for the song lists, which would ask the service.
     auto* lists = new QWidget();
-    window.home()->setMainPageFactory(HomeController::MainPage::songLists, [lists]() -> QObject* { return lists; });
+    window.home()->setMainPageFactory(HomeController::MainPage::songLists,
+                                      [lists]() -> QObject* { return lists; });
     Window::settle();
     if (!songLists) {
         window.home()->openMainPage(HomeController::MainPage::songLists);
@@ -217,7 +221,8 @@ void SideMenuEntriesTest::sharePageShowsQrCodeOrShippedImage_data()
 {
     QTest::addColumn<QString>("qrCodeUrl");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("an address: its QR code") << QStringLiteral("http://127.0.0.1/app") << QStringLiteral("shareQrCode");
+    QTest::newRow("an address: its QR code")
+        << QStringLiteral("http://127.0.0.1/app") << QStringLiteral("shareQrCode");
     QTest::newRow("no address: the shipped image") << QString() << QStringLiteral("shareImage");
 }
 
@@ -232,7 +237,9 @@ void SideMenuEntriesTest::sharePageShowsQrCodeOrShippedImage()
     auto* panel = qobject_cast<ShareAppPanel*>(window.home()->shownSidePanel());
     QVERIFY(panel);
     QCOMPARE(window.home()->sidePanelWidth(), 320.0);
-    QVERIFY(panel->findChild<QLabel*>(QStringLiteral("shareText"))->text().startsWith(QStringLiteral("这里有来自全国各地")));
+    QVERIFY(panel->findChild<QLabel*>(QStringLiteral("shareText"))
+                ->text()
+                .startsWith(QStringLiteral("这里有来自全国各地")));
     QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("shareNote"))->text(),
              QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"));
     auto* image = panel->findChild<QLabel*>(picture);

@@ -21,8 +21,8 @@ public:
 public Q_SLOTS:
     QDBusVariant Read(const QString& group, const QString& key)
     {
-        const bool asked = group == QLatin1String("org.freedesktop.appearance") &&
-                           key == QLatin1String("color-scheme");
+        const bool asked =
+            group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme");
         return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(asked ? scheme : 0u))));
     }
 
@@ -58,7 +58,8 @@ int main(int argc, char** argv)
         if (scheme != 1 && scheme != 2)
             return;
         portal.scheme = scheme;
-        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                     QStringLiteral("color-scheme"),
                                      QDBusVariant(QVariant::fromValue(scheme)));
     });
     return app.exec();

@@ -34,7 +34,8 @@ QLabel* greyText(const QString& text, QWidget* parent)
 
 // A heading with its value in grey below and a "更改" button at the row's end.
 QWidget* changeRow(SettingsController* controller, const QString& title, const QString& value,
-                   const QString& name, bool canChange, std::function<void(QWidget*)> onChange, QWidget* parent)
+                   const QString& name, bool canChange, std::function<void(QWidget*)> onChange,
+                   QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
@@ -149,8 +150,9 @@ void SettingsPage::rebuild()
         if (ref)
             ref->setThemeType(type);
     };
-    for (const auto& [label, value] : {std::pair{QStringLiteral("浅色"), 1}, std::pair{QStringLiteral("深色"), 2},
-                                       std::pair{QStringLiteral("跟随系统"), 0}}) {
+    for (const auto& [label, value] :
+         {std::pair{QStringLiteral("浅色"), 1}, std::pair{QStringLiteral("深色"), 2},
+          std::pair{QStringLiteral("跟随系统"), 0}}) {
         auto* radio = buildRadioOption<int>(label, controller->themeType(), setTheme, value, radios);
         radio->setObjectName(QStringLiteral("theme_") + label);
         radioLine->addWidget(radio);
@@ -158,16 +160,17 @@ void SettingsPage::rebuild()
     radioLine->addStretch(1);
     column->addWidget(radios);
 
-    column->addWidget(changeRow(controller, QStringLiteral("存储位置"), controller->dataRootText(),
-                                QStringLiteral("storageRow"), controller->canChangeRoot(),
-                                [ref](QWidget*) {
-                                    if (ref)
-                                        ref->chooseDataFolder();
-                                },
-                                m_column));
-    column->addWidget(changeRow(controller, QStringLiteral("下载线路"), controller->hostGroupText(),
-                                QStringLiteral("hostGroupRow"), true,
-                                [ref](QWidget* anchor) { pickHostGroup(ref, anchor); }, m_column));
+    column->addWidget(changeRow(
+        controller, QStringLiteral("存储位置"), controller->dataRootText(), QStringLiteral("storageRow"),
+        controller->canChangeRoot(),
+        [ref](QWidget*) {
+            if (ref)
+                ref->chooseDataFolder();
+        },
+        m_column));
+    column->addWidget(changeRow(
+        controller, QStringLiteral("下载线路"), controller->hostGroupText(), QStringLiteral("hostGroupRow"),
+        true, [ref](QWidget* anchor) { pickHostGroup(ref, anchor); }, m_column));
 
     struct Switch
     {
@@ -209,8 +212,9 @@ void SettingsPage::rebuild()
     lineTest->setFlat(true);
     lineTest->setCursor(Qt::PointingHandCursor);
     lineTest->setFont(TextStyles::font(16));
-    lineTest->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 8px 16px; }")
-                                .arg(controller->themeColor().name()));
+    lineTest->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 8px 16px; }")
+            .arg(controller->themeColor().name()));
     connect(lineTest, &QPushButton::clicked, this, [ref]() {
         if (ref)
             ref->editTestApiHost();

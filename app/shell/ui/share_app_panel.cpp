@@ -39,9 +39,9 @@ ShareAppPanel::ShareAppPanel(ShareAppController* controller, std::function<void(
     column->setContentsMargins(0, 24, 0, 24);
     column->setSpacing(16);
     column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    column->addWidget(boxedText(controller ? controller->shareText() : QString(), QStringLiteral("shareText"),
-                                m_region),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        boxedText(controller ? controller->shareText() : QString(), QStringLiteral("shareText"), m_region), 0,
+        Qt::AlignHCenter);
 
     auto* picture = new QLabel(m_region);
     picture->setFixedSize(ShareAppController::kQrSide, ShareAppController::kQrSide);
@@ -57,8 +57,8 @@ ShareAppPanel::ShareAppPanel(ShareAppController* controller, std::function<void(
     }
     picture->setPixmap(pixmap);
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    column->addWidget(boxedText(QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"), QStringLiteral("shareNote"),
-                                m_region),
+    column->addWidget(boxedText(QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"),
+                                QStringLiteral("shareNote"), m_region),
                       0, Qt::AlignHCenter);
     page->addWidget(m_region);
     page->addStretch(1);
