@@ -33,17 +33,17 @@ ShareAppPanel::ShareAppPanel(ShareAppController* controller, std::function<void(
     bar->followTheme(controller);
     page->addWidget(bar);
 
-    m_region = new QWidget(this);
-    m_region->setObjectName(QStringLiteral("shareRegion"));
-    auto* column = new QVBoxLayout(m_region);
+    auto* region = new QWidget(this);
+    region->setObjectName(QStringLiteral("shareRegion"));
+    auto* column = new QVBoxLayout(region);
     column->setContentsMargins(0, 24, 0, 24);
     column->setSpacing(16);
     column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(
-        boxedText(controller ? controller->shareText() : QString(), QStringLiteral("shareText"), m_region), 0,
+        boxedText(controller ? controller->shareText() : QString(), QStringLiteral("shareText"), region), 0,
         Qt::AlignHCenter);
 
-    auto* picture = new QLabel(m_region);
+    auto* picture = new QLabel(region);
     picture->setFixedSize(ShareAppController::kQrSide, ShareAppController::kQrSide);
     picture->setScaledContents(true);
     QPixmap pixmap;
@@ -58,9 +58,9 @@ ShareAppPanel::ShareAppPanel(ShareAppController* controller, std::function<void(
     picture->setPixmap(pixmap);
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addWidget(boxedText(QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"),
-                                QStringLiteral("shareNote"), m_region),
+                                QStringLiteral("shareNote"), region),
                       0, Qt::AlignHCenter);
-    page->addWidget(m_region);
+    page->addWidget(region);
     page->addStretch(1);
 }
 

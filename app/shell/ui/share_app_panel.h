@@ -16,10 +16,6 @@ public:
     ShareAppPanel(ShareAppController* controller, std::function<void()> onClose, QWidget* parent = nullptr);
     ~ShareAppPanel() override;
 
-    // The part of the page that shows what is recommended.
-    QWidget* captureRegion() const { return m_region; }
-
 private:
     QPointer<ShareAppController> m_controller;
-    QWidget* m_region = nullptr;
 };
