@@ -133,10 +133,15 @@ QStringList moveDataTree(const QString& source, const QString& target)
     return moveEntry(source, target);
 }
 
+bool isCurrentDataRoot(const QString& path)
+{
+    return resolved(dataRootPath()) == resolved(path);
+}
+
 void confirmDataMove(const QString& newRoot)
 {
     const QString oldRoot = dataRootPath();
-    if (resolved(oldRoot) == resolved(newRoot))
+    if (isCurrentDataRoot(newRoot))
         return;
     PrefKeys::Root.set(newRoot);
     auto* sheets = SheetService::instance();

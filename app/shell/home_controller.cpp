@@ -29,10 +29,8 @@ HomeController::~HomeController() = default;
 
 void HomeController::onStart()
 {
-    // The window listener: resize stores the size, close runs the clean-up.
-    listenToWindow(platformService<WindowManager>());
-    EventBus::instance().subscribe<PanelRequestEvent>(
-        this, [this](const PanelRequestEvent& event) { handlePanelRequest(event); });
+    // The theme watch runs first, in the base start; the catalogue update follows in
+    // serveMainPage, which the main page calls right after this hook.
     IncomingLinkListener::listenIncomingLinks(*this, platformService<IncomingLinks>());
     // The server's notices wait until the first page has settled.
     m_startTask.setSingleShot(true);
@@ -41,6 +39,11 @@ void HomeController::onStart()
         ServerNotices::runStartNotices(*this, [this]() { UsageTips::showUsageTip(*this); });
     });
     m_startTask.start();
+    EventBus::instance().subscribe<PanelRequestEvent>(
+        this, [this](const PanelRequestEvent& event) { handlePanelRequest(event); });
+    // The window listener: resize stores the size, close runs the clean-up. The score screen's
+    // listener, made during the first build of the page, comes after it.
+    listenToWindow(platformService<WindowManager>());
 }
 
 void HomeController::handlePanelRequest(const PanelRequestEvent& event)

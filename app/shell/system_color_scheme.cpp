@@ -6,7 +6,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QEvent>
 #include <QPalette>
+#include <QTimer>
 
 namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -30,7 +32,14 @@ std::optional<bool> schemeIsDark(QVariant value)
 
 SystemColorScheme& SystemColorScheme::instance()
 {
-    static auto* scheme = new SystemColorScheme(QCoreApplication::instance());
+    static auto* scheme = []() {
+        auto* made = new SystemColorScheme(QCoreApplication::instance());
+        // A desktop theme change reaches every window as ThemeChange; the portal may have
+        // switched without a signal that reached us.
+        if (auto* app = QCoreApplication::instance())
+            app->installEventFilter(made);
+        return made;
+    }();
     return *scheme;
 }
 
@@ -96,23 +105,42 @@ void SystemColorScheme::onPortalSettingChanged(const QString& group, const QStri
 
 bool SystemColorScheme::prefersDark()
 {
-    if (m_override)
-        return m_override();
     bool dark = false;
-    if (queryPortal(&dark))
-        return dark;
-    // The palette as the desktop gave it, before the app put its own theme on it.
-    static const bool paletteDark = []() {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        return app && app->palette().color(QPalette::Window).lightness() < 128;
-    }();
-    return paletteDark;
+    if (m_override) {
+        dark = m_override();
+    } else if (!queryPortal(&dark)) {
+        // The palette as the desktop gave it, before the app put its own theme on it.
+        static const bool paletteDark = []() {
+            auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+            return app && app->palette().color(QPalette::Window).lightness() < 128;
+        }();
+        dark = paletteDark;
+    }
+    // The first answer is the one a later refresh compares with.
+    if (m_last == -1)
+        m_last = dark ? 1 : 0;
+    return dark;
 }
 
 void SystemColorScheme::refresh()
 {
+    m_portalDark.reset();
     const int now = prefersDark() ? 1 : 0;
-    if (m_last != -1 && now != m_last)
-        Q_EMIT changed();
+    const bool differs = now != m_last;
     m_last = now;
+    if (differs)
+        Q_EMIT changed();
+}
+
+bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every window gets its own ThemeChange: one refresh answers them all.
+    if (event->type() == QEvent::ThemeChange && !m_refreshPending) {
+        m_refreshPending = true;
+        QTimer::singleShot(0, this, [this]() {
+            m_refreshPending = false;
+            refresh();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QDBusVariant;
+class QEvent;
 
 // Whether the desktop prefers a dark look: the desktop portal's "color-scheme" when it answers,
 // else the lightness of the application palette. The portal's answer is read once and then kept
@@ -16,8 +17,12 @@ public:
     static SystemColorScheme& instance();
     bool prefersDark();
     void setOverride(std::function<bool()> prefersDark);
-    // Asks again (the desktop changed); emits changed when the answer differs.
+    // Asks again (the desktop changed its theme); emits changed when the answer differs from
+    // the last one given.
     void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void changed();
@@ -32,5 +37,6 @@ private:
     std::function<bool()> m_override;
     std::optional<bool> m_portalDark;
     bool m_watching = false;
+    bool m_refreshPending = false;
     int m_last = -1;
 };

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void mainPageIsBuiltBeneathTheStartPage();
     void followsDesktopSchemeSwitch_data();
     void followsDesktopSchemeSwitch();
+    void desktopThemeChangeAsksThePortalAgain();
 
 private:
     QProcess m_bus;
@@ -249,6 +250,28 @@ void RootViewTest::followsDesktopSchemeSwitch()
     m_portal->announce(2);
     QVERIFY(waitUntil([&]() { return !root->darkInForce(); }));
     QVERIFY(waitUntil([&]() { return home->themeColor().rgba() == kLight; }));
+}
+
+void RootViewTest::desktopThemeChangeAsksThePortalAgain()
+{
+    if (!m_busFailure.isEmpty())
+        QSKIP(qPrintable(m_busFailure));
+    TestEnvironment env;
+    m_portal->announce(2);
+    QWidget host;
+    auto* root = new RootView(&host);
+    auto* page = new MainPage(root);
+    root->setPage(page);
+    QVERIFY(waitUntil([&]() { return !root->darkInForce(); }));
+
+    // The desktop went dark without a signal that reached the app; its theme change tells.
+    m_portal->scheme = 1;
+    QTest::qWait(100);
+    QVERIFY(!root->darkInForce());
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(&host, &themeChange);
+    QVERIFY(waitUntil([&]() { return root->darkInForce(); }));
+    QVERIFY(waitUntil([&]() { return page->homeController()->themeColor().rgba() == kDark; }));
 }
 
 QTEST_MAIN(RootViewTest)

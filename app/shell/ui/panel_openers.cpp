@@ -16,6 +16,7 @@
 #include "app/shell/ui/favorites_player.h"
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/lyrics_openers.h"
+#include "app/shell/ui/shell_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
@@ -109,4 +110,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return account ? new AccountPanel(account, close) : nullptr;
     });
     LyricsOpeners::registerOpeners(home);
+    ShellOpeners::registerOpeners(home);
 }

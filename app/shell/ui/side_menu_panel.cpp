@@ -3,6 +3,7 @@
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/side_menu_controller.h"
+#include "app/shell/ui/color_chooser.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/label_button.h"
@@ -65,6 +66,10 @@ SideMenuPanel::SideMenuPanel(HomeController* home, std::function<void()> onClose
     if (home)
         connect(home, &HomeController::openersChanged, this, &SideMenuPanel::rebuild);
     connect(m_controller, &BaseController::themeColorChanged, this, &SideMenuPanel::rebuild);
+    // Over the lower part of the menu, just above the "主色调" bar; not laid out while closed.
+    m_chooser = new ColorChooser(m_controller, this);
+    m_chooser->hide();
+    connect(m_controller, &SideMenuController::colorChooserOpenChanged, this, &SideMenuPanel::placeColorChooser);
     rebuild();
 }
 
@@ -175,6 +180,34 @@ void SideMenuPanel::rebuild()
     addRow({panelEntry(QStringLiteral("推荐朋友安装Velmora"), Panel::shareApp)});
     column->addStretch(1);
     addRow({actionEntry(QStringLiteral("主色调"), HomeController::Action::colorChooser)});
+    placeColorChooser();
+}
+
+QWidget* SideMenuPanel::entryButton(const QString& label) const
+{
+    return m_body->findChild<LabelButton*>(QStringLiteral("menu_") + label);
+}
+
+void SideMenuPanel::placeColorChooser()
+{
+    if (!m_chooser || !m_controller)
+        return;
+    if (!m_controller->colorChooserOpen()) {
+        m_chooser->hide();
+        return;
+    }
+    // The "主色调" bar is the menu's last row, so its top is known before the rows are laid out.
+    const bool barShown = m_home && m_home->hasAction(HomeController::Action::colorChooser);
+    const int bottom = height() - (barShown ? LabelButton::kDefaultHeight : 0);
+    m_chooser->move((width() - ColorChooser::kWidth) / 2, std::max(0, bottom - ColorChooser::kHeight));
+    m_chooser->show();
+    m_chooser->raise();
+}
+
+void SideMenuPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeColorChooser();
 }
 
 QStringList SideMenuPanel::visibleEntries() const

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class ColorChooser;
 class QLabel;
 class SideMenuController;
 
@@ -22,15 +23,21 @@ public:
     SideMenuController* controller() const { return m_controller; }
     // The labels of the entries shown now, top to bottom.
     QStringList visibleEntries() const;
+    // The button of an entry shown now, by its label; null when it is not shown.
+    QWidget* entryButton(const QString& label) const;
+    ColorChooser* colorChooser() const { return m_chooser; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void placeColorChooser();
 
     QPointer<HomeController> m_home;
     SideMenuController* m_controller = nullptr;
     std::function<void()> m_onClose;
     QWidget* m_body = nullptr;
+    ColorChooser* m_chooser = nullptr;
 };
