@@ -107,6 +107,7 @@ private Q_SLOTS:
     void cutImageLeavesNoFileAndRetryFetchesIt();
     void firstStatusCountsNoAttempt();
     void stopThenStartNeverWorksTheOldQueue();
+    void staleRetryPromptLeavesTheStoppedWorkerBehind();
     void mobileDataAsksFirst();
 
 private:
@@ -425,6 +426,39 @@ void DownloadQueueTest::stopThenStartNeverWorksTheOldQueue()
     QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 1);
     QCOMPARE(controller.queue().size(), 4);
     QVERIFY(m_sheets->sheets.isEmpty());
+}
+
+void DownloadQueueTest::staleRetryPromptLeavesTheStoppedWorkerBehind()
+{
+    addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0)});
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("cut@1")));
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    controller.setChoice(controller.allBooks().at(0), DownloadController::Choice::scores, true);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_sheets->sheets.size(), 1);
+
+    // The prompt stays open while a new run starts and is stopped during its first file.
+    for (const auto& entry : bookList().at(0)->songs) {
+        if (entry->imagePath)
+            QFile::remove(*entry->imagePath);
+        entry->imagePath.reset();
+    }
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
+    const int before = m_service->requestCount(QStringLiteral("/download/image"));
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QCOMPARE(controller.queue().size(), 3);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(!controller.running() && controller.isFetching());
+    // "继续下载" now starts a run at once; the stopped worker ends after its file.
+    QCOMPARE(m_sheets->press(), std::optional<bool>(true));
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/image")) - before, 4);
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 3);
+    QVERIFY(controller.queue().isEmpty());
+    QCOMPARE(m_sheets->sheets.size(), 1);
 }
 
 void DownloadQueueTest::mobileDataAsksFirst()
