@@ -5,6 +5,7 @@
 #include "app/core/app_environment.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/core/time_utils.h"
 #include "app/library/song_book_list.h"
 #include "app/transfer/download_controller.h"
 #include "app/viewer/score_image_path.h"
@@ -46,7 +47,7 @@ struct Fixture
             const QString name = QStringLiteral("歌本%1").arg(b + 1);
             auto book = SongBookPtr::create(b + 1, name, 0);
             book->timestamp = 1;
-            book->songsLoadedAt = nowSecondsForBench();
+            book->songsLoadedAt = nowSeconds();
             for (int i = 0; i < kEntriesPerBook; ++i) {
                 auto entry = SongPtr::create();
                 entry->id = b * kEntriesPerBook + i + 1;
@@ -70,8 +71,6 @@ struct Fixture
         controller.setBooks(offered);
         controller.toggleSelectAll();
     }
-
-    static qint64 nowSecondsForBench() { return QDateTime::currentSecsSinceEpoch(); }
 
     QTemporaryDir dir;
     DownloadController controller;
