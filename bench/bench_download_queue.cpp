@@ -66,7 +66,8 @@ struct Fixture
                 book->songs.append(entry);
             }
             bookList().append(book);
-            offered.append(DownloadBook{name, QStringLiteral("1M"), QStringLiteral("1M"), QStringLiteral("1M")});
+            offered.append(
+                DownloadBook{name, QStringLiteral("1M"), QStringLiteral("1M"), QStringLiteral("1M")});
         }
         controller.setBooks(offered);
         controller.toggleSelectAll();

@@ -17,10 +17,10 @@
 #include "app/viewer/score_image_path.h"
 
 #include <QCoro/QCoroSignal>
-#include <algorithm>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // The chosen book's loaded song book; null when none of that name is loaded.
@@ -180,7 +180,7 @@ void DownloadController::setChoice(const DownloadBookPtr& book, Choice choice, b
 {
     if (!book)
         return;
-    bool& flag = choice == Choice::scores ? book->scores
+    bool& flag = choice == Choice::scores  ? book->scores
                  : choice == Choice::songs ? book->songs
                                            : book->accompaniments;
     if (flag == on)
@@ -234,7 +234,8 @@ QCoro::Task<> DownloadController::startOrStopDownloads()
             co_return true;
         };
         if (auto* sheets = SheetService::instance())
-            sheets->showConfirmSheet(QStringLiteral("移动数据网络下载可能会产生大量流量费用，是否继续？"), request);
+            sheets->showConfirmSheet(QStringLiteral("移动数据网络下载可能会产生大量流量费用，是否继续？"),
+                                     request);
         co_return;
     }
     startRun();
@@ -315,7 +316,9 @@ QCoro::Task<> DownloadController::runDownloadQueue()
     QPointer<DownloadController> self(this);
     const quint64 generation = ++m_generation;
     setProgress(0);
-    auto current = [self, generation]() { return self && self->m_running && self->m_generation == generation; };
+    auto current = [self, generation]() {
+        return self && self->m_running && self->m_generation == generation;
+    };
     int doneCount = 0;
     const int n = static_cast<int>(m_queue.size());
     int attempts = 0;
@@ -373,7 +376,8 @@ QCoro::Task<> DownloadController::runDownloadQueue()
     }
     setRunning(false);
     clearDownloadNotification();
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [](const DownloadTaskPtr& task) { return task->done; }),
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [](const DownloadTaskPtr& task) { return task->done; }),
                   m_queue.end());
     if (m_queue.isEmpty())
         co_return;

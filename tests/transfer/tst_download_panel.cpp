@@ -16,7 +16,8 @@ namespace {
 QList<DownloadBook> sampleBooks()
 {
     return {
-        DownloadBook{QStringLiteral("晨星诗歌"), QStringLiteral("8.1M"), QStringLiteral("12.5M"), QStringLiteral("30M")},
+        DownloadBook{QStringLiteral("晨星诗歌"), QStringLiteral("8.1M"), QStringLiteral("12.5M"),
+                     QStringLiteral("30M")},
         DownloadBook{QStringLiteral("晨星 短歌"), QString(), QString(), QStringLiteral("2M")},
         DownloadBook{QStringLiteral("短歌 晨星"), QStringLiteral("1M"), QString(), QStringLiteral("3M")},
         DownloadBook{QStringLiteral("赞美诗"), QString(), QStringLiteral("4M"), QStringLiteral("5M")},
@@ -84,10 +85,13 @@ void DownloadPanelTest::rowsShowOnlyOfferedKinds()
     DownloadPanel panel(&controller, {});
     QCOMPARE(panel.rowCount(), 4);
     QCOMPARE(optionLabels(panel.row(0)),
-             (QStringList{QStringLiteral("歌谱(30M)"), QStringLiteral("歌曲(12.5M)"), QStringLiteral("伴奏(8.1M)")}));
+             (QStringList{QStringLiteral("歌谱(30M)"), QStringLiteral("歌曲(12.5M)"),
+                          QStringLiteral("伴奏(8.1M)")}));
     QCOMPARE(optionLabels(panel.row(1)), QStringList{QStringLiteral("歌谱(2M)")});
-    QCOMPARE(optionLabels(panel.row(2)), (QStringList{QStringLiteral("歌谱(3M)"), QStringLiteral("伴奏(1M)")}));
-    QCOMPARE(optionLabels(panel.row(3)), (QStringList{QStringLiteral("歌谱(5M)"), QStringLiteral("歌曲(4M)")}));
+    QCOMPARE(optionLabels(panel.row(2)),
+             (QStringList{QStringLiteral("歌谱(3M)"), QStringLiteral("伴奏(1M)")}));
+    QCOMPARE(optionLabels(panel.row(3)),
+             (QStringList{QStringLiteral("歌谱(5M)"), QStringLiteral("歌曲(4M)")}));
 
     // A tap on one option switches that kind of that book only.
     auto* accompaniments = panel.row(2)->findChildren<OptionRow*>().at(1);
@@ -106,16 +110,17 @@ void DownloadPanelTest::searchAppliesTheLastTextAsOneSubstring_data()
 {
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QStringList>("shown");
-    const QStringList all{QStringLiteral("晨星诗歌"), QStringLiteral("晨星 短歌"), QStringLiteral("短歌 晨星"),
-                          QStringLiteral("赞美诗")};
+    const QStringList all{QStringLiteral("晨星诗歌"), QStringLiteral("晨星 短歌"),
+                          QStringLiteral("短歌 晨星"), QStringLiteral("赞美诗")};
     QTest::newRow("one word") << QStringList{QStringLiteral("诗")}
                               << QStringList{QStringLiteral("晨星诗歌"), QStringLiteral("赞美诗")};
     QTest::newRow("a blank inside stays one text")
         << QStringList{QStringLiteral("晨星 短")} << QStringList{QStringLiteral("晨星 短歌")};
-    QTest::newRow("words are not matched one by one") << QStringList{QStringLiteral("短歌 诗")} << QStringList();
-    QTest::newRow("only the last of a burst") << QStringList{QStringLiteral("赞"), QStringLiteral("晨星")}
-                                              << QStringList{QStringLiteral("晨星诗歌"), QStringLiteral("晨星 短歌"),
-                                                             QStringLiteral("短歌 晨星")};
+    QTest::newRow("words are not matched one by one")
+        << QStringList{QStringLiteral("短歌 诗")} << QStringList();
+    QTest::newRow("only the last of a burst")
+        << QStringList{QStringLiteral("赞"), QStringLiteral("晨星")}
+        << QStringList{QStringLiteral("晨星诗歌"), QStringLiteral("晨星 短歌"), QStringLiteral("短歌 晨星")};
     QTest::newRow("cleared again") << QStringList{QStringLiteral("赞"), QString()} << all;
 }
 

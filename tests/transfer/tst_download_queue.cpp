@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
 #include <QFrame>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,8 +196,9 @@ void DownloadQueueTest::listIsFetchedOnce()
 
 void DownloadQueueTest::listFailureIsToasted()
 {
-    QVERIFY(m_service->setFault(QStringLiteral("/download/list"),
-                                QStringLiteral("body:{\"code\":500,\"msg\":\"歌本列表不可用\",\"result\":null}")));
+    QVERIFY(m_service->setFault(
+        QStringLiteral("/download/list"),
+        QStringLiteral("body:{\"code\":500,\"msg\":\"歌本列表不可用\",\"result\":null}")));
     DownloadController controller;
     controller.start();
     QVERIFY(waitUntil([&]() { return !controller.loading(); }));
@@ -219,8 +220,8 @@ void DownloadQueueTest::queueTable_data()
 
     const QStringList all{QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏")};
     const QString right = QStringLiteral("right size");
-    QTest::newRow("nothing on disk") << qint64(101) << qint64(51001) << QString() << false << QString() << false
-                                     << QStringLiteral("1.2M") << all;
+    QTest::newRow("nothing on disk") << qint64(101) << qint64(51001) << QString() << false << QString()
+                                     << false << QStringLiteral("1.2M") << all;
     QTest::newRow("stored image of the right size skipped")
         << qint64(101) << qint64(51001) << right << true << QString() << false << QStringLiteral("1.2M")
         << QStringList{QStringLiteral("歌曲"), QStringLiteral("伴奏")};
@@ -231,22 +232,25 @@ void DownloadQueueTest::queueTable_data()
         << qint64(101) << qint64(51001) << QStringLiteral("missing") << false << QString() << false
         << QStringLiteral("1.2M") << all;
     QTest::newRow("same file without a stored path queued")
-        << qint64(101) << qint64(51001) << QString() << true << QString() << false << QStringLiteral("1.2M") << all;
+        << qint64(101) << qint64(51001) << QString() << true << QString() << false << QStringLiteral("1.2M")
+        << all;
     QTest::newRow("entry id 0") << qint64(0) << qint64(51001) << QString() << false << QString() << false
                                 << QStringLiteral("1.2M") << QStringList();
     QTest::newRow("gSize empty under select-all")
         << qint64(101) << qint64(51001) << QString() << false << QString() << false << QString()
         << QStringList{QStringLiteral("歌谱"), QStringLiteral("伴奏")};
-    QTest::newRow("song by its id present") << qint64(101) << qint64(51001) << right << true << QString() << true
-                                            << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
-    QTest::newRow("stored song present") << qint64(101) << qint64(51001) << right << true
-                                         << QStringLiteral("present") << false << QStringLiteral("1.2M")
-                                         << QStringList{QStringLiteral("伴奏")};
-    QTest::newRow("audio id 0 with a stale path") << qint64(101) << qint64(0) << right << true
-                                                  << QStringLiteral("stale") << false << QStringLiteral("1.2M")
-                                                  << QStringList{QStringLiteral("伴奏")};
-    QTest::newRow("audio id 0 without a path") << qint64(101) << qint64(0) << right << true << QString() << false
-                                               << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("song by its id present")
+        << qint64(101) << qint64(51001) << right << true << QString() << true << QStringLiteral("1.2M")
+        << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("stored song present")
+        << qint64(101) << qint64(51001) << right << true << QStringLiteral("present") << false
+        << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("audio id 0 with a stale path")
+        << qint64(101) << qint64(0) << right << true << QStringLiteral("stale") << false
+        << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("audio id 0 without a path")
+        << qint64(101) << qint64(0) << right << true << QString() << false << QStringLiteral("1.2M")
+        << QStringList{QStringLiteral("伴奏")};
 }
 
 void DownloadQueueTest::queueTable()
@@ -267,7 +271,8 @@ void DownloadQueueTest::queueTable()
         writeFile(imagePath, QByteArray(size, 'x'));
     }
     if (!storedImage.isEmpty())
-        entry->imagePath = storedImage == QLatin1String("missing") ? imagePath + QStringLiteral(".gone") : imagePath;
+        entry->imagePath =
+            storedImage == QLatin1String("missing") ? imagePath + QStringLiteral(".gone") : imagePath;
     if (storedSong == QLatin1String("stale"))
         entry->songPath = joinPath(root(), QStringLiteral("gone.mp3"));
     if (storedSong == QLatin1String("present")) {
@@ -289,7 +294,8 @@ void DownloadQueueTest::queueTable()
         QCOMPARE(task->bookName, kBook);
         QVERIFY(isPathUnder(task->path, root()));
         if (task->kind == DownloadTask::kScore)
-            QCOMPARE(task->path, joinPath(root(), kBook, QStringLiteral("歌谱"), QStringLiteral("1歌声1.jpg")));
+            QCOMPARE(task->path,
+                     joinPath(root(), kBook, QStringLiteral("歌谱"), QStringLiteral("1歌声1.jpg")));
         else if (task->kind == DownloadTask::kSong)
             QCOMPARE(task->path, joinPath(root(), QStringLiteral("music/51/51001.mp3")));
         else
@@ -377,8 +383,10 @@ void DownloadQueueTest::firstStatusCountsNoAttempt()
 
     QCOMPARE(controller.statusText(), kBook + QStringLiteral("  0/3"));
     QCOMPARE(controller.captionText(), QStringLiteral("1歌声1 歌谱"));
-    QVERIFY2(controller.speedText().endsWith(QStringLiteral("KB/s(本地)")), qPrintable(controller.speedText()));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\dKB/s")).match(controller.speedText()).hasMatch());
+    QVERIFY2(controller.speedText().endsWith(QStringLiteral("KB/s(本地)")),
+             qPrintable(controller.speedText()));
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d\\dKB/s")).match(controller.speedText()).hasMatch());
     QVERIFY(box->isVisible());
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("downloadStatus"))->text(), controller.statusText());
     QVERIFY(waitUntil([&]() { return controller.statusText().endsWith(QStringLiteral("1/3")); }));
@@ -391,8 +399,8 @@ void DownloadQueueTest::firstStatusCountsNoAttempt()
 
 void DownloadQueueTest::stopThenStartNeverWorksTheOldQueue()
 {
-    addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0),
-                   makeEntry(104, 4, 0, 0)});
+    addLoadedBook(
+        {makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0), makeEntry(104, 4, 0, 0)});
     QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
     const int before = m_service->requestCount(QStringLiteral("/download/image"));
     DownloadController controller;

@@ -644,7 +644,8 @@ void ServiceStore::addRoutes()
             qint64 images = 0;
             for (const auto& image : m_db.query("select id, fileSize from images where bookId=?", {book["id"]})) {
                 const qint64 size = intOf(image["fileSize"]);
-                images += size > 0 ? size : QFileInfo(contentFile(QStringLiteral("images"), intOf(image["id"]))).size();
+                images += size > 0 ? size
+                                   : QFileInfo(contentFile(QStringLiteral("images"), intOf(image["id"]))).size();
             }
             const qint64 songs = intOf(m_db.queryOne(
                 "select sum(size) as n from music where bookId=? and type=0", {book["id"]})["n"]);

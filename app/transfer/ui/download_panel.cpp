@@ -65,7 +65,7 @@ public:
     void refresh()
     {
         for (const auto& [choice, option] : m_options) {
-            option->setChecked(choice == Choice::scores ? m_book->scores
+            option->setChecked(choice == Choice::scores  ? m_book->scores
                                : choice == Choice::songs ? m_book->songs
                                                          : m_book->accompaniments);
         }
@@ -122,8 +122,8 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     m_progressBox = new QFrame(this);
     m_progressBox->setObjectName(QStringLiteral("downloadProgressBox"));
     m_progressBox->setFrameShape(QFrame::StyledPanel);
-    m_progressBox->setStyleSheet(
-        QStringLiteral("#downloadProgressBox { border: 1px solid rgba(158,158,158,120); border-radius: 4px; }"));
+    m_progressBox->setStyleSheet(QStringLiteral(
+        "#downloadProgressBox { border: 1px solid rgba(158,158,158,120); border-radius: 4px; }"));
     auto* box = new QVBoxLayout(m_progressBox);
     box->setContentsMargins(10, 6, 10, 8);
     box->setSpacing(4);
