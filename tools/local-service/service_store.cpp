@@ -640,8 +640,13 @@ void ServiceStore::addRoutes()
     route("GET", "/download/list", [this](const ServiceRequest&) {
         Json list = Json::array();
         for (const auto& book : m_db.query("select id, name from books order by orderIndex, id")) {
-            const qint64 images = intOf(
-                m_db.queryOne("select sum(fileSize) as n from images where bookId=?", {book["id"]})["n"]);
+            // A catalogue without sizes counts the image files the service holds.
+            qint64 images = 0;
+            for (const auto& image : m_db.query("select id, fileSize from images where bookId=?", {book["id"]})) {
+                const qint64 size = intOf(image["fileSize"]);
+                images += size > 0 ? size
+                                   : QFileInfo(contentFile(QStringLiteral("images"), intOf(image["id"]))).size();
+            }
             const qint64 songs = intOf(m_db.queryOne(
                 "select sum(size) as n from music where bookId=? and type=0", {book["id"]})["n"]);
             const qint64 accompaniments = intOf(m_db.queryOne(

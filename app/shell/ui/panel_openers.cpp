@@ -24,6 +24,8 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/songs/ui/songs_panel.h"
+#include "app/transfer/download_controller.h"
+#include "app/transfer/ui/download_panel.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -108,6 +110,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
+    });
+    home->setSidePanelFactory(Panel::download, [close]() -> QObject* {
+        return new DownloadPanel(Registry::putInstance(new DownloadController()), close);
     });
     LyricsOpeners::registerOpeners(home);
     ShellOpeners::registerOpeners(home);

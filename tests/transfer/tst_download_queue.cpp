@@ -1,0 +1,499 @@
+#include "app/core/app_environment.h"
+#include "app/core/paths.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
+#include "app/library/song_book_list.h"
+#include "app/service/host_list.h"
+#include "app/transfer/download_controller.h"
+#include "app/transfer/ui/download_panel.h"
+#include "app/viewer/score_image_path.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kBook = QStringLiteral("晨星诗歌");
+constexpr qint64 kBookId = 7;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray imageBytes(qint64 id)
+{
+    return QByteArray(2000 + int(id % 100), char('a' + id % 20));
+}
+
+SongPtr makeEntry(qint64 id, qint64 no, qint64 gId, qint64 bId)
+{
+    auto entry = SongPtr::create();
+    entry->id = id;
+    entry->bookId = kBookId;
+    entry->no = no;
+    entry->name = QStringLiteral("歌声%1").arg(no);
+    entry->gId = gId;
+    entry->bId = bId;
+    entry->fileSize = imageBytes(id).size();
+    entry->bookName = kBook;
+    return entry;
+}
+
+// One loaded book whose entries count as fresh, so building the queue reads no database.
+SongBookPtr addLoadedBook(const QList<SongPtr>& entries)
+{
+    auto book = SongBookPtr::create(kBookId, kBook, 0);
+    book->timestamp = 1;
+    book->songs = entries;
+    book->songsLoadedAt = nowSeconds();
+    bookList().append(book);
+    return book;
+}
+
+DownloadBook offered(const QString& name, const QString& gSize = QStringLiteral("1.2M"),
+                     const QString& bSize = QStringLiteral("0.8M"))
+{
+    return DownloadBook{name, bSize, gSize, QStringLiteral("3.4M")};
+}
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList kindsOf(const QList<DownloadTaskPtr>& queue)
+{
+    QStringList kinds;
+    for (const auto& task : queue)
+        kinds << task->kind;
+    return kinds;
+}
+} // namespace
+
+class DownloadQueueTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listIsFetchedOnce();
+    void listFailureIsToasted();
+    void queueTable_data();
+    void queueTable();
+    void unloadedBookIsNotChosen();
+    void everythingPresentStaysIdle();
+    void cutImageLeavesNoFileAndRetryFetchesIt();
+    void firstStatusCountsNoAttempt();
+    void stopThenStartNeverWorksTheOldQueue();
+    void staleRetryPromptLeavesTheStoppedWorkerBehind();
+    void mobileDataAsksFirst();
+
+private:
+    QString root() const { return dataRootPath(); }
+    void chooseAll(DownloadController& controller);
+    bool runToEnd(DownloadController& controller);
+
+    QTemporaryDir m_content;
+    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_serviceState;
+    std::unique_ptr<RecordedToasts> m_toasts;
+    std::unique_ptr<ScriptedSheets> m_sheets;
+};
+
+void DownloadQueueTest::initTestCase()
+{
+    for (qint64 id = 101; id <= 104; ++id)
+        writeFile(m_content.filePath(QStringLiteral("images/%1.jpg").arg(id)), imageBytes(id));
+    writeFile(m_content.filePath(QStringLiteral("music/51001.mp3")), QByteArray(3000, 's'));
+    // The sample catalogue gives no image sizes; the service counts the one file it holds.
+    writeFile(m_content.filePath(QStringLiteral("images/1001.jpg")), QByteArray(2000, 'i'));
+    writeFile(m_content.filePath(QStringLiteral("music/52001.mp3")), QByteArray(2500, 'b'));
+    LocalServiceLauncher::Options options;
+    options.contentDir = m_content.path();
+    options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
+    m_service = std::make_unique<LocalServiceLauncher>(options);
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+}
+
+void DownloadQueueTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_serviceState.emplace();
+    m_toasts = std::make_unique<RecordedToasts>();
+    m_sheets = std::make_unique<ScriptedSheets>();
+    QVERIFY(m_service->clearFaults());
+    PrefKeys::TestApiHost.set(m_service->apiUrl());
+    PrefKeys::Hosts.set(
+        QStringLiteral(
+            R"({"uploadHost":"","groupNames":"本地","downloadHosts":[{"url":"%1","group":1,"type":3}]})")
+            .arg(m_service->baseUrl()));
+    HostList::loadDownloadHosts();
+    bookList().clear();
+}
+
+void DownloadQueueTest::cleanup()
+{
+    bookList().clear();
+    m_sheets.reset();
+    m_toasts.reset();
+    m_env.reset();
+    m_serviceState.reset();
+}
+
+void DownloadQueueTest::chooseAll(DownloadController& controller)
+{
+    for (const auto& book : controller.allBooks()) {
+        controller.setChoice(book, DownloadController::Choice::scores, true);
+        controller.setChoice(book, DownloadController::Choice::songs, true);
+        controller.setChoice(book, DownloadController::Choice::accompaniments, true);
+    }
+}
+
+bool DownloadQueueTest::runToEnd(DownloadController& controller)
+{
+    return waitUntil([&]() { return !controller.running() && !controller.isFetching(); }, 15000);
+}
+
+void DownloadQueueTest::listIsFetchedOnce()
+{
+    const int before = m_service->requestCount(QStringLiteral("/download/list"));
+    DownloadController controller;
+    controller.start();
+    QVERIFY(controller.loading());
+    QVERIFY(waitUntil([&]() { return !controller.loading(); }));
+    QVERIFY(m_toasts->texts().isEmpty());
+    QVERIFY(!controller.allBooks().isEmpty());
+    QCOMPARE(controller.allBooks().at(0)->bookName, kBook);
+    QCOMPARE(controller.allBooks().at(0)->pSize, QStringLiteral("2K"));
+    QCOMPARE(controller.shownBooks(), controller.allBooks());
+    QCoro::waitFor(controller.loadDownloadList());
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/list")) - before, 1);
+}
+
+void DownloadQueueTest::listFailureIsToasted()
+{
+    QVERIFY(m_service->setFault(
+        QStringLiteral("/download/list"),
+        QStringLiteral("body:{\"code\":500,\"msg\":\"歌本列表不可用\",\"result\":null}")));
+    DownloadController controller;
+    controller.start();
+    QVERIFY(waitUntil([&]() { return !controller.loading(); }));
+    QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("歌本列表不可用")});
+    QVERIFY(controller.allBooks().isEmpty());
+    QVERIFY(controller.shownBooks().isEmpty());
+}
+
+void DownloadQueueTest::queueTable_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<qint64>("gId");
+    QTest::addColumn<QString>("storedImage"); // "", "right size", "other size", "missing"
+    QTest::addColumn<bool>("fileAtPath");
+    QTest::addColumn<QString>("storedSong"); // "", "stale", "present"
+    QTest::addColumn<bool>("songById");
+    QTest::addColumn<QString>("gSize");
+    QTest::addColumn<QStringList>("kinds");
+
+    const QStringList all{QStringLiteral("歌谱"), QStringLiteral("歌曲"), QStringLiteral("伴奏")};
+    const QString right = QStringLiteral("right size");
+    QTest::newRow("nothing on disk") << qint64(101) << qint64(51001) << QString() << false << QString()
+                                     << false << QStringLiteral("1.2M") << all;
+    QTest::newRow("stored image of the right size skipped")
+        << qint64(101) << qint64(51001) << right << true << QString() << false << QStringLiteral("1.2M")
+        << QStringList{QStringLiteral("歌曲"), QStringLiteral("伴奏")};
+    QTest::newRow("stored image of another size queued")
+        << qint64(101) << qint64(51001) << QStringLiteral("other size") << true << QString() << false
+        << QStringLiteral("1.2M") << all;
+    QTest::newRow("stored path to a missing file queued")
+        << qint64(101) << qint64(51001) << QStringLiteral("missing") << false << QString() << false
+        << QStringLiteral("1.2M") << all;
+    QTest::newRow("same file without a stored path queued")
+        << qint64(101) << qint64(51001) << QString() << true << QString() << false << QStringLiteral("1.2M")
+        << all;
+    QTest::newRow("entry id 0") << qint64(0) << qint64(51001) << QString() << false << QString() << false
+                                << QStringLiteral("1.2M") << QStringList();
+    QTest::newRow("gSize empty under select-all")
+        << qint64(101) << qint64(51001) << QString() << false << QString() << false << QString()
+        << QStringList{QStringLiteral("歌谱"), QStringLiteral("伴奏")};
+    QTest::newRow("song by its id present")
+        << qint64(101) << qint64(51001) << right << true << QString() << true << QStringLiteral("1.2M")
+        << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("stored song present")
+        << qint64(101) << qint64(51001) << right << true << QStringLiteral("present") << false
+        << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("audio id 0 with a stale path")
+        << qint64(101) << qint64(0) << right << true << QStringLiteral("stale") << false
+        << QStringLiteral("1.2M") << QStringList{QStringLiteral("伴奏")};
+    QTest::newRow("audio id 0 without a path")
+        << qint64(101) << qint64(0) << right << true << QString() << false << QStringLiteral("1.2M")
+        << QStringList{QStringLiteral("伴奏")};
+}
+
+void DownloadQueueTest::queueTable()
+{
+    QFETCH(qint64, id);
+    QFETCH(qint64, gId);
+    QFETCH(QString, storedImage);
+    QFETCH(bool, fileAtPath);
+    QFETCH(QString, storedSong);
+    QFETCH(bool, songById);
+    QFETCH(QString, gSize);
+    QFETCH(QStringList, kinds);
+
+    const SongPtr entry = makeEntry(id, 1, gId, 52001);
+    const QString imagePath = scoreImagePath(*entry);
+    if (fileAtPath) {
+        const int size = int(entry->fileSize) + (storedImage == QLatin1String("other size") ? 1 : 0);
+        writeFile(imagePath, QByteArray(size, 'x'));
+    }
+    if (!storedImage.isEmpty())
+        entry->imagePath =
+            storedImage == QLatin1String("missing") ? imagePath + QStringLiteral(".gone") : imagePath;
+    if (storedSong == QLatin1String("stale"))
+        entry->songPath = joinPath(root(), QStringLiteral("gone.mp3"));
+    if (storedSong == QLatin1String("present")) {
+        entry->songPath = joinPath(root(), kBook, QStringLiteral("歌曲"), QStringLiteral("1.mp3"));
+        writeFile(*entry->songPath, "mp3");
+    }
+    if (songById)
+        writeFile(songAudioPathFor(gId, root()), "mp3");
+    addLoadedBook({entry});
+
+    DownloadController controller;
+    controller.setBooks({offered(kBook, gSize)});
+    controller.toggleSelectAll();
+    QCOMPARE(controller.allBooks().at(0)->songs, !gSize.isEmpty());
+    QCoro::waitFor(controller.buildDownloadQueue());
+    QCOMPARE(kindsOf(controller.queue()), kinds);
+    for (const auto& task : controller.queue()) {
+        QCOMPARE(task->entry, entry);
+        QCOMPARE(task->bookName, kBook);
+        QVERIFY(isPathUnder(task->path, root()));
+        if (task->kind == DownloadTask::kScore)
+            QCOMPARE(task->path,
+                     joinPath(root(), kBook, QStringLiteral("歌谱"), QStringLiteral("1歌声1.jpg")));
+        else if (task->kind == DownloadTask::kSong)
+            QCOMPARE(task->path, joinPath(root(), QStringLiteral("music/51/51001.mp3")));
+        else
+            QCOMPARE(task->path, joinPath(root(), QStringLiteral("music/52/52001.mp3")));
+    }
+}
+
+void DownloadQueueTest::unloadedBookIsNotChosen()
+{
+    addLoadedBook({makeEntry(101, 1, 51001, 52001)});
+    DownloadController controller;
+    controller.setBooks({offered(QStringLiteral("未载入的歌本"))});
+    chooseAll(controller);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("请选择要下载的内容")});
+    QVERIFY(controller.queue().isEmpty());
+    QVERIFY(!controller.running());
+}
+
+void DownloadQueueTest::everythingPresentStaysIdle()
+{
+    const SongPtr entry = makeEntry(101, 1, 0, 0);
+    writeFile(scoreImagePath(*entry), imageBytes(101));
+    entry->imagePath = scoreImagePath(*entry);
+    addLoadedBook({entry});
+    const int before = m_service->requestCount(QStringLiteral("/download/image"));
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    chooseAll(controller);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("您所选择的内容已经下载完成")});
+    QVERIFY(!controller.running());
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/image")), before);
+}
+
+void DownloadQueueTest::cutImageLeavesNoFileAndRetryFetchesIt()
+{
+    const SongPtr entry = makeEntry(101, 1, 51001, 0);
+    addLoadedBook({entry});
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("cut@1")));
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    chooseAll(controller);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+
+    // The song arrived; the cut image left nothing behind, not even a part file.
+    QCOMPARE(filesUnder(root()), QStringList{QStringLiteral("music/51/51001.mp3")});
+    QVERIFY(!entry->imagePath.has_value());
+    QCOMPARE(controller.queue().size(), 1);
+    QCOMPARE(controller.queue().at(0)->kind, DownloadTask::kScore);
+    QCOMPARE(m_sheets->texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("有1个文件下载失败，是否继续尝试下载？")});
+    QCOMPARE(m_sheets->last()->actionLabels, QStringList{QStringLiteral("继续下载")});
+
+    QCOMPARE(m_sheets->press(), std::optional<bool>(true));
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+    const QString image = joinPath(root(), kBook, QStringLiteral("歌谱"), QStringLiteral("1歌声1.jpg"));
+    QCOMPARE(entry->imagePath.value_or(QString()), image);
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), imageBytes(101));
+    QVERIFY(controller.queue().isEmpty());
+    QCOMPARE(m_sheets->sheets.size(), 1);
+    QCOMPARE(controller.progress(), 1.0);
+}
+
+void DownloadQueueTest::firstStatusCountsNoAttempt()
+{
+    addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0)});
+    auto book = bookList().at(0);
+    book->songs.at(1)->isAddendum = true;
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
+    DownloadController controller;
+    controller.setBooks({offered(kBook, QString(), QString())});
+    DownloadPanel panel(&controller, {});
+    panel.resize(320, 600);
+    panel.show();
+    auto* box = panel.findChild<QFrame*>(QStringLiteral("downloadProgressBox"));
+    QVERIFY(box && !box->isVisible());
+    controller.toggleSelectAll();
+    QCoro::waitFor(controller.startOrStopDownloads());
+
+    QCOMPARE(controller.statusText(), kBook + QStringLiteral("  0/3"));
+    QCOMPARE(controller.captionText(), QStringLiteral("1歌声1 歌谱"));
+    QVERIFY2(controller.speedText().endsWith(QStringLiteral("KB/s(本地)")),
+             qPrintable(controller.speedText()));
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d\\dKB/s")).match(controller.speedText()).hasMatch());
+    QVERIFY(box->isVisible());
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("downloadStatus"))->text(), controller.statusText());
+    QVERIFY(waitUntil([&]() { return controller.statusText().endsWith(QStringLiteral("1/3")); }));
+    QCOMPARE(controller.captionText(), QStringLiteral("附2歌声2 歌谱"));
+    QVERIFY(std::abs(controller.progress() - 1.0 / 3) < 1e-9);
+    QVERIFY(runToEnd(controller));
+    QVERIFY(!box->isVisible());
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 3);
+}
+
+void DownloadQueueTest::stopThenStartNeverWorksTheOldQueue()
+{
+    addLoadedBook(
+        {makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0), makeEntry(104, 4, 0, 0)});
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
+    const int before = m_service->requestCount(QStringLiteral("/download/image"));
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    controller.setChoice(controller.allBooks().at(0), DownloadController::Choice::scores, true);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(controller.isFetching());
+
+    // Stop during the first file, then start at once: the stopped worker ends after that file,
+    // and the new run fetches each of the other three once.
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(!controller.running());
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/image")) - before, 4);
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 4);
+    QVERIFY(controller.queue().isEmpty());
+    QVERIFY(m_sheets->sheets.isEmpty());
+
+    // A plain stop leaves the rest for later.
+    QVERIFY(m_service->clearFaults());
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
+    for (const auto& entry : bookList().at(0)->songs) {
+        QFile::remove(*entry->imagePath);
+        entry->imagePath.reset();
+    }
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 1);
+    QCOMPARE(controller.queue().size(), 4);
+    QVERIFY(m_sheets->sheets.isEmpty());
+}
+
+void DownloadQueueTest::staleRetryPromptLeavesTheStoppedWorkerBehind()
+{
+    addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0)});
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("cut@1")));
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    controller.setChoice(controller.allBooks().at(0), DownloadController::Choice::scores, true);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_sheets->sheets.size(), 1);
+
+    // The prompt stays open while a new run starts and is stopped during its first file.
+    for (const auto& entry : bookList().at(0)->songs) {
+        if (entry->imagePath)
+            QFile::remove(*entry->imagePath);
+        entry->imagePath.reset();
+    }
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
+    const int before = m_service->requestCount(QStringLiteral("/download/image"));
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QCOMPARE(controller.queue().size(), 3);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(!controller.running() && controller.isFetching());
+    // "继续下载" now starts a run at once; the stopped worker ends after its file.
+    QCOMPARE(m_sheets->press(), std::optional<bool>(true));
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/image")) - before, 4);
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 3);
+    QVERIFY(controller.queue().isEmpty());
+    QCOMPARE(m_sheets->sheets.size(), 1);
+}
+
+void DownloadQueueTest::mobileDataAsksFirst()
+{
+    addLoadedBook({makeEntry(101, 1, 0, 0)});
+    AppEnvironment::currentConnectivity = {ConnectivityKind::mobile};
+    DownloadController controller;
+    controller.setBooks({offered(kBook)});
+    chooseAll(controller);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(!controller.running());
+    QCOMPARE(m_sheets->texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("移动数据网络下载可能会产生大量流量费用，是否继续？")});
+    QCOMPARE(m_sheets->last()->actionLabels, QStringList{QStringLiteral("继续")});
+    m_sheets->press();
+    QVERIFY(controller.running());
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(filesUnder(joinPath(root(), kBook)).size(), 1);
+
+    // With the preference off the sheet is not asked.
+    PrefKeys::WifiDownloadOnly.set(false);
+    QFile::remove(*bookList().at(0)->songs.at(0)->imagePath);
+    QCoro::waitFor(controller.startOrStopDownloads());
+    QVERIFY(controller.running());
+    QCOMPARE(m_sheets->sheets.size(), 1);
+    QVERIFY(runToEnd(controller));
+}
+
+QTEST_MAIN(DownloadQueueTest)
+#include "tst_download_queue.moc"
