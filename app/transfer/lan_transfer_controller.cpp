@@ -559,14 +559,16 @@ QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool dow
                 DownloadOptions options;
                 options.keepInCacheList = false; // "ClearCache" must not delete what came from the peer
                 const QString url = base + QString::fromLatin1(LanPaths::encodeLanUrlPath(entry->path));
-                const auto result = co_await downloadFile(client, url, joined, options);
+                QCoro::Task<RequestResult<QString>> fetch = downloadFile(client, url, joined, options);
+                const auto result = co_await fetch;
                 if (result.success())
                     entry->present = true;
             } else {
                 RequestParams headers = RequestParams::object();
                 headers["path"] = LanPaths::encodeLanPath(entry->path).toStdString();
-                RemoteEntryPtr kept = entry;
-                co_await postFileToLanServer(client, base, joined, [kept]() { kept->present = true; }, headers);
+                std::function<void()> done = [kept = entry]() { kept->present = true; };
+                QCoro::Task<bool> post = postFileToLanServer(client, base, joined, std::move(done), std::move(headers));
+                co_await post;
             }
             if (!self)
                 co_return;
