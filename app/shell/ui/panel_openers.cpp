@@ -23,6 +23,7 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/songs/ui/songs_panel.h"
+#include "app/transfer/ui/lan_transfer_page.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -108,5 +109,6 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
+    home->setSidePanelFactory(Panel::lanTransfer, [close]() -> QObject* { return openLanTransferPage(close); });
     LyricsOpeners::registerOpeners(home);
 }
