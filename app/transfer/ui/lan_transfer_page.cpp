@@ -156,7 +156,11 @@ QWidget* LanTransferPage::buildServerTab()
     m_receive->setObjectName(QStringLiteral("lanReceive"));
     switches->addWidget(m_receive);
     switches->addStretch(1);
-    switches->addWidget(plainLabel(QStringLiteral("本机资源存在时"), 14, tab));
+    column->addLayout(switches);
+    // The overwrite choice has a line of its own: the panel is too narrow for both.
+    auto* existing = new QHBoxLayout();
+    existing->setSpacing(10);
+    existing->addWidget(plainLabel(QStringLiteral("本机资源存在时"), 14, tab));
     const std::function<void(const int&)> setOverwrite = [this](const int& value) {
         if (m_controller)
             m_controller->setServerOverwrite(value == 1);
@@ -167,10 +171,12 @@ QWidget* LanTransferPage::buildServerTab()
     const int current = m_controller->serverOverwrite() ? 1 : 0;
     m_serverOverwrite = buildRadioOption<int>(QStringLiteral("覆盖"), current, setOverwrite, 1, radios);
     m_serverSkip = buildRadioOption<int>(QStringLiteral("跳过"), current, setOverwrite, 0, radios);
+    radioRow->setSpacing(14);
     radioRow->addWidget(m_serverOverwrite);
     radioRow->addWidget(m_serverSkip);
-    switches->addWidget(radios);
-    column->addLayout(switches);
+    existing->addWidget(radios);
+    existing->addStretch(1);
+    column->addLayout(existing);
 
     m_serviceButton = buildLabelButton(
         m_controller,
@@ -199,6 +205,7 @@ QWidget* LanTransferPage::buildClientTab()
     auto* modes = new QWidget(tab);
     auto* modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(14);
     const std::function<void(const int&)> switchMode = [this](const int& value) {
         if (m_controller)
             m_controller->switchLanMode(value);
@@ -281,6 +288,7 @@ QWidget* LanTransferPage::buildClientTab()
     m_clientOverwriteRow = new QWidget(tab);
     auto* overwriteRow = new QHBoxLayout(m_clientOverwriteRow);
     overwriteRow->setContentsMargins(0, 0, 0, 0);
+    overwriteRow->setSpacing(14);
     overwriteRow->addWidget(plainLabel(QStringLiteral("本机资源存在时"), 14, m_clientOverwriteRow));
     const std::function<void(const int&)> setOverwrite = [this](const int& value) {
         if (m_controller)
