@@ -2,6 +2,7 @@
 // whose listing is hostile.
 
 #include "app/core/preference_keys.h"
+#include "app/transfer/lan_local_listing.h"
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
 #include "tests/support/recorded_toasts.h"
@@ -314,6 +315,46 @@ private Q_SLOTS:
         m_client->switchLanMode(1);
         runToEnd();
         QCOMPARE(m_toasts->last(), QStringLiteral("发送完成"));
+    }
+
+    void folderViewTable_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QStringList>("crumbs");
+        QTest::newRow("root: folders only") << QStringLiteral("/") << QStringList{"/a", "/ab"} << QStringList{"/"};
+        QTest::newRow("a folder, in list order")
+            << QStringLiteral("/a") << QStringList{"/a/z.txt", "/a/b", "/a/c.txt"} << QStringList{"/", "/a"};
+        QTest::newRow("trailing slash") << QStringLiteral("/a/") << QStringList{"/a/z.txt", "/a/b", "/a/c.txt"}
+                                        << QStringList{"/", "/a"};
+        QTest::newRow("deep") << QStringLiteral("/a/b") << QStringList{"/a/b/d.txt"} << QStringList{"/", "/a", "/a/b"};
+        QTest::newRow("prefix is not a parent") << QStringLiteral("/ab") << QStringList{"/ab/e.txt"}
+                                                << QStringList{"/", "/ab"};
+        QTest::newRow("unknown") << QStringLiteral("/none") << QStringList{} << QStringList{"/"};
+    }
+    void folderViewTable()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, members);
+        QFETCH(QStringList, crumbs);
+        RemoteEntryList flat;
+        for (const char* spec : {"/a:dir", "/a/z.txt:file", "/a/b:dir", "/a/b/d.txt:file", "/a/c.txt:file",
+                                 "/top.txt:file", "/ab:dir", "/ab/e.txt:file"}) {
+            const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
+            flat.append(makeRemoteEntry(parts.at(0).section(QLatin1Char('/'), -1), parts.at(1), parts.at(0)));
+        }
+        const RemoteEntryPtr root = makeRemoteEntry(QStringLiteral("根目录"), QStringLiteral("dir"), QStringLiteral("/"));
+        const LanFolderView view = lanFolderView(folder, flat, root);
+        QStringList gotMembers, gotCrumbs;
+        for (const RemoteEntryPtr& entry : view.members)
+            gotMembers << entry->path;
+        for (const RemoteEntryPtr& entry : view.breadcrumbs)
+            gotCrumbs << entry->path;
+        QCOMPARE(gotMembers, members);
+        QCOMPARE(gotCrumbs, crumbs);
+        QCOMPARE(view.breadcrumbs.first(), root);
+        for (qsizetype i = 0; i < view.breadcrumbs.size(); ++i)
+            QCOMPARE(view.breadcrumbs.at(i)->current, i == view.breadcrumbs.size() - 1);
     }
 
     void hostileListingWritesNothingOutside()
