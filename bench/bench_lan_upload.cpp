@@ -9,14 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -73,19 +72,20 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-// Runs curl while the event loop serves; answers its HTTP status, or 0.
+// Runs curl while the event loop serves; answers its HTTP status, or 0. The time is curl's own
+// total, so starting the process weighs on neither server.
 int runCurl(const QStringList& arguments, double* seconds)
 {
     QProcess curl;
-    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                                    QStringLiteral("-w"), QStringLiteral("%{http_code}")} +
-                                          arguments);
-    QElapsedTimer timer;
-    timer.start();
+    curl.start(QStringLiteral("curl"),
+               QStringList{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-w"), QStringLiteral("%{http_code} %{time_total}")} +
+                   arguments);
     while (curl.state() != QProcess::NotRunning)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    *seconds = double(timer.nsecsElapsed()) / 1e9;
-    return curl.readAllStandardOutput().toInt();
+    const QList<QByteArray> out = curl.readAllStandardOutput().split(' ');
+    *seconds = out.value(1).toDouble();
+    return out.value(0).toInt();
 }
 
 void BM_OursCurlForm(benchmark::State& state)
@@ -93,6 +93,8 @@ void BM_OursCurlForm(benchmark::State& state)
     const QString file = sourceFile();
     const QString root = workDir().path() + QStringLiteral("/ours");
     QDir().mkpath(root);
+    double totalSeconds = 0;
+    int runs = 0;
     for (auto _ : state) {
         LanTransferController server(root, freePort());
         server.setReceiveSwitch(true);
@@ -107,18 +109,22 @@ void BM_OursCurlForm(benchmark::State& state)
         QObject::connect(&sampler, &QTimer::timeout, [&]() { peak = qMax(peak, residentKiB()); });
         sampler.start(20);
         double seconds = 0;
-        const int status = runCurl({QStringLiteral("-F"), QStringLiteral("file=@") + file, QStringLiteral("-H"),
-                                    QStringLiteral("path: ") + QString::fromLatin1(LanPaths::encodeLanPath(QStringLiteral("/bench/random.bin"))),
-                                    QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())},
-                                   &seconds);
+        const int status =
+            runCurl({QStringLiteral("-F"), QStringLiteral("file=@") + file, QStringLiteral("-H"),
+                     QStringLiteral("path: ") +
+                         QString::fromLatin1(LanPaths::encodeLanPath(QStringLiteral("/bench/random.bin"))),
+                     QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())},
+                    &seconds);
         sampler.stop();
         if (status != 200 || QFileInfo(root + QStringLiteral("/bench/random.bin")).size() != kFileBytes) {
             state.SkipWithError("the upload did not arrive whole");
             return;
         }
         state.SetIterationTime(seconds);
-        figures.oursMBps = double(kFileBytes) / (1024.0 * 1024.0) / seconds;
-        figures.rssGrowthMB = double(peak - before) / 1024.0;
+        totalSeconds += seconds;
+        ++runs;
+        figures.oursMBps = double(kFileBytes) * runs / (1024.0 * 1024.0) / totalSeconds;
+        figures.rssGrowthMB = qMax(figures.rssGrowthMB, double(peak - before) / 1024.0);
     }
     state.counters["MB/s"] = figures.oursMBps;
     state.counters["RSS growth MB"] = figures.rssGrowthMB;
@@ -126,7 +132,8 @@ void BM_OursCurlForm(benchmark::State& state)
 
 void BM_NginxCurlPut(benchmark::State& state)
 {
-    const QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
+    const QString nginx =
+        QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
     if (nginx.isEmpty()) {
         state.SkipWithError("nginx is not installed (apt-get install nginx-light)");
         return;
@@ -136,19 +143,21 @@ void BM_NginxCurlPut(benchmark::State& state)
     QDir().mkpath(dir + QStringLiteral("/www"));
     QDir().mkpath(dir + QStringLiteral("/body"));
     // As root the worker runs as nobody: it must be able to write both folders.
-    for (const QString& writable : {workDir().path(), dir, dir + QStringLiteral("/www"), dir + QStringLiteral("/body")})
+    for (const QString& writable :
+         {workDir().path(), dir, dir + QStringLiteral("/www"), dir + QStringLiteral("/body")})
         QFile::setPermissions(writable, QFileDevice::Permissions(0x7777));
     const quint16 port = freePort();
     QFile conf(dir + QStringLiteral("/nginx.conf"));
     conf.open(QIODevice::WriteOnly);
-    conf.write(QStringLiteral("daemon off;\nworker_processes 1;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"
-                              "events { worker_connections 64; }\n"
-                              "http { access_log off; client_body_temp_path %1/body;\n"
-                              "  server { listen 127.0.0.1:%2; client_max_body_size 0;\n"
-                              "    location / { root %1/www; dav_methods PUT; create_full_put_path on; } } }\n")
-                   .arg(dir)
-                   .arg(port)
-                   .toUtf8());
+    conf.write(
+        QStringLiteral("daemon off;\nworker_processes 1;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"
+                       "events { worker_connections 64; }\n"
+                       "http { access_log off; client_body_temp_path %1/body;\n"
+                       "  server { listen 127.0.0.1:%2; client_max_body_size 0;\n"
+                       "    location / { root %1/www; dav_methods PUT; create_full_put_path on; } } }\n")
+            .arg(dir)
+            .arg(port)
+            .toUtf8());
     conf.close();
     QProcess server;
     server.start(nginx, {QStringLiteral("-p"), dir, QStringLiteral("-c"), conf.fileName()});
@@ -160,25 +169,31 @@ void BM_NginxCurlPut(benchmark::State& state)
         QThread::msleep(50);
     }
     probe.abort();
+    double totalSeconds = 0;
+    int runs = 0;
     for (auto _ : state) {
         QFile::remove(dir + QStringLiteral("/www/random.bin"));
         double seconds = 0;
         const int status =
-            runCurl({QStringLiteral("-T"), file, QStringLiteral("http://127.0.0.1:%1/random.bin").arg(port)}, &seconds);
-        if ((status != 201 && status != 204) || QFileInfo(dir + QStringLiteral("/www/random.bin")).size() != kFileBytes) {
+            runCurl({QStringLiteral("-T"), file, QStringLiteral("http://127.0.0.1:%1/random.bin").arg(port)},
+                    &seconds);
+        if ((status != 201 && status != 204) ||
+            QFileInfo(dir + QStringLiteral("/www/random.bin")).size() != kFileBytes) {
             state.SkipWithError("nginx did not store the file");
             break;
         }
         state.SetIterationTime(seconds);
-        figures.nginxMBps = double(kFileBytes) / (1024.0 * 1024.0) / seconds;
+        totalSeconds += seconds;
+        ++runs;
+        figures.nginxMBps = double(kFileBytes) * runs / (1024.0 * 1024.0) / totalSeconds;
     }
     state.counters["MB/s"] = figures.nginxMBps;
     server.terminate();
     server.waitForFinished(3000);
 }
 
-BENCHMARK(BM_OursCurlForm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NginxCurlPut)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursCurlForm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NginxCurlPut)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -25,7 +25,8 @@ QCoro::Task<bool> postFileToLanServer(RestClient& client, QString url, QString l
     if (extraHeaders.is_object()) {
         for (const auto& [name, value] : extraHeaders.items()) {
             if (value.is_string())
-                request->setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value.get<std::string>()));
+                request->setRawHeader(QByteArray::fromStdString(name),
+                                      QByteArray::fromStdString(value.get<std::string>()));
         }
     }
     auto file = std::make_unique<QFile>(localFile);
@@ -53,7 +54,8 @@ QCoro::Task<bool> postFileToLanServer(RestClient& client, QString url, QString l
         co_return true;
     }
     if (status != 0)
-        logMessage(QStringLiteral("api: ") + url + QStringLiteral("\nresult: ") + QString::fromUtf8(reply->readAll()));
+        logMessage(QStringLiteral("api: ") + url + QStringLiteral("\nresult: ") +
+                   QString::fromUtf8(reply->readAll()));
     else
         logMessage(QStringLiteral("doUploadFile api: ") + url + QLatin1Char(' ') +
                    RestClient::withoutQueries(reply->errorString()));

@@ -9,6 +9,7 @@ constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr int kMaxHeaders = 100;
 constexpr qint64 kFileChunk = 256 * 1024;
 constexpr qint64 kWriteHighWater = 1024 * 1024;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 QByteArray LanHttpRequest::urlPath() const
@@ -21,6 +22,8 @@ LanHttpConnection::LanHttpConnection(QTcpSocket* socket, int idleMillis, QObject
     : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
 {
     m_socket->setParent(this);
+    // A bounded read buffer lets TCP slow the peer down instead of the body piling up in memory.
+    m_socket->setReadBufferSize(kReadBufferBytes);
     m_idle->setSingleShot(true);
     m_idle->setInterval(idleMillis);
     connect(m_idle, &QTimer::timeout, this, &LanHttpConnection::abort);
@@ -122,7 +125,8 @@ bool LanHttpConnection::parseHead()
         }
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (m_request.headers.contains(name) && name == "content-length" && m_request.headers.value(name) != value) {
+        if (m_request.headers.contains(name) && name == "content-length" &&
+            m_request.headers.value(name) != value) {
             failHead(400);
             return false;
         }
@@ -329,15 +333,25 @@ void LanHttpConnection::abort()
 QByteArray LanHttpConnection::reasonPhrase(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 417: return "Expectation Failed";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Internal Server Error";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 417:
+        return "Expectation Failed";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Internal Server Error";
     }
 }

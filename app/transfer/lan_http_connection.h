@@ -98,8 +98,8 @@ private:
     Phase m_phase = Phase::head;
     BodyUse m_use = BodyUse::undecided;
     LanBodySink* m_sink = nullptr;
-    qint64 m_remaining = 0;      // body bytes left (length) or of the current chunk
-    int m_chunkState = 0;        // 0 size line, 1 data, 2 CR LF after data, 3 trailer
+    qint64 m_remaining = 0; // body bytes left (length) or of the current chunk
+    int m_chunkState = 0;   // 0 size line, 1 data, 2 CR LF after data, 3 trailer
     bool m_responded = false;
     bool m_continueSent = false;
     bool m_closing = false;

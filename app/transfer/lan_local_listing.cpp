@@ -54,7 +54,8 @@ RemoteEntryList listLocalEntries(const QString& dataRoot, const QString& folder,
     return out;
 }
 
-LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& flat, const RemoteEntryPtr& rootEntry)
+LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& flat,
+                            const RemoteEntryPtr& rootEntry)
 {
     LanFolderView view;
     const QString folder = folderPath.endsWith(QLatin1Char('/')) ? folderPath : folderPath + QLatin1Char('/');
@@ -73,8 +74,9 @@ LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& fl
         if (folder.startsWith(entry->path + QLatin1Char('/')))
             trail.append(entry);
     }
-    std::stable_sort(trail.begin(), trail.end(),
-                     [](const RemoteEntryPtr& a, const RemoteEntryPtr& b) { return a->path.size() < b->path.size(); });
+    std::stable_sort(trail.begin(), trail.end(), [](const RemoteEntryPtr& a, const RemoteEntryPtr& b) {
+        return a->path.size() < b->path.size();
+    });
     view.breadcrumbs.append(rootEntry);
     view.breadcrumbs.append(trail);
     for (const RemoteEntryPtr& entry : view.breadcrumbs)

@@ -18,4 +18,5 @@ struct LanFolderView
 
 // A folder's direct members in the flat list's order (no files at "/") and the folders leading
 // to it, starting with rootEntry; the last breadcrumb is marked current.
-LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& flat, const RemoteEntryPtr& rootEntry);
+LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& flat,
+                            const RemoteEntryPtr& rootEntry);

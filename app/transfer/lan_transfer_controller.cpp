@@ -35,7 +35,8 @@ const QString kSend = QStringLiteral("发送");
 
 LanTransferController::LanTransferController(QString dataRoot, quint16 port, QObject* parent)
     : BaseController(parent), m_dataRoot(QDir::cleanPath(dataRoot.isEmpty() ? dataRootPath() : dataRoot)),
-      m_port(port), m_rootEntry(makeRemoteEntry(QStringLiteral("根目录"), QStringLiteral("dir"), QStringLiteral("/")))
+      m_port(port),
+      m_rootEntry(makeRemoteEntry(QStringLiteral("根目录"), QStringLiteral("dir"), QStringLiteral("/")))
 {
     findLanAddress();
 }
@@ -48,12 +49,17 @@ LanTransferController::~LanTransferController()
 QString LanTransferController::helpText() const
 {
     QStringList paragraphs{
-        QStringLiteral("要实现数据传输，至少要有一个服务端，客户端与之相连。不管是客户端还是服务端都有两种模式，服务端既可以提供下载，也可以接收客户端发送过来的资料；客户端既可下载也可发送数据。"),
-        QStringLiteral("开启服务后的显示的IP是局域网IP（或者4G网络的IP），在同一局域网内的设备才可以连接，一般来说是同一个路由器；或者其中一个开启个人热点（关闭数据流量以免产生费用），另一个设备在Wifi列表中选择连接该热点。"),
+        QStringLiteral(
+            "要实现数据传输，至少要有一个服务端，客户端与之相连。不管是客户端还是服务端都有两种模式，服务端既"
+            "可以提供下载，也可以接收客户端发送过来的资料；客户端既可下载也可发送数据。"),
+        QStringLiteral("开启服务后的显示的IP是局域网IP（或者4G网络的IP），在同一局域网内的设备才可以连接，一"
+                       "般来说是同一个路由器；或者其中一个开启个人热点（关闭数据流量以免产生费用），另一个设"
+                       "备在Wifi列表中选择连接该热点。"),
     };
     // Port mapping only helps when peers from outside the local ranges are let in.
     if (PrefKeys::LanAcceptPublicPeers.get())
-        paragraphs.append(QStringLiteral("4G网络下无法接收公网发送的数据，需要通过路由器开端口映射。端口为1218，路由器IP可通过手机浏览器打开百度，输入”IP“搜索出来。"));
+        paragraphs.append(QStringLiteral("4G网络下无法接收公网发送的数据，需要通过路由器开端口映射。端口为121"
+                                         "8，路由器IP可通过手机浏览器打开百度，输入”IP“搜索出来。"));
     paragraphs.append(QStringLiteral("数据接收完成后请退出再重新打开Velmora。"));
     return paragraphs.join(QLatin1Char('\n'));
 }
@@ -169,7 +175,8 @@ void LanTransferController::onNewConnection()
         const bool accepted = PrefKeys::LanAcceptPublicPeers.get() ||
                               (m_acceptsPeer ? m_acceptsPeer(peer) : LanPaths::isPrivatePeer(peer));
         if (!accepted) {
-            logMessage(QStringLiteral("LAN transfer: refused a peer outside the local network, ") + peer.toString());
+            logMessage(QStringLiteral("LAN transfer: refused a peer outside the local network, ") +
+                       peer.toString());
             socket->abort();
             socket->deleteLater();
             continue;
@@ -177,9 +184,8 @@ void LanTransferController::onNewConnection()
         auto* connection = new LanHttpConnection(socket, m_idleMillis, this);
         m_connections.append(connection);
         connect(connection, &LanHttpConnection::requestReady, this, &LanTransferController::handleLanRequest);
-        connect(connection, &LanHttpConnection::closed, this, [this, connection]() {
-            m_connections.removeAll(QPointer<LanHttpConnection>(connection));
-        });
+        connect(connection, &LanHttpConnection::closed, this,
+                [this, connection]() { m_connections.removeAll(QPointer<LanHttpConnection>(connection)); });
     }
 }
 
@@ -284,7 +290,8 @@ void LanTransferController::receiveLanUpload(LanHttpConnection* connection)
     });
     connect(receiver, &LanUploadReceiver::aborted, this, [this, relative]() {
         insertLog(QStringLiteral("接收文件异常 ") + relative, kReceive);
-        logError(QStringLiteral("接收文件异常"), QStringLiteral("the connection closed before the end of the file"));
+        logError(QStringLiteral("接收文件异常"),
+                 QStringLiteral("the connection closed before the end of the file"));
     });
     connection->receiveBody(receiver);
 }
@@ -567,7 +574,8 @@ QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool dow
                 RequestParams headers = RequestParams::object();
                 headers["path"] = LanPaths::encodeLanPath(entry->path).toStdString();
                 std::function<void()> done = [kept = entry]() { kept->present = true; };
-                QCoro::Task<bool> post = postFileToLanServer(client, base, joined, std::move(done), std::move(headers));
+                QCoro::Task<bool> post =
+                    postFileToLanServer(client, base, joined, std::move(done), std::move(headers));
                 co_await post;
             }
             if (!self)

@@ -24,11 +24,13 @@ class LanTransferController : public BaseController
     Q_PROPERTY(int tabIndex READ tabIndex WRITE setTabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool receiveSwitch READ receiveSwitch WRITE setReceiveSwitch NOTIFY receiveSwitchChanged)
-    Q_PROPERTY(bool serverOverwrite READ serverOverwrite WRITE setServerOverwrite NOTIFY serverOverwriteChanged)
+    Q_PROPERTY(
+        bool serverOverwrite READ serverOverwrite WRITE setServerOverwrite NOTIFY serverOverwriteChanged)
     Q_PROPERTY(QString localAddress READ localAddress NOTIFY localAddressChanged)
     Q_PROPERTY(bool serviceRunning READ serviceRunning NOTIFY serviceRunningChanged)
     Q_PROPERTY(bool downloadMode READ downloadMode NOTIFY downloadModeChanged)
-    Q_PROPERTY(bool clientOverwrite READ clientOverwrite WRITE setClientOverwrite NOTIFY clientOverwriteChanged)
+    Q_PROPERTY(
+        bool clientOverwrite READ clientOverwrite WRITE setClientOverwrite NOTIFY clientOverwriteChanged)
     Q_PROPERTY(QString serverAddress READ serverAddress WRITE setServerAddress NOTIFY serverAddressChanged)
     Q_PROPERTY(int clientPanel READ clientPanel NOTIFY clientPanelChanged)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY buttonTextChanged)
@@ -39,7 +41,8 @@ public:
     static constexpr quint16 kLanPort = 1218;
     static constexpr int kIdleMillis = 30000;
 
-    explicit LanTransferController(QString dataRoot = QString(), quint16 port = kLanPort, QObject* parent = nullptr);
+    explicit LanTransferController(QString dataRoot = QString(), quint16 port = kLanPort,
+                                   QObject* parent = nullptr);
     ~LanTransferController() override;
 
     QString helpText() const;
@@ -135,7 +138,8 @@ private:
     void setProgressText(const QString& text);
     void setClientPanel(int panel);
     void clearRemote();
-    RemoteEntryList collectFiles(const RemoteEntryList& view, const RemoteEntryList& all, bool skipExisting) const;
+    RemoteEntryList collectFiles(const RemoteEntryList& view, const RemoteEntryList& all,
+                                 bool skipExisting) const;
     QCoro::Task<> runTransfer(RemoteEntryList files, bool download);
 
     QString m_dataRoot;

@@ -8,15 +8,15 @@
 
 LanUploadReceiver::LanUploadReceiver(QString targetPath, const QByteArray& boundary, QObject* parent)
     : QObject(parent), m_target(std::move(targetPath)),
-      m_parser(boundary, LanMultipartParser::Handlers{
-                             [this](const QByteArray& disposition) { beginPart(disposition); },
-                             [this](const char* data, qsizetype size) {
-                                 if (!m_writing || !m_error.isEmpty())
-                                     return;
-                                 if (m_part->write(data, size) != size)
-                                     fail(m_part->errorString());
-                             },
-                             [this]() { m_writing = false; }})
+      m_parser(boundary,
+               LanMultipartParser::Handlers{[this](const QByteArray& disposition) { beginPart(disposition); },
+                                            [this](const char* data, qsizetype size) {
+                                                if (!m_writing || !m_error.isEmpty())
+                                                    return;
+                                                if (m_part->write(data, size) != size)
+                                                    fail(m_part->errorString());
+                                            },
+                                            [this]() { m_writing = false; }})
 {
     const QFileInfo target(m_target);
     m_partPath = target.path() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +

@@ -200,7 +200,8 @@ private Q_SLOTS:
         names.clear();
         for (const RemoteEntryPtr& entry : m_client->remoteView())
             names << entry->name;
-        QCOMPARE(names, (QStringList{QStringLiteral("100%+.bin"), QStringLiteral("子目录"), QStringLiteral("第 1 首 #.txt")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("100%+.bin"), QStringLiteral("子目录"),
+                                     QStringLiteral("第 1 首 #.txt")}));
         QCOMPARE(m_client->remoteBreadcrumbs().size(), 2);
         QVERIFY(m_client->remoteBreadcrumbs().last()->current);
         QVERIFY(!m_client->remoteBreadcrumbs().first()->current);
@@ -219,11 +220,13 @@ private Q_SLOTS:
         connect(m_client.get(), &LanTransferController::progressTextChanged, this,
                 [&]() { progress << m_client->progressText(); });
         runToEnd();
-        QCOMPARE(progress, (QStringList{QStringLiteral("0/3"), QStringLiteral("1/3"), QStringLiteral("2/3")}));
+        QCOMPARE(progress,
+                 (QStringList{QStringLiteral("0/3"), QStringLiteral("1/3"), QStringLiteral("2/3")}));
         QCOMPARE(m_toasts->last(), QStringLiteral("下载完成"));
         QCOMPARE(m_client->buttonText(), QStringLiteral("下载"));
-        for (const QString& path : {QStringLiteral("/赞美诗/第 1 首 #.txt"), QStringLiteral("/赞美诗/100%+.bin"),
-                                    QStringLiteral("/赞美诗/子目录/深.txt")})
+        for (const QString& path :
+             {QStringLiteral("/赞美诗/第 1 首 #.txt"), QStringLiteral("/赞美诗/100%+.bin"),
+              QStringLiteral("/赞美诗/子目录/深.txt")})
             QCOMPARE(readFile(m_clientRoot + path), readFile(m_serverRoot + path));
         QCOMPARE(filesUnder(m_clientRoot).size(), 3);
         // Served files are logged newest first.
@@ -297,8 +300,7 @@ private Q_SLOTS:
         m_sheets->press();
         QVERIFY(waitUntil([&]() { return !m_client->running(); }, 20000));
         QCOMPARE(m_toasts->last(), QStringLiteral("发送完成"));
-        for (const QString& path :
-             {QStringLiteral("/发送/一 #.txt"), QStringLiteral("/发送/子/二%+.bin")})
+        for (const QString& path : {QStringLiteral("/发送/一 #.txt"), QStringLiteral("/发送/子/二%+.bin")})
             QCOMPARE(readFile(m_serverRoot + path), readFile(m_clientRoot + path));
         // Sending again with "跳过" on the server counts as sent and changes nothing.
         writeFile(m_clientRoot + QStringLiteral("/发送/一 #.txt"), "changed");
@@ -322,14 +324,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("members");
         QTest::addColumn<QStringList>("crumbs");
-        QTest::newRow("root: folders only") << QStringLiteral("/") << QStringList{"/a", "/ab"} << QStringList{"/"};
+        QTest::newRow("root: folders only")
+            << QStringLiteral("/") << QStringList{"/a", "/ab"} << QStringList{"/"};
         QTest::newRow("a folder, in list order")
             << QStringLiteral("/a") << QStringList{"/a/z.txt", "/a/b", "/a/c.txt"} << QStringList{"/", "/a"};
-        QTest::newRow("trailing slash") << QStringLiteral("/a/") << QStringList{"/a/z.txt", "/a/b", "/a/c.txt"}
-                                        << QStringList{"/", "/a"};
-        QTest::newRow("deep") << QStringLiteral("/a/b") << QStringList{"/a/b/d.txt"} << QStringList{"/", "/a", "/a/b"};
-        QTest::newRow("prefix is not a parent") << QStringLiteral("/ab") << QStringList{"/ab/e.txt"}
-                                                << QStringList{"/", "/ab"};
+        QTest::newRow("trailing slash")
+            << QStringLiteral("/a/") << QStringList{"/a/z.txt", "/a/b", "/a/c.txt"} << QStringList{"/", "/a"};
+        QTest::newRow("deep") << QStringLiteral("/a/b") << QStringList{"/a/b/d.txt"}
+                              << QStringList{"/", "/a", "/a/b"};
+        QTest::newRow("prefix is not a parent")
+            << QStringLiteral("/ab") << QStringList{"/ab/e.txt"} << QStringList{"/", "/ab"};
         QTest::newRow("unknown") << QStringLiteral("/none") << QStringList{} << QStringList{"/"};
     }
     void folderViewTable()
@@ -343,7 +347,8 @@ private Q_SLOTS:
             const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
             flat.append(makeRemoteEntry(parts.at(0).section(QLatin1Char('/'), -1), parts.at(1), parts.at(0)));
         }
-        const RemoteEntryPtr root = makeRemoteEntry(QStringLiteral("根目录"), QStringLiteral("dir"), QStringLiteral("/"));
+        const RemoteEntryPtr root =
+            makeRemoteEntry(QStringLiteral("根目录"), QStringLiteral("dir"), QStringLiteral("/"));
         const LanFolderView view = lanFolderView(folder, flat, root);
         QStringList gotMembers, gotCrumbs;
         for (const RemoteEntryPtr& entry : view.members)
@@ -361,13 +366,14 @@ private Q_SLOTS:
     {
         // The client's service host is another loopback port: its signed headers must stay there.
         PrefKeys::TestApiHost.set(QStringLiteral("http://127.0.0.1:9/"));
-        const QByteArray listing = "[{\"name\":\"ok\",\"type\":\"dir\",\"path\":\"/ok\"},"
-                                   "{\"name\":\"a\",\"type\":\"file\",\"path\":\"/ok/../../evil.txt\"},"
-                                   "{\"name\":\"b\",\"type\":\"file\",\"path\":\"/ok/..\\\\..\\\\evil2.txt\"},"
-                                   "{\"name\":\"c\",\"type\":\"file\",\"path\":\"/ok/.hidden\"},"
-                                   "{\"name\":\"d\",\"type\":\"file\",\"path\":\"/ok/C:/x\"},"
-                                   "{\"name\":\"e\",\"type\":\"file\",\"path\":\"/ok/fine.txt\"},"
-                                   "{\"name\":\"f\",\"type\":\"link\",\"path\":\"/ok/odd\"}]";
+        const QByteArray listing =
+            "[{\"name\":\"ok\",\"type\":\"dir\",\"path\":\"/ok\"},"
+            "{\"name\":\"a\",\"type\":\"file\",\"path\":\"/ok/../../evil.txt\"},"
+            "{\"name\":\"b\",\"type\":\"file\",\"path\":\"/ok/..\\\\..\\\\evil2.txt\"},"
+            "{\"name\":\"c\",\"type\":\"file\",\"path\":\"/ok/.hidden\"},"
+            "{\"name\":\"d\",\"type\":\"file\",\"path\":\"/ok/C:/x\"},"
+            "{\"name\":\"e\",\"type\":\"file\",\"path\":\"/ok/fine.txt\"},"
+            "{\"name\":\"f\",\"type\":\"link\",\"path\":\"/ok/odd\"}]";
         StubPeer peer(listing);
         LanTransferController client(m_clientRoot, peer.port());
         client.setServerAddress(QStringLiteral("127.0.0.1"));

@@ -135,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(page.remoteList()->entries().at(0)->isSelected());
 
         action->click();
-        QVERIFY(waitUntil([&]() { return !client.running() && toasts.last() == QStringLiteral("下载完成"); }));
+        QVERIFY(
+            waitUntil([&]() { return !client.running() && toasts.last() == QStringLiteral("下载完成"); }));
         QVERIFY(QFileInfo::exists(clientRoot.path() + QStringLiteral("/诗歌/一.txt")));
         QVERIFY(page.progressCard()->isHidden());
         QVERIFY(page.addressField()->isEnabled());
@@ -152,7 +153,8 @@ private Q_SLOTS:
         QVERIFY(!home.hasOpener(HomeController::SidePanel::lanTransfer));
         PanelOpeners::registerFrameOpeners(&home);
         QVERIFY(home.hasOpener(HomeController::SidePanel::lanTransfer));
-        auto* page = qobject_cast<LanTransferPage*>(home.ensureSidePanel(HomeController::SidePanel::lanTransfer));
+        auto* page =
+            qobject_cast<LanTransferPage*>(home.ensureSidePanel(HomeController::SidePanel::lanTransfer));
         QVERIFY(page);
         QCOMPARE(Registry::find<LanTransferController>(), page->controller());
         delete page;

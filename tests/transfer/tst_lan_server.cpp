@@ -69,15 +69,17 @@ QByteArray get(const QByteArray& target, const QByteArray& extra = {})
 
 QByteArray multipart(const QByteArray& boundary, const QByteArray& content)
 {
-    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"1.txt\"\r\n"
-           "Content-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
+    return "--" + boundary +
+           "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"1.txt\"\r\n"
+           "Content-Type: application/octet-stream\r\n\r\n" +
+           content + "\r\n--" + boundary + "--\r\n";
 }
 
 QByteArray post(const QByteArray& pathHeader, const QByteArray& body, const QByteArray& contentType,
                 const QByteArray& extra = {})
 {
-    QByteArray head = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
-                      "\r\n";
+    QByteArray head =
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!contentType.isEmpty())
         head += "Content-Type: " + contentType + "\r\n";
     if (!pathHeader.isNull())
@@ -116,7 +118,8 @@ QStringList filesUnder(const QString& dir)
 
 QString entryJson(const QString& name, const char* type, const QString& path)
 {
-    return QStringLiteral("{\"name\":\"%1\",\"type\":\"%2\",\"path\":\"%3\"}").arg(name, QLatin1String(type), path);
+    return QStringLiteral("{\"name\":\"%1\",\"type\":\"%2\",\"path\":\"%3\"}")
+        .arg(name, QLatin1String(type), path);
 }
 
 QString jsonArray(const QStringList& items)
@@ -223,7 +226,8 @@ private Q_SLOTS:
     void otherMethodsAre405_data()
     {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("PUT") << QByteArray("PUT /书/一.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\nnew");
+        QTest::newRow("PUT") << QByteArray(
+            "PUT /书/一.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\nnew");
         QTest::newRow("HEAD") << QByteArray("HEAD / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QTest::newRow("lower-case get") << QByteArray("get / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
@@ -262,7 +266,8 @@ private Q_SLOTS:
 
     void fileIsServedWithItsLength()
     {
-        const Reply reply = exchange(m_port, get(LanPaths::encodeLanUrlPath(QStringLiteral("/书/子/二 #.txt"))));
+        const Reply reply =
+            exchange(m_port, get(LanPaths::encodeLanUrlPath(QStringLiteral("/书/子/二 #.txt"))));
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.head.toLower().contains("content-type: application/octet-stream"));
         QVERIFY(reply.head.toLower().contains("content-length: 3"));
@@ -270,7 +275,8 @@ private Q_SLOTS:
         QCOMPARE(m_lan->log().size(), 1);
         QCOMPARE(m_lan->log().first().text, QStringLiteral("/书/子/二 #.txt"));
         QCOMPARE(m_lan->log().first().direction, QStringLiteral("发送"));
-        QVERIFY(QDateTime::fromString(m_lan->log().first().time, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+        QVERIFY(QDateTime::fromString(m_lan->log().first().time, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .isValid());
     }
 
     void uploadChecks_data()
@@ -290,29 +296,32 @@ private Q_SLOTS:
                                  << QByteArray("one") << QString();
         QTest::newRow("empty path") << true << true << QByteArray("") << kMultipartType << body << 400
                                     << QByteArray("one") << QString();
-        QTest::newRow("switch off") << false << true << path << kMultipartType << body << 405 << QByteArray("one")
+        QTest::newRow("switch off") << false << true << path << kMultipartType << body << 405
+                                    << QByteArray("one")
                                     << QStringLiteral("/书/一.txt 因未勾选接收数据，此文件不会保存。");
-        QTest::newRow("exists, skip") << true << false << path << kMultipartType << body << 200 << QByteArray("one")
-                                      << QStringLiteral("/书/一.txt 文件已存在，跳过。");
-        QTest::newRow("no boundary") << true << true << path << QByteArray("multipart/form-data") << body << 400
-                                     << QByteArray("one") << QString();
-        QTest::newRow("no content type") << true << true << path << QByteArray() << body << 400 << QByteArray("one")
-                                         << QString();
+        QTest::newRow("exists, skip") << true << false << path << kMultipartType << body << 200
+                                      << QByteArray("one") << QStringLiteral("/书/一.txt 文件已存在，跳过。");
+        QTest::newRow("no boundary") << true << true << path << QByteArray("multipart/form-data") << body
+                                     << 400 << QByteArray("one") << QString();
+        QTest::newRow("no content type")
+            << true << true << path << QByteArray() << body << 400 << QByteArray("one") << QString();
         QTest::newRow("quoted boundary")
-            << true << true << path << QByteArray("multipart/form-data; BOUNDARY=\"" + kBoundary + "\"") << body
-            << 200 << QByteArray("fresh") << QStringLiteral("/书/一.txt");
+            << true << true << path << QByteArray("multipart/form-data; BOUNDARY=\"" + kBoundary + "\"")
+            << body << 200 << QByteArray("fresh") << QStringLiteral("/书/一.txt");
         // Delimiter-like bytes that are not a delimiter: a cut boundary, one dash short, no line break.
-        const QByteArray tricky = "a\r\n--" + kBoundary.left(10) + "\r\n-" + kBoundary + "x--" + "--" + kBoundary;
-        QTest::newRow("boundary-like content") << true << true << path << kMultipartType
-                                               << multipart(kBoundary, tricky) << 200 << tricky
-                                               << QStringLiteral("/书/一.txt");
-        QTest::newRow("empty file") << true << true << path << kMultipartType << multipart(kBoundary, "") << 200
-                                    << QByteArray("") << QStringLiteral("/书/一.txt");
+        const QByteArray tricky =
+            "a\r\n--" + kBoundary.left(10) + "\r\n-" + kBoundary + "x--" + "--" + kBoundary;
+        QTest::newRow("boundary-like content")
+            << true << true << path << kMultipartType << multipart(kBoundary, tricky) << 200 << tricky
+            << QStringLiteral("/书/一.txt");
+        QTest::newRow("empty file") << true << true << path << kMultipartType << multipart(kBoundary, "")
+                                    << 200 << QByteArray("") << QStringLiteral("/书/一.txt");
         const QByteArray two = "preamble\r\n--" + kBoundary +
-                               "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nfirst\r\n--" + kBoundary +
-                               "\r\nContent-Type: text/plain\r\n\r\nno disposition\r\n--" + kBoundary +
-                               "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nsecond\r\n--" + kBoundary +
-                               "--\r\nepilogue";
+                               "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nfirst\r\n--" +
+                               kBoundary + "\r\nContent-Type: text/plain\r\n\r\nno disposition\r\n--" +
+                               kBoundary +
+                               "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nsecond\r\n--" +
+                               kBoundary + "--\r\nepilogue";
         QTest::newRow("last part wins") << true << true << path << kMultipartType << two << 200
                                         << QByteArray("second") << QStringLiteral("/书/一.txt");
         QTest::newRow("no closing delimiter")
@@ -351,10 +360,13 @@ private Q_SLOTS:
     void uploadMakesFoldersAndAcceptsRootFiles()
     {
         m_lan->setReceiveSwitch(true);
-        QCOMPARE(exchange(m_port, post(b64("/新 书/深/a+b%.txt"), multipart(kBoundary, "deep"), kMultipartType)).status,
-                 200);
+        QCOMPARE(
+            exchange(m_port, post(b64("/新 书/深/a+b%.txt"), multipart(kBoundary, "deep"), kMultipartType))
+                .status,
+            200);
         QCOMPARE(readFile(m_root + QStringLiteral("/新 书/深/a+b%.txt")), QByteArray("deep"));
-        QCOMPARE(exchange(m_port, post(b64("/顶层.txt"), multipart(kBoundary, "top"), kMultipartType)).status, 200);
+        QCOMPARE(exchange(m_port, post(b64("/顶层.txt"), multipart(kBoundary, "top"), kMultipartType)).status,
+                 200);
         QCOMPARE(readFile(m_root + QStringLiteral("/顶层.txt")), QByteArray("top"));
     }
 
@@ -375,8 +387,10 @@ private Q_SLOTS:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(socket.waitForConnected(5000));
-        socket.write("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nExpect: 100-continue\r\n"
-                     "Content-Type: " + kMultipartType + "\r\npath: " + b64("/书/一.txt") + "\r\n\r\n");
+        socket.write(
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nExpect: 100-continue\r\n"
+            "Content-Type: " +
+            kMultipartType + "\r\npath: " + b64("/书/一.txt") + "\r\n\r\n");
         QByteArray raw;
         QVERIFY(waitUntil([&]() {
             raw += socket.readAll();
@@ -422,7 +436,8 @@ private Q_SLOTS:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(socket.waitForConnected(5000));
-        const QByteArray request = post(b64("/书/一.txt"), multipart(kBoundary, QByteArray(1 << 20, 's')), kMultipartType);
+        const QByteArray request =
+            post(b64("/书/一.txt"), multipart(kBoundary, QByteArray(1 << 20, 's')), kMultipartType);
         socket.write(request.left(request.size() / 2));
         QVERIFY(waitUntil([&]() { return filesUnder(m_root + QStringLiteral("/书")).size() == 3; }));
         m_lan->stopLanServer();
@@ -438,8 +453,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("origin") << get("/", "Origin: http://127.0.0.1:1218\r\n") << 403;
         QTest::newRow("named host") << QByteArray("GET / HTTP/1.1\r\nHost: nas.local:1218\r\n\r\n") << 403;
-        QTest::newRow("rebinding host") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n\r\n")
-                                        << 403;
+        QTest::newRow("rebinding host")
+            << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n\r\n") << 403;
         QTest::newRow("literal host") << QByteArray("GET / HTTP/1.1\r\nHost: 192.168.1.9\r\n\r\n") << 200;
         QTest::newRow("no host") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 200;
     }
@@ -465,8 +480,9 @@ private Q_SLOTS:
         m_lan->setReceiveSwitch(true);
         m_lan->setServerOverwrite(true);
         m_lan->setFreeSpaceForTests([]() { return qint64(10); });
-        QCOMPARE(exchange(m_port, post(b64("/书/一.txt"), multipart(kBoundary, "too big"), kMultipartType)).status,
-                 413);
+        QCOMPARE(
+            exchange(m_port, post(b64("/书/一.txt"), multipart(kBoundary, "too big"), kMultipartType)).status,
+            413);
         QCOMPARE(readFile(m_root + QStringLiteral("/书/一.txt")), QByteArray("one"));
     }
 
@@ -495,14 +511,15 @@ private Q_SLOTS:
     void multipartAtEverySplitPoint()
     {
         const QByteArray content = "x\r\n--" + kBoundary.left(kBoundary.size() - 1) + "\r\n\r\ny";
-        const QByteArray body = "\r\n--" + kBoundary + "  \r\nContent-Disposition: form-data\r\n\r\n" + content +
-                                "\r\n--" + kBoundary + "--";
+        const QByteArray body = "\r\n--" + kBoundary + "  \r\nContent-Disposition: form-data\r\n\r\n" +
+                                content + "\r\n--" + kBoundary + "--";
         for (qsizetype split = 0; split <= body.size(); ++split) {
             QByteArray out;
             int parts = 0;
-            LanMultipartParser parser(kBoundary, {[&](const QByteArray& d) { parts += d.isEmpty() ? 0 : 1; },
-                                                  [&](const char* data, qsizetype size) { out.append(data, size); },
-                                                  {}});
+            LanMultipartParser parser(kBoundary,
+                                      {[&](const QByteArray& d) { parts += d.isEmpty() ? 0 : 1; },
+                                       [&](const char* data, qsizetype size) { out.append(data, size); },
+                                       {}});
             QVERIFY(parser.feed(body.constData(), split));
             QVERIFY(parser.feed(body.constData() + split, body.size() - split));
             QVERIFY2(parser.isComplete(), qPrintable(QString::number(split)));
@@ -510,7 +527,8 @@ private Q_SLOTS:
             QCOMPARE(out, content);
         }
         QByteArray out;
-        LanMultipartParser bytewise(kBoundary, {{}, [&](const char* d, qsizetype s) { out.append(d, s); }, {}});
+        LanMultipartParser bytewise(kBoundary,
+                                    {{}, [&](const char* d, qsizetype s) { out.append(d, s); }, {}});
         for (char c : body)
             QVERIFY(bytewise.feed(&c, 1));
         QVERIFY(bytewise.isComplete());
@@ -523,7 +541,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("boundary");
         QTest::newRow("plain") << QByteArray("multipart/form-data; boundary=abc") << QByteArray("abc");
         QTest::newRow("quoted") << QByteArray("multipart/form-data; boundary=\"a b\"") << QByteArray("a b");
-        QTest::newRow("case, later") << QByteArray("multipart/form-data; charset=x; Boundary=z9") << QByteArray("z9");
+        QTest::newRow("case, later") << QByteArray("multipart/form-data; charset=x; Boundary=z9")
+                                     << QByteArray("z9");
         QTest::newRow("none") << QByteArray("multipart/form-data") << QByteArray();
         QTest::newRow("empty") << QByteArray("multipart/form-data; boundary=") << QByteArray();
         QTest::newRow("in the type") << QByteArray("boundary=abc") << QByteArray();
@@ -603,7 +622,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<LanInterface>>("interfaces");
         QTest::addColumn<QString>("chosen");
         const LanInterface lo{true, true, {QHostAddress(QStringLiteral("127.0.0.1"))}};
-        const LanInterface ten{true, false, {QHostAddress(QStringLiteral("fe80::1")), QHostAddress(QStringLiteral("10.1.2.3"))}};
+        const LanInterface ten{
+            true, false, {QHostAddress(QStringLiteral("fe80::1")), QHostAddress(QStringLiteral("10.1.2.3"))}};
         const LanInterface home{true, false, {QHostAddress(QStringLiteral("192.168.0.8"))}};
         const LanInterface down{false, false, {QHostAddress(QStringLiteral("192.168.9.9"))}};
         QTest::newRow("192 wins") << QList<LanInterface>{lo, ten, home} << QStringLiteral("192.168.0.8");
@@ -619,7 +639,6 @@ private Q_SLOTS:
         QCOMPARE(chooseLanAddress(interfaces), chosen);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestLanServer)
 #include "tst_lan_server.moc"

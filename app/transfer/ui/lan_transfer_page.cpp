@@ -48,7 +48,8 @@ protected:
 };
 } // namespace
 
-LanTransferPage::LanTransferPage(LanTransferController* controller, std::function<void()> onClose, QWidget* parent)
+LanTransferPage::LanTransferPage(LanTransferController* controller, std::function<void()> onClose,
+                                 QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("LanTransferPage"));
@@ -90,12 +91,14 @@ LanTransferPage::LanTransferPage(LanTransferController* controller, std::functio
     connect(controller, &LanTransferController::localAddressChanged, this, &LanTransferPage::refreshServer);
     connect(controller, &LanTransferController::serviceRunningChanged, this, &LanTransferPage::refreshServer);
     connect(controller, &LanTransferController::receiveSwitchChanged, this, &LanTransferPage::refreshServer);
-    connect(controller, &LanTransferController::serverOverwriteChanged, this, &LanTransferPage::refreshServer);
+    connect(controller, &LanTransferController::serverOverwriteChanged, this,
+            &LanTransferPage::refreshServer);
     connect(controller, &LanTransferController::logChanged, this, &LanTransferPage::refreshLog);
-    for (auto signal : {&LanTransferController::downloadModeChanged, &LanTransferController::clientOverwriteChanged,
-                        &LanTransferController::clientPanelChanged, &LanTransferController::buttonTextChanged,
-                        &LanTransferController::runningChanged, &LanTransferController::captionChanged,
-                        &LanTransferController::progressTextChanged})
+    for (auto signal :
+         {&LanTransferController::downloadModeChanged, &LanTransferController::clientOverwriteChanged,
+          &LanTransferController::clientPanelChanged, &LanTransferController::buttonTextChanged,
+          &LanTransferController::runningChanged, &LanTransferController::captionChanged,
+          &LanTransferController::progressTextChanged})
         connect(controller, signal, this, &LanTransferPage::refreshClient);
     connect(controller, &LanTransferController::remoteChanged, this, &LanTransferPage::refreshRemote);
     connect(controller, &LanTransferController::localChanged, this, &LanTransferPage::refreshLocal);
@@ -247,8 +250,8 @@ QWidget* LanTransferPage::buildClientTab()
 
     m_progressCard = new QFrame(tab);
     m_progressCard->setObjectName(QStringLiteral("lanProgressCard"));
-    m_progressCard->setStyleSheet(
-        QStringLiteral("#lanProgressCard { border: 1px solid #D0D0D0; border-radius: 6px; background: #F7F7F7; }"));
+    m_progressCard->setStyleSheet(QStringLiteral(
+        "#lanProgressCard { border: 1px solid #D0D0D0; border-radius: 6px; background: #F7F7F7; }"));
     auto* card = new QHBoxLayout(m_progressCard);
     card->setContentsMargins(10, 8, 10, 8);
     m_caption = plainLabel(QString(), 13, m_progressCard);
@@ -295,8 +298,10 @@ QWidget* LanTransferPage::buildClientTab()
             m_controller->setClientOverwrite(value == 1);
     };
     const int current = m_controller->clientOverwrite() ? 1 : 0;
-    m_clientOverwrite = buildRadioOption<int>(QStringLiteral("覆盖"), current, setOverwrite, 1, m_clientOverwriteRow);
-    m_clientSkip = buildRadioOption<int>(QStringLiteral("跳过"), current, setOverwrite, 0, m_clientOverwriteRow);
+    m_clientOverwrite =
+        buildRadioOption<int>(QStringLiteral("覆盖"), current, setOverwrite, 1, m_clientOverwriteRow);
+    m_clientSkip =
+        buildRadioOption<int>(QStringLiteral("跳过"), current, setOverwrite, 0, m_clientOverwriteRow);
     overwriteRow->addWidget(m_clientOverwrite);
     overwriteRow->addWidget(m_clientSkip);
     overwriteRow->addStretch(1);
@@ -383,7 +388,8 @@ void LanTransferPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize size = m_spinner->sizeHint();
-    m_spinner->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    m_spinner->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                           size.height());
     m_spinner->raise();
     if (m_controller)
         refreshClient();

@@ -23,7 +23,8 @@ class LanTransferPage : public QWidget
 {
     Q_OBJECT
 public:
-    LanTransferPage(LanTransferController* controller, std::function<void()> onClose, QWidget* parent = nullptr);
+    LanTransferPage(LanTransferController* controller, std::function<void()> onClose,
+                    QWidget* parent = nullptr);
 
     LanTransferController* controller() const { return m_controller; }
     QTabBar* tabs() const { return m_tabs; }
