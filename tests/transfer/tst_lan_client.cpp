@@ -342,9 +342,9 @@ private Q_SLOTS:
         QFETCH(QStringList, members);
         QFETCH(QStringList, crumbs);
         RemoteEntryList flat;
-        for (const char* spec : {"/a:dir", "/a/z.txt:file", "/a/b:dir", "/a/b/d.txt:file", "/a/c.txt:file",
+        for (const char* row : {"/a:dir", "/a/z.txt:file", "/a/b:dir", "/a/b/d.txt:file", "/a/c.txt:file",
                                  "/top.txt:file", "/ab:dir", "/ab/e.txt:file"}) {
-            const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
+            const QStringList parts = QString::fromLatin1(row).split(QLatin1Char(':'));
             flat.append(makeRemoteEntry(parts.at(0).section(QLatin1Char('/'), -1), parts.at(1), parts.at(0)));
         }
         const RemoteEntryPtr root =
