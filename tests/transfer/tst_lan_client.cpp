@@ -256,6 +256,25 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(m_clientRoot).size(), 3);
     }
 
+    void progressCountsEveryFileOfTheRun()
+    {
+        for (int i = 0; i < 5; ++i)
+            writeFile(m_serverRoot + QStringLiteral("/五/%1.txt").arg(i), QByteArray::number(i));
+        connectClient();
+        entryNamed(m_client->remoteView(), QStringLiteral("五"))->setSelected(true);
+        QStringList progress;
+        QStringList captions;
+        connect(m_client.get(), &LanTransferController::progressTextChanged, this,
+                [&]() { progress << m_client->progressText(); });
+        connect(m_client.get(), &LanTransferController::captionChanged, this,
+                [&]() { captions << m_client->caption(); });
+        runToEnd();
+        QCOMPARE(progress, (QStringList{QStringLiteral("0/5"), QStringLiteral("1/5"), QStringLiteral("2/5"),
+                                        QStringLiteral("3/5"), QStringLiteral("4/5")}));
+        QCOMPARE(captions.first(), QStringLiteral("/五/0.txt"));
+        QCOMPARE(captions.last(), QStringLiteral("/五/4.txt"));
+    }
+
     void stopEndsAfterTheFileInTransfer()
     {
         for (int i = 0; i < 5; ++i)
@@ -343,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QStringList, crumbs);
         RemoteEntryList flat;
         for (const char* row : {"/a:dir", "/a/z.txt:file", "/a/b:dir", "/a/b/d.txt:file", "/a/c.txt:file",
-                                 "/top.txt:file", "/ab:dir", "/ab/e.txt:file"}) {
+                                "/top.txt:file", "/ab:dir", "/ab/e.txt:file"}) {
             const QStringList parts = QString::fromLatin1(row).split(QLatin1Char(':'));
             flat.append(makeRemoteEntry(parts.at(0).section(QLatin1Char('/'), -1), parts.at(1), parts.at(0)));
         }
