@@ -104,6 +104,8 @@ inline constexpr TextKey DisabledApiHost{"DisabledApiHost", ""};
 inline constexpr TextKey DisabledSecondaryApiHost{"DisabledSecondaryApiHost", ""};
 inline constexpr IntKey HostGroup{"HostGroup", 0};
 inline constexpr TextKey Hosts{"Hosts", ""};
+// No control sets it: a user who maps the port on a router writes it into "Velmora.config".
+inline constexpr BoolKey LanAcceptPublicPeers{"LanAcceptPublicPeers", false};
 inline constexpr TextKey LoginName{"LoginName", ""};
 inline constexpr TextKey Password{"Password", ""}; // never written here: the credential store keeps it
 inline constexpr IntKey PlayType{"PlayType", 0};

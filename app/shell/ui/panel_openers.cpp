@@ -26,6 +26,7 @@
 #include "app/songs/ui/songs_panel.h"
 #include "app/transfer/download_controller.h"
 #include "app/transfer/ui/download_panel.h"
+#include "app/transfer/ui/lan_transfer_page.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -114,6 +115,7 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::download, [close]() -> QObject* {
         return new DownloadPanel(Registry::putInstance(new DownloadController()), close);
     });
+    home->setSidePanelFactory(Panel::lanTransfer, [close]() -> QObject* { return openLanTransferPage(close); });
     LyricsOpeners::registerOpeners(home);
     ShellOpeners::registerOpeners(home);
 }
