@@ -17,6 +17,7 @@
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/shell/ui/song_list_openers.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
@@ -63,10 +64,12 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                              [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
     home->setMainPageFactory(HomeController::MainPage::songLists, [ref]() -> QObject* {
         auto* lists = Registry::putInstance(new SongListController());
-        return new SongListPage(lists, [ref]() {
+        auto* page = new SongListPage(lists, [ref]() {
             if (ref)
-                ref->openMainPage(HomeController::MainPage::homeTabs);
+                ref->openSideMenu();
         });
+        page->setDetailOpener([ref](const SongList& list) { SongListOpeners::openSongListDetail(ref, list); });
+        return page;
     });
     home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
         auto* songs = Registry::putInstance(new SongsPanelController());
@@ -109,4 +112,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return account ? new AccountPanel(account, close) : nullptr;
     });
     LyricsOpeners::registerOpeners(home);
+    SongListOpeners::registerOpeners(home);
 }
