@@ -84,6 +84,7 @@ private Q_SLOTS:
     void deleteAsksThenHidesAndReloadsMyLists();
     void theLineFollowsThePlayingSong();
     void deletedListsLeaveThePageOnTheLocalService();
+    void coverButtonOfAListWithoutCoverNeedsTheUpload();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -310,6 +311,39 @@ void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
     QCOMPARE(left.data().at(0).id, ids.at(2));
     // The page shows one tile for the one list left.
     QVERIFY(QTest::qWaitFor([&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+}
+
+namespace {
+class NoUpload : public SongListCoverUpload
+{
+public:
+    QCoro::Task<std::optional<qint64>> uploadCroppedCover(qint64, QImage) override { co_return std::nullopt; }
+};
+} // namespace
+
+void SongListDetailTest::coverButtonOfAListWithoutCoverNeedsTheUpload()
+{
+    SongListDetailController controller;
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 600);
+    panel.show();
+    SongList bare = listOf(7, QStringLiteral("amy"));
+    bare.imageId = 0;
+    QCoro::waitFor(controller.loadSongListDetail(bare, false));
+    // Nothing to remove and nowhere to send a new one.
+    QVERIFY(!shown(&panel, "songListCoverButton"));
+    {
+        Registry::Serving<SongListCoverUpload> upload(std::make_shared<NoUpload>());
+        QCoro::waitFor(controller.loadSongListDetail(bare, false));
+        QVERIFY(shown(&panel, "songListCoverButton"));
+    }
+    // A removed cover leaves the owner with the picker only.
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    QVERIFY(shown(&panel, "songListCoverButton"));
+    QCoro::waitFor(controller.removeSongListCover());
+    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/FrontCover/delete/7")).size(), 1);
+    QCOMPARE(controller.currentList().imageId, qint64(0));
+    QVERIFY(!shown(&panel, "songListCoverButton"));
 }
 
 QTEST_MAIN(SongListDetailTest)

@@ -1,20 +1,30 @@
 #include "app/songs/ui/song_list_detail_panel.h"
 
 #include "app/core/registry.h"
+#include "app/core/toast_util.h"
+#include "app/platform/file_dialogs.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/core/theme_colors.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/player_control_bar.h"
+#include "app/songs/ui/cover_crop_view.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/song_list_editor.h"
 #include "app/viewer/ui/cached_image_view.h"
+#include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/text_styles.h"
 
 #include <QCheckBox>
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -389,17 +399,76 @@ void SongListDetailPanel::openCoverMenu()
 {
     if (!m_controller)
         return;
-    auto* menu = new QMenu(this);
-    QAction* remove = m_controller->currentList().imageId > 0 ? menu->addAction(QStringLiteral("删除封面")) : nullptr;
-    if (!remove) {
-        delete menu;
+    const bool upload = SongListDetailController::canUploadCover();
+    if (m_controller->currentList().imageId <= 0) {
+        if (upload)
+            chooseSongListCover();
         return;
     }
+    auto* menu = new QMenu(this);
+    QAction* remove = menu->addAction(QStringLiteral("删除封面"));
+    QAction* change = upload ? menu->addAction(QStringLiteral("更换封面")) : nullptr;
     QPointer<SongListDetailPanel> self(this);
-    [](QPointer<SongListDetailPanel> self, QMenu* menu, QAction* remove) -> QCoro::Task<> {
+    [](QPointer<SongListDetailPanel> self, QMenu* menu, QAction* remove, QAction* change) -> QCoro::Task<> {
         QAction* chosen = co_await showMenuBelow(self ? self->m_coverButton : nullptr, menu);
         menu->deleteLater();
-        if (self && self->m_controller && chosen == remove)
+        if (!self || !self->m_controller || !chosen)
+            co_return;
+        if (chosen == remove)
             co_await self->m_controller->removeSongListCover();
-    }(self, menu, remove);
+        else if (change && chosen == change)
+            co_await self->chooseSongListCover();
+    }(self, menu, remove, change);
+}
+
+QCoro::Task<> SongListDetailPanel::chooseSongListCover()
+{
+    QPointer<SongListDetailPanel> self(this);
+    auto* dialogs = platformService<FileDialogs>();
+    if (!dialogs || !m_controller)
+        co_return;
+    const qint64 listId = m_controller->currentList().id;
+    QStringList filters;
+    filters << QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.webp)");
+    const QString title = QStringLiteral("选择封面");
+    const QString path = co_await dialogs->pickFile(title, QDir::homePath(), filters);
+    if (path.isEmpty() || !self)
+        co_return;
+    const QString loading = QStringLiteral("正在加载图片，可能会有一段时间空白...");
+    showToast(loading);
+    // A large photo takes a while to decode; the window keeps answering meanwhile.
+    const QImage image = co_await QtConcurrent::run([path]() {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        return reader.read();
+    });
+    if (!self || !self->m_controller)
+        co_return;
+    if (image.isNull()) {
+        const QString unreadable = QStringLiteral("无法读取图片：") + QFileInfo(path).fileName();
+        showToast(unreadable);
+        co_return;
+    }
+    auto* crop = new CoverCropView(image, 300);
+    QPointer<CoverCropView> cropRef(crop);
+    QPointer<SongListDetailController> controller = self->m_controller;
+    BottomSheetOptions options;
+    options.context = self;
+    options.width = 320;
+    options.contentHeight = 300;
+    options.actionLabels = {QStringLiteral("确定")};
+    options.onAction = [cropRef, controller, listId](int) -> std::optional<bool> {
+        const auto upload = Registry::service<SongListCoverUpload>();
+        if (!cropRef || !upload)
+            return true;
+        // The sheet closes at once; the cover changes when the upload answers.
+        [](std::shared_ptr<SongListCoverUpload> upload, QImage cover, QPointer<SongListDetailController> controller,
+           qint64 listId) -> QCoro::Task<> {
+            const std::optional<qint64> imageId = co_await upload->uploadCroppedCover(listId, cover);
+            if (imageId && controller)
+                controller->setCoverImageId(listId, *imageId);
+        }(upload, cropRef->croppedImage(), controller, listId);
+        return true;
+    };
+    showBottomSheetPanel(crop, QStringLiteral("裁剪"), options);
 }

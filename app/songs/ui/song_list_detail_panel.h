@@ -30,6 +30,7 @@ private:
     QWidget* makeRow(const MusicPtr& song, QWidget* parent);
     void openOwnerMenu();
     void openCoverMenu();
+    QCoro::Task<> chooseSongListCover();
 
     QPointer<SongListDetailController> m_controller;
     QAbstractButton* m_menu = nullptr;
