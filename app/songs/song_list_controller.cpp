@@ -238,3 +238,24 @@ void SongListController::appendToMyLists(const SongList& list)
     m_myLists << list;
     Q_EMIT changed();
 }
+
+void SongListController::addFollowedList(const SongList& list)
+{
+    m_followedLists << list;
+    Q_EMIT changed();
+}
+
+void SongListController::removeFollowedList(qint64 songListId)
+{
+    m_followedLists.removeIf([songListId](const SongList& held) { return held.id == songListId; });
+    Q_EMIT changed();
+}
+
+void SongListController::setListImageId(qint64 songListId, qint64 imageId)
+{
+    for (QList<SongList>* lists : {&m_allLists, &m_sharedLists, &m_myLists, &m_followedLists, &m_searchResults})
+        for (SongList& held : *lists)
+            if (held.id == songListId)
+                held.imageId = imageId;
+    Q_EMIT changed();
+}

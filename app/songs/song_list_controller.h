@@ -56,6 +56,11 @@ public:
     QCoro::Task<std::optional<SongList>> saveSongList(std::optional<SongList> list, SongListForm form);
     QCoro::Task<> deleteSongListFromMenu(SongList list);
     void appendToMyLists(const SongList& list);
+    // The detail panel's follow and unfollow; an unfollow removes every copy of the list.
+    void addFollowedList(const SongList& list);
+    void removeFollowedList(qint64 songListId);
+    // A new or removed cover shows on every tile of that list.
+    void setListImageId(qint64 songListId, qint64 imageId);
 
     static constexpr int kSearchDelayMs = 500;
 

@@ -81,6 +81,10 @@ const QHash<int, int>& table()
         {0xE872, 0xE872}, // delete
         {0xE9F3, 0xE9F3}, // thumb_up_off_alt (not yet liked)
         {0xE8DC, 0xE8DC}, // thumb_up (liked)
+        {0xE87D, 0xE87D}, // favorite: a followed song list
+        {0xE87E, 0xE87E}, // favorite_border: a list not followed
+        {0xE834, 0xE834}, // check_box: select songs
+        {0xE3F4, 0xE3F4}, // image: the cover button
         {60639, 0xE2C4},  // file_download: downloading
         {60638, 0xE000},  // error: the download failed
     };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program on the sample library against the local service under Xvfb, sound on a
 # private PulseAudio null sink: the words view in place of a score, then the wide player while a
-# song with timed lyrics plays, twice, so the lit line has moved on. Screenshots stay in the work
-# folder; the checks read their pixels.
+# song with timed lyrics plays, twice, so the lit line has moved on; then, logged in, the LRC task
+# page and the LRC editor on a picked song. Screenshots stay in the work folder; the checks read
+# their pixels.
 set -uo pipefail
 PROGRAM="$1"
 WORK="$2"
@@ -36,8 +37,9 @@ export "${pulse_line?}"
 
 start_desktop
 
-start_local_service
+start_local_service --control
 echo "local service at $url"
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
 
 # --- the words view -------------------------------------------------------------------------
 start_app lyrics ',"ShowPlay":true'
@@ -103,6 +105,54 @@ moved=$(compare -metric AE -fuzz 6% "$WORK/6-column.png" "$WORK/7-column.png" nu
 echo "lyrics column pixels changed: $moved"
 [[ "${moved%% *}" =~ ^[0-9]+$ ]] && above "${moved%% *}" 200 || fail "the lit line did not move ($moved)"
 stop_app || fail "the program did not end on the window's close"
+
+# --- logged in with a bound account: the LRC task page and the editor ------------------------
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+control account '{"loginName":"lrc","password":"pw123456"}' | grep -q '"loginName":"lrc"' || fail "no account made"
+# "Lrc编辑" asks for a bound account: a phone number binds it.
+sqlite3 "$WORK/service.db" "update accounts set phoneNumber='13800000000' where loginName='lrc'"
+# No session bus: the login is not offered to a keyring that would ask for a password.
+APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
+start_app editor
+wait_for_score "$WORK/8-score.png" 0.01 || fail "the default score is not drawn"
+for _ in 1 2 3; do
+  sleep 1; click 17 23 1.2
+  import -window root "$WORK/8-menu.png"
+  above "$(theme_share "$WORK/8-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
+done
+click 140 71 1.2
+click 160 102; xdotool type --delay 40 lrc
+click 160 140; xdotool type --delay 40 pw123456
+click 160 186 2.5
+# The account panel's back arrow, then the side menu again, with "Lrc编辑" under "用户中心".
+click 17 23 1
+click 17 23 1.2
+click 140 118 2.5
+import -window root "$WORK/9-task-page.png"
+# The page takes the width left of the editor (320 at the right), which the first row opened.
+page_w=$((ww - 320))
+task_bar=$(theme_share "$WORK/9-task-page.png" "$wx" "$wy" "$page_w" 46)
+task_rows=$(dark_share "$WORK/9-task-page.png" "$((wx + 4))" $((wy + 70)) 280 200)
+task_score=$(dark_share "$WORK/9-task-page.png" "$((wx + 310))" $((wy + 60)) $((page_w - 320)) $((wh - 120)))
+task_tabs=$(theme_share "$WORK/9-task-page.png" "$wx" $((wy + wh - 46)) 300 46)
+editor=$(mean "$WORK/9-task-page.png" "$((wx + page_w + 10))" $((wy + 60)) 300 $((wh - 140)))
+echo "task page: bar $task_bar, rows ink $task_rows, score ink $task_score, tabs $task_tabs; editor brightness $editor"
+above "$task_bar" 0.6 || fail "no task page bar in the theme colour ($task_bar)"
+above "$task_rows" 0.01 || fail "the task page lists no songs ($task_rows)"
+above "$task_score" 0.01 || fail "the task page shows no score beside the list ($task_score)"
+above "$task_tabs" 0.6 || fail "no list tabs in the theme colour ($task_tabs)"
+above "$editor" 0.85 || fail "the LRC editor is not open at the right ($editor)"
+# Another row: its score and its song in the editor.
+click 100 116 2.5
+import -window root "$WORK/10-editor.png"
+convert "$WORK/9-task-page.png" -crop "$((page_w - 320))x$((wh - 120))+$((wx + 310))+$((wy + 60))" +repage "$WORK/9-score.png"
+convert "$WORK/10-editor.png" -crop "$((page_w - 320))x$((wh - 120))+$((wx + 310))+$((wy + 60))" +repage "$WORK/10-score.png"
+changed=$(compare -metric AE -fuzz 6% "$WORK/9-score.png" "$WORK/10-score.png" null: 2>&1)
+title_ink=$(dark_share "$WORK/10-editor.png" "$((wx + page_w + 80))" "$wy" 180 46)
+echo "picked row: score pixels changed $changed, editor title ink $title_ink"
+[[ "${changed%% *}" =~ ^[0-9]+$ ]] && above "${changed%% *}" 500 || fail "the pick did not show its score ($changed)"
+above "$title_ink" 0.02 || fail "the editor shows no song title ($title_ink)"
+stop_app || fail "the program did not end cleanly"
 
 if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
 echo "0 passed, 1 failed"

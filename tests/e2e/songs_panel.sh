@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program on the sample library against the local service under Xvfb: the songs
-# panel of the shown score from the tab "歌曲", then the song-list page from a long press on it.
+# panel of the shown score from the tab "歌曲", then the song-list page from a long press on it,
+# a list's detail panel from its tile, and, logged in, the add-to-list sheet over the player.
 # Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
 PROGRAM="$1"
@@ -18,21 +19,36 @@ unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+pulse_dir="$WORK/pulse"
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  bash "$SOURCE/tests/support/pulse-null-sink.sh" stop "$pulse_dir" >/dev/null 2>&1
+}
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start_desktop
 
-start_local_service
+start_local_service --control
 echo "local service at $url"
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
+control account '{"loginName":"duo","password":"pw123456"}' | grep -q '"loginName":"duo"' || fail "no account made"
+# Public lists of another user for the page's first tab, and one of duo's own with a song in it.
+for name in 晨祷 晚祷 午歌 赞美 感恩; do
+  sqlite3 "$WORK/service.db" "insert into song_lists(name, description, loginName) values('$name', '$name之歌', 'ann')"
+done
+sqlite3 "$WORK/service.db" "insert into song_lists(name, isPrivate, loginName) values('我的诗歌', 1, 'duo')"
+for list in 1 2 3 4 5 6; do
+  sqlite3 "$WORK/service.db" \
+    "insert into song_list_music(listId, musicId, loginName, addedAt) select $list, musicId, 'ann', 0 from music limit 3"
+done
 
 # --- the songs panel ------------------------------------------------------------------------
 start_app songs
 wait_for_score "$WORK/1-score.png" 0.01 || fail "the default score is not drawn"
-# The tab bar takes the last 280 of the top bar; "同名", "记录", "歌曲" and "播放" share it.
-songs_x=$((ww - 105))
+# The seven tabs end the top bar, 40 apart: "歌曲" is the one before "播放".
+songs_x=$((ww - 60))
 xdotool mousemove --window "$win" "$songs_x" 23 click 1
 sleep 2
 import -window root "$WORK/2-songs-panel.png"
@@ -55,6 +71,74 @@ page_body=$(mean "$WORK/3-song-lists.png" "$wx" $((wy + 60)) "$ww" 300)
 echo "song-list page: header $page_bar, body brightness $page_body"
 above "$page_bar" 0.6 || fail "no song-list header in the theme colour ($page_bar)"
 above "$page_body" 0.8 || fail "the song-list page is not drawn ($page_body)"
+# Lists without a cover show their names on tiles in the theme colour, in an even grid.
+tiles=$(theme_share "$WORK/3-song-lists.png" "$wx" $((wy + 50)) "$ww" 120)
+echo "song-list tiles: theme share $tiles"
+above "$tiles" 0.2 || fail "no list tiles in the theme colour ($tiles)"
+
+# --- a list's detail panel from its tile -----------------------------------------------------
+xdotool mousemove --window "$win" 60 110 click 1
+sleep 2
+import -window root "$WORK/4-detail.png"
+detail_head=$(theme_share "$WORK/4-detail.png" "$wx" "$wy" 320 180)
+detail_rows=$(dark_share "$WORK/4-detail.png" "$((wx + 10))" $((wy + 220)) 300 150)
+echo "detail panel: header $detail_head, rows ink $detail_rows"
+above "$detail_head" 0.6 || fail "no detail header in the theme colour ($detail_head)"
+above "$detail_rows" 0.01 || fail "the detail panel lists no songs ($detail_rows)"
 stop_app || fail "the program did not end cleanly"
+
+# --- logged in, the add-to-list sheet over the player ----------------------------------------
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+mkdir -p "$pulse_dir"
+if [ ! -f "$BUILD/data/sample-content/music/51003.mp3" ]; then
+  echo "note: the sample audio is not made; no player sheet"
+elif ! pulse_line=$(bash "$SOURCE/tests/support/pulse-null-sink.sh" start "$pulse_dir" 2>"$WORK/pulse.log"); then
+  echo "note: no sound server can start here; no player sheet"
+else
+  export "${pulse_line?}"
+  # No session bus: the login is not offered to a keyring that would ask for a password.
+  APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
+  start_app player ',"ShowPlay":true'
+  wait_for_score "$WORK/5-score.png" 0.01 || fail "the default score is not drawn"
+  # The side menu's "用户中心" opens the account panel; its form logs in.
+  for _ in 1 2 3; do
+    sleep 1; click 17 23 1.2
+    import -window root "$WORK/5-menu.png"
+    above "$(theme_share "$WORK/5-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
+  done
+  click 140 71 1.2
+  click 160 102; xdotool type --delay 40 duo
+  click 160 140; xdotool type --delay 40 pw123456
+  click 160 186 2.5
+  import -window root "$WORK/5-logged-in.png"
+  click 17 23 1
+  # Score 3 has a song; the number pad stands left of the paging arrows.
+  pad=""
+  for offset in 154 114; do
+    number_x=$((ww - 280 - offset))
+    click "$number_x" 23 0.8
+    pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+    [ -n "$pad" ] && break
+  done
+  xdotool type --delay 80 3; xdotool key Return
+  sleep 0.5
+  wait_for_score "$WORK/5-score-3.png" 0.01 || fail "score 3 is not drawn"
+  # "播放" starts the score's song and, with "ShowPlay", opens the full player.
+  click $((ww - 20)) 23 4
+  import -window root "$WORK/6-player.png"
+  player_bar=$(theme_share "$WORK/6-player.png" "$wx" "$wy" "$ww" 44)
+  above "$player_bar" 0.6 || fail "the player sheet did not open ($player_bar)"
+  # "添加到歌单" stands right of "点赞" above the slider of the wide player's column.
+  click $((ww - 26)) $((wh - 135)) 2.5
+  import -window root "$WORK/7-add-sheet.png"
+  # The sheet rises over the lower part of the player: a light box with duo's list as a tile
+  # of its name in the theme colour.
+  sheet_light=$(mean "$WORK/7-add-sheet.png" "$wx" $((wy + wh - 190)) "$ww" 150)
+  sheet_tiles=$(theme_share "$WORK/7-add-sheet.png" "$wx" $((wy + wh - 200)) "$ww" 160)
+  echo "add sheet: brightness $sheet_light, covers in the theme colour $sheet_tiles"
+  above "$sheet_light" 0.7 || fail "no light add sheet over the player ($sheet_light)"
+  above "$sheet_tiles" 0.01 || fail "the add sheet shows no list ($sheet_tiles)"
+  stop_app || fail "the program did not end cleanly"
+fi
 
 if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi

@@ -20,6 +20,8 @@
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "plugins/media_keys/media_key_feed.h"
+#include "app/songs/song_list_page_opener.h"
+#include "tests/support/fake_login_guard.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
     void everyPlayerGlyphDraws_data();
     void everyPlayerGlyphDraws();
+    void menuMySongListsOpensTheirTabAndLeaves_data();
+    void menuMySongListsOpensTheirTabAndLeaves();
 
 private:
     MusicPtr item(qint64 id, const QString& name = QString());
@@ -597,6 +602,48 @@ void PlayerViewsTest::everyPlayerGlyphDraws()
     QVERIFY(!AppIcons::glyph(PlayController::kIconDownloading).isEmpty());
     QVERIFY(!AppIcons::glyph(PlayController::kIconDownloadFailed).isEmpty());
     panel->close();
+}
+
+namespace {
+class RecordingPageOpener : public SongListPageOpener
+{
+public:
+    void openSongListPage(int tab) override { tabs << tab; }
+    QList<int> tabs;
+};
+} // namespace
+
+void PlayerViewsTest::menuMySongListsOpensTheirTabAndLeaves_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QList<int>>("opened");
+    QTest::newRow("logged in") << true << QList<int>{2};
+    QTest::newRow("logged out: the account panel instead") << false << QList<int>{};
+}
+
+void PlayerViewsTest::menuMySongListsOpensTheirTabAndLeaves()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QList<int>, opened);
+    auto opener = std::make_shared<RecordingPageOpener>();
+    Registry::Serving<SongListPageOpener> serving(opener);
+    Registry::Serving<LoginGuard> guard(std::make_shared<FakeLoginGuard>([loggedIn]() { return loggedIn; }));
+    PlayView view(m_controller, m_window);
+    view.resize(500, 600);
+    view.show();
+    QSignalSpy closed(&view, &PlayView::closeRequested);
+    view.menuButton()->click();
+    QMenu* menu = nullptr;
+    QVERIFY(waitUntil([&]() { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("我的歌单"))
+            entry = action;
+    QVERIFY(entry);
+    menu->hide();
+    entry->trigger();
+    QVERIFY(waitUntil([&]() { return closed.count() == 1; }));
+    QCOMPARE(opener->tabs, opened);
 }
 
 QTEST_MAIN(PlayerViewsTest)

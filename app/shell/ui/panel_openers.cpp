@@ -18,6 +18,7 @@
 #include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/shell_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/shell/ui/song_list_openers.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
@@ -67,10 +68,12 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
                              [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
     home->setMainPageFactory(HomeController::MainPage::songLists, [ref]() -> QObject* {
         auto* lists = Registry::putInstance(new SongListController());
-        return new SongListPage(lists, [ref]() {
+        auto* page = new SongListPage(lists, [ref]() {
             if (ref)
-                ref->openMainPage(HomeController::MainPage::homeTabs);
+                ref->openSideMenu();
         });
+        page->setDetailOpener([ref](const SongList& list) { SongListOpeners::openSongListDetail(ref, list); });
+        return page;
     });
     home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
         auto* songs = Registry::putInstance(new SongsPanelController());
@@ -118,4 +121,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::lanTransfer, [close]() -> QObject* { return openLanTransferPage(close); });
     LyricsOpeners::registerOpeners(home);
     ShellOpeners::registerOpeners(home);
+    SongListOpeners::registerOpeners(home);
 }

@@ -4,6 +4,8 @@
 #include "app/core/theme_colors.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/menu_below.h"
+#include "app/songs/song_list_controller.h"
+#include "app/songs/song_list_page_opener.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 #include "app/songs/login_guard.h"
@@ -316,17 +318,27 @@ void PlayView::openMenu()
     auto* menu = new QMenu(this);
     QAction* sleep = menu->addAction(QStringLiteral("定时关闭"));
     QAction* seeks = menu->addAction(QStringLiteral("快进快退"));
+    QAction* songLists = Registry::isServed<SongListPageOpener>() ? menu->addAction(QStringLiteral("我的歌单")) : nullptr;
     QPointer<PlayView> self(this);
-    [](QPointer<PlayView> self, QMenu* menu, QAction* sleep, QAction* seeks) -> QCoro::Task<> {
+    [](QPointer<PlayView> self, QMenu* menu, QAction* sleep, QAction* seeks, QAction* songLists) -> QCoro::Task<> {
         QAction* chosen = co_await showMenuBelow(self ? self->m_menu : nullptr, menu);
         menu->deleteLater();
         if (!self || !self->m_controller || !chosen)
             co_return;
-        if (chosen == sleep)
+        if (chosen == sleep) {
             showSleepTimerDialog(self->m_controller, self);
-        else if (chosen == seeks)
+        } else if (chosen == seeks) {
             self->m_controller->setShowSeekButtons(!self->m_controller->showSeekButtons());
-    }(self, menu, sleep, seeks);
+        } else if (songLists && chosen == songLists) {
+            // The player sheet makes way for the page, or for the account panel when nobody is logged in.
+            const bool loggedIn = co_await LoginGuard::requireLogin();
+            if (!self)
+                co_return;
+            if (const auto opener = Registry::service<SongListPageOpener>(); loggedIn && opener)
+                opener->openSongListPage(SongListController::mineTab);
+            Q_EMIT self->closeRequested();
+        }
+    }(self, menu, sleep, seeks, songLists);
 }
 
 void PlayView::applyLayout(bool wide)

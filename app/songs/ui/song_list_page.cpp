@@ -1,25 +1,30 @@
 #include "app/songs/ui/song_list_page.h"
 
+#include "app/core/main_view_return.h"
 #include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/player_control_bar.h"
+#include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/song_list_editor.h"
 #include "app/widgets/menu_below.h"
+#include "app/widgets/page_controls.h"
 #include "app/widgets/text_styles.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +42,32 @@ const QList<SongList>& listsOf(const SongListController& c, int tab, bool follow
     }
 }
 constexpr int kFollowedTab = 4; // the followed lists under my own on tab 2
+constexpr int kHomeIcon = 0xE88A;
+
+// A plain tap on a tile opens the list; a press that leaves the tile opens nothing.
+class TileTap : public QObject
+{
+public:
+    TileTap(std::function<void()> tap, QObject* parent) : QObject(parent), m_tap(std::move(tap)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()) &&
+                m_tap) {
+                m_tap();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_tap;
+};
 } // namespace
 
 int SongListPage::columnsFor(int width)
@@ -59,15 +90,8 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     header->setStyleSheet(QStringLiteral("background: %1;").arg(themePrimaryColor().name()));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 0, 4, 0);
-    auto* backButton = new QPushButton(QStringLiteral("返回"), header);
-    backButton->setObjectName(QStringLiteral("songListBack"));
-    backButton->setFlat(true);
-    TextStyles::white12.applyTo(backButton);
-    connect(backButton, &QPushButton::clicked, this, [back]() {
-        if (back)
-            back();
-    });
-    headerRow->addWidget(backButton);
+    if (back)
+        headerRow->addWidget(buildSideMenuButton(back, header));
     m_tabs = new QTabBar(header);
     m_tabs->setObjectName(QStringLiteral("songListTabs"));
     m_tabs->setExpanding(true);
@@ -77,6 +101,12 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     for (const QString& title : SongListController::tabTitles())
         m_tabs->addTab(title);
     headerRow->addWidget(m_tabs, 1);
+    if (Registry::isServed<MainViewReturn>()) {
+        auto* home = PlayerIcons::makeButton(kHomeIcon, QStringLiteral("返回主界面"), 24, header);
+        home->setObjectName(QStringLiteral("returnToMainView"));
+        connect(home, &QAbstractButton::clicked, this, []() { returnToMainView(); });
+        headerRow->addWidget(home);
+    }
     layout->addWidget(header);
 
     m_pages = new QStackedWidget(this);
@@ -145,7 +175,8 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_pages->setCurrentIndex(index);
         m_add->setVisible(index == SongListController::mineTab);
-        if (m_controller)
+        // A switch the controller made itself (the player's "我的歌单") has run its load already.
+        if (m_controller && index != m_controller->tabIndex())
             m_controller->selectTab(index);
     });
     connect(controller, &SongListController::changed, this, &SongListPage::rebuild);
@@ -171,6 +202,8 @@ void SongListPage::rebuild()
     if (!m_controller)
         return;
     m_columns = columnsFor(width());
+    if (m_tabs->currentIndex() != m_controller->tabIndex())
+        m_tabs->setCurrentIndex(m_controller->tabIndex());
     m_busy->setVisible(m_controller->busy());
     m_busy->raise();
     for (int tab = 0; tab < 4; ++tab) {
@@ -224,6 +257,10 @@ QWidget* SongListPage::makeTile(int tab, int index, QWidget* parent)
     cover->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-size: 28px; border-radius: 4px; }")
                              .arg(themePrimaryColor().name()));
     column->addWidget(cover, 0, Qt::AlignHCenter);
+    if (m_openDetail) {
+        cover->setCursor(Qt::PointingHandCursor);
+        cover->installEventFilter(new TileTap([open = m_openDetail, list]() { open(list); }, cover));
+    }
     auto* name = new QLabel(list.name, tile);
     name->setTextFormat(Qt::PlainText);
     name->setAlignment(Qt::AlignHCenter);

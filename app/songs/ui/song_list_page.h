@@ -23,6 +23,8 @@ public:
     static int columnsFor(int width);
     static constexpr int kTileWidth = 120;
     SongListController* controller() const { return m_controller; }
+    // A tap on a tile opens the list's detail; without it a tile only plays.
+    void setDetailOpener(std::function<void(const SongList&)> open) { m_openDetail = std::move(open); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,4 +42,5 @@ private:
     QWidget* m_busy = nullptr;
     QWidget* m_add = nullptr;
     int m_columns = 0;
+    std::function<void(const SongList&)> m_openDetail;
 };

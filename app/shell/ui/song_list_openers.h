@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/songs/model/song_list.h"
+
+class HomeController;
+
+// The song-list page's detail panel, the player menu's way to the page, and shared links.
+namespace SongListOpeners {
+void registerOpeners(HomeController* home);
+// Shows the list in the detail panel (made once); a panel already shown stays.
+void openSongListDetail(HomeController* home, const SongList& list);
+} // namespace SongListOpeners

@@ -1,0 +1,350 @@
+#include "app/core/event_bus.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/service/song_list_api.h"
+#include "app/songs/model/play_event.h"
+#include "app/songs/song_list_controller.h"
+#include "app/songs/song_list_detail_controller.h"
+#include "app/songs/ui/song_list_detail_panel.h"
+#include "app/songs/ui/song_list_page.h"
+#include "tests/support/fake_login_guard.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/recording_server.h"
+#include "tests/support/scripted_sheets.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+QByteArray songsEnvelope(const QList<int>& ids)
+{
+    QByteArray items;
+    for (int id : ids) {
+        if (!items.isEmpty())
+            items += ',';
+        items += R"({"musicId":)" + QByteArray::number(id) +
+                 R"(,"imageId":1003,"bookId":1,"name":"溪水","musicName":"溪水","type":0,"singer":"","zan":"0",)"
+                 R"("songListId":7,"no":3,"isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false})";
+    }
+    return R"({"code":200,"msg":"","result":[)" + items + "]}";
+}
+
+SongList listOf(qint64 id, const QString& owner, const QString& uploader = QString())
+{
+    SongList list;
+    list.id = id;
+    list.name = QStringLiteral("晨祷");
+    list.loginName = owner;
+    list.uploader = uploader;
+    list.imageId = 3;
+    return list;
+}
+
+QList<qint64> sentIds(const RecordingServer::Request& request)
+{
+    QList<qint64> ids;
+    for (const QByteArray& id : request.header("musicIds").split(','))
+        if (!id.isEmpty())
+            ids << id.toLongLong();
+    return ids;
+}
+
+QList<RecordingServer::Request> requestsTo(const RecordingServer& server, const QString& path)
+{
+    QList<RecordingServer::Request> found;
+    for (const auto& request : server.requests)
+        if (request.path == path)
+            found << request;
+    return found;
+}
+
+bool shown(QWidget* panel, const char* name)
+{
+    auto* child = panel->findChild<QWidget*>(QString::fromLatin1(name));
+    return child && child->isVisibleTo(panel);
+}
+} // namespace
+
+class SongListDetailTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void whatTheViewerMaySee_data();
+    void whatTheViewerMaySee();
+    void removeSendsOnlyTheTickedSongsShown();
+    void unfollowRemovesEveryCopy();
+    void deleteAsksThenHidesAndReloadsMyLists();
+    void theLineFollowsThePlayingSong();
+    void deletedListsLeaveThePageOnTheLocalService();
+    void coverButtonOfAListWithoutCoverNeedsTheUpload();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_state;
+    std::unique_ptr<RecordingServer> m_server;
+    std::shared_ptr<FakeLoginGuard> m_guard;
+    std::optional<Registry::Serving<LoginGuard>> m_serving;
+};
+
+void SongListDetailTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_state.emplace();
+    m_server = std::make_unique<RecordingServer>();
+    QVERIFY(!m_server->start().isEmpty());
+    PrefKeys::TestApiHost.set(m_server->url());
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+    m_guard = std::make_shared<FakeLoginGuard>([]() { return true; });
+    m_serving.emplace(m_guard);
+}
+
+void SongListDetailTest::cleanup()
+{
+    m_serving.reset();
+    m_server.reset();
+    m_state.reset();
+    m_env.reset();
+}
+
+void SongListDetailTest::whatTheViewerMaySee_data()
+{
+    QTest::addColumn<QString>("loginName");
+    QTest::addColumn<QString>("uploader");
+    QTest::addColumn<bool>("owner");
+    QTest::addColumn<bool>("uploaderShown");
+
+    QTest::newRow("the owner") << "amy" << "amy" << true << false;
+    QTest::newRow("somebody else") << "bob" << "amy" << false << true;
+    QTest::newRow("somebody else, no uploader") << "bob" << "" << false << false;
+    QTest::newRow("nobody logged in") << "" << "amy" << false << true;
+}
+
+void SongListDetailTest::whatTheViewerMaySee()
+{
+    QFETCH(QString, loginName);
+    QFETCH(QString, uploader);
+    QFETCH(bool, owner);
+    QFETCH(bool, uploaderShown);
+    PrefKeys::LoginName.set(loginName);
+    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1}));
+    SongListDetailController controller;
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 600);
+    panel.show();
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy"), uploader), false));
+
+    QCOMPARE(controller.isOwner(), owner);
+    QCOMPARE(shown(&panel, "songListDetailMenu"), owner);
+    QCOMPARE(shown(&panel, "songListPrivacy"), owner);
+    QCOMPARE(shown(&panel, "songListCoverButton"), owner);
+    QCOMPARE(shown(&panel, "selectSongs"), owner);
+    QCOMPARE(shown(&panel, "followSongList"), !owner);
+    QCOMPARE(shown(&panel, "songListUploader"), uploaderShown);
+    if (uploaderShown)
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("songListUploader"))->text(), QStringLiteral("分享：amy"));
+    QCOMPARE(panel.findChildren<QWidget*>(QStringLiteral("songListSongRow")).size(), 1);
+}
+
+void SongListDetailTest::removeSendsOnlyTheTickedSongsShown()
+{
+    SongListDetailController controller;
+    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    controller.setSelectMode(true);
+    controller.setAllSelected(true);
+
+    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({3, 4}));
+    QCoro::waitFor(controller.loadSongListDetail(listOf(8, QStringLiteral("amy")), false));
+    QVERIFY(controller.selectMode());
+    QCOMPARE(controller.songs().size(), 2);
+    controller.setSelected(controller.songs().at(0), true);
+    m_server->setReply("POST", QStringLiteral("/music/list/deleteMusic"), songsEnvelope({4}));
+    QCoro::waitFor(controller.removeSelectedSongs());
+    auto removes = requestsTo(*m_server, QStringLiteral("/music/list/deleteMusic"));
+    QCOMPARE(removes.size(), 1);
+    QCOMPARE(sentIds(removes.at(0)), (QList<qint64>{3}));
+    // The reply is what remains.
+    QCOMPARE(controller.songs().size(), 1);
+    QCOMPARE(controller.songs().at(0)->musicId, qint64(4));
+
+    // Nothing ticked still asks, with no ids.
+    QCoro::waitFor(controller.removeSelectedSongs());
+    removes = requestsTo(*m_server, QStringLiteral("/music/list/deleteMusic"));
+    QCOMPARE(removes.size(), 2);
+    QVERIFY(sentIds(removes.at(1)).isEmpty());
+}
+
+void SongListDetailTest::unfollowRemovesEveryCopy()
+{
+    RecordedToasts toasts;
+    auto& lists = *Registry::putInstance(new SongListController());
+    SongList followed = listOf(7, QStringLiteral("bob"));
+    followed.isFavorite = true;
+    lists.addFollowedList(followed);
+    lists.addFollowedList(followed);
+    lists.addFollowedList(listOf(9, QStringLiteral("bob")));
+
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+    SongListDetailController controller;
+    QCoro::waitFor(controller.loadSongListDetail(followed, false));
+    QCoro::waitFor(controller.toggleFollowSongList());
+    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/list/favorite/delete/7")).size(), 1);
+    QVERIFY(!controller.currentList().isFavorite);
+    QCOMPARE(lists.followedLists().size(), 1);
+    QCOMPARE(lists.followedLists().at(0).id, qint64(9));
+    QCOMPARE(toasts.last(), QStringLiteral("已从我的歌单移除"));
+
+    QCoro::waitFor(controller.toggleFollowSongList());
+    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/list/favorite/add/7")).size(), 1);
+    QCOMPARE(lists.followedLists().size(), 2);
+    QCOMPARE(toasts.last(), QStringLiteral("已添加到我的歌单"));
+}
+
+void SongListDetailTest::deleteAsksThenHidesAndReloadsMyLists()
+{
+    RecordedToasts toasts;
+    ScriptedSheets sheets;
+    Registry::putInstance(new SongListController());
+    SongListDetailController controller;
+    int hidden = 0;
+    controller.setHidePanel([&hidden]() { ++hidden; });
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+
+    m_server->setReply("POST", QStringLiteral("/music/list/delete/7"),
+                       R"({"code":500,"msg":"歌单不存在","result":null})");
+    controller.confirmDeleteCurrentSongList();
+    QCOMPARE(sheets.texts(QStringLiteral("confirm")), QStringList{QStringLiteral("是否确定删除歌单 晨祷?")});
+    QCOMPARE(sheets.last()->title, QStringLiteral("注意"));
+    QCOMPARE(sheets.last()->closeText, QStringLiteral("取消"));
+    // A failed delete keeps the sheet open.
+    QCOMPARE(sheets.press(), std::optional<bool>(false));
+    QVERIFY(toasts.last().startsWith(QStringLiteral("删除失败：")));
+    QCOMPARE(hidden, 0);
+
+    m_server->setReply("POST", QStringLiteral("/music/list/delete/7"), R"({"code":200,"msg":"","result":"1"})");
+    QCOMPARE(sheets.press(), std::optional<bool>(true));
+    QCOMPARE(hidden, 1);
+    QVERIFY(QTest::qWaitFor([&]() { return !requestsTo(*m_server, QStringLiteral("/music/PersonalSongList")).isEmpty(); }));
+}
+
+void SongListDetailTest::theLineFollowsThePlayingSong()
+{
+    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
+    SongListDetailController controller;
+    controller.start();
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 600);
+    panel.show();
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    auto marked = [&]() {
+        QList<int> rows;
+        const auto lines = panel.findChildren<QWidget*>(QStringLiteral("songRowLine"));
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines.at(i)->property("current").toBool())
+                rows << i;
+        return rows;
+    };
+    QVERIFY(marked().isEmpty());
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1)});
+    QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));
+    // The same song as another record (a score's own song) marks no row.
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::main, makeMusicItem(*controller.songs().at(0))});
+    QVERIFY(QTest::qWaitFor([&]() { return marked().isEmpty(); }));
+}
+
+void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
+{
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(service.apiUrl());
+    QList<qint64> ids;
+    for (const char* name : {"晨祷", "晚祷", "午歌"}) {
+        SongList made;
+        made.name = QString::fromUtf8(name);
+        made.loginName = QStringLiteral("amy");
+        const auto created = QCoro::waitFor(createSongList(made));
+        QVERIFY2(created.success(), qPrintable(requestResultErrorText(created)));
+        ids << created.data().id;
+    }
+    RecordedToasts toasts;
+    auto& lists = *Registry::putInstance(new SongListController());
+    SongListPage page(&lists, {});
+    page.resize(400, 600);
+    page.show();
+    QCoro::waitFor(lists.loadSongListsTab(SongListController::mineTab));
+    auto tileNames = [&]() {
+        QStringList names;
+        for (const SongList& list : lists.myLists())
+            names << list.name;
+        return names;
+    };
+    QCOMPARE(tileNames(), (QStringList{"晨祷", "晚祷", "午歌"}));
+
+    // From the tile menu.
+    QCoro::waitFor(lists.deleteSongListFromMenu(lists.myLists().at(0)));
+    QCOMPARE(tileNames(), (QStringList{"晚祷", "午歌"}));
+
+    // Somebody else's delete fails and changes nothing.
+    PrefKeys::LoginName.set(QStringLiteral("bob"));
+    QCoro::waitFor(lists.deleteSongListFromMenu(lists.myLists().at(0)));
+    QVERIFY(toasts.last().startsWith(QStringLiteral("删除失败：")));
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+
+    // From the detail panel.
+    ScriptedSheets sheets;
+    SongListDetailController detail;
+    QCoro::waitFor(detail.loadSongListDetail(lists.myLists().at(0), false));
+    detail.confirmDeleteCurrentSongList();
+    QCOMPARE(sheets.press(), std::optional<bool>(true));
+    QVERIFY(QTest::qWaitFor([&]() { return tileNames() == QStringList{"午歌"}; }));
+    const auto left = QCoro::waitFor(fetchPersonalSongLists(QStringLiteral("amy")));
+    QCOMPARE(left.data().size(), 1);
+    QCOMPARE(left.data().at(0).id, ids.at(2));
+    // The page shows one tile for the one list left.
+    QVERIFY(QTest::qWaitFor([&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+}
+
+namespace {
+class NoUpload : public SongListCoverUpload
+{
+public:
+    QCoro::Task<std::optional<qint64>> uploadCroppedCover(qint64, QImage) override { co_return std::nullopt; }
+};
+} // namespace
+
+void SongListDetailTest::coverButtonOfAListWithoutCoverNeedsTheUpload()
+{
+    SongListDetailController controller;
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 600);
+    panel.show();
+    SongList bare = listOf(7, QStringLiteral("amy"));
+    bare.imageId = 0;
+    QCoro::waitFor(controller.loadSongListDetail(bare, false));
+    // Nothing to remove and nowhere to send a new one.
+    QVERIFY(!shown(&panel, "songListCoverButton"));
+    {
+        Registry::Serving<SongListCoverUpload> upload(std::make_shared<NoUpload>());
+        QCoro::waitFor(controller.loadSongListDetail(bare, false));
+        QVERIFY(shown(&panel, "songListCoverButton"));
+    }
+    // A removed cover leaves the owner with the picker only.
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    QVERIFY(shown(&panel, "songListCoverButton"));
+    QCoro::waitFor(controller.removeSongListCover());
+    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/FrontCover/delete/7")).size(), 1);
+    QCOMPARE(controller.currentList().imageId, qint64(0));
+    QVERIFY(!shown(&panel, "songListCoverButton"));
+}
+
+QTEST_MAIN(SongListDetailTest)
+#include "tst_song_list_detail.moc"
