@@ -31,10 +31,11 @@ void StoredLogin::noteNoStore(const QString& why)
              why + QStringLiteral("; the password is kept in memory for this run only"));
 }
 
+// Answers copies: the task's promise moves from an lvalue it is handed, and would empty the member.
 QCoro::Task<QString> StoredLogin::loadPassword()
 {
     if (m_known)
-        co_return m_password;
+        co_return QString(m_password);
     QPointer<StoredLogin> self(this);
     // A file from an older version may still hold the password in the clear: it moves to the
     // credential store and leaves the file.
@@ -46,7 +47,7 @@ QCoro::Task<QString> StoredLogin::loadPassword()
             m_password = password;
             m_known = true;
             setWanted(password);
-            co_return m_password;
+            co_return QString(m_password);
         }
     }
     CredentialStore* store = credentialStore();
@@ -59,7 +60,7 @@ QCoro::Task<QString> StoredLogin::loadPassword()
         co_return QString();
     // A login during the read knows better than the store.
     if (m_known)
-        co_return m_password;
+        co_return QString(m_password);
     if (reply.status == CredentialReply::Status::unavailable) {
         noteNoStore(reply.error);
         co_return QString();
@@ -67,7 +68,7 @@ QCoro::Task<QString> StoredLogin::loadPassword()
     m_password = reply.isOk() ? reply.secret : QString();
     m_known = true;
     m_written = m_password;
-    co_return m_password;
+    co_return QString(m_password);
 }
 
 void StoredLogin::store(const QString& loginName, const QString& password)

@@ -113,7 +113,7 @@ void BottomSheetPanel::pressClose()
 QCoro::Task<QString> BottomSheetPanel::answer()
 {
     if (m_finished)
-        co_return m_resultText;
+        co_return QString(m_resultText);
     const QString result = co_await qCoro(this, &BottomSheetPanel::closedWith);
     co_return result;
 }

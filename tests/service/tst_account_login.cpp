@@ -81,6 +81,7 @@ private Q_SLOTS:
     void passwordNeverReachesThePreferencesOrTheLog();
     void withoutKeyringThePasswordLastsOneRun();
     void passwordInAnOlderPreferencesFileMovesToTheKeyring();
+    void loadedPasswordStaysKnownForLaterReads();
     void tabChangeSetsTheHintAndClearsTheIdentity();
     void syncAfterLoginRunsTheRegisteredStepsInOrder();
     void installTimeMovesBackForABoundOlderAccount_data();
@@ -465,6 +466,19 @@ void AccountLoginTest::passwordInAnOlderPreferencesFileMovesToTheKeyring()
     QCoro::waitFor(account->storedLogin().settled());
     QCOMPARE(m_rig->keyring.secrets.value(QStringLiteral("Password")), QStringLiteral("old-file-pw"));
     QVERIFY(!m_rig->preferencesFileText().contains("old-file-pw"));
+}
+
+// Every read of the password answers it: a read must not empty what the run knows.
+void AccountLoginTest::loadedPasswordStaysKnownForLaterReads()
+{
+    const QString password = QStringLiteral("keyring-pw");
+    m_rig->keyring.secrets.insert(QStringLiteral("Password"), password);
+    PrefKeys::LoginName.set(m_name);
+    StoredLogin& login = m_rig->restart()->storedLogin();
+    QCOMPARE(QCoro::waitFor(login.loadPassword()), password);
+    QCOMPARE(login.password(), password);
+    QCOMPARE(QCoro::waitFor(login.loadPassword()), password);
+    QCOMPARE(login.password(), password);
 }
 
 void AccountLoginTest::tabChangeSetsTheHintAndClearsTheIdentity()
