@@ -17,12 +17,14 @@
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/shell/ui/storage_page.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/songs/ui/songs_panel.h"
+#include "app/transfer/webdav_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -107,6 +109,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
+    });
+    home->setSidePanelFactory(Panel::storage, [close]() -> QObject* {
+        return new StoragePage(Registry::putInstance(new WebdavController()), close);
     });
     LyricsOpeners::registerOpeners(home);
 }
