@@ -131,7 +131,8 @@ private Q_SLOTS:
             names << entry->name;
         QCOMPARE(names, (QStringList{QStringLiteral("书"), QStringLiteral("A.txt"), QStringLiteral("b.txt")}));
         QList<bool> enabled;
-        QCOMPARE(crumbTexts(crumbs, &enabled), QStringList{QStringLiteral("根目录")});
+        QTRY_COMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("根目录")});
+        crumbTexts(crumbs, &enabled);
         QCOMPARE(enabled, QList<bool>{false});
 
         // A file's line outside its box changes nothing; the box toggles the selection.

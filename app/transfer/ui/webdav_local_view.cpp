@@ -63,6 +63,13 @@ WebdavLocalView::WebdavLocalView(WebdavController* controller, QWidget* parent)
     refreshRun();
 }
 
+void WebdavLocalView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        m_crumbs->setEntries(m_controller->localBreadcrumbs());
+}
+
 void WebdavLocalView::rebuildLists()
 {
     if (!m_controller)

@@ -22,6 +22,10 @@ public:
     QPushButton* uploadButton() const { return m_upload; }
     QPushButton* deleteButton() const { return m_delete; }
 
+protected:
+    // A row built while the tab was hidden scrolled without its width; it scrolls again on show.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuildLists();
     void refreshRun();

@@ -211,6 +211,13 @@ QWidget* WebdavRemoteView::buildForm()
     return scroll;
 }
 
+void WebdavRemoteView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        m_crumbs->setEntries(m_controller->remoteBreadcrumbs());
+}
+
 void WebdavRemoteView::rebuildLists()
 {
     if (!m_controller)

@@ -30,6 +30,10 @@ public:
     QLabel* errorLabel(int field) const;
     int currentView() const;
 
+protected:
+    // A row built while the tab was hidden scrolled without its width; it scrolls again on show.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildFileList();
     QWidget* buildForm();
