@@ -46,11 +46,12 @@ struct Server
         log = logPath;
         process = std::make_unique<QProcess>();
         process->setStandardErrorFile(logPath);
-        process->start(QStringLiteral("rclone"), {QStringLiteral("serve"), QStringLiteral("webdav"), dir,
-                                                  QStringLiteral("--addr"), QStringLiteral("127.0.0.1:0"),
-                                                  QStringLiteral("--user"), kUser, QStringLiteral("--pass"), kPassword,
-                                                  QStringLiteral("-v")});
-        static const QRegularExpression started(QStringLiteral("WebDav Server started on (http://127\\.0\\.0\\.1:\\d+/)"));
+        process->start(QStringLiteral("rclone"),
+                       {QStringLiteral("serve"), QStringLiteral("webdav"), dir, QStringLiteral("--addr"),
+                        QStringLiteral("127.0.0.1:0"), QStringLiteral("--user"), kUser,
+                        QStringLiteral("--pass"), kPassword, QStringLiteral("-v")});
+        static const QRegularExpression started(
+            QStringLiteral("WebDav Server started on (http://127\\.0\\.0\\.1:\\d+/)"));
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             QFile file(logPath);
@@ -65,7 +66,8 @@ struct Server
         }
         return false;
     }
-    // Requests by method since the last call, and the 401 answers among them.
+    // Requests by method since the last call. rclone logs only requests that passed its
+    // password check, so answers of 401 do not show here.
     QMap<QString, int> requestsSinceMark()
     {
         QFile file(log);
@@ -79,8 +81,6 @@ struct Server
             const auto match = request.match(line);
             if (match.hasMatch())
                 ++counts[match.captured(1)];
-            if (line.contains(QLatin1String("401")))
-                ++counts[QStringLiteral("401")];
         }
         return counts;
     }
@@ -127,8 +127,9 @@ struct Fixture
         }
         QDir().mkpath(dir.path() + QStringLiteral("/ours"));
         QDir().mkpath(dir.path() + QStringLiteral("/theirs"));
-        ready = ours.start(dir.path() + QStringLiteral("/ours"), dir.path() + QStringLiteral("/ours.log")) &&
-                theirs.start(dir.path() + QStringLiteral("/theirs"), dir.path() + QStringLiteral("/theirs.log"));
+        ready =
+            ours.start(dir.path() + QStringLiteral("/ours"), dir.path() + QStringLiteral("/ours.log")) &&
+            theirs.start(dir.path() + QStringLiteral("/theirs"), dir.path() + QStringLiteral("/theirs.log"));
         QProcess obscure;
         obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
         obscure.waitForFinished(10000);
@@ -188,13 +189,13 @@ void copyWithRclone(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const QString remote = QStringLiteral(":webdav,url='%1',user=%2,pass='%3':Velmora")
-                                   .arg(f.theirs.url, kUser, f.obscured);
+        const QString remote =
+            QStringLiteral(":webdav,url='%1',user=%2,pass='%3':Velmora").arg(f.theirs.url, kUser, f.obscured);
         QElapsedTimer timer;
         timer.start();
         QProcess copy;
-        copy.start(QStringLiteral("rclone"), {QStringLiteral("copy"), f.data, remote, QStringLiteral("--stats"),
-                                               QStringLiteral("0")});
+        copy.start(QStringLiteral("rclone"),
+                   {QStringLiteral("copy"), f.data, remote, QStringLiteral("--stats"), QStringLiteral("0")});
         copy.waitForFinished(600000);
         f.report(state, f.theirs, timer.elapsed());
     }
@@ -202,10 +203,26 @@ void copyWithRclone(benchmark::State& state)
 } // namespace
 
 // Each pair: the first run into an empty server, the second with everything already there.
-BENCHMARK(uploadWithTheApp)->Name("app upload, first")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(uploadWithTheApp)->Name("app upload, unchanged")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(copyWithRclone)->Name("rclone copy, first")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(copyWithRclone)->Name("rclone copy, unchanged")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadWithTheApp)
+    ->Name("app upload, first")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadWithTheApp)
+    ->Name("app upload, unchanged")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(copyWithRclone)
+    ->Name("rclone copy, first")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(copyWithRclone)
+    ->Name("rclone copy, unchanged")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

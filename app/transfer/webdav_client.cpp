@@ -67,7 +67,8 @@ WebdavResult statusResult(QNetworkReply* reply, std::initializer_list<int> accep
             return {true, QString(), status};
     }
     const QString error = errorOf(reply);
-    logError(QStringLiteral("webdav ") + QLatin1String(verb), WebdavClient::loggable(url) + QLatin1Char(' ') + error);
+    logError(QStringLiteral("webdav ") + QLatin1String(verb),
+             WebdavClient::loggable(url) + QLatin1Char(' ') + error);
     return WebdavResult::failure(error, status);
 }
 
@@ -208,7 +209,8 @@ QCoro::Task<WebdavListing> WebdavClient::readFolder(QString path)
     co_return listing;
 }
 
-QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const QString& folder, QString* error) const
+QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const QString& folder,
+                                                 QString* error) const
 {
     const QString dav = QStringLiteral("DAV:");
     QStringList folderSegments = segmentsOf(folder);
@@ -224,7 +226,8 @@ QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const Q
             if (absolute.scheme() != m_base.scheme() || absolute.host() != m_base.host() ||
                 absolute.port(m_base.scheme() == QLatin1String("https") ? 443 : 80) !=
                     m_base.port(m_base.scheme() == QLatin1String("https") ? 443 : 80)) {
-                logError(QStringLiteral("webdav readdir"), QStringLiteral("skipped an item of another origin"));
+                logError(QStringLiteral("webdav readdir"),
+                         QStringLiteral("skipped an item of another origin"));
                 return;
             }
             const qsizetype pathStart = rawPath.indexOf(QLatin1Char('/'), schemeEnd + 3);
@@ -240,13 +243,15 @@ QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const Q
         for (QString& segment : segments)
             segment = QUrl::fromPercentEncoding(segment.toUtf8());
         if (segments.mid(0, m_baseSegments.size()) != m_baseSegments) {
-            logError(QStringLiteral("webdav readdir"), QStringLiteral("skipped an item outside the service address"));
+            logError(QStringLiteral("webdav readdir"),
+                     QStringLiteral("skipped an item outside the service address"));
             return;
         }
         segments = segments.mid(m_baseSegments.size());
         if (segments == folderSegments)
             return;
-        if (segments.size() != folderSegments.size() + 1 || segments.mid(0, folderSegments.size()) != folderSegments) {
+        if (segments.size() != folderSegments.size() + 1 ||
+            segments.mid(0, folderSegments.size()) != folderSegments) {
             logError(QStringLiteral("webdav readdir"), QStringLiteral("skipped an item outside the folder"));
             return;
         }
@@ -282,7 +287,8 @@ QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const Q
                 int status = 0;
                 while (!xml.atEnd()) {
                     xml.readNext();
-                    if (xml.isEndElement() && xml.namespaceUri() == dav && xml.name() == QLatin1String("propstat"))
+                    if (xml.isEndElement() && xml.namespaceUri() == dav &&
+                        xml.name() == QLatin1String("propstat"))
                         break;
                     if (!xml.isStartElement() || xml.namespaceUri() != dav)
                         continue;
@@ -319,8 +325,8 @@ QCoro::Task<WebdavResult> WebdavClient::download(QString remotePath, QString loc
     const QString partPath = localPath + QStringLiteral(".part");
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString error = QStringLiteral("cannot write ") + QFileInfo(partPath).fileName() + QStringLiteral(": ") +
-                              part.errorString();
+        const QString error = QStringLiteral("cannot write ") + QFileInfo(partPath).fileName() +
+                              QStringLiteral(": ") + part.errorString();
         logError(QStringLiteral("webdav download"), error);
         co_return WebdavResult::failure(error);
     }
@@ -343,8 +349,9 @@ QCoro::Task<WebdavResult> WebdavClient::download(QString remotePath, QString loc
         QObject::connect(raw, &QNetworkReply::downloadProgress, &listening, progress);
     co_await raw;
     writeSome();
-    const WebdavResult result = writeFailed ? WebdavResult::failure(QStringLiteral("write failed: ") + part.errorString())
-                                            : statusResult(raw, {200}, "download", url);
+    const WebdavResult result =
+        writeFailed ? WebdavResult::failure(QStringLiteral("write failed: ") + part.errorString())
+                    : statusResult(raw, {200}, "download", url);
     const bool complete = result.ok && raw->error() == QNetworkReply::NoError;
     part.close();
     if (!complete) {
@@ -377,8 +384,8 @@ QCoro::Task<WebdavResult> WebdavClient::upload(QString localPath, QString remote
     }
     auto* file = new QFile(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
-        const QString error = QStringLiteral("cannot read ") + QFileInfo(localPath).fileName() + QStringLiteral(": ") +
-                              file->errorString();
+        const QString error = QStringLiteral("cannot read ") + QFileInfo(localPath).fileName() +
+                              QStringLiteral(": ") + file->errorString();
         delete file;
         logError(QStringLiteral("webdav upload"), error);
         co_return WebdavResult::failure(error);

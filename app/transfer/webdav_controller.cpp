@@ -65,7 +65,8 @@ RemoteEntryList localMembers(const QString& folder)
     const QFileInfoList infos =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : infos) {
-        members.append(makeRemoteEntry(info.fileName(), info.isFile() ? QStringLiteral("file") : QStringLiteral("dir"),
+        members.append(makeRemoteEntry(info.fileName(),
+                                       info.isFile() ? QStringLiteral("file") : QStringLiteral("dir"),
                                        info.filePath()));
     }
     return members;
@@ -355,7 +356,8 @@ QCoro::Task<> WebdavController::openWebdavDirectory(QString folder)
             const QString local = safeLocalPathOfRemote(item.path);
             if (local.isEmpty())
                 continue;
-            list.append(makeRemoteEntry(item.name, item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local));
+            list.append(makeRemoteEntry(item.name,
+                                        item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local));
         }
     } else if (folder == kRootFolder) {
         const WebdavResult made = co_await createWebdavRoot(client);
@@ -371,7 +373,8 @@ QCoro::Task<> WebdavController::openWebdavDirectory(QString folder)
         if (piece.trimmed().isEmpty())
             continue;
         kept.append(piece);
-        crumbs.append(makeRemoteEntry(piece, QStringLiteral("dir"), QLatin1Char('/') + kept.join(QLatin1Char('/'))));
+        crumbs.append(
+            makeRemoteEntry(piece, QStringLiteral("dir"), QLatin1Char('/') + kept.join(QLatin1Char('/'))));
     }
     markLast(crumbs);
     m_remoteList = list;
@@ -494,7 +497,8 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
         if (!self)
             co_return;
         if (!result.ok) {
-            endRun(m_download, generation, QStringLiteral("下载失败：") + item->name + QLatin1Char(' ') + result.error);
+            endRun(m_download, generation,
+                   QStringLiteral("下载失败：") + item->name + QLatin1Char(' ') + result.error);
             openLocalDirectory(m_currentLocal);
             co_return;
         }
@@ -503,7 +507,8 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
     openLocalDirectory(m_currentLocal);
 }
 
-QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry)
+QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavClient> client,
+                                                       RemoteEntryPtr entry)
 {
     if (!entry->isDir()) {
         if (!QFileInfo(entry->path).isFile() || m_downloadOverwrite)
@@ -583,7 +588,8 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         if (!self)
             co_return;
         if (!made.ok) {
-            endRun(m_upload, generation, QStringLiteral("上传失败：") + entry->name + QLatin1Char(' ') + made.error);
+            endRun(m_upload, generation,
+                   QStringLiteral("上传失败：") + entry->name + QLatin1Char(' ') + made.error);
             co_return;
         }
     }
@@ -608,7 +614,8 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         if (!self)
             co_return;
         if (!sent.ok) {
-            endRun(m_upload, generation, QStringLiteral("上传失败：") + entry->name + QLatin1Char(' ') + sent.error);
+            endRun(m_upload, generation,
+                   QStringLiteral("上传失败：") + entry->name + QLatin1Char(' ') + sent.error);
             co_return;
         }
         entry->present = true;

@@ -123,11 +123,13 @@ private:
     void setWebdavView(int view);
     void setUploadAllowed(bool on);
     void setDeleteAllowed(bool on);
-    std::shared_ptr<WebdavClient> makeClient(const QString& url, const QString& user, const QString& password) const;
+    std::shared_ptr<WebdavClient> makeClient(const QString& url, const QString& user,
+                                             const QString& password) const;
     // The local path of a remote item when it stays inside the data folder; "" otherwise.
     QString safeLocalPathOfRemote(const QString& remotePath) const;
     QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry);
-    QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry, QString folder);
+    QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
+                                    QString folder);
     void endRun(Run& run, quint64 generation, const QString& toast);
 
     WebdavPasswordStore* m_passwordStore = nullptr;

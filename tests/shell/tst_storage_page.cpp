@@ -129,7 +129,8 @@ private Q_SLOTS:
         QStringList names;
         for (const auto& entry : list->entries())
             names << entry->name;
-        QCOMPARE(names, (QStringList{QStringLiteral("书"), QStringLiteral("A.txt"), QStringLiteral("b.txt")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("书"), QStringLiteral("A.txt"), QStringLiteral("b.txt")}));
         QList<bool> enabled;
         QTRY_COMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("根目录")});
         crumbTexts(crumbs, &enabled);
@@ -143,11 +144,13 @@ private Q_SLOTS:
         QVERIFY(list->entries().at(1)->isSelected());
 
         QTest::mouseClick(list->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
-        QTRY_COMPARE(crumbTexts(crumbs, &(enabled = {})), (QStringList{QStringLiteral("根目录"), QStringLiteral("书")}));
+        QTRY_COMPARE(crumbTexts(crumbs, &(enabled = {})),
+                     (QStringList{QStringLiteral("根目录"), QStringLiteral("书")}));
         QCOMPARE(enabled, (QList<bool>{true, false}));
         QCOMPARE(list->entries().size(), 1);
         page->actionButton()->click();
-        QCOMPARE(m_platform->urlLauncher->launched.last(), QUrl::fromLocalFile(m_root + QStringLiteral("/书")));
+        QCOMPARE(m_platform->urlLauncher->launched.last(),
+                 QUrl::fromLocalFile(m_root + QStringLiteral("/书")));
 
         crumbs->widget()->findChildren<QPushButton*>().first()->click();
         QTRY_COMPARE(list->entries().size(), 3);
@@ -167,7 +170,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("errors");
         QTest::newRow("all empty") << QString() << QString() << QString()
-                                   << QStringList{QStringLiteral("请输入服务地址"), QStringLiteral("请输入用户名"),
+                                   << QStringList{QStringLiteral("请输入服务地址"),
+                                                  QStringLiteral("请输入用户名"),
                                                   QStringLiteral("请输入密码")};
         QTest::newRow("no scheme, blank password")
             << QStringLiteral("dav.example") << QStringLiteral("u") << QStringLiteral("   ")

@@ -26,7 +26,8 @@ WebdavServer::~WebdavServer()
 
 WebdavServer::Kind WebdavServer::fromEnvironment()
 {
-    return qEnvironmentVariable("VELMORA_WEBDAV_SERVER") == QLatin1String("apache") ? Kind::apache : Kind::rclone;
+    return qEnvironmentVariable("VELMORA_WEBDAV_SERVER") == QLatin1String("apache") ? Kind::apache
+                                                                                    : Kind::rclone;
 }
 
 QString WebdavServer::nameOf(Kind kind)
@@ -65,7 +66,8 @@ void WebdavServer::adopt() const
 {
     if (m_kind != Kind::apache)
         return;
-    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("www-data:www-data"), m_served});
+    QProcess::execute(QStringLiteral("chown"),
+                      {QStringLiteral("-R"), QStringLiteral("www-data:www-data"), m_served});
 }
 
 QString WebdavServer::startRclone(const QString& basePath, QString* error)
@@ -75,9 +77,18 @@ QString WebdavServer::startRclone(const QString& basePath, QString* error)
         *error = QStringLiteral("rclone is not installed (scripts/deps.sh installs it)");
         return QString();
     }
-    QStringList args{QStringLiteral("serve"), QStringLiteral("webdav"), m_served, QStringLiteral("--addr"),
-                     QStringLiteral("127.0.0.1:0"), QStringLiteral("--user"), kUser, QStringLiteral("--pass"),
-                     kPassword, QStringLiteral("-v"), QStringLiteral("--config"), m_work.filePath(QStringLiteral("rclone.conf"))};
+    QStringList args{QStringLiteral("serve"),
+                     QStringLiteral("webdav"),
+                     m_served,
+                     QStringLiteral("--addr"),
+                     QStringLiteral("127.0.0.1:0"),
+                     QStringLiteral("--user"),
+                     kUser,
+                     QStringLiteral("--pass"),
+                     kPassword,
+                     QStringLiteral("-v"),
+                     QStringLiteral("--config"),
+                     m_work.filePath(QStringLiteral("rclone.conf"))};
     if (!basePath.isEmpty())
         args << QStringLiteral("--baseurl") << basePath;
     m_process = std::make_unique<QProcess>();
@@ -88,7 +99,8 @@ QString WebdavServer::startRclone(const QString& basePath, QString* error)
         *error = QStringLiteral("rclone did not start");
         return QString();
     }
-    static const QRegularExpression started(QStringLiteral("WebDav Server started on (http://127\\.0\\.0\\.1:\\d+/\\S*)"));
+    static const QRegularExpression started(
+        QStringLiteral("WebDav Server started on (http://127\\.0\\.0\\.1:\\d+/\\S*)"));
     QByteArray seen;
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && m_process->state() == QProcess::Running) {
@@ -159,25 +171,27 @@ QString WebdavServer::startApache(const QString& basePath, QString* error)
     for (QString dir = work; dir != QLatin1String("/") && !dir.isEmpty(); dir = QFileInfo(dir).path())
         ::chmod(QFile::encodeName(dir).constData(), 0755);
     QDir().mkpath(work + QStringLiteral("/lock"));
-    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("www-data:www-data"), m_served,
-                                                work + QStringLiteral("/lock")});
+    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("www-data:www-data"),
+                                                m_served, work + QStringLiteral("/lock")});
     const QString modules = QStringLiteral("/usr/lib/apache2/modules/");
     QString conf;
-    for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "dav",
-                               "dav_fs", "alias"}) {
+    for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user",
+                               "auth_basic", "dav", "dav_fs", "alias"}) {
         conf += QStringLiteral("LoadModule %1_module %2mod_%1.so\n").arg(QLatin1String(module), modules);
     }
-    conf += QStringLiteral("ServerRoot %1\nServerName 127.0.0.1\nListen 127.0.0.1:%2\nPidFile %1/httpd.pid\n"
-                           "ErrorLog %1/error.log\nLogFormat \"%r %>s\" plain\nCustomLog %1/access.log plain\n"
-                           "DefaultRuntimeDir %1\nDavLockDB %1/lock/DavLock\nUser www-data\nGroup www-data\n")
-                .arg(work)
-                .arg(port);
+    conf +=
+        QStringLiteral("ServerRoot %1\nServerName 127.0.0.1\nListen 127.0.0.1:%2\nPidFile %1/httpd.pid\n"
+                       "ErrorLog %1/error.log\nLogFormat \"%r %>s\" plain\nCustomLog %1/access.log plain\n"
+                       "DefaultRuntimeDir %1\nDavLockDB %1/lock/DavLock\nUser www-data\nGroup www-data\n")
+            .arg(work)
+            .arg(port);
     if (basePath.isEmpty())
         conf += QStringLiteral("DocumentRoot %1\n").arg(m_served);
     else
         conf += QStringLiteral("Alias %1 %2\n").arg(basePath, m_served);
-    conf += QStringLiteral("<Directory %1>\n  Dav On\n  AuthType Basic\n  AuthName \"backup\"\n  AuthUserFile %2\n"
-                           "  Require valid-user\n</Directory>\n")
+    conf += QStringLiteral(
+                "<Directory %1>\n  Dav On\n  AuthType Basic\n  AuthName \"backup\"\n  AuthUserFile %2\n"
+                "  Require valid-user\n</Directory>\n")
                 .arg(m_served, passwords);
     QFile file(work + QStringLiteral("/httpd.conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0) {

@@ -83,7 +83,8 @@ private:
             buffer->clear();
             seen.append(request);
             const QByteArray route = request.method + ' ' + request.path;
-            socket->write(m_replies.value(route, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+            socket->write(m_replies.value(
+                route, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
             socket->disconnectFromHost();
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -96,7 +97,8 @@ QByteArray member(const QByteArray& href, bool folder)
     return "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop><d:resourcetype>" +
            (folder ? QByteArray("<d:collection/>") : QByteArray()) +
            "</d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
-           "<d:propstat><d:prop><d:displayname/></d:prop><d:status>HTTP/1.1 404 Not Found</d:status></d:propstat>"
+           "<d:propstat><d:prop><d:displayname/></d:prop><d:status>HTTP/1.1 404 Not "
+           "Found</d:status></d:propstat>"
            "</d:response>";
 }
 
@@ -108,7 +110,8 @@ QByteArray multiStatus(const QByteArray& responses)
 QStringList filesUnder(const QString& root)
 {
     QStringList files;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
@@ -131,22 +134,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folder");
         QTest::newRow("upper-case escapes") << "http://h:1/" << QByteArray("/Velmora/%E5%9C%A3%20a%23.txt")
                                             << QStringLiteral("圣 a#.txt") << false;
-        QTest::newRow("lower-case escapes") << "http://h:1/" << QByteArray("/Velmora/%e5%9c%a3%25.txt")
-                                            << QStringLiteral("圣%.txt") << false;
-        QTest::newRow("folder with slash") << "http://h:1/" << QByteArray("/Velmora/sub%20dir/")
-                                           << QStringLiteral("sub dir") << true;
-        QTest::newRow("absolute URL of the same origin") << "http://h:1/" << QByteArray("http://h:1/Velmora/x.txt")
-                                                         << QStringLiteral("x.txt") << false;
-        QTest::newRow("absolute URL of another host") << "http://h:1/" << QByteArray("http://evil:1/Velmora/x.txt")
-                                                      << QString() << false;
-        QTest::newRow("base path stripped") << "http://h:1/dav" << QByteArray("/dav/Velmora/x.txt")
-                                            << QStringLiteral("x.txt") << false;
-        QTest::newRow("outside the base path") << "http://h:1/dav" << QByteArray("/Velmora/x.txt") << QString() << false;
+        QTest::newRow("lower-case escapes")
+            << "http://h:1/" << QByteArray("/Velmora/%e5%9c%a3%25.txt") << QStringLiteral("圣%.txt") << false;
+        QTest::newRow("folder with slash")
+            << "http://h:1/" << QByteArray("/Velmora/sub%20dir/") << QStringLiteral("sub dir") << true;
+        QTest::newRow("absolute URL of the same origin")
+            << "http://h:1/" << QByteArray("http://h:1/Velmora/x.txt") << QStringLiteral("x.txt") << false;
+        QTest::newRow("absolute URL of another host")
+            << "http://h:1/" << QByteArray("http://evil:1/Velmora/x.txt") << QString() << false;
+        QTest::newRow("base path stripped")
+            << "http://h:1/dav" << QByteArray("/dav/Velmora/x.txt") << QStringLiteral("x.txt") << false;
+        QTest::newRow("outside the base path")
+            << "http://h:1/dav" << QByteArray("/Velmora/x.txt") << QString() << false;
         QTest::newRow("dot dot") << "http://h:1/" << QByteArray("/Velmora/..") << QString() << true;
-        QTest::newRow("encoded dot dot slash") << "http://h:1/" << QByteArray("/Velmora/%2e%2e%2fetc") << QString()
-                                               << false;
+        QTest::newRow("encoded dot dot slash")
+            << "http://h:1/" << QByteArray("/Velmora/%2e%2e%2fetc") << QString() << false;
         QTest::newRow("encoded slash") << "http://h:1/" << QByteArray("/Velmora/a%2Fb") << QString() << false;
-        QTest::newRow("deeper than a member") << "http://h:1/" << QByteArray("/Velmora/a/b.txt") << QString() << false;
+        QTest::newRow("deeper than a member")
+            << "http://h:1/" << QByteArray("/Velmora/a/b.txt") << QString() << false;
         QTest::newRow("another folder") << "http://h:1/" << QByteArray("/Other/b.txt") << QString() << false;
     }
 
@@ -169,7 +174,8 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().name, name);
         QCOMPARE(items.first().isDir, folder);
-        QCOMPARE(items.first().path, QStringLiteral("/Velmora/") + name + (folder ? QStringLiteral("/") : QString()));
+        QCOMPARE(items.first().path,
+                 QStringLiteral("/Velmora/") + name + (folder ? QStringLiteral("/") : QString()));
     }
 
     void segmentsArePercentEncoded()
@@ -191,7 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("address empty") << 0 << QString() << QStringLiteral("请输入服务地址");
         QTest::newRow("address blanks") << 0 << QStringLiteral("   ") << QStringLiteral("请输入服务地址");
-        QTest::newRow("address without scheme") << 0 << QStringLiteral("dav.example/x") << QStringLiteral("格式错误");
+        QTest::newRow("address without scheme")
+            << 0 << QStringLiteral("dav.example/x") << QStringLiteral("格式错误");
         QTest::newRow("address ftp") << 0 << QStringLiteral("ftp://h/") << QStringLiteral("格式错误");
         QTest::newRow("address http") << 0 << QStringLiteral("http://") << QString();
         QTest::newRow("address https") << 0 << QStringLiteral("https://h/dav") << QString();
@@ -228,7 +235,8 @@ private Q_SLOTS:
         QCOMPARE(remote(root + QStringLiteral("/x") + root + QStringLiteral(".txt"), "file"),
                  QStringLiteral("/Velmora/x") + root + QStringLiteral(".txt"));
         QCOMPARE(remote(QStringLiteral("/Velmora/书"), "dir"), QStringLiteral("/Velmora/书/"));
-        QCOMPARE(controller.localPathOfRemote(QStringLiteral("/Velmora/书/a.txt")), root + QStringLiteral("/书/a.txt"));
+        QCOMPARE(controller.localPathOfRemote(QStringLiteral("/Velmora/书/a.txt")),
+                 root + QStringLiteral("/书/a.txt"));
         QCOMPARE(controller.localPathOfRemote(QStringLiteral("Velmora/书/")), root + QStringLiteral("/书/"));
     }
 
@@ -251,12 +259,12 @@ private Q_SLOTS:
         const QString url = server.start();
         server.reply("OPTIONS /", 200);
         server.reply("MKCOL /Velmora/", 405);
-        server.reply("PROPFIND /Velmora/",
-                     207,
+        server.reply("PROPFIND /Velmora/", 207,
                      multiStatus(member("/Velmora/", true) + member("/Velmora/..", true) +
-                                 member("/Velmora/%2e%2e%2fescaped.txt", false) + member("/Velmora/a%2Fb.txt", false) +
-                                 member("http://127.0.0.2:9/Velmora/far.txt", false) + member("/Velmora/good.txt", false) +
-                                 member("/Velmora/sub/", true)));
+                                 member("/Velmora/%2e%2e%2fescaped.txt", false) +
+                                 member("/Velmora/a%2Fb.txt", false) +
+                                 member("http://127.0.0.2:9/Velmora/far.txt", false) +
+                                 member("/Velmora/good.txt", false) + member("/Velmora/sub/", true)));
         server.reply("PROPFIND /Velmora/sub/", 207,
                      multiStatus(member("/Velmora/sub/", true) + member("/Velmora/sub/../../up.txt", false) +
                                  member("/Velmora/sub/in.txt", false)));
@@ -271,7 +279,8 @@ private Q_SLOTS:
         controller->setUserNameField(QStringLiteral("u"));
         controller->setPasswordField(QStringLiteral("p"));
         QCoro::waitFor(controller->connectWebdav());
-        QVERIFY(waitUntil([&]() { return !controller->isBusy() && !controller->remoteBreadcrumbs().isEmpty(); }));
+        QVERIFY(
+            waitUntil([&]() { return !controller->isBusy() && !controller->remoteBreadcrumbs().isEmpty(); }));
         QStringList names;
         for (const RemoteEntryPtr& entry : controller->remoteList())
             names << entry->name;
@@ -282,8 +291,8 @@ private Q_SLOTS:
         QCoro::waitFor(controller->downloadSelectedWebdav());
         QCOMPARE(toasts.last(), QStringLiteral("下载完成"));
         QCOMPARE(filesUnder(outside),
-                 (QStringList{QStringLiteral("Velmora"), QStringLiteral("Velmora/good.txt"), QStringLiteral("Velmora/sub"),
-                              QStringLiteral("Velmora/sub/in.txt")}));
+                 (QStringList{QStringLiteral("Velmora"), QStringLiteral("Velmora/good.txt"),
+                              QStringLiteral("Velmora/sub"), QStringLiteral("Velmora/sub/in.txt")}));
 
         QVERIFY(!server.seen.isEmpty());
         for (const auto& request : server.seen) {

@@ -51,7 +51,8 @@ QByteArray noise(int size, quint32 seed)
 QMap<QString, QByteArray> treeOf(const QString& root)
 {
     QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
@@ -67,9 +68,12 @@ QMap<QString, QPair<qulonglong, qint64>> stampsOf(const QString& root)
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct stat info {};
+        struct stat info
+        {
+        };
         ::stat(QFile::encodeName(path).constData(), &info);
-        stamps.insert(path, {qulonglong(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
+        stamps.insert(
+            path, {qulonglong(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
     return stamps;
 }
@@ -133,7 +137,8 @@ private:
         controller->setUserNameField(WebdavServer::kUser);
         controller->setPasswordField(password);
         QCoro::waitFor(controller->connectWebdav());
-        return waitUntil([&]() { return !controller->isBusy() && !controller->remoteBreadcrumbs().isEmpty(); });
+        return waitUntil(
+            [&]() { return !controller->isBusy() && !controller->remoteBreadcrumbs().isEmpty(); });
     }
 
     void openRemote(WebdavController* controller, const QString& folder)
@@ -185,7 +190,8 @@ private Q_SLOTS:
         QStringList names;
         for (const RemoteEntryPtr& entry : controller->remoteList())
             names << entry->type + QLatin1Char(':') + entry->name;
-        QCOMPARE(names, (QStringList{QStringLiteral("dir:圣诗 集"), QStringLiteral("dir:空 夹"), QStringLiteral("file:大.bin")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("dir:圣诗 集"), QStringLiteral("dir:空 夹"),
+                                     QStringLiteral("file:大.bin")}));
 
         QVERIFY(QDir(m_root).removeRecursively());
         QDir().mkpath(m_root);
@@ -325,7 +331,8 @@ private Q_SLOTS:
         // An older file holds all three settings, the password in the clear.
         PrefKeys::WebdavUrl.set(m_url);
         PrefKeys::WebdavUserName.set(WebdavServer::kUser);
-        Preferences::instance().set(WebdavPasswordStore::kKey, PrefValue(WebdavServer::kPassword.toStdString()));
+        Preferences::instance().set(WebdavPasswordStore::kKey,
+                                    PrefValue(WebdavServer::kPassword.toStdString()));
         writeFile(remoteRoot() + QStringLiteral("/在.txt"), "x");
         m_server->adopt();
         QVERIFY(Preferences::instance().value(WebdavPasswordStore::kKey).is_string());
@@ -367,7 +374,8 @@ private Q_SLOTS:
         QStringList progress;
         bool killed = false;
         const auto watch = [&](const WebdavController::Run& run) {
-            if (!run.running || !run.status.startsWith(upload ? QStringLiteral("正在上传") : QStringLiteral("正在下载")))
+            if (!run.running ||
+                !run.status.startsWith(upload ? QStringLiteral("正在上传") : QStringLiteral("正在下载")))
                 return;
             if (!progress.contains(run.progress))
                 progress << run.progress;
@@ -378,19 +386,23 @@ private Q_SLOTS:
         };
         if (upload) {
             controller->setUploadOverwrite(true);
-            connect(controller, &WebdavController::uploadRunChanged, this, [&]() { watch(controller->uploadRun()); });
+            connect(controller, &WebdavController::uploadRunChanged, this,
+                    [&]() { watch(controller->uploadRun()); });
             controller->openLocalDirectory(controller->localRoot());
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QVERIFY(!controller->uploadRun().running);
-            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("上传失败：2.bin")), qPrintable(m_toasts->last()));
+            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("上传失败：2.bin")),
+                     qPrintable(m_toasts->last()));
         } else {
             controller->setDownloadOverwrite(true);
-            connect(controller, &WebdavController::downloadRunChanged, this, [&]() { watch(controller->downloadRun()); });
+            connect(controller, &WebdavController::downloadRunChanged, this,
+                    [&]() { watch(controller->downloadRun()); });
             selectAll(controller->remoteList());
             QCoro::waitFor(controller->downloadSelectedWebdav());
             QVERIFY(!controller->downloadRun().running);
-            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("下载失败：2.bin")), qPrintable(m_toasts->last()));
+            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("下载失败：2.bin")),
+                     qPrintable(m_toasts->last()));
             QCOMPARE(readFile(m_root + QStringLiteral("/书/2.bin")), noise(4 * 1024 * 1024, 2));
             QCOMPARE(readFile(m_root + QStringLiteral("/书/3.bin")), noise(4 * 1024 * 1024, 3));
             QVERIFY(!QFile::exists(m_root + QStringLiteral("/书/2.bin.part")));

@@ -22,7 +22,8 @@ StoragePage::StoragePage(WebdavController* controller, std::function<void()> onC
     column->setSpacing(0);
     auto* bar = new PanelTitleBar(QStringLiteral("存储管理"), std::move(onClose), this);
     bar->followTheme(m_controller);
-    m_action = bar->addTextButton(m_controller ? m_controller->actionText() : QString(), QStringLiteral("storageAction"));
+    m_action = bar->addTextButton(m_controller ? m_controller->actionText() : QString(),
+                                  QStringLiteral("storageAction"));
     column->addWidget(bar);
 
     m_tabs = new QTabBar(this);
