@@ -647,6 +647,11 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
             m_uploadQueue.append(entry);
         co_return;
     }
+    // A linked folder may lead back up the tree, and the walk would never end.
+    if (QFileInfo(entry->path).isSymLink()) {
+        logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
+        co_return;
+    }
     if (!present)
         m_uploadQueue.append(entry);
     for (const RemoteEntryPtr& member : localMembers(entry->path)) {

@@ -202,6 +202,21 @@ private Q_SLOTS:
         QCOMPARE(controller->localList().size(), 3);
     }
 
+    void linkedFolderLoopIsNotFollowed()
+    {
+        if (!setUpServer())
+            QSKIP(m_skipReason.constData());
+        writeFile(m_root + QStringLiteral("/书/歌.txt"), "song");
+        QVERIFY(QFile::link(m_root + QStringLiteral("/书"), m_root + QStringLiteral("/书/回到书")));
+        auto* controller = startController();
+        QVERIFY(connectWith(controller));
+        selectAll(controller->localList());
+        QCoro::waitFor(controller->uploadSelectedWebdav());
+        QCOMPARE(m_toasts->last(), QStringLiteral("上传完毕"));
+        QCOMPARE(readFile(remoteRoot() + QStringLiteral("/书/歌.txt")), QByteArray("song"));
+        QVERIFY(!QFileInfo::exists(remoteRoot() + QStringLiteral("/书/回到书")));
+    }
+
     void overwriteSettings_data()
     {
         QTest::addColumn<bool>("upload");
