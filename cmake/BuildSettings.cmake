@@ -26,3 +26,7 @@ set(VELMORA_HELP_URL "http://127.0.0.1:47820/help" CACHE STRING "Help pages")
 set(VELMORA_PAY_URL "http://127.0.0.1:47820/pay" CACHE STRING "Appreciation page")
 set(VELMORA_CONTACT_QQ "10000" CACHE STRING "Contact number on the QQ chat service")
 set(VELMORA_CONTACT_EMAIL "support@velmora.invalid" CACHE STRING "Contact e-mail address")
+# A WebDAV account the storage page's "测试" copies into its form; none is built in.
+set(VELMORA_WEBDAV_TEST_URL "" CACHE STRING "Test WebDAV service address")
+set(VELMORA_WEBDAV_TEST_USER_NAME "" CACHE STRING "Test WebDAV user name")
+set(VELMORA_WEBDAV_TEST_PASSWORD "" CACHE STRING "Test WebDAV password")

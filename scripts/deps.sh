@@ -30,6 +30,8 @@ PACKAGES=(
   # credentials: qtkeychain loads libsecret at run time; the keyring tests run gnome-keyring
   # on a private session bus
   libsecret-1-0 gnome-keyring dbus-daemon dbus-bin
+  # the backup's tests run real WebDAV servers on loopback
+  rclone apache2 apache2-utils
 )
 
 # The Windows layer of the host: cross-built and run under Wine. Without recommends, which

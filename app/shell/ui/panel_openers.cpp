@@ -19,6 +19,7 @@
 #include "app/shell/ui/shell_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/shell/ui/song_list_openers.h"
+#include "app/shell/ui/storage_page.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
@@ -28,6 +29,7 @@
 #include "app/transfer/download_controller.h"
 #include "app/transfer/ui/download_panel.h"
 #include "app/transfer/ui/lan_transfer_page.h"
+#include "app/transfer/webdav_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
@@ -119,6 +121,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return new DownloadPanel(Registry::putInstance(new DownloadController()), close);
     });
     home->setSidePanelFactory(Panel::lanTransfer, [close]() -> QObject* { return openLanTransferPage(close); });
+    home->setSidePanelFactory(Panel::storage, [close]() -> QObject* {
+        return new StoragePage(Registry::putInstance(new WebdavController()), close);
+    });
     LyricsOpeners::registerOpeners(home);
     ShellOpeners::registerOpeners(home);
     SongListOpeners::registerOpeners(home);

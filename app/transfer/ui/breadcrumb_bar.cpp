@@ -46,6 +46,13 @@ void BreadcrumbBar::setEntries(const RemoteEntryList& entries)
         button->setCursor(Qt::PointingHandCursor);
         button->setEnabled(!entry->current);
         TextStyles::size14.applyTo(button);
+        // The current folder is drawn bold; its width must count the bold face, or the row
+        // overflows by a few pixels and scrolls the first letters away.
+        if (entry->current) {
+            QFont bold = button->font();
+            bold.setBold(true);
+            button->setFont(bold);
+        }
         button->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:4px 6px;}"
                                              "QPushButton:disabled{color:#202020;font-weight:bold;}"));
         connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT entryPressed(entry); });

@@ -1,0 +1,225 @@
+// ctest-labels: transfer
+// The storage page on real widgets: its frame, the tabs and their action, the local list's
+// browsing, the account form's checks and the overwrite boxes.
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/shell/ui/storage_page.h"
+#include "app/transfer/ui/breadcrumb_bar.h"
+#include "app/transfer/ui/entry_check_list.h"
+#include "app/transfer/ui/webdav_local_view.h"
+#include "app/transfer/ui/webdav_remote_view.h"
+#include "app/transfer/webdav_controller.h"
+#include "app/widgets/panel_title_bar.h"
+#include "tests/support/fake_credential_store.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/test_environment.h"
+
+#include <QCheckBox>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QStringList crumbTexts(BreadcrumbBar* bar, QList<bool>* enabled = nullptr)
+{
+    QStringList texts;
+    for (auto* button : bar->widget()->findChildren<QPushButton*>()) {
+        if (!button->isHidden()) {
+            texts << button->text();
+            if (enabled)
+                enabled->append(button->isEnabled());
+        }
+    }
+    return texts;
+}
+} // namespace
+
+class TestStoragePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<RecordedToasts> m_toasts;
+    QString m_root;
+
+    StoragePage* makePage(bool* closed = nullptr)
+    {
+        auto* controller = Registry::putInstance(new WebdavController());
+        QCoro::waitFor(controller->started());
+        auto* page = new StoragePage(controller, [closed]() {
+            if (closed)
+                *closed = true;
+        });
+        page->resize(420, 640);
+        page->show();
+        return page;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->loadPrefs();
+        m_platform = std::make_unique<FakePlatform>();
+        PluginRegistrar::setMainRegistrar(&m_platform->registrar);
+        m_platform->registrar.provide<CredentialStore>(new FakeCredentialStore(&m_platform->owner));
+        m_toasts = std::make_unique<RecordedToasts>();
+        m_root = QDir(m_env->documentsDir()).filePath(QStringLiteral("Velmora"));
+        QDir().mkpath(m_root + QStringLiteral("/书/子"));
+        QFile(m_root + QStringLiteral("/b.txt")).open(QIODevice::WriteOnly);
+        QFile(m_root + QStringLiteral("/A.txt")).open(QIODevice::WriteOnly);
+    }
+
+    void cleanup()
+    {
+        Registry::clear();
+        m_toasts.reset();
+        PluginRegistrar::setMainRegistrar(nullptr);
+        m_platform.reset();
+        m_env.reset();
+    }
+
+    void frameTabsAndAction()
+    {
+        bool closed = false;
+        std::unique_ptr<StoragePage> page(makePage(&closed));
+        QCOMPARE(page->findChild<PanelTitleBar*>()->titleLabel()->text(), QStringLiteral("存储管理"));
+        QCOMPARE(page->tabs()->tabText(0), QStringLiteral("本地"));
+        QCOMPARE(page->tabs()->tabText(1), QStringLiteral("网盘"));
+        QCOMPARE(page->actionButton()->text(), QStringLiteral("打开目录"));
+        page->actionButton()->click();
+        QCOMPARE(m_platform->urlLauncher->launched, QList<QUrl>{QUrl::fromLocalFile(m_root)});
+
+        // Settings incomplete: the tab change says so and shows the form.
+        page->tabs()->setCurrentIndex(1);
+        QCOMPARE(page->actionButton()->text(), QStringLiteral("设置"));
+        QCOMPARE(m_toasts->last(), QStringLiteral("无法连接，请检查配置。"));
+        QVERIFY(page->remoteView()->isVisible());
+        QCOMPARE(page->remoteView()->currentView(), 1);
+        page->findChild<QPushButton*>(QStringLiteral("webdavFormBack"))->click();
+        QCOMPARE(page->remoteView()->currentView(), 0);
+        page->actionButton()->click();
+        QCOMPARE(page->remoteView()->currentView(), 1);
+        // No test account is built in, so "测试" is not offered.
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("webdavTestButton"))->isHidden());
+
+        auto* back = page->findChild<QToolButton*>();
+        QVERIFY(back);
+        QCOMPARE(back->toolTip(), QStringLiteral("返回"));
+        back->click();
+        QVERIFY(closed);
+    }
+
+    void localListBrowsesFoldersOnly()
+    {
+        std::unique_ptr<StoragePage> page(makePage());
+        auto* list = page->localView()->list();
+        auto* crumbs = page->localView()->findChild<BreadcrumbBar*>();
+        QCOMPARE(list->entries().size(), 3);
+        QStringList names;
+        for (const auto& entry : list->entries())
+            names << entry->name;
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("书"), QStringLiteral("A.txt"), QStringLiteral("b.txt")}));
+        QList<bool> enabled;
+        QTRY_COMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("根目录")});
+        crumbTexts(crumbs, &enabled);
+        QCOMPARE(enabled, QList<bool>{false});
+
+        // A file's line outside its box changes nothing; the box toggles the selection.
+        QTest::mouseClick(list->lineAt(1), Qt::LeftButton, {}, QPoint(200, 10));
+        QCOMPARE(list->entries().size(), 3);
+        QVERIFY(!list->entries().at(1)->isSelected());
+        list->checkBoxAt(1)->click();
+        QVERIFY(list->entries().at(1)->isSelected());
+
+        QTest::mouseClick(list->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
+        QTRY_COMPARE(crumbTexts(crumbs, &(enabled = {})),
+                     (QStringList{QStringLiteral("根目录"), QStringLiteral("书")}));
+        QCOMPARE(enabled, (QList<bool>{true, false}));
+        QCOMPARE(list->entries().size(), 1);
+        page->actionButton()->click();
+        QCOMPARE(m_platform->urlLauncher->launched.last(),
+                 QUrl::fromLocalFile(m_root + QStringLiteral("/书")));
+
+        crumbs->widget()->findChildren<QPushButton*>().first()->click();
+        QTRY_COMPARE(list->entries().size(), 3);
+
+        // "删除" removes the checked lines from disk and the list.
+        list->checkBoxAt(0)->click();
+        page->localView()->deleteButton()->click();
+        QTRY_COMPARE(list->entries().size(), 2);
+        QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/书")));
+        QVERIFY(QFileInfo::exists(m_root + QStringLiteral("/b.txt")));
+    }
+
+    void formShowsItsChecks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("all empty") << QString() << QString() << QString()
+                                   << QStringList{QStringLiteral("请输入服务地址"),
+                                                  QStringLiteral("请输入用户名"),
+                                                  QStringLiteral("请输入密码")};
+        QTest::newRow("no scheme, blank password")
+            << QStringLiteral("dav.example") << QStringLiteral("u") << QStringLiteral("   ")
+            << QStringList{QStringLiteral("格式错误"), QString(), QStringLiteral("请输入密码")};
+    }
+
+    void formShowsItsChecks()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QStringList, errors);
+        std::unique_ptr<StoragePage> page(makePage());
+        page->controller()->showWebdavSettings();
+        page->tabs()->setCurrentIndex(1);
+        auto* form = page->remoteView();
+        QVERIFY(form->passwordField()->echoMode() == QLineEdit::Password);
+        QCOMPARE(form->urlField()->placeholderText(), QStringLiteral("请输入服务地址"));
+        QTest::keyClicks(form->urlField(), url);
+        QTest::keyClicks(form->userField(), user);
+        QTest::keyClicks(form->passwordField(), password);
+        // Nothing is checked while typing.
+        QVERIFY(form->errorLabel(0)->isHidden());
+        form->connectButton()->click();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(form->errorLabel(i)->text(), errors.at(i));
+            QCOMPARE(form->errorLabel(i)->isVisible(), !errors.at(i).isEmpty());
+        }
+        QCOMPARE(form->currentView(), 1);
+        QCOMPARE(PrefKeys::WebdavUrl.get(), QString());
+    }
+
+    void overwriteBoxesAreStoredAtOnce()
+    {
+        std::unique_ptr<StoragePage> page(makePage());
+        auto* upload = page->findChild<QCheckBox*>(QStringLiteral("uploadOverwrite"));
+        auto* download = page->findChild<QCheckBox*>(QStringLiteral("downloadOverwrite"));
+        QCOMPARE(upload->text(), QStringLiteral("上传文件如已存在则覆盖"));
+        QCOMPARE(download->text(), QStringLiteral("下载文件如已存在则覆盖"));
+        upload->click();
+        QVERIFY(PrefKeys::WebdavUploadOverwrite.get());
+        QVERIFY(!PrefKeys::WebdavDownloadOverwrite.get());
+        download->click();
+        upload->click();
+        QVERIFY(!PrefKeys::WebdavUploadOverwrite.get());
+        QVERIFY(PrefKeys::WebdavDownloadOverwrite.get());
+    }
+};
+
+QTEST_MAIN(TestStoragePage)
+#include "tst_storage_page.moc"
