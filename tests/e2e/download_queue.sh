@@ -49,7 +49,7 @@ for _ in 1 2 3; do
   shot 2-menu
   above "$(theme_share "$WORK/2-menu.png" $((wx + 150)) $((wy + 52)) 110 36)" 0.6 && break
 done
-click 210 71 2
+click $(menu_entry 数据下载) 2
 shot 3-panel
 panel_bar=$(theme_share "$WORK/3-panel.png" "$wx" "$wy" 320 46)
 list_text=$(dark_share "$WORK/3-panel.png" $((wx + 5)) $((wy + 95)) 300 270)

@@ -69,8 +69,7 @@ log_in() {
     shot "$1-menu"
     above "$(theme_share "$WORK/$1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
   done
-  # "用户中心" opens the first row, which it shares with "数据下载" and "存储管理" when they are offered.
-  click 45 71 1.2
+  click $(menu_entry 用户中心) 1.2
   click 160 102; xdotool type --delay 40 duo
   click 160 140; xdotool type --delay 40 pw123456
   shot "$1-login"

@@ -55,7 +55,7 @@ open_panel() {
     shot "$1-menu"
     above "$(theme_share "$WORK/$1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
   done
-  click 70 117 2
+  click $(menu_entry 数据传输) 2
 }
 
 # --- A: the server ------------------------------------------------------------------------------

@@ -120,14 +120,14 @@ for _ in 1 2 3; do
   import -window root "$WORK/8-menu.png"
   above "$(theme_share "$WORK/8-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
 done
-click 140 71 1.2
+click $(menu_entry 用户中心) 1.2
 click 160 102; xdotool type --delay 40 lrc
 click 160 140; xdotool type --delay 40 pw123456
 click 160 186 2.5
-# The account panel's back arrow, then the side menu again, with "Lrc编辑" under "用户中心".
+# The account panel's back arrow, then the side menu again, and its "Lrc编辑".
 click 17 23 1
 click 17 23 1.2
-click 140 118 2.5
+click $(menu_entry Lrc编辑) 2.5
 import -window root "$WORK/9-task-page.png"
 # The page takes the width left of the editor (320 at the right), which the first row opened.
 page_w=$((ww - 320))

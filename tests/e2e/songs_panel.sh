@@ -106,7 +106,7 @@ else
     import -window root "$WORK/5-menu.png"
     above "$(theme_share "$WORK/5-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
   done
-  click 140 71 1.2
+  click $(menu_entry 用户中心) 1.2
   click 160 102; xdotool type --delay 40 duo
   click 160 140; xdotool type --delay 40 pw123456
   click 160 186 2.5

@@ -55,7 +55,7 @@ for _ in 1 2 3; do
   shot 1-menu
   above "$(theme_share "$WORK/1-menu.png" $((wx + 150)) $((wy + 52)) 120 36)" 0.6 && break
 done
-click 210 71 1.5
+click $(menu_entry 存储管理) 1.5
 shot 2-storage
 # The tabs lie where the menu's coloured rows were; the local list shows the book's line.
 tabs=$(theme_share "$WORK/2-storage.png" $((wx + 150)) $((wy + 52)) 120 36)

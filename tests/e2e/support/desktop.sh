@@ -96,3 +96,18 @@ stop_app() {
   done
   kill -9 "$app"; return 1
 }
+
+# Where a side-menu entry lies ("x y" in window coordinates): the entries stand in rows of three
+# that share the 280-wide menu, below its 46-high header.
+menu_entry() {
+  local entries=(用户中心 数据下载 存储管理 数据传输 使用场景 Lrc编辑 歌词编辑 歌谱上传 歌曲上传)
+  local xs=(45 140 230) i
+  for i in "${!entries[@]}"; do
+    if [ "${entries[$i]}" = "$1" ]; then
+      echo "${xs[$((i % 3))]} $((71 + 47 * (i / 3)))"
+      return 0
+    fi
+  done
+  echo "menu_entry: no entry $1" >&2
+  return 1
+}
