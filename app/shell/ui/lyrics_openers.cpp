@@ -95,17 +95,6 @@ void LyricsOpeners::registerOpeners(HomeController* home)
             [ref]() {
                 if (ref)
                     ref->openSideMenu();
-            },
-            [ref]() {
-                if (!ref)
-                    return;
-                // "返回主界面" also hides a shown words editor.
-                QObject* words = ref->wordPanelSlot(HomeController::WordPanel::wordsEdit);
-                if (words && ref->isPanelShown(words)) {
-                    ref->toggleWordPanel(words);
-                    postAppEvent(PanelEvent{PanelKind::wordsEdit, false});
-                }
-                ref->selectFirstMainTab();
             });
     });
     Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });

@@ -8,6 +8,7 @@
 #include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/song_list_editor.h"
 #include "app/widgets/menu_below.h"
+#include "app/widgets/page_controls.h"
 #include "app/widgets/text_styles.h"
 
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +79,7 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     for (const QString& title : SongListController::tabTitles())
         m_tabs->addTab(title);
     headerRow->addWidget(m_tabs, 1);
+    headerRow->addWidget(backToMainAction(header));
     layout->addWidget(header);
 
     m_pages = new QStackedWidget(this);
