@@ -36,6 +36,8 @@ QString offlineDatabasePath()
 
 namespace {
 const char* const kAttachAliases[] = {"db", "db2"};
+// Negative: kibibytes of page cache per file of a kept connection.
+constexpr int kKeptCacheKiB = -16384;
 
 bool usablePaths(const QString& path, const QStringList& attachedPaths)
 {
@@ -62,7 +64,8 @@ std::unique_ptr<Database> openAttached(const QString& path, const QStringList& a
     }
     for (int i = 0; i < attachedPaths.size(); ++i) {
         const QString alias = QLatin1String(kAttachAliases[i]);
-        if (!database->execute(QStringLiteral("ATTACH DATABASE ? AS '%1'").arg(alias), {attachedPaths.at(i)})) {
+        const QString attach = QStringLiteral("ATTACH DATABASE ? AS '%1'").arg(alias);
+        if (!database->execute(attach, {attachedPaths.at(i)})) {
             logError(path, QStringLiteral("cannot attach ") + attachedPaths.at(i));
             return nullptr;
         }
@@ -176,6 +179,12 @@ QCoro::Task<bool> withKeptDatabase(QString path, DatabaseAction action, QStringL
         database = openAttached(path, attachedPaths);
         if (!database)
             co_return false;
+        // Kept for repeated scans, each file gets room for its pages rather than reading them again.
+        database->execute(QStringLiteral("PRAGMA main.cache_size=%1").arg(kKeptCacheKiB));
+        for (int i = 0; i < attachedPaths.size(); ++i)
+            database->execute(QStringLiteral("PRAGMA %1.cache_size=%2")
+                                  .arg(QLatin1String(kAttachAliases[i]))
+                                  .arg(kKeptCacheKiB));
     }
     const int failuresBefore = database->failureCount();
     const bool finished = co_await runAction(*database, path, action);

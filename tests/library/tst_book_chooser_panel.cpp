@@ -94,8 +94,9 @@ void BookChooserPanelTest::init()
     m_env->loadPrefs();
     QVERIFY(LibraryTest::makePersonal());
     // "隐藏" has order index 0 and is never listed.
-    bookList() = {book(1, "晨星", 0, 1, true), book(2, "溪水", 0, 2, false), book(3, "远方", 1, 3, false, "四声部合唱"),
-                  book(4, "隐藏", 0, 0, true), book(5, "自选", 2, 5, false)};
+    bookList() = {book(1, "晨星", 0, 1, true), book(2, "溪水", 0, 2, false),
+                  book(3, "远方", 1, 3, false, "四声部合唱"), book(4, "隐藏", 0, 0, true),
+                  book(5, "自选", 2, 5, false)};
     PrefKeys::BookName.set(QStringLiteral("晨星"));
 }
 
@@ -112,7 +113,8 @@ void BookChooserPanelTest::makePanel()
     m_controller->start();
     m_window = std::make_unique<QWidget>();
     m_window->resize(360, 560);
-    m_panel = new BookCataloguePanel(m_controller, []() {}, m_window.get());
+    m_panel = new BookCataloguePanel(
+        m_controller, []() {}, m_window.get());
     m_panel->setGeometry(m_window->rect());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -157,8 +159,9 @@ void BookChooserPanelTest::typeBarAndFiltersChooseTheRows()
     QVERIFY(visibleChild<QPushButton>(*m_panel, type)->isChecked());
     if (shown.contains(QStringLiteral("远方"))) {
         const QList<QLabel*> labels = rowNamed(*m_panel, QStringLiteral("远方"))->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
-                            [](const QLabel* label) { return label->text() == QStringLiteral("四声部合唱"); }));
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
+            return label->text() == QStringLiteral("四声部合唱");
+        }));
     }
 }
 
@@ -177,10 +180,12 @@ void BookChooserPanelTest::aPickPostsTheBookThenTheClose()
     makePanel();
     QStringList seen;
     QObject context;
-    EventBus::instance().subscribe<BookSelectedEvent>(
-        &context, [&seen](const BookSelectedEvent& e) { seen.append(QStringLiteral("book ") + e.book->name); });
+    EventBus::instance().subscribe<BookSelectedEvent>(&context, [&seen](const BookSelectedEvent& e) {
+        seen.append(QStringLiteral("book ") + e.book->name);
+    });
     EventBus::instance().subscribe<PanelRequestEvent>(&context, [&seen](const PanelRequestEvent& e) {
-        seen.append(QStringLiteral("%1 %2").arg(e.kind == PanelRequestKind::book ? "book panel" : "other")
+        seen.append(QStringLiteral("%1 %2")
+                        .arg(e.kind == PanelRequestKind::book ? "book panel" : "other")
                         .arg(e.action == PanelRequestAction::close ? "close" : "open"));
     });
     tap(rowNamed(*m_panel, QStringLiteral("远方")), QPoint(120, 10));
@@ -192,16 +197,19 @@ void BookChooserPanelTest::aPickPostsTheBookThenTheClose()
 void BookChooserPanelTest::followButtonStoresTheFlag()
 {
     makePanel();
-    auto* follow = rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
+    auto* follow =
+        rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
     QVERIFY(!follow->property("followed").toBool());
     tap(follow);
     QCoreApplication::processEvents();
     QVERIFY(findSongBookByName(QStringLiteral("溪水"))->isFollowed);
-    follow = rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
+    follow =
+        rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
     QVERIFY(follow->property("followed").toBool());
     const QString personal = databaseFilePath(QLatin1String(kPersonalDatabase));
     QVERIFY(waitUntil([&personal]() {
-        return LibraryTest::query(personal, QStringLiteral("select * from Book where BookId=2 and IsFavorite=1 and ts=0"))
+        return LibraryTest::query(
+                   personal, QStringLiteral("select * from Book where BookId=2 and IsFavorite=1 and ts=0"))
                    .rows.size() == 1;
     }));
     // The only-followed filter now keeps it.
@@ -216,7 +224,8 @@ void BookChooserPanelTest::orderMenuStaysInsideAndMovesTheBook()
     tap(visibleChild<QPushButton>(*m_panel, QStringLiteral("排序")));
     QCOMPARE(m_panel->findChildren<QPushButton*>(QStringLiteral("orderButton")).size(), 4);
     // The last row's menu would run past the bottom edge: it is lifted inside the window.
-    auto* order = rowNamed(*m_panel, QStringLiteral("自选"))->findChild<QPushButton*>(QStringLiteral("orderButton"));
+    auto* order =
+        rowNamed(*m_panel, QStringLiteral("自选"))->findChild<QPushButton*>(QStringLiteral("orderButton"));
     QCOMPARE(order->text(), QStringLiteral("99"));
     tap(order);
     QWidget* layer = m_panel->orderMenu();
@@ -228,7 +237,9 @@ void BookChooserPanelTest::orderMenuStaysInsideAndMovesTheBook()
     tap(visibleChild<QPushButton>(*menu, QStringLiteral("3")));
     QVERIFY(waitUntil([this]() { return !m_panel->orderMenu(); }));
     QCOMPARE(shownNames(*m_panel), (QStringList{"晨星", "自选", "溪水", "远方"}));
-    QCOMPARE(rowNamed(*m_panel, QStringLiteral("自选"))->findChild<QPushButton*>(QStringLiteral("orderButton"))->text(),
+    QCOMPARE(rowNamed(*m_panel, QStringLiteral("自选"))
+                 ->findChild<QPushButton*>(QStringLiteral("orderButton"))
+                 ->text(),
              QStringLiteral("3"));
     // A tap beside the menu closes it and changes nothing.
     tap(rowNamed(*m_panel, QStringLiteral("远方"))->findChild<QPushButton*>(QStringLiteral("orderButton")));

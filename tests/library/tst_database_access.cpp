@@ -254,7 +254,10 @@ QString keptJoined(const QString& a, const QString& b)
     QCoro::waitFor(withKeptDatabase(
         a,
         [&joined](Database& db) -> QCoro::Task<> {
-            joined = db.rawQuery(QStringLiteral("select ta.v || tb.v as v from ta, db.tb tb")).firstRow().value("v").toString();
+            joined = db.rawQuery(QStringLiteral("select ta.v || tb.v as v from ta, db.tb tb"))
+                         .firstRow()
+                         .value("v")
+                         .toString();
             co_return;
         },
         {b}));
@@ -265,7 +268,8 @@ bool keptHasMark(const QString& path)
 {
     bool marked = false;
     QCoro::waitFor(withKeptDatabase(path, [&marked](Database& db) -> QCoro::Task<> {
-        marked = !db.rawQuery(QStringLiteral("select 1 from temp.sqlite_master where name='mark'")).rows.isEmpty();
+        marked =
+            !db.rawQuery(QStringLiteral("select 1 from temp.sqlite_master where name='mark'")).rows.isEmpty();
         co_return;
     }));
     return marked;
@@ -288,22 +292,28 @@ void DatabaseAccessTest::keptFileFollowsChangesOfItsFiles()
     const QString a = databaseFilePath(QStringLiteral("a.db"));
     const QString b = databaseFilePath(QStringLiteral("b.db"));
     const QString spare = databaseFilePath(QStringLiteral("spare.db"));
-    QVERIFY(LibraryTest::makeDatabase(a, {}, QStringLiteral("create table ta(v); insert into ta values('a');")));
-    QVERIFY(LibraryTest::makeDatabase(b, {}, QStringLiteral("create table tb(v); insert into tb values('b');")));
+    QVERIFY(
+        LibraryTest::makeDatabase(a, {}, QStringLiteral("create table ta(v); insert into ta values('a');")));
+    QVERIFY(
+        LibraryTest::makeDatabase(b, {}, QStringLiteral("create table tb(v); insert into tb values('b');")));
     QCOMPARE(keptJoined(a, b), QStringLiteral("ab"));
     if (change == QLatin1String("write")) {
         auto db = Database::open(b);
         QVERIFY(db && db->execute(QStringLiteral("update tb set v='B'")));
     } else if (change == QLatin1String("replace attached")) {
-        QVERIFY(LibraryTest::makeDatabase(spare, {}, QStringLiteral("create table tb(v); insert into tb values('B');")));
+        QVERIFY(LibraryTest::makeDatabase(spare, {},
+                                          QStringLiteral("create table tb(v); insert into tb values('B');")));
         QVERIFY(::rename(QFile::encodeName(spare).constData(), QFile::encodeName(b).constData()) == 0);
     } else if (change == QLatin1String("replace main")) {
-        QVERIFY(LibraryTest::makeDatabase(spare, {}, QStringLiteral("create table ta(v); insert into ta values('A');")));
+        QVERIFY(LibraryTest::makeDatabase(spare, {},
+                                          QStringLiteral("create table ta(v); insert into ta values('A');")));
         QVERIFY(::rename(QFile::encodeName(spare).constData(), QFile::encodeName(a).constData()) == 0);
     } else {
-        QVERIFY(LibraryTest::makeDatabase(a, {}, QStringLiteral("create table ta(v); insert into ta values('A');")));
+        QVERIFY(LibraryTest::makeDatabase(a, {},
+                                          QStringLiteral("create table ta(v); insert into ta values('A');")));
     }
-    const QString expected = change.contains(QLatin1String("main")) ? QStringLiteral("Ab") : QStringLiteral("aB");
+    const QString expected =
+        change.contains(QLatin1String("main")) ? QStringLiteral("Ab") : QStringLiteral("aB");
     QCOMPARE(keptJoined(a, b), expected);
     // Released before a replacement, it is opened anew as well.
     releaseKeptDatabases();

@@ -103,7 +103,8 @@ void SearchPanelTest::init()
     m_toasts = std::make_unique<RecordedToasts>();
     m_controller = Registry::putInstance(new SearchPanelController());
     m_opened.clear();
-    m_panel = std::make_unique<SearchPanel>(m_controller, []() {}, [this](const SongPtr& song) { m_opened.append(song); });
+    m_panel = std::make_unique<SearchPanel>(
+        m_controller, []() {}, [this](const SongPtr& song) { m_opened.append(song); });
     m_panel->resize(420, 640);
     m_panel->show();
 }
@@ -122,7 +123,9 @@ void SearchPanelTest::searchFor(const QString& term)
     m_panel->termField()->setFocus();
     m_panel->termField()->setText(term);
     QTest::keyClick(m_panel->termField(), Qt::Key_Return);
-    QVERIFY(waitUntil([this, &term]() { return !m_controller->loading() && m_controller->words() == splitSearchTerm(term); }));
+    QVERIFY(waitUntil([this, &term]() {
+        return !m_controller->loading() && m_controller->words() == splitSearchTerm(term);
+    }));
     QCoreApplication::processEvents();
 }
 
@@ -152,12 +155,14 @@ void SearchPanelTest::filtersAndBookNarrowTheRows_data()
     QTest::addColumn<QList<qint64>>("shown");
     QTest::addColumn<bool>("withSongTicked");
     QTest::newRow("含歌曲") << QStringList{"含歌曲"} << QString() << QList<qint64>{201} << true;
-    QTest::newRow("含伴奏 unticks 含歌曲") << QStringList{"含歌曲", "含伴奏"} << QString() << QList<qint64>{202} << false;
-    QTest::newRow("ticked twice is off again") << QStringList{"含歌曲", "含歌曲"} << QString() << QList<qint64>{201, 202}
-                                               << false;
-    QTest::newRow("a book by its name") << QStringList{} << QStringLiteral("晚祷") << QList<qint64>{202} << false;
-    QTest::newRow("an unknown book is every book") << QStringList{} << QStringLiteral("无此书") << QList<qint64>{201, 202}
-                                                   << false;
+    QTest::newRow("含伴奏 unticks 含歌曲")
+        << QStringList{"含歌曲", "含伴奏"} << QString() << QList<qint64>{202} << false;
+    QTest::newRow("ticked twice is off again")
+        << QStringList{"含歌曲", "含歌曲"} << QString() << QList<qint64>{201, 202} << false;
+    QTest::newRow("a book by its name")
+        << QStringList{} << QStringLiteral("晚祷") << QList<qint64>{202} << false;
+    QTest::newRow("an unknown book is every book")
+        << QStringList{} << QStringLiteral("无此书") << QList<qint64>{201, 202} << false;
 }
 
 void SearchPanelTest::filtersAndBookNarrowTheRows()
@@ -173,7 +178,8 @@ void SearchPanelTest::filtersAndBookNarrowTheRows()
         QTest::mouseClick(child<QCheckBox>(*m_panel, tick), Qt::LeftButton);
     if (!book.isEmpty())
         m_panel->bookField()->setText(book);
-    QVERIFY2(waitUntil([&]() { return shownIds(*m_panel) == shown; }), qPrintable(QString::number(m_panel->rowCount())));
+    QVERIFY2(waitUntil([&]() { return shownIds(*m_panel) == shown; }),
+             qPrintable(QString::number(m_panel->rowCount())));
     QCOMPARE(child<QCheckBox>(*m_panel, QStringLiteral("含歌曲"))->isChecked(), withSongTicked);
 }
 

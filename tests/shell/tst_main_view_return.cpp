@@ -43,9 +43,11 @@ void MainViewReturnTest::returnsToTheScorePage()
     QObject panels;
     auto* home = Registry::putInstance<HomeController>(new HomeController());
     QObject* lists = new QObject(&panels);
-    home->setMainPageFactory(HomeController::MainPage::homeTabs, [&panels]() { return new QObject(&panels); });
+    home->setMainPageFactory(HomeController::MainPage::homeTabs,
+                             [&panels]() { return new QObject(&panels); });
     home->setMainPageFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
-    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [&panels]() { return new QObject(&panels); });
+    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit,
+                              [&panels]() { return new QObject(&panels); });
     QObject* editor = home->ensureWordPanel(HomeController::WordPanel::wordsEdit);
     home->openMainPage(HomeController::MainPage::songLists);
     if (editorShown)
@@ -55,7 +57,8 @@ void MainViewReturnTest::returnsToTheScorePage()
 
     QList<PanelEvent> events;
     QObject context;
-    EventStream<PanelEvent>().subscribe(&context, [&events](const PanelEvent& event) { events.append(event); });
+    EventStream<PanelEvent>().subscribe(&context,
+                                        [&events](const PanelEvent& event) { events.append(event); });
     Registry::Serving<MainViewReturn> served(std::make_shared<HomeMainViewReturn>(home));
     QWidget bar;
     QToolButton* button = backToMainAction(&bar);
