@@ -2,8 +2,8 @@
 
 #include "app/core/registry.h"
 
-// The home button "返回主界面" of the work pages: it hides a shown words editor and makes the
-// score screen the page shown. The shell serves it; a page without it hides its button.
+// Brings the score screen back as the main page shown, hiding a shown words editor first. The
+// main page serves it; the "返回主界面" buttons of other pages call it and hide without it.
 class MainViewReturn
 {
 public:

@@ -250,6 +250,7 @@ QCoro::Task<bool> restoreShippedCatalogue()
 {
     const QString path = booksPath();
     auto guard = co_await DatabaseLocks::lockFor(path).lock();
+    releaseKeptDatabases();
     const auto outcome = unpackDatabaseAsset(QStringLiteral("books.zip"), QLatin1String(kBooksDatabase),
                                              databaseFolderPath(), DatabaseSetup::catalogueTables());
     if (outcome != DatabaseSetup::UnpackOutcome::written) {

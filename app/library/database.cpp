@@ -98,6 +98,11 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     return std::unique_ptr<Database>(new Database(handle, path));
 }
 
+bool Database::inAutocommit() const
+{
+    return sqlite3_get_autocommit(m_handle) != 0;
+}
+
 QString Database::describe() const
 {
     return QStringLiteral("Database(%1)").arg(m_path);

@@ -35,6 +35,8 @@ public:
     QString describe() const;
     // Statements that failed on this connection so far; a transaction that saw one is rolled back.
     int failureCount() const { return m_failures; }
+    // False while a transaction is open.
+    bool inAutocommit() const;
     // Runs one step of a transaction inside a savepoint: when the step answers false or one of
     // its statements fails, only that step is rolled back, and its failures no longer count
     // against the transaction. Answers whether the step was kept.

@@ -5,7 +5,14 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTimer>
 #include <exception>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 QString databaseFolderPath()
 {
@@ -29,52 +36,174 @@ QString offlineDatabasePath()
 
 namespace {
 const char* const kAttachAliases[] = {"db", "db2"};
-} // namespace
+// Negative: kibibytes of page cache per file of a kept connection.
+constexpr int kKeptCacheKiB = -16384;
 
-QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths)
+bool usablePaths(const QString& path, const QStringList& attachedPaths)
 {
     if (path.isEmpty() || attachedPaths.contains(QString())) {
         // SQLite would open an empty name as a private temporary database.
         logError(QStringLiteral("withDatabase"), QStringLiteral("no database path"));
-        co_return false;
+        return false;
     }
     if (attachedPaths.size() > 2) {
         logError(path, QStringLiteral("cannot attach more than two files"));
-        co_return false;
+        return false;
     }
+    return true;
+}
+
+// The file with the others attached as 'db' and 'db2', or none (logged).
+std::unique_ptr<Database> openAttached(const QString& path, const QStringList& attachedPaths)
+{
+    QString error;
+    auto database = Database::open(path, &error);
+    if (!database) {
+        logError(path, error);
+        return nullptr;
+    }
+    for (int i = 0; i < attachedPaths.size(); ++i) {
+        const QString alias = QLatin1String(kAttachAliases[i]);
+        const QString attach = QStringLiteral("ATTACH DATABASE ? AS '%1'").arg(alias);
+        if (!database->execute(attach, {attachedPaths.at(i)})) {
+            logError(path, QStringLiteral("cannot attach ") + attachedPaths.at(i));
+            return nullptr;
+        }
+    }
+    return database;
+}
+
+QCoro::Task<bool> runAction(Database& database, const QString& path, DatabaseAction& action)
+{
+    try {
+        co_await action(database);
+        co_return true;
+    } catch (const std::exception& e) {
+        logError(path, QString::fromUtf8(e.what()));
+    } catch (...) {
+        logError(path, QStringLiteral("unknown error"));
+    }
+    co_return false;
+}
+
+// Which file a path names at the moment: a file renamed over it or made anew reads differently.
+struct FileIdentity
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 node = 0;
+    qint64 created = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const QString& path)
+{
+    FileIdentity identity;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    identity.exists = info.exists();
+    identity.created = info.birthTime().toMSecsSinceEpoch();
+#else
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        identity.exists = true;
+        identity.device = static_cast<quint64>(status.st_dev);
+        identity.node = static_cast<quint64>(status.st_ino);
+    }
+#endif
+    return identity;
+}
+
+QList<FileIdentity> identitiesOf(const QStringList& paths)
+{
+    QList<FileIdentity> identities;
+    for (const QString& path : paths)
+        identities.append(identityOf(path));
+    return identities;
+}
+
+// An idle kept file; one in use is out of the table until its action ends.
+struct KeptDatabase
+{
+    std::shared_ptr<Database> database;
+    QList<FileIdentity> files;
+    quint64 use = 0;
+};
+
+QHash<QString, KeptDatabase>& keptDatabases()
+{
+    static QHash<QString, KeptDatabase> kept;
+    return kept;
+}
+
+quint64 nextKeptUse()
+{
+    static quint64 use = 0;
+    return ++use;
+}
+} // namespace
+
+QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths)
+{
+    if (!usablePaths(path, attachedPaths))
+        co_return false;
     QStringList allPaths = attachedPaths;
     allPaths.prepend(path);
     const auto guards = co_await DatabaseLocks::lockAll(allPaths);
-
-    QString error;
-    const auto database = Database::open(path, &error);
-    if (!database) {
-        logError(path, error);
+    const auto database = openAttached(path, attachedPaths);
+    if (!database)
         co_return false;
-    }
-    int attached = 0;
-    for (const QString& other : attachedPaths) {
-        const QString alias = QLatin1String(kAttachAliases[attached]);
-        if (!database->execute(QStringLiteral("ATTACH DATABASE ? AS '%1'").arg(alias), {other})) {
-            logError(path, QStringLiteral("cannot attach ") + other);
-            break;
-        }
-        ++attached;
-    }
-    bool finished = false;
-    if (attached == attachedPaths.size()) {
-        try {
-            co_await action(*database);
-            finished = true;
-        } catch (const std::exception& e) {
-            logError(path, QString::fromUtf8(e.what()));
-        } catch (...) {
-            logError(path, QStringLiteral("unknown error"));
-        }
-    }
-    for (int i = attached - 1; i >= 0; --i)
+    const bool finished = co_await runAction(*database, path, action);
+    for (int i = int(attachedPaths.size()) - 1; i >= 0; --i)
         database->execute(QStringLiteral("DETACH DATABASE '%1'").arg(QLatin1String(kAttachAliases[i])));
     co_return finished;
+}
+
+QCoro::Task<bool> withKeptDatabase(QString path, DatabaseAction action, QStringList attachedPaths)
+{
+    if (!usablePaths(path, attachedPaths))
+        co_return false;
+    QStringList allPaths = attachedPaths;
+    allPaths.prepend(path);
+    const auto guards = co_await DatabaseLocks::lockAll(allPaths);
+    const QString key = allPaths.join(QChar(0));
+    // Checked under the locks, so no replacement that takes them can come in between.
+    const QList<FileIdentity> files = identitiesOf(allPaths);
+    std::shared_ptr<Database> database;
+    if (auto it = keptDatabases().find(key); it != keptDatabases().end()) {
+        if (it->files == files)
+            database = it->database;
+        keptDatabases().erase(it);
+    }
+    if (!database) {
+        database = openAttached(path, attachedPaths);
+        if (!database)
+            co_return false;
+        // Kept for repeated scans, each file gets room for its pages rather than reading them again.
+        database->execute(QStringLiteral("PRAGMA main.cache_size=%1").arg(kKeptCacheKiB));
+        for (int i = 0; i < attachedPaths.size(); ++i)
+            database->execute(QStringLiteral("PRAGMA %1.cache_size=%2")
+                                  .arg(QLatin1String(kAttachAliases[i]))
+                                  .arg(kKeptCacheKiB));
+    }
+    const int failuresBefore = database->failureCount();
+    const bool finished = co_await runAction(*database, path, action);
+    // A failed statement or an open transaction is not carried into the next access.
+    if (!finished || database->failureCount() != failuresBefore || !database->inAutocommit())
+        co_return finished;
+    const quint64 use = nextKeptUse();
+    keptDatabases().insert(key, KeptDatabase{database, identitiesOf(allPaths), use});
+    QTimer::singleShot(kKeptIdleMs, [key, use]() {
+        const auto it = keptDatabases().constFind(key);
+        if (it != keptDatabases().cend() && it->use == use)
+            keptDatabases().remove(key);
+    });
+    co_return finished;
+}
+
+void releaseKeptDatabases()
+{
+    keptDatabases().clear();
 }
 
 QCoro::Task<QueryResult> queryDatabase(QString path, QString sql, QVariantList parameters)

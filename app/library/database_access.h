@@ -30,6 +30,16 @@ QString offlineDatabasePath();
 // Answers whether the file opened and the action finished.
 QCoro::Task<bool> withDatabase(QString path, DatabaseAction action, QStringList attachedPaths = {});
 
+// Like withDatabase, but the file stays open with its attachments after the action, for the next
+// access to the same files: repeated reads (the searches) keep their page cache and skip opening
+// and attaching. A kept file is opened again when one of its files was replaced or removed since,
+// and closed when an action fails or leaves a transaction open, after kKeptIdleMs without use,
+// and by releaseKeptDatabases().
+QCoro::Task<bool> withKeptDatabase(QString path, DatabaseAction action, QStringList attachedPaths = {});
+inline constexpr int kKeptIdleMs = 10000;
+// Closes the kept files; call it before replacing or moving a database file.
+void releaseKeptDatabases();
+
 // The rows, or a failed result when the file could not be opened or the statement failed.
 QCoro::Task<QueryResult> queryDatabase(QString path, QString sql,
                                                       QVariantList parameters = {});

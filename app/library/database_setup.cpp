@@ -231,6 +231,7 @@ QCoro::Task<> prepareDatabases()
     {
         const QString books = databaseFilePath(QLatin1String(kBooksDatabase));
         auto guard = co_await DatabaseLocks::lockFor(books).lock();
+        releaseKeptDatabases();
         const bool current = PrefKeys::BookTimestamp.get() >= kShippedBookTimestamp &&
                              PrefKeys::ImageTimestamp.get() >= kShippedImageTimestamp;
         if (!current || needsMaking(books, catalogueTables())) {
@@ -244,6 +245,7 @@ QCoro::Task<> prepareDatabases()
     {
         const QString offline = offlineDatabasePath();
         auto guard = co_await DatabaseLocks::lockFor(offline).lock();
+        releaseKeptDatabases();
         if (needsMaking(offline, offlineTables()))
             unpackDatabaseAsset(QStringLiteral("offline.zip"), QLatin1String(kOfflineDatabase), folder,
                                 offlineTables());
@@ -251,6 +253,7 @@ QCoro::Task<> prepareDatabases()
     {
         const QString personal = databaseFilePath(QLatin1String(kPersonalDatabase));
         auto guard = co_await DatabaseLocks::lockFor(personal).lock();
+        releaseKeptDatabases();
         // The user's history and favourites are in this file: a damaged one is rescued, not replaced.
         const FileState state = inspectDatabaseFile(personal, personalTables());
         if (state == FileState::unreadable ||

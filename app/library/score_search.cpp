@@ -200,7 +200,7 @@ QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, 
             }
             co_return;
         };
-    QCoro::Task<bool> access = withDatabase(booksPath(), std::move(action), attached);
+    QCoro::Task<bool> access = withKeptDatabase(booksPath(), std::move(action), attached);
     co_await access;
     co_return songs;
 }
@@ -266,7 +266,7 @@ QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, Se
             }
             co_return;
         };
-    QCoro::Task<bool> access = withDatabase(offlineDatabasePath(), std::move(action), attached);
+    QCoro::Task<bool> access = withKeptDatabase(offlineDatabasePath(), std::move(action), attached);
     co_await access;
     co_return songs;
 }

@@ -12,6 +12,7 @@
 #include "app/shell/app_support.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/home_account_panel_opener.h"
+#include "app/shell/home_main_view_return.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/home_score_panels.h"
 #include "app/shell/storage_outputs.h"
@@ -110,6 +111,7 @@ void InitialBindings::serveMainPage(HomeController* home)
 {
     Registry::serve<ScorePanels>(std::make_shared<HomeScorePanels>(home));
     Registry::serve<AccountPanelOpener>(std::make_shared<HomeAccountPanelOpener>(home));
+    Registry::serve<MainViewReturn>(std::make_shared<HomeMainViewReturn>(home));
     // The catalogue update starts with the main page and is not waited for.
     updateCatalogueOnline();
     home->setAction(HomeController::Action::help, []() { AppSupport::openHelp(); });

@@ -13,6 +13,7 @@ inline constexpr int kAppLogo = 0xE6B1;
 inline constexpr int kMenu = 0xE5D2;
 inline constexpr int kArrowBack = 0xE5C4;
 inline constexpr int kClear = 0xE14C;
+inline constexpr int kHome = 0xE88A;
 
 // Loads the icon font once; answers false when it is not installed (icons then draw empty).
 bool ensureLoaded();

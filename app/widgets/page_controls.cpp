@@ -1,5 +1,7 @@
 #include "app/widgets/page_controls.h"
 
+#include "app/core/main_view_return.h"
+#include "app/core/registry.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/text_styles.h"
 
@@ -36,6 +38,19 @@ QToolButton* buildBackButton(std::function<void()> onBack, QWidget* parent)
     auto* button = iconButton(AppIcons::kArrowBack, QStringLiteral("返回"), parent);
     button->setObjectName(QStringLiteral("backButton"));
     QObject::connect(button, &QToolButton::clicked, button, [onBack]() { onBackTap(onBack); });
+    return button;
+}
+
+QToolButton* backToMainAction(QWidget* parent)
+{
+    auto* button = iconButton(AppIcons::kHome, QStringLiteral("返回主界面"), parent);
+    button->setObjectName(QStringLiteral("backToMainAction"));
+    if (!Registry::isServed<MainViewReturn>())
+        button->hide();
+    QObject::connect(button, &QToolButton::clicked, button, []() {
+        if (const auto back = Registry::service<MainViewReturn>())
+            back->returnToMainView();
+    });
     return button;
 }
 

@@ -10,6 +10,9 @@ class QWidget;
 QToolButton* buildSideMenuButton(std::function<void()> onOpen, QWidget* parent = nullptr);
 // The back arrow of a page bar ("返回"); a tap runs onBackTap with the page's back callback.
 QToolButton* buildBackButton(std::function<void()> onBack, QWidget* parent = nullptr);
+// The home button of a page bar ("返回主界面"): a tap shows the score screen again through the
+// served MainViewReturn; hidden while none is served.
+QToolButton* backToMainAction(QWidget* parent = nullptr);
 // The back button's tap handler: calls the page's back callback when it has one.
 void onBackTap(const std::function<void()>& onBack);
 // Empties a text field and puts the cursor at its start, dropping any unfinished input.

@@ -31,7 +31,12 @@ void RowList::clearRows()
 {
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
-        delete item->widget();
+        // A row's own button may have asked for the rebuild: the row goes once that click returns.
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QTest>
+#include <cstdio>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -44,6 +45,9 @@ private Q_SLOTS:
     void transactionCommitsOrRollsBack_data();
     void transactionCommitsOrRollsBack();
     void attachedFilesAreLockedInOneOrder();
+    void keptFileFollowsChangesOfItsFiles_data();
+    void keptFileFollowsChangesOfItsFiles();
+    void keptFileIsReusedUnlessAnActionFailsOrLeavesATransaction();
 };
 
 void DatabaseAccessTest::rawQueryReadsColumnsAndValues()
@@ -241,6 +245,116 @@ void DatabaseAccessTest::attachedFilesAreLockedInOneOrder()
     QCOMPARE(joined, QStringLiteral("ab"));
     // Detached again: the attached name is free for the next access.
     QVERIFY(LibraryTest::query(a, QStringLiteral("select * from db.tb")).rows.isEmpty());
+}
+
+namespace {
+QString keptJoined(const QString& a, const QString& b)
+{
+    QString joined;
+    QCoro::waitFor(withKeptDatabase(
+        a,
+        [&joined](Database& db) -> QCoro::Task<> {
+            joined = db.rawQuery(QStringLiteral("select ta.v || tb.v as v from ta, db.tb tb"))
+                         .firstRow()
+                         .value("v")
+                         .toString();
+            co_return;
+        },
+        {b}));
+    return joined;
+}
+
+bool keptHasMark(const QString& path)
+{
+    bool marked = false;
+    QCoro::waitFor(withKeptDatabase(path, [&marked](Database& db) -> QCoro::Task<> {
+        marked =
+            !db.rawQuery(QStringLiteral("select 1 from temp.sqlite_master where name='mark'")).rows.isEmpty();
+        co_return;
+    }));
+    return marked;
+}
+} // namespace
+
+void DatabaseAccessTest::keptFileFollowsChangesOfItsFiles_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another connection writes the attached file") << "write";
+    QTest::newRow("the attached file is replaced by a rename") << "replace attached";
+    QTest::newRow("the main file is replaced by a rename") << "replace main";
+    QTest::newRow("the main file is removed and made anew") << "remake main";
+}
+
+void DatabaseAccessTest::keptFileFollowsChangesOfItsFiles()
+{
+    QFETCH(QString, change);
+    TestEnvironment env;
+    const QString a = databaseFilePath(QStringLiteral("a.db"));
+    const QString b = databaseFilePath(QStringLiteral("b.db"));
+    const QString spare = databaseFilePath(QStringLiteral("spare.db"));
+    QVERIFY(
+        LibraryTest::makeDatabase(a, {}, QStringLiteral("create table ta(v); insert into ta values('a');")));
+    QVERIFY(
+        LibraryTest::makeDatabase(b, {}, QStringLiteral("create table tb(v); insert into tb values('b');")));
+    QCOMPARE(keptJoined(a, b), QStringLiteral("ab"));
+    if (change == QLatin1String("write")) {
+        auto db = Database::open(b);
+        QVERIFY(db && db->execute(QStringLiteral("update tb set v='B'")));
+    } else if (change == QLatin1String("replace attached")) {
+        QVERIFY(LibraryTest::makeDatabase(spare, {},
+                                          QStringLiteral("create table tb(v); insert into tb values('B');")));
+        QVERIFY(::rename(QFile::encodeName(spare).constData(), QFile::encodeName(b).constData()) == 0);
+    } else if (change == QLatin1String("replace main")) {
+        QVERIFY(LibraryTest::makeDatabase(spare, {},
+                                          QStringLiteral("create table ta(v); insert into ta values('A');")));
+        QVERIFY(::rename(QFile::encodeName(spare).constData(), QFile::encodeName(a).constData()) == 0);
+    } else {
+        QVERIFY(LibraryTest::makeDatabase(a, {},
+                                          QStringLiteral("create table ta(v); insert into ta values('A');")));
+    }
+    const QString expected =
+        change.contains(QLatin1String("main")) ? QStringLiteral("Ab") : QStringLiteral("aB");
+    QCOMPARE(keptJoined(a, b), expected);
+    // Released before a replacement, it is opened anew as well.
+    releaseKeptDatabases();
+    QCOMPARE(keptJoined(a, b), expected);
+}
+
+void DatabaseAccessTest::keptFileIsReusedUnlessAnActionFailsOrLeavesATransaction()
+{
+    TestEnvironment env;
+    const QString path = databaseFilePath(QStringLiteral("a.db"));
+    QVERIFY(LibraryTest::makeDatabase(path, {}, QStringLiteral("create table t(v);")));
+    auto mark = [&path]() {
+        QCoro::waitFor(withKeptDatabase(path, [](Database& db) -> QCoro::Task<> {
+            db.execute(QStringLiteral("create temp table mark(x)"));
+            co_return;
+        }));
+    };
+    mark();
+    QVERIFY(keptHasMark(path)); // the same connection came back
+    // A failed statement drops the connection.
+    QCoro::waitFor(withKeptDatabase(path, [](Database& db) -> QCoro::Task<> {
+        db.execute(QStringLiteral("insert into nosuch values(1)"));
+        co_return;
+    }));
+    QVERIFY(!keptHasMark(path));
+    // So does an open transaction: its write is rolled back, not carried into the next access.
+    mark();
+    QCoro::waitFor(withKeptDatabase(path, [](Database& db) -> QCoro::Task<> {
+        db.execute(QStringLiteral("BEGIN"));
+        db.execute(QStringLiteral("insert into t values(1)"));
+        co_return;
+    }));
+    QVERIFY(!keptHasMark(path));
+    QVERIFY(LibraryTest::query(path, QStringLiteral("select * from t")).rows.isEmpty());
+    // An action that throws drops it too.
+    mark();
+    QCoro::waitFor(withKeptDatabase(path, [](Database&) -> QCoro::Task<> {
+        throw std::runtime_error("broken");
+        co_return;
+    }));
+    QVERIFY(!keptHasMark(path));
 }
 
 QTEST_GUILESS_MAIN(DatabaseAccessTest)

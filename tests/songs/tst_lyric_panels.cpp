@@ -66,7 +66,7 @@ void LyricPanelsTest::taskPageShowsTabsRowsAndTheSelection()
                            },
                            [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
                            [](SongBookPtr) -> QCoro::Task<> { co_return; }, {}});
-    LyricsTaskPanel panel(&controller, {}, {});
+    LyricsTaskPanel panel(&controller, {});
     panel.resize(900, 600);
     panel.show();
     QCOMPARE(panel.searchField()->placeholderText(), QStringLiteral("按编号或歌名搜索"));

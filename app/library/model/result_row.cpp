@@ -7,7 +7,7 @@ ResultRow::ResultRow(QSharedPointer<const QStringList> columns, QVariantList val
 {
 }
 
-int ResultRow::indexOf(const QString& column) const
+template <class Name> int ResultRow::indexOf(const Name& column) const
 {
     if (!m_columns)
         return -1;
@@ -20,6 +20,12 @@ int ResultRow::indexOf(const QString& column) const
 }
 
 QVariant ResultRow::value(const QString& column) const
+{
+    const int index = indexOf(column);
+    return index < 0 ? QVariant() : m_values.at(index);
+}
+
+QVariant ResultRow::value(QLatin1String column) const
 {
     const int index = indexOf(column);
     return index < 0 ? QVariant() : m_values.at(index);

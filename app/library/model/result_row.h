@@ -19,6 +19,8 @@ public:
     // The value of the column with exactly this name, or a null value when there is none.
     // When a name occurs twice the later column wins, as in a map filled in column order.
     QVariant value(const QString& column) const;
+    // The same for a name written in the code, without making a string of it first.
+    QVariant value(QLatin1String column) const;
     bool contains(const QString& column) const;
     // True when the row holds no column at all.
     bool isEmpty() const { return m_values.isEmpty(); }
@@ -27,7 +29,7 @@ public:
     const QVariantList& values() const { return m_values; }
 
 private:
-    int indexOf(const QString& column) const;
+    template <class Name> int indexOf(const Name& column) const;
 
     QSharedPointer<const QStringList> m_columns;
     QVariantList m_values;

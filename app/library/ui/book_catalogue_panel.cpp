@@ -244,7 +244,12 @@ void BookCataloguePanel::refreshHeader()
 void BookCataloguePanel::rebuildTypes()
 {
     while (QLayoutItem* item = m_typeRow->takeAt(0)) {
-        delete item->widget();
+        // The tapped toggle itself asks for the rebuild: it goes once its click returns.
+        if (QWidget* toggle = item->widget()) {
+            toggle->hide();
+            toggle->setParent(nullptr);
+            toggle->deleteLater();
+        }
         delete item;
     }
     if (!m_controller)

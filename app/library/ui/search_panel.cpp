@@ -281,7 +281,12 @@ void SearchPanel::rebuildResults()
 void SearchPanel::rebuildHistory()
 {
     delete m_historyLayer->layout();
-    qDeleteAll(m_historyLayer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    // A tapped term or "清除历史记录" itself asks for the rebuild: they go once the click returns.
+    for (QWidget* old : m_historyLayer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     if (!m_controller || !m_controller->historyShown()) {
         m_historyLayer->hide();
         return;

@@ -1,6 +1,5 @@
 #include "app/shell/ui/lyrics_openers.h"
 
-#include "app/core/main_view_return.h"
 #include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/songs/lyric_info_controller.h"
@@ -49,27 +48,6 @@ private:
 };
 
 // The score screen hands each shown score to the words editor while it is shown.
-class HomeMainViewReturn : public MainViewReturn
-{
-public:
-    explicit HomeMainViewReturn(HomeController* home) : m_home(home) {}
-    void returnToMainView() override
-    {
-        if (!m_home)
-            return;
-        // "返回主界面" also hides a shown words editor.
-        QObject* words = m_home->wordPanelSlot(HomeController::WordPanel::wordsEdit);
-        if (words && m_home->isPanelShown(words)) {
-            m_home->toggleWordPanel(words);
-            postAppEvent(PanelEvent{PanelKind::wordsEdit, false});
-        }
-        m_home->selectFirstMainTab();
-    }
-
-private:
-    QPointer<HomeController> m_home;
-};
-
 class WordsEditForwarder : public ScoreWordsPanel
 {
 public:
@@ -104,7 +82,6 @@ void LyricsOpeners::registerOpeners(HomeController* home)
         });
     });
     Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
-    Registry::serve<MainViewReturn>(std::make_shared<HomeMainViewReturn>(home));
     Registry::serve<ScoreWordsView>(std::make_shared<SongWordsViewMaker>());
     Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>(home));
 
@@ -118,8 +95,7 @@ void LyricsOpeners::registerOpeners(HomeController* home)
             [ref]() {
                 if (ref)
                     ref->openSideMenu();
-            },
-            []() { returnToMainView(); });
+            });
     });
     Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
     home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {

@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHomeIcon = 0xE88A; // home
 constexpr int kMusicIdRole = Qt::UserRole + 1;
 
 QString barStyle()
@@ -29,7 +28,7 @@ QString barStyle()
 } // namespace
 
 LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::function<void()> openSideMenu,
-                                 std::function<void()> returnToMainView, QWidget* parent)
+                                 QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("lyricsTaskPanel"));
@@ -51,15 +50,7 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     m_books->view()->setMaximumHeight(kMenuMaxHeight);
     barRow->addWidget(m_books);
     barRow->addStretch(1);
-    auto* home = new QToolButton(bar);
-    home->setObjectName(QStringLiteral("returnToMainView"));
-    home->setToolTip(QStringLiteral("返回主界面"));
-    home->setIcon(AppIcons::icon(kHomeIcon, PageControls::kIconSize, Qt::white));
-    home->setAutoRaise(true);
-    connect(home, &QToolButton::clicked, this, [back = std::move(returnToMainView)]() {
-        if (back)
-            back();
-    });
+    auto* home = backToMainAction(bar);
     barRow->addWidget(home);
     layout->addWidget(bar);
 

@@ -23,7 +23,7 @@ public:
     static constexpr int kMenuMaxHeight = 400;
 
     LyricsTaskPanel(LrcTaskListController* controller, std::function<void()> openSideMenu,
-                    std::function<void()> returnToMainView, QWidget* parent = nullptr);
+                    QWidget* parent = nullptr);
 
     LrcTaskListController* controller() const { return m_controller; }
     QComboBox* bookBox() const { return m_books; }

@@ -1,6 +1,5 @@
 #include "app/songs/ui/song_list_page.h"
 
-#include "app/core/main_view_return.h"
 #include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/songs/login_guard.h"
@@ -42,7 +41,6 @@ const QList<SongList>& listsOf(const SongListController& c, int tab, bool follow
     }
 }
 constexpr int kFollowedTab = 4; // the followed lists under my own on tab 2
-constexpr int kHomeIcon = 0xE88A;
 
 // A plain tap on a tile opens the list; a press that leaves the tile opens nothing.
 class TileTap : public QObject
@@ -101,12 +99,7 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     for (const QString& title : SongListController::tabTitles())
         m_tabs->addTab(title);
     headerRow->addWidget(m_tabs, 1);
-    if (Registry::isServed<MainViewReturn>()) {
-        auto* home = PlayerIcons::makeButton(kHomeIcon, QStringLiteral("返回主界面"), 24, header);
-        home->setObjectName(QStringLiteral("returnToMainView"));
-        connect(home, &QAbstractButton::clicked, this, []() { returnToMainView(); });
-        headerRow->addWidget(home);
-    }
+    headerRow->addWidget(backToMainAction(header));
     layout->addWidget(header);
 
     m_pages = new QStackedWidget(this);

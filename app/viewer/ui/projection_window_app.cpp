@@ -3,10 +3,12 @@
 #include "app/core/logger.h"
 #include "app/platform/multi_window.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegion>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,18 @@ std::optional<nlohmann::json> messageObject(const QString& method, const QString
     return std::nullopt;
 }
 
+// The window's own worker. Qt scales an image smoothly on the calling thread alone when that is a
+// thread of the global pool, and spreads the work over the global pool from any other thread.
+QThreadPool* decodePool()
+{
+    static QThreadPool* pool = []() {
+        auto* made = new QThreadPool(qApp);
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return pool;
+}
+
 QImage readFitted(const QString& path, int width)
 {
     QImageReader reader(path);
@@ -34,8 +48,9 @@ QImage readFitted(const QString& path, int width)
     QImage image = reader.read();
     if (!image.isNull() && width > 0 && image.width() != width)
         image = image.scaledToWidth(width, Qt::SmoothTransformation);
-    // In the window's own pixel format, so a paint copies rather than converts.
-    return image.convertToFormat(QImage::Format_RGB32);
+    // Kept in the decoder's format: a grey page converted to 32 bits here would cost more than the
+    // paint's conversion of the visible part.
+    return image;
 }
 } // namespace
 
@@ -156,7 +171,7 @@ void ProjectionWindowApp::decode()
         m_paintPending = !image.isNull();
         update();
     });
-    watcher->setFuture(QtConcurrent::run([path, width]() { return readFitted(path, width); }));
+    watcher->setFuture(QtConcurrent::run(decodePool(), [path, width]() { return readFitted(path, width); }));
 }
 
 void ProjectionWindowApp::resizeEvent(QResizeEvent* event)
