@@ -4,7 +4,9 @@
 
 #include "tools/local-service/account_routes.h"
 #include "tools/local-service/lyric_routes.h"
+#include "tools/local-service/upload_routes.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -204,8 +206,12 @@ bool ServiceStore::open(const QString& statePath, const QString& contentDir, con
                         QString* error)
 {
     m_contentDir = contentDir;
-    if (!statePath.isEmpty() && statePath != QLatin1String(":memory:"))
+    if (!statePath.isEmpty() && statePath != QLatin1String(":memory:")) {
         QDir().mkpath(QFileInfo(statePath).absolutePath());
+        m_uploadDir = QFileInfo(statePath).absoluteFilePath() + QStringLiteral(".uploads");
+    } else {
+        m_uploadDir = QDir::temp().filePath(QStringLiteral("local-service-uploads-%1").arg(QCoreApplication::applicationPid()));
+    }
     if (!m_db.open(statePath.isEmpty() ? QStringLiteral(":memory:") : statePath, error))
         return false;
     if (!createSchema(error))
@@ -246,7 +252,14 @@ qint64 ServiceStore::nextStamp()
 
 QString ServiceStore::contentFile(const QString& folder, qint64 id) const
 {
-    if (m_contentDir.isEmpty() || id < 1)
+    if (id < 1)
+        return QString();
+    const QDir uploads(QDir(m_uploadDir).filePath(folder));
+    const QStringList uploaded =
+        uploads.entryList({QString::number(id) + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    if (!uploaded.isEmpty())
+        return uploads.filePath(uploaded.constFirst());
+    if (m_contentDir.isEmpty())
         return QString();
     const QDir dir(QDir(m_contentDir).filePath(folder));
     const QStringList matches =
@@ -1097,9 +1110,10 @@ void ServiceStore::addRoutes()
         const Json song = bodyJson(r);
         if (!song.is_object())
             return ServiceReply::failure(QStringLiteral("参数错误"));
-        m_db.exec("update images set bookId=?, name=?, no=?, multiTag=?, isAddendum=?, remark=?, category=?, "
-                  "timestamp=? where id=? and uploader=?",
-                  {intOf(song.value("bookId", Json())), song.value("name", Json("")),
+        // The client sends 0 for bookId, gId and bId: the stored ones stay.
+        m_db.exec("update images set name=?, no=?, multiTag=?, isAddendum=?, remark=?, category=?, "
+                  "isDeleted=0, timestamp=? where id=? and uploader=?",
+                  {song.value("name", Json("")),
                    intOf(song.value("no", Json())), song.value("multiTag", Json("")),
                    boolOf(song.value("isAddendum", Json(false))), song.value("remark", Json("")),
                    song.value("category", Json("")), nextStamp(), intOf(song.value("id", Json())),
@@ -1196,5 +1210,6 @@ void ServiceStore::addRoutes()
         return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {id})));
     });
     AccountRoutes::install(m_db, route);
+    UploadRoutes::install(m_db, m_uploadDir, [this]() { return nextStamp(); }, route, prefixRoute);
     LyricRoutes::install(m_db, route, [this](const QString& loginName) { return m_auditors.contains(loginName); });
 }
