@@ -73,9 +73,14 @@ bool storeFile(const QString& uploadDir, const QString& folder, qint64 id, const
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// Ids are never given twice, even after a delete.
 qint64 nextId(StateDatabase& db, const char* sql, qint64 floor)
 {
-    return std::max(floor, intOf(db.queryOne(sql)["n"]) + 1);
+    const std::string key = std::string("lastId:") + sql;
+    const Json last = db.queryOne("select value from meta where key=?", {Json(key)});
+    const qint64 id = std::max({floor, intOf(db.queryOne(sql)["n"]) + 1, last.is_null() ? 0 : intOf(last["value"]) + 1});
+    db.exec("replace into meta(key, value) values(?, ?)", {Json(key), id});
+    return id;
 }
 } // namespace
 
