@@ -180,15 +180,17 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
     Window window(900);
     auto* menu = qobject_cast<SideMenuPanel*>(window.home()->openSideMenu());
     QVERIFY(menu);
-    // The frame itself offers the account panel, the LRC task page, the words editor, feedback
-    // and help; donation waits for its day.
+    // The frame itself offers the account panel, the LRC task page, the words editor, the two
+    // upload pages, feedback and help; donation waits for its day.
     QCOMPARE(menu->visibleEntries(),
              (QStringList{QStringLiteral("用户中心"), QStringLiteral("Lrc编辑"), QStringLiteral("歌词编辑"),
-                          QStringLiteral("反馈"), QStringLiteral("帮助")}));
+                          QStringLiteral("歌谱上传"), QStringLiteral("歌曲上传"), QStringLiteral("反馈"),
+                          QStringLiteral("帮助")}));
     window.home()->setSidePanelFactory(HomeController::SidePanel::download, []() { return new QWidget(); });
     QCOMPARE(menu->visibleEntries(),
              (QStringList{QStringLiteral("用户中心"), QStringLiteral("数据下载"), QStringLiteral("Lrc编辑"),
-                          QStringLiteral("歌词编辑"), QStringLiteral("反馈"), QStringLiteral("帮助")}));
+                          QStringLiteral("歌词编辑"), QStringLiteral("歌谱上传"), QStringLiteral("歌曲上传"),
+                          QStringLiteral("反馈"), QStringLiteral("帮助")}));
 }
 
 void MainPageTest::snackBarsQueue()

@@ -17,6 +17,7 @@
 #include "app/shell/ui/home_tabs_page.h"
 #include "app/shell/ui/lyrics_openers.h"
 #include "app/shell/ui/side_menu_panel.h"
+#include "app/shell/ui/upload_openers.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
@@ -109,4 +110,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return account ? new AccountPanel(account, close) : nullptr;
     });
     LyricsOpeners::registerOpeners(home);
+    UploadOpeners::registerOpeners(home);
 }
