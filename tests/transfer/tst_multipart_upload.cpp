@@ -3,12 +3,16 @@
 #include "app/core/preference_keys.h"
 #include "app/service/multipart_upload.h"
 #include "app/service/upload_api.h"
+#include "app/transfer/song_list_cover_upload.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -200,6 +204,58 @@ private Q_SLOTS:
         const auto& seen = m_server.requests.constFirst();
         QCOMPARE(seen.header("imageId"), QByteArray("7"));
         QCOMPARE(seen.header("type"), QByteArray("1"));
+    }
+
+    void coverGoesAsA200SquarePng_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<qint64>("imageId");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << QByteArray(R"({"code":200,"msg":"","result":321})") << qint64(321)
+                                  << QStringLiteral("上传成功");
+        QTest::newRow("refused") << QByteArray(R"({"code":400,"msg":"歌单不存在","result":null})") << qint64(5)
+                                 << QStringLiteral("上传失败：歌单不存在");
+    }
+    void coverGoesAsA200SquarePng()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(qint64, imageId);
+        QFETCH(QString, toast);
+        RecordedToasts toasts;
+        PrefKeys::LoginName.set(QStringLiteral("ann"));
+        m_server.setReply("POST", QStringLiteral("/music/FrontCover/9"), reply);
+        auto list = QSharedPointer<SongList>::create();
+        list->id = 9;
+        list->imageId = 5;
+        QImage crop(640, 480, QImage::Format_RGB32);
+        crop.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        crop.save(&buffer, "JPEG");
+        QCoro::waitFor(uploadSongListCover(list, jpeg));
+        QCOMPARE(toasts.texts().constFirst(), QStringLiteral("正在处理，请稍候..."));
+        QCOMPARE(toasts.last(), toast);
+        QCOMPARE(list->imageId, imageId);
+        const auto& seen = m_server.requests.constLast();
+        QCOMPARE(seen.header("loginName"), QByteArray("ann"));
+        const qsizetype start = seen.body.indexOf("\x89PNG");
+        QVERIFY(start > 0);
+        QImage sent;
+        QVERIFY(sent.loadFromData(seen.body.mid(start, seen.body.lastIndexOf("\r\n--") - start), "PNG"));
+        QCOMPARE(sent.size(), QSize(200, 200));
+        // The PNG made for the upload is gone from the cache.
+        QVERIFY(QDir(m_env->cacheDir()).entryList({QStringLiteral("upload-*.png")}, QDir::Files).isEmpty());
+    }
+
+    void undecodableCoverEndsAfterTheFirstToast()
+    {
+        RecordedToasts toasts;
+        auto list = QSharedPointer<SongList>::create();
+        list->id = 9;
+        QVERIFY(!QCoro::waitFor(uploadSongListCover(list, QByteArray("not an image"))));
+        QCOMPARE(toasts.texts(), QStringList{QStringLiteral("正在处理，请稍候...")});
+        QVERIFY(m_server.requests.isEmpty());
     }
 
     void percentRoundsHalvesAwayFromZero_data()
