@@ -4,6 +4,7 @@
 #include "app/core/preferences.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -257,6 +258,8 @@ QString sizeText(const QString& label, const QSize& size, qint64 bytes)
 
 QString freshCachePngPath()
 {
+    // The cache folder is made on first use.
+    QDir().mkpath(cacheDirPath());
     return joinPath(cacheDirPath(), QStringLiteral("upload-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                         QStringLiteral(".png"));
 }

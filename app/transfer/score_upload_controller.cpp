@@ -143,6 +143,11 @@ QCoro::Task<> ScoreUploadController::loadMyUploadedScores(qint64 bookId)
         co_return;
     }
     m_allEntries = result.data();
+    // The image view names the file by the score's book.
+    for (const SongPtr& entry : std::as_const(m_allEntries)) {
+        if (!entry->bookName)
+            entry->bookName = m_selectedBook->name;
+    }
     std::stable_sort(m_allEntries.begin(), m_allEntries.end(), [](const SongPtr& a, const SongPtr& b) {
         if (a->isDeleted != b->isDeleted)
             return a->isDeleted;

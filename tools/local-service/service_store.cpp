@@ -130,6 +130,7 @@ CREATE TABLE IF NOT EXISTS words_submissions(id INTEGER NOT NULL, loginName TEXT
   version INTEGER NOT NULL, submittedAt INTEGER NOT NULL, PRIMARY KEY(id, loginName));
 CREATE TABLE IF NOT EXISTS image_categories(bookId INTEGER PRIMARY KEY, content TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS short_links(code TEXT PRIMARY KEY, musicId INTEGER NOT NULL, imageId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS released_images(id INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS statistics(id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL, at INTEGER NOT NULL);
 )SQL";
 } // namespace
@@ -638,7 +639,9 @@ void ServiceStore::addRoutes()
     route("GET", "/catalogue/image", [this](const ServiceRequest& r) {
         Json list = Json::array();
         for (const auto& row : m_db.query(
-                 "select * from images where timestamp > ? and uploader='' order by id", {r.paramInt("ts")}))
+                 "select * from images where timestamp > ? and (uploader='' or id in (select id from released_images)) "
+                 "order by id",
+                 {r.paramInt("ts")}))
             list.push_back(imageJson(row));
         return ServiceReply::envelope(list);
     });

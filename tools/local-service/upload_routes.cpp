@@ -144,6 +144,8 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
                 {id, e["bookId"], e["name"], intOf(e.value("no", Json()), -1), e.value("mt", Json("")),
                  e.value("ia", Json(false)), e.value("r", Json("")), e.value("c", Json("")),
                  static_cast<qint64>(file->bytes.size()), nextStamp(), e["ln"]});
+        if (!db.queryOne("select value from meta where key='autoReleaseImages' and value=1").is_null())
+            db.exec("insert or ignore into released_images(id) values(?)", {id});
         return ServiceReply::envelope(Json(std::to_string(id)));
     });
     route("POST", "/image/upload", [&db, uploadDir, nextStamp, part, missingPart](const ServiceRequest& r) {
@@ -200,15 +202,27 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
         return ServiceReply::envelope(Json(imageId));
     });
     // {"kind": "image" or "music", "id": N, "state": S}: music states as the service keeps them
-    // (0 rejected, 1 released, 2 to 4 waiting); for an image 0 rejects it, anything else clears it.
+    // (0 rejected, 1 released, 2 to 4 waiting); an image is rejected by 0 and released into the
+    // catalogue by 1. {"autoRelease": true} releases every later image upload at once.
     route("POST", "/control/review", [&db](const ServiceRequest& r) {
         const auto body = parseBoundedJson(r.body);
+        if (body && body->is_object() && body->contains("autoRelease")) {
+            db.exec("replace into meta(key, value) values('autoReleaseImages', ?)",
+                    {Json((*body)["autoRelease"] == true ? 1 : 0)});
+            return ServiceReply::envelope(Json("ok"));
+        }
         if (!body || !body->is_object() || !body->value("id", Json()).is_number_integer() ||
             !body->value("state", Json()).is_number_integer())
             return ServiceReply::failure(QStringLiteral("参数错误"));
         const Json& b = *body;
-        if (b.value("kind", Json("")) == "image")
+        if (b.value("kind", Json("")) == "image") {
             db.exec("update images set isDeleted=? where id=?", {intOf(b["state"]) == 0, b["id"]});
+            if (db.changes() > 0 && intOf(b["state"]) == 1)
+                db.exec("insert or ignore into released_images(id) values(?)", {b["id"]});
+            else if (db.changes() > 0)
+                db.exec("delete from released_images where id=?", {b["id"]});
+            return ServiceReply::envelope(Json("ok"));
+        }
         else
             db.exec("update music set state=? where musicId=?", {b["state"], b["id"]});
         return db.changes() > 0 ? ServiceReply::envelope(Json("ok")) : ServiceReply::failure(QStringLiteral("不存在"));

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,6 +90,9 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("scoreUploadColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setStyleSheet(QStringLiteral("#scoreUploadColumn { background: white; }"));
     column->setFixedWidth(ScoreUploadController::kListWidth);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(4, 4, 4, 0);
@@ -109,7 +113,6 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     columnLayout->addLayout(radios);
     m_list = new QListWidget(column);
     m_list->setObjectName(QStringLiteral("scoreUploadList"));
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     columnLayout->addWidget(m_list, 1);
     auto* spinner = new BusySpinner(controller, "loading", column);
@@ -164,8 +167,7 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
         if (index >= 0 && index < m_controller->books().size())
             m_controller->chooseBook(m_controller->books().at(index));
     });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int index = m_list->row(item);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0 && index < m_controller->shownEntries().size())
             m_controller->selectUploadedScore(m_controller->shownEntries().at(index));
     });
@@ -221,6 +223,7 @@ void UploadScoresPanel::showBooks()
 
 void UploadScoresPanel::showList()
 {
+    const QSignalBlocker quiet(m_list);
     m_list->clear();
     for (const SongPtr& entry : m_controller->shownEntries()) {
         auto* item = new QListWidgetItem(m_list);

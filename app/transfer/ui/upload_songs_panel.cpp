@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +91,9 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("songUploadColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setStyleSheet(QStringLiteral("#songUploadColumn { background: white; }"));
     column->setFixedWidth(kColumnWidth);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -209,8 +213,7 @@ QWidget* UploadSongsPanel::buildUploadTab()
         m_bookField->setText(books.at(index)->name);
         m_controller->chooseBookSuggestion(books.at(index));
     });
-    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int index = m_results->row(item);
+    connect(m_results, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0 && index < m_controller->results().size())
             m_controller->selectResult(m_controller->results().at(index));
     });
@@ -229,7 +232,6 @@ QWidget* UploadSongsPanel::buildMineTab()
     layout->addWidget(filter);
     m_uploads = new QListWidget(tab);
     m_uploads->setObjectName(QStringLiteral("myUploadList"));
-    m_uploads->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(m_uploads, 1);
     auto* spinner = new BusySpinner(m_controller, "busy", tab);
     spinner->move(kColumnWidth / 2 - 18, 120);
@@ -256,8 +258,7 @@ QWidget* UploadSongsPanel::buildMineTab()
     barRow->addWidget(reload);
     layout->addWidget(bar);
     connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterMyUploads(text); });
-    connect(m_uploads, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int index = m_uploads->row(item);
+    connect(m_uploads, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0 && index < m_controller->filteredUploads().size())
             m_controller->selectMyUpload(m_controller->filteredUploads().at(index));
     });
@@ -276,6 +277,7 @@ void UploadSongsPanel::showTab()
 
 void UploadSongsPanel::showResults()
 {
+    const QSignalBlocker quiet(m_results);
     m_results->clear();
     for (const SongPtr& score : m_controller->results()) {
         const bool selected = score == m_controller->selectedResult();
@@ -304,6 +306,7 @@ void UploadSongsPanel::showResults()
 
 void UploadSongsPanel::showUploads()
 {
+    const QSignalBlocker quiet(m_uploads);
     m_uploads->clear();
     QPointer<UploadSongsController> page(m_controller);
     for (const MusicPtr& upload : m_controller->filteredUploads()) {
