@@ -13,6 +13,7 @@
 #include "app/service/host_list.h"
 #include "app/service/image_api.h"
 #include "app/service/upload_api.h"
+#include "app/songs/lyrics_editor_opener.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/song_notifier.h"
@@ -210,6 +211,15 @@ void ScoreUploadController::selectUploadedScore(const SongPtr& entry)
     Q_EMIT selectionChanged();
     if (const auto words = Registry::service<ScoreWordsPanel>())
         words->forwardToSongWordsPanel(entry);
+    const auto lyrics = Registry::service<LyricsEditorOpener>();
+    if (lyrics && lyrics->isLyricPanelShown()) {
+        if (entry->gId >= 1)
+            lyrics->showLyricsFor(entry->gId, entry);
+        else if (entry->bId >= 1)
+            lyrics->showLyricsFor(entry->bId, entry);
+        else
+            lyrics->hideLyricPanel();
+    }
 }
 
 void ScoreUploadController::setImageSize(const QSize& size)
@@ -338,7 +348,8 @@ QCoro::Task<bool> ScoreUploadController::sendScoreImage(QString uploadHost, QStr
     QPointer<ScoreUploadController> self(this);
     const SongBookPtr book = m_selectedBook;
     const QString loginName = PrefKeys::LoginName.get();
-    auto progress = [self](qint64 sent, qint64 total) {
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    const UploadProgress progress = [self](qint64 sent, qint64 total) {
         if (self)
             self->setUploadPercent(::uploadPercent(sent, total));
     };

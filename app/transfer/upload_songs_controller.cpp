@@ -182,12 +182,14 @@ QCoro::Task<bool> UploadSongsController::uploadSongWithSinger(SongPtr score, int
     const QString loginName = PrefKeys::LoginName.get();
     const QString singer = m_singer;
     beginUpload();
-    const auto result = co_await uploadSongFile(host, loginName, score->id, type, file, [self](qint64 sent, qint64 total) {
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    UploadProgress progress = [self](qint64 sent, qint64 total) {
         if (self && self->m_uploadPercent != ::uploadPercent(sent, total)) {
             self->m_uploadPercent = ::uploadPercent(sent, total);
             Q_EMIT self->uploadPercentChanged();
         }
-    });
+    };
+    const auto result = co_await uploadSongFile(host, loginName, score->id, type, file, std::move(progress));
     if (!self)
         co_return false;
     endUpload();
@@ -220,17 +222,21 @@ QCoro::Task<> UploadSongsController::loadMyUploads()
         showToast(QStringLiteral("获取上传的歌曲：") + requestResultErrorText(result));
         co_return;
     }
+    // An index loop: GCC 12 mishandles a co_await inside a range-for over a temporary.
+    const QList<Music> replies = result.data();
     QList<MusicPtr> loaded;
-    for (const Music& music : result.data()) {
-        const SongPtr score = co_await findSongById(music.imageId);
-        if (!self)
-            co_return;
-        if (!score)
+    bool alive = true;
+    for (qsizetype i = 0; i < replies.size() && alive; ++i) {
+        const SongPtr score = co_await findSongById(replies.at(i).imageId);
+        alive = !self.isNull();
+        if (!alive || !score)
             continue;
-        MusicPtr item = makeMusicItem(music);
+        MusicPtr item = makeMusicItem(replies.at(i));
         item->scoreEntry = score;
         loaded.append(item);
     }
+    if (!alive)
+        co_return;
     std::stable_sort(loaded.begin(), loaded.end(),
                      [](const MusicPtr& a, const MusicPtr& b) { return a->state == 0 && b->state != 0; });
     m_uploads = loaded;
@@ -264,6 +270,9 @@ void UploadSongsController::selectMyUpload(const MusicPtr& item)
     setItemSelected(*itemOf(item.data()), true);
     m_notifier->setCurrentSong(item->scoreEntry);
     Q_EMIT uploadSelectionChanged();
+    const auto lyrics = Registry::service<LyricsEditorOpener>();
+    if (lyrics && lyrics->isLyricPanelShown())
+        lyrics->showLyricsFor(item->musicId, item->scoreEntry);
     auto* player = Registry::find<PlayController>();
     if (player && player->isPlayerPlaying() && player->playSource() == PlaySource::audioUpload)
         playSelectedUpload();
@@ -351,12 +360,14 @@ QCoro::Task<> UploadSongsController::reuploadSong(MusicPtr item)
     const QString loginName = PrefKeys::LoginName.get();
     beginUpload();
     const qint64 scoreId = item->scoreEntry ? item->scoreEntry->id : item->imageId;
-    const auto result = co_await uploadSongFile(host, loginName, scoreId, item->type, file, [self](qint64 sent, qint64 total) {
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    UploadProgress progress = [self](qint64 sent, qint64 total) {
         if (self) {
             self->m_uploadPercent = ::uploadPercent(sent, total);
             Q_EMIT self->uploadPercentChanged();
         }
-    });
+    };
+    const auto result = co_await uploadSongFile(host, loginName, scoreId, item->type, file, std::move(progress));
     if (!self)
         co_return;
     endUpload();
@@ -432,11 +443,12 @@ QCoro::Task<> UploadSongsController::uploadSongForScore(QPointer<ScoreUploadCont
     if (!page || file.isEmpty() || !row)
         co_return;
     page->beginUpload();
-    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), row->id, type, file,
-                                                [page](qint64 sent, qint64 total) {
-                                                    if (page)
-                                                        page->setUploadPercent(::uploadPercent(sent, total));
-                                                });
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    UploadProgress progress = [page](qint64 sent, qint64 total) {
+        if (page)
+            page->setUploadPercent(::uploadPercent(sent, total));
+    };
+    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), row->id, type, file, std::move(progress));
     if (!page)
         co_return;
     page->endUpload();
@@ -484,11 +496,12 @@ QCoro::Task<> UploadSongsController::pickSongFileAndUpload(SongPtr score, int ki
         co_return;
     if (progress)
         progress(0);
-    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), score->id, kind, file,
-                                                [progress](qint64 sent, qint64 total) {
-                                                    if (progress)
-                                                        progress(::uploadPercent(sent, total));
-                                                });
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    UploadProgress sending = [progress](qint64 sent, qint64 total) {
+        if (progress)
+            progress(::uploadPercent(sent, total));
+    };
+    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), score->id, kind, file, std::move(sending));
     if (progress)
         progress(100);
     if (result.success())
