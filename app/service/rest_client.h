@@ -60,6 +60,9 @@ public:
     // only to the service's own hosts, never to a peer on the LAN or another origin.
     std::optional<QNetworkRequest> makeRequest(const QUrl& url, QString* error) const;
     bool signsRequestsTo(const QUrl& url) const;
+    // Adds or replaces headers of this client (an upload's parameters); false with the reason
+    // when a name or value would break the header block.
+    bool addHeaders(const RequestParams& headers, QString* error) { return mergeHeaders(headers, error); }
 
     // One manager for the UI thread; a client holds only its base URL and headers.
     static QNetworkAccessManager& network();

@@ -10,4 +10,7 @@ public:
     // Shows the editor when it is hidden, then loads the song's lyric info.
     virtual void showLyricsFor(qint64 musicId, const SongPtr& score) = 0;
     virtual void closeSidePanel() = 0;
+    // Whether the lyric panel is the right-hand panel on show, and hiding it.
+    virtual bool isLyricPanelShown() const { return false; }
+    virtual void hideLyricPanel() {}
 };

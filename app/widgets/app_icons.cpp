@@ -79,6 +79,8 @@ const QHash<int, int>& table()
         {0xE5CD, 0xE5CD}, // close
         {0xE5D4, 0xE5D4}, // more_vert
         {0xE872, 0xE872}, // delete
+        {0xE88E, 0xE88E}, // info: the upload pages' notices
+        {0xE5D5, 0xE5D5}, // refresh: reload the uploads
         {0xE9F3, 0xE9F3}, // thumb_up_off_alt (not yet liked)
         {0xE8DC, 0xE8DC}, // thumb_up (liked)
         {0xE87D, 0xE87D}, // favorite: a followed song list

@@ -181,18 +181,13 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
     Window window(900);
     auto* menu = qobject_cast<SideMenuPanel*>(window.home()->openSideMenu());
     QVERIFY(menu);
-    // The frame itself offers the account panel, the download panel, the storage page, the LAN
-    // transfer, the usage scene, the LRC task page, the words editor, feedback, help, the share
-    // page and the theme colour; donation waits for its day.
-    const QStringList offered{QStringLiteral("用户中心"), QStringLiteral("数据下载"), QStringLiteral("存储管理"),
-                              QStringLiteral("数据传输"), QStringLiteral("使用场景"), QStringLiteral("Lrc编辑"),
-                              QStringLiteral("歌词编辑"), QStringLiteral("反馈"), QStringLiteral("帮助"),
-                              QStringLiteral("推荐朋友安装Velmora"), QStringLiteral("主色调")};
-    QCOMPARE(menu->visibleEntries(), offered);
-    window.home()->setAction(HomeController::Action::scoreUpload, []() {});
-    QStringList withUpload = offered;
-    withUpload.insert(offered.indexOf(QStringLiteral("歌词编辑")) + 1, QStringLiteral("歌谱上传"));
-    QCOMPARE(menu->visibleEntries(), withUpload);
+    // The frame offers every entry of the menu; donation waits for its day.
+    QCOMPARE(menu->visibleEntries(),
+             (QStringList{QStringLiteral("用户中心"), QStringLiteral("数据下载"), QStringLiteral("存储管理"),
+                          QStringLiteral("数据传输"), QStringLiteral("使用场景"), QStringLiteral("Lrc编辑"),
+                          QStringLiteral("歌词编辑"), QStringLiteral("歌谱上传"), QStringLiteral("歌曲上传"),
+                          QStringLiteral("反馈"), QStringLiteral("帮助"), QStringLiteral("推荐朋友安装Velmora"),
+                          QStringLiteral("主色调")}));
     // The header's settings button opens the settings page, 320 wide.
     auto* settings = menu->findChild<QToolButton*>(QStringLiteral("设置"));
     QVERIFY(settings);

@@ -146,6 +146,15 @@ bool LocalServiceLauncher::setHosts(const nlohmann::ordered_json& hosts)
     return control(QStringLiteral("/control/hosts"), hosts) == "ok";
 }
 
+bool LocalServiceLauncher::setReviewState(const QString& kind, qint64 id, int state)
+{
+    nlohmann::ordered_json body;
+    body["kind"] = kind.toStdString();
+    body["id"] = id;
+    body["state"] = state;
+    return control(QStringLiteral("/control/review"), body) == "ok";
+}
+
 nlohmann::ordered_json LocalServiceLauncher::statistics()
 {
     return control(QStringLiteral("/control/statistics"), nlohmann::ordered_json::object());

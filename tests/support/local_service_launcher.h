@@ -50,6 +50,9 @@ public:
     // {"counts": {route: n}, "lastHeaders": {route: {name: value}}}
     nlohmann::ordered_json stats();
     int requestCount(const QString& route);
+    // The review state of an upload: kind "image" (0 rejects) or "music" (0 rejected, 1 released,
+    // 2 to 4 waiting).
+    bool setReviewState(const QString& kind, qint64 id, int state);
     // The bodies posted to "/statistics", oldest first.
     nlohmann::ordered_json statistics();
 

@@ -4,7 +4,9 @@
 
 #include "tools/local-service/account_routes.h"
 #include "tools/local-service/lyric_routes.h"
+#include "tools/local-service/upload_routes.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -128,6 +130,7 @@ CREATE TABLE IF NOT EXISTS words_submissions(id INTEGER NOT NULL, loginName TEXT
   version INTEGER NOT NULL, submittedAt INTEGER NOT NULL, PRIMARY KEY(id, loginName));
 CREATE TABLE IF NOT EXISTS image_categories(bookId INTEGER PRIMARY KEY, content TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS short_links(code TEXT PRIMARY KEY, musicId INTEGER NOT NULL, imageId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS released_images(id INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS statistics(id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL, at INTEGER NOT NULL);
 )SQL";
 } // namespace
@@ -204,8 +207,12 @@ bool ServiceStore::open(const QString& statePath, const QString& contentDir, con
                         QString* error)
 {
     m_contentDir = contentDir;
-    if (!statePath.isEmpty() && statePath != QLatin1String(":memory:"))
+    if (!statePath.isEmpty() && statePath != QLatin1String(":memory:")) {
         QDir().mkpath(QFileInfo(statePath).absolutePath());
+        m_uploadDir = QFileInfo(statePath).absoluteFilePath() + QStringLiteral(".uploads");
+    } else {
+        m_uploadDir = QDir::temp().filePath(QStringLiteral("local-service-uploads-%1").arg(QCoreApplication::applicationPid()));
+    }
     if (!m_db.open(statePath.isEmpty() ? QStringLiteral(":memory:") : statePath, error))
         return false;
     if (!createSchema(error))
@@ -246,7 +253,14 @@ qint64 ServiceStore::nextStamp()
 
 QString ServiceStore::contentFile(const QString& folder, qint64 id) const
 {
-    if (m_contentDir.isEmpty() || id < 1)
+    if (id < 1)
+        return QString();
+    const QDir uploads(QDir(m_uploadDir).filePath(folder));
+    const QStringList uploaded =
+        uploads.entryList({QString::number(id) + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    if (!uploaded.isEmpty())
+        return uploads.filePath(uploaded.constFirst());
+    if (m_contentDir.isEmpty())
         return QString();
     const QDir dir(QDir(m_contentDir).filePath(folder));
     const QStringList matches =
@@ -625,7 +639,9 @@ void ServiceStore::addRoutes()
     route("GET", "/catalogue/image", [this](const ServiceRequest& r) {
         Json list = Json::array();
         for (const auto& row : m_db.query(
-                 "select * from images where timestamp > ? and uploader='' order by id", {r.paramInt("ts")}))
+                 "select * from images where timestamp > ? and (uploader='' or id in (select id from released_images)) "
+                 "order by id",
+                 {r.paramInt("ts")}))
             list.push_back(imageJson(row));
         return ServiceReply::envelope(list);
     });
@@ -1102,9 +1118,10 @@ void ServiceStore::addRoutes()
         const Json song = bodyJson(r);
         if (!song.is_object())
             return ServiceReply::failure(QStringLiteral("参数错误"));
-        m_db.exec("update images set bookId=?, name=?, no=?, multiTag=?, isAddendum=?, remark=?, category=?, "
-                  "timestamp=? where id=? and uploader=?",
-                  {intOf(song.value("bookId", Json())), song.value("name", Json("")),
+        // The client sends 0 for bookId, gId and bId: the stored ones stay.
+        m_db.exec("update images set name=?, no=?, multiTag=?, isAddendum=?, remark=?, category=?, "
+                  "isDeleted=0, timestamp=? where id=? and uploader=?",
+                  {song.value("name", Json("")),
                    intOf(song.value("no", Json())), song.value("multiTag", Json("")),
                    boolOf(song.value("isAddendum", Json(false))), song.value("remark", Json("")),
                    song.value("category", Json("")), nextStamp(), intOf(song.value("id", Json())),
@@ -1201,5 +1218,6 @@ void ServiceStore::addRoutes()
         return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {id})));
     });
     AccountRoutes::install(m_db, route);
+    UploadRoutes::install(m_db, m_uploadDir, [this]() { return nextStamp(); }, route, prefixRoute);
     LyricRoutes::install(m_db, route, [this](const QString& loginName) { return m_auditors.contains(loginName); });
 }

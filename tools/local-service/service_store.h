@@ -89,6 +89,8 @@ private:
 
     StateDatabase m_db;
     QString m_contentDir;
+    // Uploaded files, beside the state file.
+    QString m_uploadDir;
     QString m_selfUrl;
     Json m_hosts;
     QStringList m_auditors;

@@ -42,6 +42,15 @@ public:
         if (m_home)
             m_home->closeSidePanel();
     }
+    bool isLyricPanelShown() const override
+    {
+        return m_home && m_home->isPanelShown(m_home->wordPanelSlot(HomeController::WordPanel::lyrics));
+    }
+    void hideLyricPanel() override
+    {
+        if (isLyricPanelShown())
+            m_home->toggleWordPanel(m_home->wordPanelSlot(HomeController::WordPanel::lyrics));
+    }
 
 private:
     QPointer<HomeController> m_home;

@@ -20,6 +20,7 @@
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/shell/ui/song_list_openers.h"
 #include "app/shell/ui/storage_page.h"
+#include "app/shell/ui/upload_openers.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/songs_panel_controller.h"
@@ -127,4 +128,5 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     LyricsOpeners::registerOpeners(home);
     ShellOpeners::registerOpeners(home);
     SongListOpeners::registerOpeners(home);
+    UploadOpeners::registerOpeners(home);
 }

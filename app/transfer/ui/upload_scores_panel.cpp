@@ -1,0 +1,324 @@
+#include "app/transfer/ui/upload_scores_panel.h"
+
+#include "app/core/registry.h"
+#include "app/core/theme_colors.h"
+#include "app/songs/lyrics_editor_opener.h"
+#include "app/transfer/upload_songs_controller.h"
+#include "app/viewer/ui/image_view.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/busy_spinner.h"
+#include "app/widgets/page_controls.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHomeIcon = 0xE88A;   // home
+constexpr int kInfoIcon = 0xE88E;   // info
+constexpr int kDeleteIcon = 0xE872; // delete
+constexpr int kProgressSize = 90;
+
+QString barStyle()
+{
+    return QStringLiteral("background-color: %1; color: white;").arg(themePrimaryColor().name());
+}
+
+QString titleOf(const Song& entry)
+{
+    return (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no) + entry.multiTag +
+           QLatin1Char(' ') + entry.name;
+}
+
+QPushButton* smallButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; color: %1; "
+                                         "padding: 2px 6px; background: white; }")
+                              .arg(themePrimaryColor().name()));
+    return button;
+}
+} // namespace
+
+UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
+                                     std::function<void()> returnToMainView, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("uploadScoresPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("scoreUploadBar"));
+    bar->setFixedHeight(kBarHeight);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#scoreUploadBar { %1 }").arg(barStyle()));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(4, 0, 4, 0);
+    barRow->addWidget(buildSideMenuButton(std::move(openSideMenu), bar));
+    barRow->addStretch(1);
+    m_books = new QComboBox(bar);
+    m_books->setObjectName(QStringLiteral("scoreUploadBooks"));
+    m_books->setMinimumWidth(180);
+    barRow->addWidget(m_books);
+    barRow->addStretch(1);
+    auto* home = new QToolButton(bar);
+    home->setObjectName(QStringLiteral("returnToMainView"));
+    home->setToolTip(QStringLiteral("返回主界面"));
+    home->setIcon(AppIcons::icon(kHomeIcon, PageControls::kIconSize, Qt::white));
+    home->setAutoRaise(true);
+    connect(home, &QToolButton::clicked, this, [back = std::move(returnToMainView)]() {
+        if (back)
+            back();
+    });
+    barRow->addWidget(home);
+    layout->addWidget(bar);
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("scoreUploadColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setStyleSheet(QStringLiteral("#scoreUploadColumn { background: white; }"));
+    column->setFixedWidth(ScoreUploadController::kListWidth);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(4, 4, 4, 0);
+    columnLayout->setSpacing(4);
+    m_search = new QLineEdit(column);
+    m_search->setObjectName(QStringLiteral("scoreUploadSearch"));
+    m_search->setPlaceholderText(QStringLiteral("按编号或歌名搜索"));
+    columnLayout->addWidget(m_search);
+    auto* radios = new QHBoxLayout();
+    auto* group = new QButtonGroup(column);
+    const QStringList modes = {QStringLiteral("全部"), QStringLiteral("未上传歌曲"), QStringLiteral("未上传伴奏")};
+    for (int i = 0; i < modes.size(); ++i) {
+        auto* radio = new QRadioButton(modes.at(i), column);
+        radio->setChecked(i == controller->filterMode());
+        group->addButton(radio, i);
+        radios->addWidget(radio);
+    }
+    columnLayout->addLayout(radios);
+    m_list = new QListWidget(column);
+    m_list->setObjectName(QStringLiteral("scoreUploadList"));
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    columnLayout->addWidget(m_list, 1);
+    auto* spinner = new BusySpinner(controller, "loading", column);
+    spinner->move(ScoreUploadController::kListWidth / 2 - 18, 140);
+    spinner->raise();
+    body->addWidget(column);
+    auto* image = new ImageView(controller->notifier(), this);
+    body->addWidget(image, 1);
+    layout->addLayout(body, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("scoreUploadBottom"));
+    bottom->setFixedHeight(kBarHeight);
+    bottom->setAttribute(Qt::WA_StyledBackground);
+    bottom->setStyleSheet(QStringLiteral("#scoreUploadBottom { %1 } #scoreUploadBottom QPushButton { color: white; "
+                                         "border: 1px solid white; border-radius: 4px; }")
+                              .arg(barStyle()));
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(8, 0, 8, 0);
+    auto* upload = new QPushButton(QStringLiteral("上传歌谱"), bottom);
+    upload->setObjectName(QStringLiteral("uploadScoreButton"));
+    auto* categories = new QPushButton(QStringLiteral("歌本分类"), bottom);
+    for (QPushButton* button : {upload, categories}) {
+        button->setFixedSize(80, 35);
+        bottomRow->addWidget(button);
+    }
+    bottomRow->addStretch(1);
+    m_status = new QLabel(bottom);
+    m_status->setObjectName(QStringLiteral("scoreUploadStatus"));
+    m_status->setStyleSheet(QStringLiteral("color: white;"));
+    bottomRow->addWidget(m_status);
+    bottomRow->addStretch(1);
+    auto* notice = new QLabel(bottom);
+    notice->setPixmap(AppIcons::icon(kInfoIcon, 24, Qt::white).pixmap(24, 24));
+    notice->setToolTip(ScoreUploadController::kNotice);
+    bottomRow->addWidget(notice);
+    layout->addWidget(bottom);
+
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("scoreUploadProgress"));
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->setFixedSize(kProgressSize, kProgressSize);
+    m_progress->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; "
+                                             "font-size: 22px; border-radius: %2px; }")
+                                  .arg(themePrimaryColor().name())
+                                  .arg(kProgressSize / 2));
+    m_progress->hide();
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->applyUploadFilter(text); });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_controller->setFilterMode(id); });
+    connect(m_books, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_controller->books().size())
+            m_controller->chooseBook(m_controller->books().at(index));
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
+        if (index >= 0 && index < m_controller->shownEntries().size())
+            m_controller->selectUploadedScore(m_controller->shownEntries().at(index));
+    });
+    connect(upload, &QPushButton::clicked, this, [this]() { m_controller->pickScoreFilesForUpload(); });
+    connect(categories, &QPushButton::clicked, this, [this]() { m_controller->editBookCategories(); });
+    connect(image, &ImageView::imageSizeKnown, this,
+            [this](int width, int height) { m_controller->setImageSize(QSize(width, height)); });
+    connect(controller, &ScoreUploadController::statusTextChanged, this,
+            [this]() { m_status->setText(m_controller->statusText()); });
+    connect(controller, &ScoreUploadController::booksChanged, this, &UploadScoresPanel::showBooks);
+    connect(controller, &ScoreUploadController::selectedBookChanged, this, &UploadScoresPanel::showBooks);
+    connect(controller, &ScoreUploadController::shownEntriesChanged, this, &UploadScoresPanel::showList);
+    connect(controller, &ScoreUploadController::selectionChanged, this, &UploadScoresPanel::showList);
+    connect(controller, &ScoreUploadController::entryUpdated, this, &UploadScoresPanel::showList);
+    auto showProgress = [this]() {
+        m_progress->setText(QString::number(m_controller->uploadPercent()) + QLatin1Char('%'));
+        m_progress->setVisible(m_controller->uploading());
+        placeProgress();
+    };
+    connect(controller, &ScoreUploadController::uploadingChanged, this, showProgress);
+    connect(controller, &ScoreUploadController::uploadPercentChanged, this, showProgress);
+    showBooks();
+    showList();
+}
+
+void UploadScoresPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeProgress();
+}
+
+void UploadScoresPanel::placeProgress()
+{
+    m_progress->move((width() - kProgressSize) / 2, (height() - kProgressSize) / 2);
+    m_progress->raise();
+}
+
+void UploadScoresPanel::showBooks()
+{
+    m_books->clear();
+    int current = -1;
+    for (const SongBookPtr& book : m_controller->books()) {
+        if (book == m_controller->selectedBook())
+            current = m_books->count();
+        m_books->addItem(book->name);
+    }
+    if (current < 0 && m_controller->selectedBook()) {
+        m_books->addItem(m_controller->selectedBook()->name);
+        current = m_books->count() - 1;
+    }
+    m_books->setCurrentIndex(current);
+}
+
+void UploadScoresPanel::showList()
+{
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const SongPtr& entry : m_controller->shownEntries()) {
+        auto* item = new QListWidgetItem(m_list);
+        QWidget* row = buildRow(entry);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+}
+
+QWidget* UploadScoresPanel::buildRow(const SongPtr& entry)
+{
+    const bool selected = entry == m_controller->selectedEntry();
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("scoreUploadRow"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(selected ? QStringLiteral("#scoreUploadRow { background: %1; }")
+                                      .arg(themePrimaryColor().lighter(185).name())
+                                : QString());
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(4);
+    auto* titleRow = new QHBoxLayout();
+    auto* title = new QLabel(titleOf(*entry), row);
+    title->setObjectName(QStringLiteral("scoreUploadTitle"));
+    title->setTextFormat(Qt::PlainText);
+    if (selected)
+        title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    titleRow->addWidget(title, 1);
+    if (entry->isDeleted) {
+        auto* rejected = new QLabel(QStringLiteral("未通过"), row);
+        rejected->setStyleSheet(QStringLiteral("color: red;"));
+        titleRow->addWidget(rejected);
+    }
+    column->addLayout(titleRow);
+    QString detail = entry->category.isEmpty() ? QString() : entry->category + QLatin1Char(' ');
+    if (!selected) {
+        if (entry->gId >= 1)
+            detail += QStringLiteral("歌曲✓ ");
+        if (entry->bId >= 1)
+            detail += QStringLiteral("伴奏✓ ");
+    }
+    detail += entry->remark;
+    if (!detail.trimmed().isEmpty()) {
+        auto* line = new QLabel(detail, row);
+        line->setTextFormat(Qt::PlainText);
+        line->setStyleSheet(QStringLiteral("color: #666;"));
+        column->addWidget(line);
+    }
+    if (selected) {
+        QPointer<ScoreUploadController> page(m_controller);
+        auto* grid = new QGridLayout();
+        grid->setSpacing(4);
+        auto add = [row, grid](int r, int c, const QString& text, std::function<void()> run) {
+            QPushButton* button = smallButton(text, row);
+            QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
+            grid->addWidget(button, r, c);
+        };
+        add(0, 0, QStringLiteral("换谱"), [page, entry]() {
+            if (page)
+                page->pickScoreFilesForUpload(entry);
+        });
+        add(0, 1, QStringLiteral("信息修改"), [page, entry]() {
+            if (page)
+                page->editScoreInfo(entry);
+        });
+        for (int type = 0; type < 2; ++type) {
+            const qint64 id = type == 0 ? entry->gId : entry->bId;
+            if (id < 1) {
+                add(type + 1, 0, type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"),
+                    [page, entry, type]() { UploadSongsController::uploadSongForScore(page, entry, type); });
+                continue;
+            }
+            add(type + 1, 0, type == 0 ? QStringLiteral("删除歌曲") : QStringLiteral("删除伴奏"),
+                [page, entry, id]() { UploadSongsController::deleteSongOfScore(page, entry->id, id, entry); });
+            add(type + 1, 1, type == 0 ? QStringLiteral("歌手") : QStringLiteral("出处"), [id]() {
+                if (auto* songs = Registry::find<UploadSongsController>())
+                    songs->editUploadSinger(id);
+            });
+            add(type + 1, 2, type == 0 ? QStringLiteral("歌曲Lrc") : QStringLiteral("伴奏Lrc"), [id, entry]() {
+                if (const auto opener = Registry::service<LyricsEditorOpener>())
+                    opener->showLyricsFor(id, entry);
+            });
+        }
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("deleteUploadedScore"));
+        remove->setToolTip(QStringLiteral("删除"));
+        remove->setIcon(AppIcons::icon(kDeleteIcon, 22, Qt::red));
+        remove->setAutoRaise(true);
+        connect(remove, &QToolButton::clicked, row, [page, entry]() {
+            if (page)
+                page->deleteUploadedScore(entry);
+        });
+        grid->addWidget(remove, 0, 2, Qt::AlignRight);
+        column->addLayout(grid);
+    }
+    row->adjustSize();
+    return row;
+}

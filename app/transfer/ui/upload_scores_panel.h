@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/transfer/score_upload_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+// The main page "歌谱上传": the book chooser, the user's uploads of that book with search and
+// filter, the image of the selected one, and the upload, lyrics and category buttons.
+class UploadScoresPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 46;
+
+    UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
+                      std::function<void()> returnToMainView, QWidget* parent = nullptr);
+
+    ScoreUploadController* controller() const { return m_controller; }
+    QListWidget* list() const { return m_list; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showBooks();
+    void showList();
+    QWidget* buildRow(const SongPtr& entry);
+    void placeProgress();
+
+    QPointer<ScoreUploadController> m_controller;
+    QComboBox* m_books = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_progress = nullptr;
+};

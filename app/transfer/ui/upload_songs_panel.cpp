@@ -1,0 +1,393 @@
+#include "app/transfer/ui/upload_songs_panel.h"
+
+#include "app/core/registry.h"
+#include "app/core/theme_colors.h"
+#include "app/library/model/song.h"
+#include "app/songs/play_controller.h"
+#include "app/viewer/ui/image_view.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/busy_spinner.h"
+#include "app/widgets/page_controls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHomeIcon = 0xE88A;    // home
+constexpr int kInfoIcon = 0xE88E;    // info
+constexpr int kDeleteIcon = 0xE872;  // delete
+constexpr int kPlayIcon = 0xE037;    // play_arrow
+constexpr int kReloadIcon = 0xE5D5;  // refresh
+constexpr int kProgressSize = 90;
+constexpr int kSuggestionHeight = 200;
+
+QString barStyle()
+{
+    return QStringLiteral("background-color: %1; color: white;").arg(themePrimaryColor().name());
+}
+
+QWidget* themeBar(const QString& name, QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setFixedHeight(UploadSongsPanel::kBarHeight);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#%1 { %2 } #%1 QPushButton { color: white; border: 1px solid white; "
+                                      "border-radius: 4px; }")
+                           .arg(name, barStyle()));
+    return bar;
+}
+
+QString scoreTitle(const Song& score)
+{
+    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) + score.multiTag +
+           QLatin1Char(' ') + score.name;
+}
+
+QToolButton* iconButton(int glyph, const QString& tip, const QColor& colour, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setToolTip(tip);
+    button->setIcon(AppIcons::icon(glyph, PageControls::kIconSize, colour));
+    button->setAutoRaise(true);
+    return button;
+}
+} // namespace
+
+UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
+                                   std::function<void()> returnToMainView, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("uploadSongsPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QWidget* header = themeBar(QStringLiteral("songUploadBar"), this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(4, 0, 4, 0);
+    headerRow->addWidget(buildSideMenuButton(std::move(openSideMenu), header));
+    headerRow->addStretch(1);
+    auto* title = new QLabel(QStringLiteral("歌曲上传"), header);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
+    headerRow->addWidget(title);
+    headerRow->addStretch(1);
+    QToolButton* home = iconButton(kHomeIcon, QStringLiteral("返回主界面"), Qt::white, header);
+    home->setObjectName(QStringLiteral("returnToMainView"));
+    connect(home, &QToolButton::clicked, this, [back = std::move(returnToMainView)]() {
+        if (back)
+            back();
+    });
+    headerRow->addWidget(home);
+    layout->addWidget(header);
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("songUploadColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setStyleSheet(QStringLiteral("#songUploadColumn { background: white; }"));
+    column->setFixedWidth(kColumnWidth);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    auto* tabRow = new QHBoxLayout();
+    tabRow->setSpacing(0);
+    for (const QString& name : {QStringLiteral("上传"), QStringLiteral("我的上传")}) {
+        auto* tab = new QPushButton(name, column);
+        tab->setObjectName(name);
+        tab->setCheckable(true);
+        tab->setFixedHeight(36);
+        tab->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid #ddd; } "
+                                          "QPushButton:checked { font-weight: bold; color: %1; "
+                                          "border-bottom: 3px solid %1; }")
+                               .arg(themePrimaryColor().name()));
+        const int index = int(m_tabs.size());
+        connect(tab, &QPushButton::clicked, this, [this, index]() { m_controller->setCurrentTab(index); });
+        tabRow->addWidget(tab, 1);
+        m_tabs.append(tab);
+    }
+    columnLayout->addLayout(tabRow);
+    m_stack = new QStackedWidget(column);
+    m_stack->addWidget(buildUploadTab());
+    m_stack->addWidget(buildMineTab());
+    columnLayout->addWidget(m_stack, 1);
+    body->addWidget(column);
+    body->addWidget(new ImageView(controller->notifier(), this), 1);
+    layout->addLayout(body, 1);
+
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("songUploadProgress"));
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->setFixedSize(kProgressSize, kProgressSize);
+    m_progress->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; "
+                                             "font-size: 22px; border-radius: %2px; }")
+                                  .arg(themePrimaryColor().name())
+                                  .arg(kProgressSize / 2));
+    m_progress->hide();
+    auto showProgress = [this]() {
+        m_progress->setText(QString::number(m_controller->uploadPercent()) + QLatin1Char('%'));
+        m_progress->setVisible(m_controller->uploading());
+        placeProgress();
+    };
+    connect(controller, &UploadSongsController::uploadingChanged, this, showProgress);
+    connect(controller, &UploadSongsController::uploadPercentChanged, this, showProgress);
+    connect(controller, &UploadSongsController::tabChanged, this, &UploadSongsPanel::showTab);
+    connect(controller, &UploadSongsController::resultsChanged, this, &UploadSongsPanel::showResults);
+    connect(controller, &UploadSongsController::resultSelectionChanged, this, &UploadSongsPanel::showResults);
+    connect(controller, &UploadSongsController::uploadsChanged, this, &UploadSongsPanel::showUploads);
+    connect(controller, &UploadSongsController::uploadSelectionChanged, this, &UploadSongsPanel::showUploads);
+    showTab();
+    showResults();
+    showUploads();
+}
+
+QWidget* UploadSongsPanel::buildUploadTab()
+{
+    auto* tab = new QWidget();
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+    auto* search = new QLineEdit(tab);
+    search->setObjectName(QStringLiteral("songUploadSearch"));
+    search->setPlaceholderText(QStringLiteral("搜索歌谱名"));
+    layout->addWidget(search);
+    m_bookField = new QLineEdit(tab);
+    m_bookField->setObjectName(QStringLiteral("songUploadBook"));
+    m_bookField->setPlaceholderText(QStringLiteral("可指定歌本"));
+    layout->addWidget(m_bookField);
+    m_suggestions = new QListWidget(tab);
+    m_suggestions->setMaximumHeight(kSuggestionHeight);
+    m_suggestions->hide();
+    layout->addWidget(m_suggestions);
+    m_results = new QListWidget(tab);
+    m_results->setObjectName(QStringLiteral("songUploadResults"));
+    layout->addWidget(m_results, 1);
+    auto* singer = new QLineEdit(tab);
+    singer->setObjectName(QStringLiteral("songUploadSinger"));
+    singer->setPlaceholderText(QStringLiteral("歌手、出处等，可不填"));
+    layout->addWidget(singer);
+    QWidget* bar = themeBar(QStringLiteral("songUploadButtons"), tab);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 0, 8, 0);
+    for (int type = 0; type < 2; ++type) {
+        auto* button = new QPushButton(type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"), bar);
+        button->setObjectName(button->text());
+        button->setFixedSize(80, 35);
+        connect(button, &QPushButton::clicked, this, [this, type]() { m_controller->uploadSelected(type); });
+        connect(m_controller, &UploadSongsController::uploadingChanged, button,
+                [this, button]() { button->setEnabled(!m_controller->uploading()); });
+        barRow->addWidget(button);
+    }
+    barRow->addStretch(1);
+    auto* steps = new QLabel(bar);
+    steps->setPixmap(AppIcons::icon(kInfoIcon, 24, Qt::white).pixmap(24, 24));
+    steps->setToolTip(UploadSongsController::kSteps.join(QLatin1Char('\n')));
+    barRow->addWidget(steps);
+    layout->addWidget(bar);
+
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setSearchText(text); });
+    connect(search, &QLineEdit::returnPressed, this, [this]() { m_controller->submitSearch(); });
+    connect(singer, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setSingerText(text); });
+    connect(m_bookField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_suggestions->clear();
+        const auto books = m_controller->bookSuggestions(text);
+        for (const SongBookPtr& book : books)
+            m_suggestions->addItem(book->name);
+        m_suggestions->setVisible(!books.isEmpty());
+        m_controller->setBookText(text);
+    });
+    connect(m_suggestions, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const auto books = m_controller->bookSuggestions(m_bookField->text());
+        const int index = m_suggestions->row(item);
+        m_suggestions->hide();
+        if (index < 0 || index >= books.size())
+            return;
+        m_bookField->setText(books.at(index)->name);
+        m_controller->chooseBookSuggestion(books.at(index));
+    });
+    connect(m_results, &QListWidget::currentRowChanged, this, [this](int index) {
+        if (index >= 0 && index < m_controller->results().size())
+            m_controller->selectResult(m_controller->results().at(index));
+    });
+    return tab;
+}
+
+QWidget* UploadSongsPanel::buildMineTab()
+{
+    auto* tab = new QWidget();
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+    auto* filter = new QLineEdit(tab);
+    filter->setObjectName(QStringLiteral("myUploadFilter"));
+    filter->setPlaceholderText(QStringLiteral("按编号、歌名、歌本名、歌手搜索"));
+    layout->addWidget(filter);
+    m_uploads = new QListWidget(tab);
+    m_uploads->setObjectName(QStringLiteral("myUploadList"));
+    layout->addWidget(m_uploads, 1);
+    auto* spinner = new BusySpinner(m_controller, "busy", tab);
+    spinner->move(kColumnWidth / 2 - 18, 120);
+    spinner->raise();
+    QWidget* bar = themeBar(QStringLiteral("myUploadPlayer"), tab);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(4, 0, 4, 0);
+    QToolButton* play = iconButton(kPlayIcon, QStringLiteral("播放"), Qt::white, bar);
+    connect(play, &QToolButton::clicked, this, [this]() { m_controller->togglePlay(); });
+    barRow->addWidget(play);
+    auto* caption = new QLabel(bar);
+    caption->setStyleSheet(QStringLiteral("color: white;"));
+    barRow->addWidget(caption, 1);
+    if (auto* player = Registry::find<PlayController>()) {
+        auto update = [player, caption, play]() {
+            caption->setText(player->title());
+            play->setToolTip(player->isPlayerPlaying() ? QStringLiteral("暂停") : QStringLiteral("播放"));
+        };
+        connect(player, &PlayController::changed, caption, update);
+        update();
+    }
+    QToolButton* reload = iconButton(kReloadIcon, QStringLiteral("重新加载上传的歌曲"), Qt::white, bar);
+    connect(reload, &QToolButton::clicked, this, [this]() { m_controller->loadMyUploads(); });
+    barRow->addWidget(reload);
+    layout->addWidget(bar);
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterMyUploads(text); });
+    connect(m_uploads, &QListWidget::currentRowChanged, this, [this](int index) {
+        if (index >= 0 && index < m_controller->filteredUploads().size())
+            m_controller->selectMyUpload(m_controller->filteredUploads().at(index));
+    });
+    return tab;
+}
+
+void UploadSongsPanel::showTab()
+{
+    const int tab = m_controller->currentTab();
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs.at(i)->setChecked(i == tab);
+    m_stack->setCurrentIndex(tab);
+    if (tab == 1)
+        m_controller->filterMyUploads(QString());
+}
+
+void UploadSongsPanel::showResults()
+{
+    const QSignalBlocker quiet(m_results);
+    m_results->clear();
+    for (const SongPtr& score : m_controller->results()) {
+        const bool selected = score == m_controller->selectedResult();
+        auto* row = new QWidget();
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(6, 4, 6, 4);
+        column->setSpacing(2);
+        auto* title = new QLabel(scoreTitle(*score), row);
+        title->setTextFormat(Qt::PlainText);
+        if (selected)
+            title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        column->addWidget(title);
+        QString detail = score->bookName.value_or(QString()).toHtmlEscaped();
+        if (score->gId >= 1)
+            detail += QStringLiteral(" <span style=\"color:red\">已有歌曲</span>");
+        if (score->bId >= 1)
+            detail += QStringLiteral(" <span style=\"color:red\">已有伴奏</span>");
+        auto* line = new QLabel(detail, row);
+        line->setTextFormat(Qt::RichText);
+        column->addWidget(line);
+        auto* item = new QListWidgetItem(m_results);
+        item->setSizeHint(row->sizeHint());
+        m_results->setItemWidget(item, row);
+    }
+}
+
+void UploadSongsPanel::showUploads()
+{
+    const QSignalBlocker quiet(m_uploads);
+    m_uploads->clear();
+    QPointer<UploadSongsController> page(m_controller);
+    for (const MusicPtr& upload : m_controller->filteredUploads()) {
+        const bool selected = upload == m_controller->selectedUpload();
+        const SongPtr score = upload->scoreEntry;
+        auto* row = new QWidget();
+        row->setObjectName(QStringLiteral("myUploadRow"));
+        row->setAttribute(Qt::WA_StyledBackground);
+        if (selected)
+            row->setStyleSheet(QStringLiteral("#myUploadRow { background: %1; }")
+                                   .arg(themePrimaryColor().lighter(185).name()));
+        auto* grid = new QVBoxLayout(row);
+        grid->setContentsMargins(6, 4, 6, 4);
+        grid->setSpacing(2);
+        auto* first = new QHBoxLayout();
+        QString line1 = score ? scoreTitle(*score) : upload->name;
+        if (upload->type == Music::kTypeAccompaniment)
+            line1 += QStringLiteral(" [伴奏]");
+        auto* title = new QLabel(line1, row);
+        title->setTextFormat(Qt::PlainText);
+        first->addWidget(title, 1);
+        if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4)) {
+            auto* state = new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
+            state->setObjectName(QStringLiteral("reviewState"));
+            state->setStyleSheet(QStringLiteral("color: red;"));
+            first->addWidget(state);
+        }
+        grid->addLayout(first);
+        QStringList second;
+        second << (score ? score->bookName.value_or(QString()) : QString());
+        if (!upload->singer.isEmpty())
+            second << upload->singer;
+        second << QString::number(upload->size);
+        auto* detail = new QLabel(second.join(QLatin1Char(' ')), row);
+        detail->setTextFormat(Qt::PlainText);
+        detail->setStyleSheet(QStringLiteral("color: #666;"));
+        grid->addWidget(detail);
+        if (selected) {
+            auto* actions = new QHBoxLayout();
+            auto add = [row, actions](const QString& text, std::function<void()> run) {
+                auto* button = new QPushButton(text, row);
+                button->setObjectName(text);
+                QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
+                actions->addWidget(button);
+                return button;
+            };
+            QPushButton* again = add(QStringLiteral("重新上传"), [page, upload]() {
+                if (page)
+                    page->reuploadSong(upload);
+            });
+            again->setEnabled(!m_controller->uploading());
+            add(QStringLiteral("歌手"), [page, upload]() {
+                if (page)
+                    page->editUploadSinger(upload->musicId);
+            });
+            add(QStringLiteral("编辑Lrc"), [page, upload]() {
+                if (page)
+                    page->showUploadLrc(upload->musicId, upload->scoreEntry);
+            });
+            QToolButton* remove = iconButton(kDeleteIcon, QStringLiteral("删除"), Qt::red, row);
+            connect(remove, &QToolButton::clicked, row, [page, upload]() {
+                if (page)
+                    page->deleteMyUpload(upload);
+            });
+            actions->addWidget(remove);
+            grid->addLayout(actions);
+        }
+        auto* item = new QListWidgetItem(m_uploads);
+        item->setSizeHint(row->sizeHint());
+        m_uploads->setItemWidget(item, row);
+    }
+}
+
+void UploadSongsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeProgress();
+}
+
+void UploadSongsPanel::placeProgress()
+{
+    m_progress->move((width() - kProgressSize) / 2, (height() - kProgressSize) / 2);
+    m_progress->raise();
+}

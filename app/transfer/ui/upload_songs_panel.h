@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/transfer/upload_songs_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+// The main page "歌曲上传": the tab "上传" (search a score, upload its song or accompaniment)
+// and the tab "我的上传" (the user's uploads with play, re-upload, singer, lyrics, delete),
+// beside the score of the selection.
+class UploadSongsPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 46;
+    static constexpr int kColumnWidth = 300;
+
+    UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
+                     std::function<void()> returnToMainView, QWidget* parent = nullptr);
+
+    UploadSongsController* controller() const { return m_controller; }
+    QListWidget* resultList() const { return m_results; }
+    QListWidget* uploadList() const { return m_uploads; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildUploadTab();
+    QWidget* buildMineTab();
+    void showResults();
+    void showUploads();
+    void showTab();
+    void placeProgress();
+
+    QPointer<UploadSongsController> m_controller;
+    QList<QPushButton*> m_tabs;
+    QStackedWidget* m_stack = nullptr;
+    QListWidget* m_results = nullptr;
+    QListWidget* m_uploads = nullptr;
+    QListWidget* m_suggestions = nullptr;
+    QLineEdit* m_bookField = nullptr;
+    QLabel* m_progress = nullptr;
+};

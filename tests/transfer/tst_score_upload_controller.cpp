@@ -1,0 +1,291 @@
+// The score-upload page's state against the local service: search, filter, order, selection,
+// edits, deletes, stale replies and uploads in flight.
+
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/service/upload_api.h"
+#include "app/transfer/score_image_upload.h"
+#include "app/transfer/score_upload_controller.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+struct Upload
+{
+    qint64 no;
+    QString multiTag;
+    QString name;
+};
+
+QStringList labels(const QList<SongPtr>& entries)
+{
+    QStringList out;
+    for (const SongPtr& entry : entries)
+        out << QString::number(entry->no) + entry->multiTag + QLatin1Char(' ') + entry->name;
+    return out;
+}
+
+// The sheets of the flow, answered as the test says.
+class FakeUploadSheets : public ScoreUploadSheets
+{
+public:
+    void showScoreInfoSheet(ScoreUploadController*, ScoreInfoRequest request) override { infos.append(request); }
+    void showResizeCompareSheet(ScoreUploadController*, CompareRequest request) override
+    {
+        compares.append(request);
+    }
+    void closeCompareSheet() override { ++closedCompares; }
+    void showCategorySheet(const QString& text, std::function<QCoro::Task<bool>(QString)> save) override
+    {
+        categoryText = text;
+        onSave = std::move(save);
+    }
+    QList<ScoreInfoRequest> infos;
+    QList<CompareRequest> compares;
+    int closedCompares = 0;
+    QString categoryText;
+    std::function<QCoro::Task<bool>(QString)> onSave;
+};
+} // namespace
+
+class ScoreUploadControllerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->loadPrefs();
+        m_state.emplace();
+        LocalServiceLauncher::Options options;
+        options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
+        m_service = std::make_unique<LocalServiceLauncher>(options);
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        PrefKeys::TestApiHost.set(m_service->apiUrl());
+        PrefKeys::LoginName.set(QStringLiteral("ann"));
+        m_sheets = std::make_shared<FakeUploadSheets>();
+        Registry::serve<ScoreUploadSheets>(m_sheets);
+        m_file = QDir(m_env->root()).filePath(QStringLiteral("small.png"));
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'p'));
+    }
+    void cleanup()
+    {
+        m_controller.reset();
+        m_service.reset();
+        m_state.reset();
+        m_env.reset();
+    }
+
+    void searchIsExactAndSortedByNumber_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("number 12") << 0 << QStringLiteral("12")
+                                   << QStringList{QStringLiteral("12 十二"), QStringLiteral("12a 十二甲")};
+        QTest::newRow("whole title") << 0 << QStringLiteral("一百一十二") << QStringList{QStringLiteral("112 一百一十二")};
+        QTest::newRow("part of a title") << 0 << QStringLiteral("一百") << QStringList{};
+        QTest::newRow("without song, with search")
+            << 1 << QStringLiteral("12") << QStringList{QStringLiteral("12a 十二甲")};
+        QTest::newRow("without accompaniment") << 2 << QString()
+                                               << QStringList{QStringLiteral("120 一百二十"), QStringLiteral("12 十二"),
+                                                              QStringLiteral("12a 十二甲"), QStringLiteral("112 一百一十二")};
+    }
+    void searchIsExactAndSortedByNumber()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        const QList<qint64> ids = uploadAll(3, {{112, {}, QStringLiteral("一百一十二")},
+                                                {12, QStringLiteral("a"), QStringLiteral("十二甲")},
+                                                {12, {}, QStringLiteral("十二")},
+                                                {120, {}, QStringLiteral("一百二十")}});
+        // The plain 12 has a song, so the filter "未上传歌曲" leaves it out.
+        const QString mp3 = QDir(m_env->root()).filePath(QStringLiteral("s.mp3"));
+        QFile(m_file).copy(mp3);
+        QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), ids.at(2), 0, mp3))
+                    .success());
+        makeController(3);
+        m_controller->setFilterMode(filter);
+        m_controller->applyUploadFilter(search);
+        QCOMPARE(labels(m_controller->shownEntries()), shown);
+        if (!shown.isEmpty())
+            QVERIFY(m_controller->shownEntries().contains(m_controller->selectedEntry()));
+    }
+
+    void rejectedComeFirstUntilEdited()
+    {
+        const QList<qint64> ids = uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
+        QVERIFY(m_service->setReviewState(QStringLiteral("image"), ids.at(0), 0));
+        makeController(3);
+        QCOMPARE(labels(m_controller->shownEntries()), (QStringList{QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
+        const SongPtr rejected = m_controller->shownEntries().constFirst();
+        QVERIFY(rejected->isDeleted);
+
+        m_controller->editScoreInfo(rejected);
+        QCOMPARE(m_sheets->infos.size(), 1);
+        const ScoreInfoRequest request = m_sheets->infos.constFirst();
+        QCOMPARE(request.title, QStringLiteral("甲"));
+        QCOMPARE(request.no, qint64(1));
+        QSignalSpy updated(m_controller.get(), &ScoreUploadController::entryUpdated);
+        ScoreInfoFields fields{QStringLiteral("7"), QStringLiteral("b"), false, QStringLiteral("甲新"), {}, {}};
+        QCOMPARE(m_controller->confirmScoreInfo(request, fields, true), std::nullopt);
+        QVERIFY(waitUntil([&updated]() { return updated.count() == 1; }));
+        QVERIFY(!rejected->isDeleted);
+        QCOMPARE(rejected->name, QStringLiteral("甲新"));
+        QCOMPARE(rejected->no, qint64(7));
+        QCOMPARE(rejected->multiTag, QStringLiteral("b"));
+    }
+
+    void infoChecksKeepTheSheetOpen_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("negative") << QStringLiteral("-3") << QString() << QStringLiteral("编号只能是非负整数");
+        QTest::newRow("fraction") << QStringLiteral("1.5") << QString() << QStringLiteral("编号只能是非负整数");
+        QTest::newRow("letters outside a-f") << QStringLiteral("3") << QStringLiteral("ag")
+                                             << QStringLiteral("辅助编码只能是a-f的字母或其组合");
+        QTest::newRow("empty letters pass") << QStringLiteral("3") << QString() << QString();
+    }
+    void infoChecksKeepTheSheetOpen()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, letters);
+        QFETCH(QString, error);
+        m_controller = std::make_unique<ScoreUploadController>();
+        int continued = 0;
+        ScoreInfoRequest request;
+        request.continuation = [&continued](Song) { ++continued; };
+        const auto answer = m_controller->confirmScoreInfo(
+            request, {number, letters, false, QStringLiteral("歌"), QString(), QStringLiteral("四声部 伴奏")}, true);
+        QCOMPARE(answer.value_or(QString()), error);
+        QCOMPARE(continued, error.isEmpty() ? 1 : 0);
+        QCOMPARE(PrefKeys::SongRemarks.get().startsWith(QStringLiteral("四声部;伴奏;")), error.isEmpty());
+    }
+
+    void deletingTheSelectedRowMovesTheSelection()
+    {
+        uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
+        makeController(3);
+        ScriptedSheets confirm;
+        const SongPtr first = m_controller->selectedEntry();
+        QVERIFY(first);
+        m_controller->deleteUploadedScore(first);
+        QCOMPARE(confirm.last()->text, QStringLiteral("是否确定删除?"));
+        QCOMPARE(confirm.press(), std::optional<bool>(true));
+        QCOMPARE(m_controller->shownEntries().size(), 1);
+        QVERIFY(!m_controller->allEntries().contains(first));
+        m_controller->applyUploadFilter(QString());
+        QCOMPARE(m_controller->selectedEntry(), m_controller->shownEntries().constFirst());
+        QVERIFY(m_controller->itemOf(m_controller->selectedEntry())->isSelected());
+    }
+
+    void replyForABookNoLongerChosenIsDropped()
+    {
+        uploadAll(3, {{1, {}, QStringLiteral("甲")}});
+        uploadAll(4, {{2, {}, QStringLiteral("乙")}});
+        makeController(3);
+        QVERIFY(m_service->setFault(QStringLiteral("/image/my"), QStringLiteral("slow:300@1")));
+        auto stale = m_controller->loadMyUploadedScores(3);
+        auto book = SongBookPtr::create(4, QStringLiteral("四"), 0);
+        QCoro::waitFor(m_controller->chooseBook(book));
+        QCoro::waitFor(std::move(stale));
+        QCOMPARE(labels(m_controller->shownEntries()), QStringList{QStringLiteral("2 乙")});
+        QVERIFY(!m_controller->loading());
+    }
+
+    void overlappingUploadsKeepTheFlagUntilBothEnd()
+    {
+        makeController(3);
+        QVERIFY(m_service->setFault(QStringLiteral("/image/add"), QStringLiteral("slow:600@1")));
+        Song entry;
+        entry.name = QStringLiteral("慢");
+        auto slow = m_controller->sendScoreImage(m_service->baseUrl(), m_file, entry, true);
+        entry.name = QStringLiteral("快");
+        auto fast = m_controller->sendScoreImage(m_service->baseUrl(), m_file, entry, true);
+        QVERIFY(m_controller->uploading());
+        QVERIFY(QCoro::waitFor(std::move(fast)));
+        QVERIFY(m_controller->uploading());
+        QVERIFY(QCoro::waitFor(std::move(slow)));
+        QVERIFY(!m_controller->uploading());
+        QCOMPARE(m_sheets->closedCompares, 2);
+        QCOMPARE(m_controller->allEntries().size(), 2);
+    }
+
+    void largeImageGoesThroughTheCompareSheet()
+    {
+        makeController(3);
+        const QString big = QDir(m_env->root()).filePath(QStringLiteral("big.png"));
+        QImage noise(900, 400, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+        QVERIFY(noise.save(big, "PNG"));
+        QVERIFY(QFileInfo(big).size() > ScoreImageUpload::kOriginalSizeLimit);
+        Song entry;
+        entry.name = QStringLiteral("大");
+        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_service->baseUrl(), big, entry));
+        QCOMPARE(m_sheets->compares.size(), 1);
+        const CompareRequest compare = m_sheets->compares.constFirst();
+        QVERIFY(!compare.offerOriginal);
+        QVERIFY(compare.pickedText.startsWith(QStringLiteral("原图分辨率：900x400 大小：")));
+        QVERIFY(compare.newText.startsWith(QStringLiteral("新图分辨率：900x400 大小：")));
+        QVERIFY(QFileInfo::exists(compare.newFile));
+        QVERIFY(m_controller->allEntries().isEmpty());
+        m_controller->compareSheetClosed(compare);
+        QVERIFY(!QFileInfo::exists(compare.newFile));
+
+        // A small file goes at once, without the sheet.
+        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_service->baseUrl(), m_file, entry));
+        QCOMPARE(m_sheets->compares.size(), 1);
+        QCOMPARE(m_controller->allEntries().size(), 1);
+    }
+
+private:
+    QList<qint64> uploadAll(qint64 bookId, const QList<Upload>& uploads)
+    {
+        QList<qint64> ids;
+        auto book = SongBookPtr::create(bookId, QStringLiteral("书"), 0);
+        for (const Upload& upload : uploads) {
+            Song entry;
+            entry.no = upload.no;
+            entry.multiTag = upload.multiTag;
+            entry.name = upload.name;
+            const auto result = QCoro::waitFor(ScoreImageUpload::uploadScoreImage(
+                m_service->baseUrl(), QStringLiteral("ann"), book, entry, m_file));
+            ids << result.data().toLongLong();
+        }
+        return ids;
+    }
+    void makeController(qint64 bookId)
+    {
+        m_controller = std::make_unique<ScoreUploadController>();
+        QCoro::waitFor(m_controller->chooseBook(SongBookPtr::create(bookId, QStringLiteral("书"), 0)));
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_state;
+    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::shared_ptr<FakeUploadSheets> m_sheets;
+    std::unique_ptr<ScoreUploadController> m_controller;
+    RecordedToasts m_toasts;
+    QString m_file;
+};
+
+QTEST_GUILESS_MAIN(ScoreUploadControllerTest)
+#include "tst_score_upload_controller.moc"

@@ -1,0 +1,206 @@
+// Song and accompaniment uploads against the local service: the score view's upload, the
+// song-upload page's list of own uploads, its filter and delete rule, and re-uploading.
+
+#include "app/core/preference_keys.h"
+#include "app/library/song_book_list.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/service/host_list.h"
+#include "app/service/music_api.h"
+#include "app/service/upload_api.h"
+#include "app/transfer/upload_songs_controller.h"
+#include "app/viewer/song_notifier.h"
+#include "tests/library/library_test_support.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
+#include "tests/support/service_test_state.h"
+#include "tests/support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+// Scores 12, 112, 120, 7 and 30 of one book.
+const char* const kCatalogue =
+    "insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
+    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
+    "(1001,1,'甲','甲',12,'',0,0,0,1,10),(1002,1,'乙','乙',112,'',0,0,0,1,10),"
+    "(1003,1,'丙','丙',120,'',0,0,0,1,10),(1004,1,'第12首','第12首',7,'',0,0,0,1,10),"
+    "(1005,1,'戊','戊',30,'',0,0,0,1,10);";
+
+QStringList names(const QList<MusicPtr>& items)
+{
+    QStringList out;
+    for (const MusicPtr& item : items)
+        out << QString::number(item->imageId);
+    return out;
+}
+} // namespace
+
+class UploadSongsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->loadPrefs();
+        m_state.emplace();
+        PluginRegistrar::setMainRegistrar(&m_platform.registrar);
+        QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
+        QCoro::waitFor(reloadSongBooks());
+        LocalServiceLauncher::Options options;
+        // The service's own catalogue holds the same ids, so its uploads name real scores.
+        options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
+        m_service = std::make_unique<LocalServiceLauncher>(options);
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        PrefKeys::TestApiHost.set(m_service->apiUrl());
+        PrefKeys::LoginName.set(QStringLiteral("ann"));
+        QVERIFY(QCoro::waitFor(HostList::refreshHostList()));
+        QCOMPARE(HostList::uploadHost(), m_service->baseUrl());
+        m_mp3 = QDir(m_env->root()).filePath(QStringLiteral("song.mp3"));
+        QFile file(m_mp3);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, 's'));
+    }
+    void cleanup()
+    {
+        PluginRegistrar::setMainRegistrar(nullptr);
+        m_service.reset();
+        m_state.reset();
+        m_env.reset();
+    }
+
+    void scoreViewUploadReportsZeroThenHundred()
+    {
+        m_platform.fileDialogs->nextPath = m_mp3;
+        QList<int> percents;
+        auto score = SongPtr::create();
+        score->id = 1001;
+        QCoro::waitFor(UploadSongsController::pickSongFileAndUpload(score, 1, [&percents](int p) { percents << p; }));
+        QCOMPARE(percents.constFirst(), 0);
+        QCOMPARE(percents.constLast(), 100);
+        QCOMPARE(m_toasts.last(), QStringLiteral("上传成功"));
+        const auto mine = QCoro::waitFor(fetchMySongs(QStringLiteral("ann")));
+        QCOMPARE(mine.data().size(), 1);
+        QCOMPARE(mine.data().constFirst().type, 1);
+
+        // A cancelled choice sends nothing and says nothing.
+        m_platform.fileDialogs->nextPath.clear();
+        percents.clear();
+        QCoro::waitFor(UploadSongsController::pickSongFileAndUpload(score, 0, [&percents](int p) { percents << p; }));
+        QVERIFY(percents.isEmpty());
+        QCOMPARE(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().size(), 1);
+    }
+
+    void filterMatchesNumberNameAndSinger()
+    {
+        qint64 last = 0;
+        for (const qint64 id : {1001, 1002, 1003, 1004, 1005}) {
+            last = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), id, 0, m_mp3)).data();
+            QVERIFY(last > 0);
+        }
+        QVERIFY(QCoro::waitFor(setSongSinger(QStringLiteral("ann"), last, QStringLiteral("合唱12团"))).success());
+        UploadSongsController controller;
+        controller.setCurrentTab(1);
+        QCoro::waitFor(controller.loadMyUploads());
+        QCOMPARE(controller.myUploads().size(), 5);
+        controller.filterMyUploads(QStringLiteral("12"));
+        QStringList hits = names(controller.filteredUploads());
+        hits.sort();
+        QCOMPARE(hits, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
+                                    QStringLiteral("1005")}));
+        QVERIFY(controller.filteredUploads().contains(controller.selectedUpload()));
+        controller.filterMyUploads(QStringLiteral("晨星"));
+        QCOMPARE(controller.filteredUploads().size(), 5);
+    }
+
+    void rejectedUploadsComeFirst()
+    {
+        const auto first = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3));
+        const auto second = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1002, 0, m_mp3));
+        QVERIFY(m_service->setReviewState(QStringLiteral("music"), first.data(), 1));
+        QVERIFY(m_service->setReviewState(QStringLiteral("music"), second.data(), 0));
+        UploadSongsController controller;
+        QCoro::waitFor(controller.loadMyUploads());
+        QCOMPARE(controller.myUploads().constFirst()->musicId, second.data());
+    }
+
+    void deleteSelectsTheOneBefore_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("selectedAfter"); // -1: nothing selected
+        QTest::newRow("third selects the second") << 3 << 2 << 1;
+        QTest::newRow("first selects the new first") << 3 << 0 << 0;
+        QTest::newRow("the last one left") << 1 << 0 << -1;
+    }
+    void deleteSelectsTheOneBefore()
+    {
+        QFETCH(int, count);
+        QFETCH(int, deleted);
+        QFETCH(int, selectedAfter);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001 + i, 0, m_mp3))
+                        .success());
+        UploadSongsController controller;
+        controller.setCurrentTab(1);
+        QCoro::waitFor(controller.loadMyUploads());
+        const QList<MusicPtr> before = controller.filteredUploads();
+        const SongPtr shown = controller.notifier()->currentSong();
+        ScriptedSheets sheets;
+        controller.deleteMyUpload(before.at(deleted));
+        QCOMPARE(sheets.last()->text, QStringLiteral("是否确定删除?"));
+        QCOMPARE(sheets.press(), std::optional<bool>(true));
+        QCOMPARE(controller.filteredUploads().size(), count - 1);
+        QVERIFY(!controller.filteredUploads().contains(before.at(deleted)));
+        if (selectedAfter < 0) {
+            QVERIFY(!controller.selectedUpload());
+            QCOMPARE(controller.notifier()->currentSong(), shown);
+        } else {
+            QCOMPARE(controller.selectedUpload(), controller.filteredUploads().at(selectedAfter));
+        }
+    }
+
+    void cancelledReuploadSendsNothing()
+    {
+        QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3)).success());
+        UploadSongsController controller;
+        QCoro::waitFor(controller.loadMyUploads());
+        const qint64 oldId = controller.myUploads().constFirst()->musicId;
+        const int before = m_service->requestCount(QStringLiteral("/music/delete"));
+        m_platform.fileDialogs->nextPath.clear();
+        QCoro::waitFor(controller.reuploadSong(controller.myUploads().constFirst()));
+        QCOMPARE(m_service->requestCount(QStringLiteral("/music/delete")), before);
+        QCOMPARE(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().size(), 1);
+
+        m_platform.fileDialogs->nextPath = m_mp3;
+        QCoro::waitFor(controller.reuploadSong(controller.myUploads().constFirst()));
+        const auto after = QCoro::waitFor(fetchMySongs(QStringLiteral("ann")));
+        QCOMPARE(after.data().size(), 1);
+        QVERIFY(after.data().constFirst().musicId != oldId);
+    }
+
+    void uploadWithoutSelectionAsksForAScore()
+    {
+        UploadSongsController controller;
+        m_platform.fileDialogs->nextPath = m_mp3;
+        QCoro::waitFor(controller.uploadSelected(1));
+        QCOMPARE(m_toasts.last(), QStringLiteral("请先搜索并选中对应的歌谱"));
+        QVERIFY(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().isEmpty());
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::optional<ServiceTestState> m_state;
+    FakePlatform m_platform;
+    std::unique_ptr<LocalServiceLauncher> m_service;
+    RecordedToasts m_toasts;
+    QString m_mp3;
+};
+
+QTEST_GUILESS_MAIN(UploadSongsTest)
+#include "tst_upload_songs.moc"
