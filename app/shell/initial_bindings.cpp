@@ -30,6 +30,8 @@
 #include "app/viewer/score_print.h"
 #include "app/platform/multi_window.h"
 #include "app/platform/screen_list.h"
+#include "app/songs/song_list_detail_controller.h"
+#include "app/transfer/song_list_cover_upload.h"
 #include "app/viewer/store_score_favorites.h"
 
 #include <QCoreApplication>
@@ -66,6 +68,15 @@ public:
     }
 };
 
+class ServiceSongListCoverUpload : public SongListCoverUpload
+{
+public:
+    QCoro::Task<std::optional<qint64>> uploadCroppedCover(qint64 songListId, QImage cover) override
+    {
+        co_return co_await uploadSongListCoverImage(songListId, std::move(cover));
+    }
+};
+
 class AccountLoginGuard : public LoginGuard
 {
 public:
@@ -92,6 +103,7 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<PlayerLyricView>(std::make_shared<LyricsPlayerView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());
+    Registry::serve<SongListCoverUpload>(std::make_shared<ServiceSongListCoverUpload>());
     Registry::serve<ScoreFavorites>(std::make_shared<StoreScoreFavorites>());
     Registry::serve<CatalogueReset>(std::make_shared<AppCatalogueReset>());
     const auto storage = std::make_shared<StorageOutputs>();
