@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibrary>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +52,33 @@ QIcon programIcon(const QDir& data)
     return icon;
 }
 
+// Sets the program's icon shortly after the first paint of any widget.
+class IconAfterFirstFrame : public QObject
+{
+public:
+    IconAfterFirstFrame(QWidget* window, const QDir& data) : QObject(window), m_window(window), m_data(data) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // A moment later: the frame reaches the screen and the start steps get going first.
+            QTimer::singleShot(100, this, [this]() {
+                const QIcon icon = programIcon(m_data);
+                QApplication::setWindowIcon(icon);
+                m_window->setWindowIcon(icon);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QDir m_data;
+    bool m_done = false;
+};
+
 #ifdef Q_OS_WIN
 // Hands the native messages to the Windows layer, which follows the system's theme changes.
 class ThemeMessageFilter : public QAbstractNativeEventFilter
@@ -75,6 +106,12 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The font database is read on a thread of its own (after the font configuration) while the
+    // module loads and the plugins register; the start page's first text finds it ready.
+    std::jthread fontDatabaseReader([]() {
+        HostPlatform::finishBeginProcess();
+        QFontDatabase::families();
+    });
 
     QStringList moduleArguments;
     for (const auto& a : arguments)
@@ -101,12 +138,9 @@ int main(int argc, char* argv[])
         return failStart(QStringLiteral("应用模块 %1 没有入口 velmora_module_main")
                              .arg(QDir::toNativeSeparators(modulePath)));
 
-    const QIcon icon = programIcon(data);
-    QApplication::setWindowIcon(icon);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Velmora"));
-    window->setWindowIcon(icon);
     window->setObjectName(QStringLiteral("VelmoraHostWindow"));
     // Logical pixels: Qt scales them by the screen's DPI. The window stays hidden; the module
     // shows it when its first page is ready.
@@ -128,11 +162,15 @@ int main(int argc, char* argv[])
     });
 
     HostContext context{window, &registrar};
+    fontDatabaseReader.join();
     const int started = callEntry(entry, &context, arguments);
     if (started != 0) {
         delete window;
         return failStart(QStringLiteral("应用模块未能启动（返回 %1）").arg(started));
     }
+    // The icon's seven sizes are read after the first frame, which need not wait for them.
+    auto* iconLoader = new IconAfterFirstFrame(window, data);
+    app.installEventFilter(iconLoader);
     const int code = app.exec();
     HostPlatform::endProcess();
     return code;

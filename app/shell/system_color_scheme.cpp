@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
 
 namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -38,6 +40,9 @@ void SystemColorScheme::setOverride(std::function<bool()> prefersDark)
 {
     m_override = std::move(prefersDark);
     m_last = -1;
+    // The portal is asked afresh once no answer is injected.
+    m_portalDark.reset();
+    m_handedOut = -1;
 }
 
 void SystemColorScheme::watchPortal()
@@ -52,30 +57,39 @@ void SystemColorScheme::watchPortal()
                     SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
 }
 
-bool SystemColorScheme::queryPortal(bool* dark)
+void SystemColorScheme::askPortalSoon()
 {
-    watchPortal();
-    if (m_portalDark) {
-        *dark = *m_portalDark;
-        return true;
-    }
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
-                                                       QStringLiteral("Read"));
-    call << kAppearance << kColorScheme;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 300);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const auto answer = schemeIsDark(reply.arguments().constFirst());
-    if (!answer)
-        return false;
-    // Later switches arrive as signals, so the portal is not asked on every theme build.
-    if (m_watching)
-        m_portalDark = answer;
-    *dark = *answer;
-    return true;
+    if (m_asking)
+        return;
+    m_asking = true;
+    // Connecting to the session bus (which may first have to be started) and the portal's answer
+    // take their time: the first frame does not wait for them, and the answer, when it differs
+    // from the palette's guess, arrives as changed().
+    QTimer::singleShot(0, this, [this]() {
+        watchPortal();
+        auto bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            m_asking = false;
+            return;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                           QStringLiteral("Read"));
+        call << kAppearance << kColorScheme;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 300), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            m_asking = false;
+            const QDBusMessage reply = done->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return;
+            const auto answer = schemeIsDark(reply.arguments().constFirst());
+            if (!answer || m_portalDark)
+                return;
+            m_portalDark = answer;
+            if (m_handedOut != -1 && *answer != (m_handedOut == 1))
+                Q_EMIT changed();
+        });
+    });
 }
 
 void SystemColorScheme::onPortalSettingChanged(const QString& group, const QString& key,
@@ -98,19 +112,23 @@ bool SystemColorScheme::prefersDark()
 {
     if (m_override)
         return m_override();
-    bool dark = false;
-    if (queryPortal(&dark))
-        return dark;
+    if (m_portalDark)
+        return *m_portalDark;
+    askPortalSoon();
     // The palette as the desktop gave it, before the app put its own theme on it.
     static const bool paletteDark = []() {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         return app && app->palette().color(QPalette::Window).lightness() < 128;
     }();
+    m_handedOut = paletteDark ? 1 : 0;
     return paletteDark;
 }
 
 void SystemColorScheme::refresh()
 {
+    // Without the portal's signal a kept answer may be stale: ask again.
+    if (!m_watching)
+        m_portalDark.reset();
     const int now = prefersDark() ? 1 : 0;
     if (m_last != -1 && now != m_last)
         Q_EMIT changed();

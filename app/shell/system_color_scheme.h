@@ -6,9 +6,10 @@
 
 class QDBusVariant;
 
-// Whether the desktop prefers a dark look: the desktop portal's "color-scheme" when it answers,
-// else the lightness of the application palette. The portal's answer is read once and then kept
-// up to date from its SettingChanged signal. Tests inject their own answer.
+// Whether the desktop prefers a dark look: the desktop portal's "color-scheme" once it has
+// answered, until then the lightness of the application palette. The portal is asked without
+// waiting and its answer kept up to date from its SettingChanged signal; an answer that differs
+// from the guess handed out emits changed. Tests inject their own answer.
 class SystemColorScheme : public QObject
 {
     Q_OBJECT
@@ -27,10 +28,13 @@ private Q_SLOTS:
 
 private:
     using QObject::QObject;
-    bool queryPortal(bool* dark);
+    void askPortalSoon();
     void watchPortal();
     std::function<bool()> m_override;
     std::optional<bool> m_portalDark;
     bool m_watching = false;
+    bool m_asking = false;
     int m_last = -1;
+    // The palette's guess last handed out while the portal had not answered: 1 dark, 0 light.
+    int m_handedOut = -1;
 };

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void mainPageIsBuiltBeneathTheStartPage();
     void followsDesktopSchemeSwitch_data();
     void followsDesktopSchemeSwitch();
+    void takesPortalAnswerThatCameAfterTheFirstTheme();
 
 private:
     QProcess m_bus;
@@ -249,6 +250,24 @@ void RootViewTest::followsDesktopSchemeSwitch()
     m_portal->announce(2);
     QVERIFY(waitUntil([&]() { return !root->darkInForce(); }));
     QVERIFY(waitUntil([&]() { return home->themeColor().rgba() == kLight; }));
+}
+
+void RootViewTest::takesPortalAnswerThatCameAfterTheFirstTheme()
+{
+    if (!m_busFailure.isEmpty())
+        QSKIP(qPrintable(m_busFailure));
+    TestEnvironment env;
+    PrefKeys::ThemeType.set(0);
+    // A dark desktop behind a light palette: the view is built on the palette's guess and takes
+    // the portal's answer when it comes, without waiting for it.
+    m_portal->scheme = 1;
+    QWidget host;
+    auto* root = new RootView(&host);
+    QVERIFY(!root->darkInForce());
+    QVERIFY(waitUntil([&]() { return root->darkInForce(); }));
+    QVERIFY(paletteIsDark());
+    m_portal->announce(2);
+    QVERIFY(waitUntil([&]() { return !root->darkInForce(); }));
 }
 
 QTEST_MAIN(RootViewTest)
