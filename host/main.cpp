@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QLibrary>
-#include <QTimer>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -41,43 +41,24 @@ int failStart(const QString& message)
 }
 
 // The icon renders beside the module, from 16 to 256 pixels.
-QIcon programIcon(const QDir& data)
+std::vector<QImage> programIconImages(const QDir& data)
 {
-    QIcon icon;
+    std::vector<QImage> images;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = data.filePath(QStringLiteral("icons/velmora-%1.png").arg(size));
-        if (QFileInfo::exists(file))
-            icon.addFile(file, QSize(size, size));
+        const QImage image(data.filePath(QStringLiteral("icons/velmora-%1.png").arg(size)));
+        if (!image.isNull())
+            images.push_back(image);
     }
-    return icon;
+    return images;
 }
 
-// Sets the program's icon shortly after the first paint of any widget.
-class IconAfterFirstFrame : public QObject
+QIcon programIcon(const std::vector<QImage>& images)
 {
-public:
-    IconAfterFirstFrame(QWidget* window, const QDir& data) : QObject(window), m_window(window), m_data(data) {}
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            // A moment later: the frame reaches the screen and the start steps get going first.
-            QTimer::singleShot(100, this, [this]() {
-                const QIcon icon = programIcon(m_data);
-                QApplication::setWindowIcon(icon);
-                m_window->setWindowIcon(icon);
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    QDir m_data;
-    bool m_done = false;
-};
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
 
 #ifdef Q_OS_WIN
 // Hands the native messages to the Windows layer, which follows the system's theme changes.
@@ -106,6 +87,12 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The exact file beside the program's real path (a link in bin/ resolves to it), never one
+    // found through the working folder or by trying other names.
+    const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    // The icon's seven sizes are decoded on a thread of their own while the module loads.
+    std::vector<QImage> iconImages;
+    std::jthread iconReader([&iconImages, data]() { iconImages = programIconImages(data); });
     // The font database is read on a thread of its own (after the font configuration) while the
     // module loads and the plugins register; the start page's first text finds it ready.
     std::jthread fontDatabaseReader([]() {
@@ -124,9 +111,6 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The exact file beside the program's real path (a link in bin/ resolves to it), never one
-    // found through the working folder or by trying other names.
-    const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
     const QString modulePath = data.filePath(QString::fromLatin1(HostPlatform::moduleFileName()));
     if (!QFileInfo(modulePath).isFile())
         return failStart(QStringLiteral("找不到应用模块 %1").arg(QDir::toNativeSeparators(modulePath)));
@@ -138,9 +122,13 @@ int main(int argc, char* argv[])
         return failStart(QStringLiteral("应用模块 %1 没有入口 velmora_module_main")
                              .arg(QDir::toNativeSeparators(modulePath)));
 
+    iconReader.join();
+    const QIcon icon = programIcon(iconImages);
+    QApplication::setWindowIcon(icon);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Velmora"));
+    window->setWindowIcon(icon);
     window->setObjectName(QStringLiteral("VelmoraHostWindow"));
     // Logical pixels: Qt scales them by the screen's DPI. The window stays hidden; the module
     // shows it when its first page is ready.
@@ -168,9 +156,6 @@ int main(int argc, char* argv[])
         delete window;
         return failStart(QStringLiteral("应用模块未能启动（返回 %1）").arg(started));
     }
-    // The icon's seven sizes are read after the first frame, which need not wait for them.
-    auto* iconLoader = new IconAfterFirstFrame(window, data);
-    app.installEventFilter(iconLoader);
     const int code = app.exec();
     HostPlatform::endProcess();
     return code;

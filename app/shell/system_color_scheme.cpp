@@ -43,6 +43,8 @@ void SystemColorScheme::setOverride(std::function<bool()> prefersDark)
     // The portal is asked afresh once no answer is injected.
     m_portalDark.reset();
     m_handedOut = -1;
+    m_asking = false;
+    ++m_generation;
 }
 
 void SystemColorScheme::watchPortal()
@@ -52,6 +54,8 @@ void SystemColorScheme::watchPortal()
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The signal carries a variant: without its type known, connecting fails.
+    qRegisterMetaType<QDBusVariant>();
     m_watching =
         bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
@@ -65,7 +69,10 @@ void SystemColorScheme::askPortalSoon()
     // Connecting to the session bus (which may first have to be started) and the portal's answer
     // take their time: the first frame does not wait for them, and the answer, when it differs
     // from the palette's guess, arrives as changed().
-    QTimer::singleShot(0, this, [this]() {
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation]() {
+        if (generation != m_generation)
+            return;
         watchPortal();
         auto bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -76,8 +83,11 @@ void SystemColorScheme::askPortalSoon()
                                                            QStringLiteral("Read"));
         call << kAppearance << kColorScheme;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 300), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher* done) {
             done->deleteLater();
+            // An answer asked for before the injected one was cleared is no longer the question.
+            if (generation != m_generation)
+                return;
             m_asking = false;
             const QDBusMessage reply = done->reply();
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

@@ -34,6 +34,8 @@ private:
     std::optional<bool> m_portalDark;
     bool m_watching = false;
     bool m_asking = false;
+    // Counts the clearings of the injected answer: an ask from before one is dropped.
+    int m_generation = 0;
     int m_last = -1;
     // The palette's guess last handed out while the portal had not answered: 1 dark, 0 light.
     int m_handedOut = -1;

@@ -72,9 +72,9 @@ private Q_SLOTS:
     void qtTextsInChinese();
     void startPageKeepsLightColourInDarkDesktop();
     void mainPageIsBuiltBeneathTheStartPage();
+    void takesPortalAnswerThatCameAfterTheFirstTheme();
     void followsDesktopSchemeSwitch_data();
     void followsDesktopSchemeSwitch();
-    void takesPortalAnswerThatCameAfterTheFirstTheme();
 
 private:
     QProcess m_bus;
