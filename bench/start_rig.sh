@@ -1,5 +1,6 @@
 # Shared by the start benchmarks: a private Xvfb with a window manager and a session bus, the
-# local service on the sample library, and launching a program with the launch moment on the monotonic clock.
+# local service on the sample library, and launching a program with the launch moment on the
+# monotonic clock.
 # Needs a build made with the bench preset (the program writes "velmora-mark <moment> <ms>").
 set -uo pipefail
 BUILD="$(cd "$1" && pwd)"

@@ -83,22 +83,23 @@ void SystemColorScheme::askPortalSoon()
                                                            QStringLiteral("Read"));
         call << kAppearance << kColorScheme;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 300), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            // An answer asked for before the injected one was cleared is no longer the question.
-            if (generation != m_generation)
-                return;
-            m_asking = false;
-            const QDBusMessage reply = done->reply();
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-                return;
-            const auto answer = schemeIsDark(reply.arguments().constFirst());
-            if (!answer || m_portalDark)
-                return;
-            m_portalDark = answer;
-            if (m_handedOut != -1 && *answer != (m_handedOut == 1))
-                Q_EMIT changed();
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, generation](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    // An answer asked for before the injected one was cleared is no longer the question.
+                    if (generation != m_generation)
+                        return;
+                    m_asking = false;
+                    const QDBusMessage reply = done->reply();
+                    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                        return;
+                    const auto answer = schemeIsDark(reply.arguments().constFirst());
+                    if (!answer || m_portalDark)
+                        return;
+                    m_portalDark = answer;
+                    if (m_handedOut != -1 && *answer != (m_handedOut == 1))
+                        Q_EMIT changed();
+                });
     });
 }
 

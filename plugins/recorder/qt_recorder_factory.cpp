@@ -19,8 +19,9 @@ RecorderBackend* QtRecorderFactory::createRecorder(QObject* owner)
     // The library stays loaded for the rest of the run: its recorders outlive this call.
     QLibrary library(m_libraryPath);
     using Create = RecorderBackend* (*)(QObject*);
-    const auto create =
-        library.load() ? reinterpret_cast<Create>(library.resolve("velmora_create_recorder_backend")) : nullptr;
+    const auto create = library.load()
+                            ? reinterpret_cast<Create>(library.resolve("velmora_create_recorder_backend"))
+                            : nullptr;
     return create ? create(owner) : nullptr;
 }
 
