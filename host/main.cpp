@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
     // The exact file beside the program's real path (a link in bin/ resolves to it), never one
     // found through the working folder or by trying other names.
     const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
-    // The icon's seven sizes are decoded on a thread of their own while the module loads.
+    // The icon's seven sizes are decoded on a thread of their own while the module loads and the
+    // plugins register.
     std::vector<QImage> iconImages;
     std::jthread iconReader([&iconImages, data]() { iconImages = programIconImages(data); });
     // The font database is read on a thread of its own (after the font configuration) while the
@@ -122,13 +123,9 @@ int main(int argc, char* argv[])
         return failStart(QStringLiteral("应用模块 %1 没有入口 velmora_module_main")
                              .arg(QDir::toNativeSeparators(modulePath)));
 
-    iconReader.join();
-    const QIcon icon = programIcon(iconImages);
-    QApplication::setWindowIcon(icon);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Velmora"));
-    window->setWindowIcon(icon);
     window->setObjectName(QStringLiteral("VelmoraHostWindow"));
     // Logical pixels: Qt scales them by the screen's DPI. The window stays hidden; the module
     // shows it when its first page is ready.
@@ -151,6 +148,11 @@ int main(int argc, char* argv[])
 
     HostContext context{window, &registrar};
     fontDatabaseReader.join();
+    // Before the module shows the window, so the window manager finds the icon when it maps it.
+    iconReader.join();
+    const QIcon icon = programIcon(iconImages);
+    QApplication::setWindowIcon(icon);
+    window->setWindowIcon(icon);
     const int started = callEntry(entry, &context, arguments);
     if (started != 0) {
         delete window;
