@@ -1,5 +1,6 @@
-# Shared by the start benchmarks: a private Xvfb with a window manager, the local service on the
-# sample library, and launching a program with the launch moment on the monotonic clock.
+# Shared by the start benchmarks: a private Xvfb with a window manager and a session bus, the
+# local service on the sample library, and launching a program with the launch moment on the
+# monotonic clock.
 # Needs a build made with the bench preset (the program writes "velmora-mark <moment> <ms>").
 set -uo pipefail
 BUILD="$(cd "$1" && pwd)"
@@ -12,6 +13,10 @@ for n in $(seq 150 199); do [ ! -e "/tmp/.X11-unix/X$n" ] && display=":$n" && br
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 export DISPLAY="$display"; sleep 0.5
 openbox >/dev/null 2>&1 & pids+=($!); sleep 0.5
+# A session bus, as on a desktop: without one every program that asks the bus starts one first.
+dbus-daemon --session --nofork --print-address >"$WORK/bus" 2>/dev/null & pids+=($!)
+for _ in $(seq 100); do [ -s "$WORK/bus" ] && break; sleep 0.02; done
+export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$WORK/bus")"
 unset QT_QPA_PLATFORM
 coproc SVC { exec "$BUILD/tools/local-service/local-service" --port 0 --content "$BUILD/data/sample-content" \
   --state "$WORK/service.db" --catalogue-sql "$SOURCE/assets/sql" 2>/dev/null; }

@@ -8,8 +8,11 @@
 // side builds and is tested with the cross compiler alone.
 namespace HostPlatform {
 // Windows: attach to the parent's console (or open one under a debugger), initialise COM.
-// Linux: nothing.
+// Linux: reads the font configuration on a thread of its own while the toolkit and the module
+// load, since the start page's first text would otherwise wait for it.
 void beginProcess();
+// Waits for what beginProcess started, before anything reads fonts; safe from any thread.
+void finishBeginProcess();
 void endProcess();
 
 // The arguments after the program's own name, as UTF-8 bytes. Called before the UI toolkit

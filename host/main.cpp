@@ -10,11 +10,15 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QLibrary>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,14 +41,22 @@ int failStart(const QString& message)
 }
 
 // The icon renders beside the module, from 16 to 256 pixels.
-QIcon programIcon(const QDir& data)
+std::vector<QImage> programIconImages(const QDir& data)
+{
+    std::vector<QImage> images;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage image(data.filePath(QStringLiteral("icons/velmora-%1.png").arg(size)));
+        if (!image.isNull())
+            images.push_back(image);
+    }
+    return images;
+}
+
+QIcon programIcon(const std::vector<QImage>& images)
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = data.filePath(QStringLiteral("icons/velmora-%1.png").arg(size));
-        if (QFileInfo::exists(file))
-            icon.addFile(file, QSize(size, size));
-    }
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
@@ -75,6 +87,19 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The exact file beside the program's real path (a link in bin/ resolves to it), never one
+    // found through the working folder or by trying other names.
+    const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    // The icon's seven sizes are decoded on a thread of their own while the module loads and the
+    // plugins register.
+    std::vector<QImage> iconImages;
+    std::jthread iconReader([&iconImages, data]() { iconImages = programIconImages(data); });
+    // The font database is read on a thread of its own (after the font configuration) while the
+    // module loads and the plugins register; the start page's first text finds it ready.
+    std::jthread fontDatabaseReader([]() {
+        HostPlatform::finishBeginProcess();
+        QFontDatabase::families();
+    });
 
     QStringList moduleArguments;
     for (const auto& a : arguments)
@@ -87,9 +112,6 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The exact file beside the program's real path (a link in bin/ resolves to it), never one
-    // found through the working folder or by trying other names.
-    const QDir data(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
     const QString modulePath = data.filePath(QString::fromLatin1(HostPlatform::moduleFileName()));
     if (!QFileInfo(modulePath).isFile())
         return failStart(QStringLiteral("找不到应用模块 %1").arg(QDir::toNativeSeparators(modulePath)));
@@ -101,12 +123,9 @@ int main(int argc, char* argv[])
         return failStart(QStringLiteral("应用模块 %1 没有入口 velmora_module_main")
                              .arg(QDir::toNativeSeparators(modulePath)));
 
-    const QIcon icon = programIcon(data);
-    QApplication::setWindowIcon(icon);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Velmora"));
-    window->setWindowIcon(icon);
     window->setObjectName(QStringLiteral("VelmoraHostWindow"));
     // Logical pixels: Qt scales them by the screen's DPI. The window stays hidden; the module
     // shows it when its first page is ready.
@@ -128,6 +147,12 @@ int main(int argc, char* argv[])
     });
 
     HostContext context{window, &registrar};
+    fontDatabaseReader.join();
+    // Before the module shows the window, so the window manager finds the icon when it maps it.
+    iconReader.join();
+    const QIcon icon = programIcon(iconImages);
+    QApplication::setWindowIcon(icon);
+    window->setWindowIcon(icon);
     const int started = callEntry(entry, &context, arguments);
     if (started != 0) {
         delete window;

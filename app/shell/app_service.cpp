@@ -69,11 +69,15 @@ QCoro::Task<> AppService::runStartSequence()
 {
     QPointer<AppService> self(this);
     showVerse(static_cast<int>(QRandomGenerator::global()->bounded(16)));
+    setVersionText(AppEnvironment::appVersion);
+    if (m_steps.firstFrame) {
+        co_await m_steps.firstFrame();
+        if (!self)
+            co_return;
+    }
 
     for (const auto& step : m_steps.background)
         step();
-
-    setVersionText(AppEnvironment::appVersion);
 
     const QString root = dataRootPath();
     if (!QDir(root).exists() && !QDir().mkpath(root))

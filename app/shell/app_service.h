@@ -18,6 +18,9 @@ struct StartSteps
     using AwaitedStep = std::function<QCoro::Task<>(AppService& service)>;
     std::vector<BackgroundStep> background;
     std::vector<AwaitedStep> awaited;
+    // When set, awaited after the verse and the version are picked and before any other step:
+    // the start page's first frame does not wait for the steps' work.
+    std::function<QCoro::Task<>()> firstFrame;
 };
 
 // The app-wide service: the start page's verse and version, the shipped catalogue stamps,

@@ -27,12 +27,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -131,6 +135,18 @@ void releaseStartMemoryLater()
 #ifdef __GLIBC__
     QTimer::singleShot(2000, []() { QThreadPool::globalInstance()->start([]() { malloc_trim(0); }); });
 #endif
+}
+
+// Resolves once the start page's first frame is out, or after a short wait when the window is
+// not drawn (started minimised), so the start steps' work never holds that frame back.
+QCoro::Task<> startPageOnScreen(std::shared_ptr<QPointer<StartPage>> page)
+{
+    // The entry puts the page up after registering the app service.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (*page && !(*page)->painted())
+        co_await qCoro(page->get(), &StartPage::firstPainted, std::chrono::milliseconds(100));
+    // The signal comes from inside the paint; the frame reaches the screen once that returns.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 void showAndFocusWindow(WindowManager* wm)
@@ -242,8 +258,12 @@ QCoro::Task<> ModuleEntry::runMainStart(HostContext* context)
     // The lazy controllers first: the start sequence may reach its end (and the automatic
     // log-in) before registering the app service returns.
     InitialBindings::registerInitialControllers();
-    Registry::putInstance<AppService>(new AppService(StartSequence::appSteps(showMainPage)));
+    StartSteps steps = StartSequence::appSteps(showMainPage);
+    auto startPage = std::make_shared<QPointer<StartPage>>();
+    steps.firstFrame = [startPage]() { return startPageOnScreen(startPage); };
+    Registry::putInstance<AppService>(new AppService(std::move(steps)));
     auto* service = Registry::find<AppService>();
-    root->setPage(new StartPage(service, root));
+    *startPage = new StartPage(service, root);
+    root->setPage(*startPage);
     co_return;
 }

@@ -20,10 +20,11 @@
 // ModuleEntry::runMainStart prepares the folders, the preferences and the window, serves the
 // close cleanup and the after-log-in steps and registers the app service with appSteps().
 // The app service then:
-//   1. picks the start page's verse,
-//   2. starts the background steps (serviceSteps), none of which is waited for,
-//   3. shows the version and creates the data root,
-//   4. awaits the awaited steps in turn (librarySteps, then the hand-over below).
+//   1. picks the start page's verse and shows the version,
+//   2. waits for the start page's first frame (the entry's gate),
+//   3. starts the background steps (serviceSteps), none of which is waited for,
+//   4. creates the data root,
+//   5. awaits the awaited steps in turn (librarySteps, then the hand-over below).
 // A step is a plain lambda that hands back its task: a capturing lambda must not be a coroutine.
 
 namespace {

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QEvent>
 #include <QPalette>
 #include <QTimer>
 
@@ -47,6 +47,10 @@ void SystemColorScheme::setOverride(std::function<bool()> prefersDark)
 {
     m_override = std::move(prefersDark);
     m_last = -1;
+    // The portal is asked afresh once no answer is injected.
+    m_portalDark.reset();
+    m_asking = false;
+    ++m_generation;
 }
 
 void SystemColorScheme::watchPortal()
@@ -56,35 +60,57 @@ void SystemColorScheme::watchPortal()
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The signal carries a variant: without its type known, connecting fails.
+    qRegisterMetaType<QDBusVariant>();
     m_watching =
         bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
 }
 
-bool SystemColorScheme::queryPortal(bool* dark)
+void SystemColorScheme::askPortalSoon(bool force)
 {
-    watchPortal();
-    if (m_portalDark) {
-        *dark = *m_portalDark;
-        return true;
-    }
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
-                                                       QStringLiteral("Read"));
-    call << kAppearance << kColorScheme;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 300);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const auto answer = schemeIsDark(reply.arguments().constFirst());
-    if (!answer)
-        return false;
-    // Later switches arrive as signals, so the portal is not asked on every theme build.
-    if (m_watching)
-        m_portalDark = answer;
-    *dark = *answer;
-    return true;
+    if (m_asking)
+        return;
+    m_asking = true;
+    // Connecting to the session bus (which may first have to be started) and the portal's answer
+    // take their time: the first frame does not wait for them, and the answer, when it differs
+    // from the palette's guess, arrives as changed().
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, force]() {
+        if (generation != m_generation)
+            return;
+        watchPortal();
+        auto bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            m_asking = false;
+            return;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                           QStringLiteral("Read"));
+        call << kAppearance << kColorScheme;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 300), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, generation, force](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    // An answer asked for before the injected one was cleared is no longer the question.
+                    if (generation != m_generation)
+                        return;
+                    m_asking = false;
+                    const QDBusMessage reply = done->reply();
+                    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                        return;
+                    const auto answer = schemeIsDark(reply.arguments().constFirst());
+                    if (!answer || (m_portalDark && !force))
+                        return;
+                    const int before = m_last;
+                    m_portalDark = answer;
+                    if (m_override)
+                        return;
+                    m_last = *answer ? 1 : 0;
+                    if (before != -1 && before != m_last)
+                        Q_EMIT changed();
+                });
+    });
 }
 
 void SystemColorScheme::onPortalSettingChanged(const QString& group, const QString& key,
@@ -95,11 +121,10 @@ void SystemColorScheme::onPortalSettingChanged(const QString& group, const QStri
     const auto answer = schemeIsDark(value.variant());
     if (!answer)
         return;
-    const bool before = prefersDark();
+    const int before = m_last;
     m_portalDark = answer;
-    const bool now = prefersDark();
-    m_last = now ? 1 : 0;
-    if (now != before)
+    const int now = prefersDark() ? 1 : 0;
+    if (before != -1 && now != before)
         Q_EMIT changed();
 }
 
@@ -108,7 +133,10 @@ bool SystemColorScheme::prefersDark()
     bool dark = false;
     if (m_override) {
         dark = m_override();
-    } else if (!queryPortal(&dark)) {
+    } else if (m_portalDark) {
+        dark = *m_portalDark;
+    } else {
+        askPortalSoon();
         // The palette as the desktop gave it, before the app put its own theme on it.
         static const bool paletteDark = []() {
             auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -116,20 +144,22 @@ bool SystemColorScheme::prefersDark()
         }();
         dark = paletteDark;
     }
-    // The first answer is the one a later refresh compares with.
-    if (m_last == -1)
-        m_last = dark ? 1 : 0;
+    m_last = dark ? 1 : 0;
     return dark;
 }
 
 void SystemColorScheme::refresh()
 {
-    m_portalDark.reset();
-    const int now = prefersDark() ? 1 : 0;
-    const bool differs = now != m_last;
-    m_last = now;
-    if (differs)
-        Q_EMIT changed();
+    if (m_override) {
+        const int before = m_last;
+        const int now = prefersDark() ? 1 : 0;
+        if (before != -1 && now != before)
+            Q_EMIT changed();
+        return;
+    }
+    // A kept answer may be stale (a switch whose signal never reached us): the portal is asked
+    // again, and its answer emits changed when it differs from the last one given.
+    askPortalSoon(true);
 }
 
 bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)

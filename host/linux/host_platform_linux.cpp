@@ -1,8 +1,34 @@
 #include "host/host_platform.h"
 
-void HostPlatform::beginProcess() {}
+#include <fontconfig/fontconfig.h>
+#include <mutex>
+#include <thread>
 
-void HostPlatform::endProcess() {}
+namespace {
+std::thread g_fontConfigReader;
+std::once_flag g_fontConfigRead;
+} // namespace
+
+void HostPlatform::beginProcess()
+{
+    // The configuration is parsed once per process and kept as fontconfig's current one; Qt's
+    // font database finds it ready.
+    g_fontConfigReader = std::thread([]() { FcInit(); });
+}
+
+void HostPlatform::finishBeginProcess()
+{
+    // Called from the font database's reader and at the end of the process, maybe both at once.
+    std::call_once(g_fontConfigRead, []() {
+        if (g_fontConfigReader.joinable())
+            g_fontConfigReader.join();
+    });
+}
+
+void HostPlatform::endProcess()
+{
+    finishBeginProcess();
+}
 
 std::vector<std::string> HostPlatform::entryArguments(int argc, char** argv)
 {

@@ -92,6 +92,8 @@ void HostPlatform::beginProcess()
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 }
 
+void HostPlatform::finishBeginProcess() {}
+
 void HostPlatform::endProcess()
 {
     CoUninitialize();

@@ -94,3 +94,10 @@ QCoro::Task<QString> QtRecorderBackend::stop()
     const QUrl written = m_recorder->actualLocation();
     co_return written.isLocalFile() ? written.toLocalFile() : m_path;
 }
+
+// The recorder's entry in the media library: the recorder factory resolves it by name at the
+// first take.
+extern "C" Q_DECL_EXPORT RecorderBackend* velmora_create_recorder_backend(QObject* owner)
+{
+    return new QtRecorderBackend(owner);
+}

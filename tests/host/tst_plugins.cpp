@@ -6,6 +6,7 @@
 #include "plugins/hot_keys/in_app_hot_keys.h"
 #include "plugins/life_cycle/qt_window_life_cycle.h"
 #include "plugins/multi_window/qt_multi_window.h"
+#include "plugins/recorder/qt_recorder_factory.h"
 #include "plugins/window_manager/qt_window_manager.h"
 #include "tests/support/test_environment.h"
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void audioPlayerWaitsForTheFirstPlay();
     void audioPlayerLoadsTheMediaLibraryAtTheFirstPlay_data();
     void audioPlayerLoadsTheMediaLibraryAtTheFirstPlay();
+    void recorderComesFromTheMediaLibrary_data();
+    void recorderComesFromTheMediaLibrary();
 };
 
 namespace {
@@ -297,6 +300,27 @@ void PluginsTest::audioPlayerLoadsTheMediaLibraryAtTheFirstPlay()
     QCOMPARE(player->findChildren<AudioBackend*>().size(), loaded ? 1 : 0);
     QCOMPARE(player->state(), AudioBackend::State::stopped);
     QVERIFY(player->findChildren<QMediaPlayer*>().isEmpty());
+}
+
+void PluginsTest::recorderComesFromTheMediaLibrary_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("media library beside the module") << QStringLiteral(VELMORA_BINARY_DIR "/data") << true;
+    // No recorder rather than a crash: the take reports that it cannot record.
+    QTest::newRow("media library missing") << QStringLiteral("/nonexistent") << false;
+}
+
+void PluginsTest::recorderComesFromTheMediaLibrary()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, made);
+    QtRecorderFactory factory(folder);
+    QObject owner;
+    RecorderBackend* recorder = factory.createRecorder(&owner);
+    QCOMPARE(recorder != nullptr, made);
+    if (recorder)
+        QCOMPARE(recorder->parent(), &owner);
 }
 
 #include "tst_plugins.moc"

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void qtTextsInChinese();
     void startPageKeepsLightColourInDarkDesktop();
     void mainPageIsBuiltBeneathTheStartPage();
+    void takesPortalAnswerThatCameAfterTheFirstTheme();
     void followsDesktopSchemeSwitch_data();
     void followsDesktopSchemeSwitch();
     void desktopThemeChangeAsksThePortalAgain();
@@ -272,6 +273,24 @@ void RootViewTest::desktopThemeChangeAsksThePortalAgain()
     QCoreApplication::sendEvent(&host, &themeChange);
     QVERIFY(waitUntil([&]() { return root->darkInForce(); }));
     QVERIFY(waitUntil([&]() { return page->homeController()->themeColor().rgba() == kDark; }));
+}
+
+void RootViewTest::takesPortalAnswerThatCameAfterTheFirstTheme()
+{
+    if (!m_busFailure.isEmpty())
+        QSKIP(qPrintable(m_busFailure));
+    TestEnvironment env;
+    PrefKeys::ThemeType.set(0);
+    // A dark desktop behind a light palette: the view is built on the palette's guess and takes
+    // the portal's answer when it comes, without waiting for it.
+    m_portal->scheme = 1;
+    QWidget host;
+    auto* root = new RootView(&host);
+    QVERIFY(!root->darkInForce());
+    QVERIFY(waitUntil([&]() { return root->darkInForce(); }));
+    QVERIFY(paletteIsDark());
+    m_portal->announce(2);
+    QVERIFY(waitUntil([&]() { return !root->darkInForce(); }));
 }
 
 QTEST_MAIN(RootViewTest)

@@ -22,6 +22,7 @@ namespace {
 class WatchedRecorderFactory : public QtRecorderFactory
 {
 public:
+    WatchedRecorderFactory() : QtRecorderFactory(QStringLiteral(VELMORA_BINARY_DIR "/data")) {}
     RecorderBackend* createRecorder(QObject* owner) override
     {
         last = QtRecorderFactory::createRecorder(owner);
