@@ -53,7 +53,7 @@ for _ in 1 2 3; do
 done
 # Log in through "用户中心".
 before=$(logins)
-click 140 71 1.2
+click $(menu_entry 用户中心) 1.2
 click 160 102; xdotool type --delay 40 up
 click 160 140; xdotool type --delay 40 pw123456
 click 160 186 1.5
@@ -71,7 +71,7 @@ open_menu() {
   return 1
 }
 open_menu 2-menu-logged-in || fail "the side menu does not open after the log-in"
-click 139 165 2.5
+click $(menu_entry 歌谱上传) 2.5
 shot 3-score-upload-page
 click 48 $((wh - 23)) 2
 shot 4-file-dialog
@@ -105,7 +105,7 @@ ls "$WORK"/service.db.uploads/images/*.png >/dev/null 2>&1 || fail "no PNG kept 
 
 # --- "歌曲上传" -------------------------------------------------------------------------------
 open_menu 8-menu || fail "the side menu does not open on the upload page"
-click 233 165 2.5
+click $(menu_entry 歌曲上传) 2.5
 shot 9-song-upload-page
 click 150 98 0.5
 xdotool type --delay 40 Grace; xdotool key Return; sleep 2
