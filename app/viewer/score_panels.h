@@ -44,6 +44,16 @@ public:
     virtual void forwardToSongWordsPanel(const SongPtr& score) = 0;
 };
 
+// Opens or closes the song-words editor (it toggles), loading the given score, else the one on
+// show; showNext offers the next score waiting for proof-reading. Pages without it hide their
+// button.
+class WordsEditOpener
+{
+public:
+    virtual ~WordsEditOpener() = default;
+    virtual void openWordsEditPanel(const SongPtr& score, bool showNext) = 0;
+};
+
 // The catalogue index lists, which select the displayed score in each of their tabs.
 class ScoreSelections
 {

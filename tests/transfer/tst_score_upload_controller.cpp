@@ -6,6 +6,8 @@
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
+#include "app/transfer/ui/upload_scores_panel.h"
+#include "app/viewer/score_panels.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +197,34 @@ private Q_SLOTS:
         QVERIFY(m_controller->itemOf(m_controller->selectedEntry())->isSelected());
     }
 
+    // "编辑歌词" hands the selected score to the words editor without offering the next one,
+    // and stays hidden while no words editor is served.
+    void editWordsOpensTheEditorForTheSelectedScore()
+    {
+        struct Opener : WordsEditOpener
+        {
+            void openWordsEditPanel(const SongPtr& score, bool showNext) override { calls.append({score, showNext}); }
+            QList<QPair<SongPtr, bool>> calls;
+        };
+        uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
+        makeController(3);
+        {
+            UploadScoresPanel bare(m_controller.get(), []() {}, []() {});
+            QVERIFY(!bare.findChild<QPushButton*>(QStringLiteral("editWordsButton"))->isVisibleTo(&bare));
+        }
+        const auto opener = std::make_shared<Opener>();
+        Registry::Serving<WordsEditOpener> serving(opener);
+        UploadScoresPanel panel(m_controller.get(), []() {}, []() {});
+        auto* button = panel.findChild<QPushButton*>(QStringLiteral("editWordsButton"));
+        QVERIFY(button && button->isVisibleTo(&panel));
+        QCOMPARE(button->text(), QStringLiteral("编辑歌词"));
+        button->click();
+        QCOMPARE(opener->calls.size(), 1);
+        QCOMPARE(opener->calls[0].first, m_controller->selectedEntry());
+        QVERIFY(opener->calls[0].first);
+        QCOMPARE(opener->calls[0].second, false);
+    }
+
     void replyForABookNoLongerChosenIsDropped()
     {
         uploadAll(3, {{1, {}, QStringLiteral("甲")}});
@@ -287,5 +318,5 @@ private:
     QString m_file;
 };
 
-QTEST_GUILESS_MAIN(ScoreUploadControllerTest)
+QTEST_MAIN(ScoreUploadControllerTest)
 #include "tst_score_upload_controller.moc"

@@ -74,6 +74,35 @@ public:
 private:
     QPointer<HomeController> m_home;
 };
+class HomeWordsEditOpener : public WordsEditOpener
+{
+public:
+    explicit HomeWordsEditOpener(HomeController* home) : m_home(home) {}
+    void openWordsEditPanel(const SongPtr& score, bool showNext) override
+    {
+        if (!m_home || !requireLogin(true))
+            return;
+        QObject* panel = m_home->ensureWordPanel(HomeController::WordPanel::wordsEdit);
+        auto* controller = Registry::find<SongWordsEditController>();
+        if (!panel || !controller)
+            return;
+        m_home->toggleWordPanel(panel);
+        const bool shown = m_home->isPanelShown(panel);
+        if (shown)
+            m_home->hideSidePanel();
+        postAppEvent(PanelEvent{PanelKind::wordsEdit, shown});
+        controller->setShowNext(showNext);
+        SongPtr target = score;
+        if (!target) {
+            if (auto* screen = Registry::find<ScoreController>())
+                target = screen->displayedScore();
+        }
+        WordsEditForwarder(m_home).forwardToSongWordsPanel(target);
+    }
+
+private:
+    QPointer<HomeController> m_home;
+};
 } // namespace
 
 void LyricsOpeners::registerOpeners(HomeController* home)
@@ -116,22 +145,9 @@ void LyricsOpeners::registerOpeners(HomeController* home)
                 ref->closeSidePanel();
         });
     });
-    home->setAction(HomeController::Action::wordsEdit, [ref]() {
-        if (!ref || !requireLogin(true))
-            return;
-        QObject* panel = ref->ensureWordPanel(HomeController::WordPanel::wordsEdit);
-        auto* controller = Registry::find<SongWordsEditController>();
-        if (!panel || !controller)
-            return;
-        ref->toggleWordPanel(panel);
-        const bool shown = ref->isPanelShown(panel);
-        if (shown)
-            ref->hideSidePanel();
-        postAppEvent(PanelEvent{PanelKind::wordsEdit, shown});
-        controller->setShowNext(true);
-        if (auto* score = Registry::find<ScoreController>())
-            WordsEditForwarder(ref).forwardToSongWordsPanel(score->displayedScore());
-    });
+    const auto wordsEditor = std::make_shared<HomeWordsEditOpener>(home);
+    Registry::serve<WordsEditOpener>(wordsEditor);
+    home->setAction(HomeController::Action::wordsEdit, [wordsEditor]() { wordsEditor->openWordsEditPanel(nullptr, true); });
     home->setAction(HomeController::Action::lrcEdit, [ref]() {
         if (!ref || !requireLogin(true))
             return;

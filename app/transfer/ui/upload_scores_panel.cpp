@@ -4,6 +4,7 @@
 #include "app/core/theme_colors.h"
 #include "app/songs/lyrics_editor_opener.h"
 #include "app/transfer/upload_songs_controller.h"
+#include "app/viewer/score_panels.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -134,8 +135,11 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     bottomRow->setContentsMargins(8, 0, 8, 0);
     auto* upload = new QPushButton(QStringLiteral("上传歌谱"), bottom);
     upload->setObjectName(QStringLiteral("uploadScoreButton"));
+    auto* words = new QPushButton(QStringLiteral("编辑歌词"), bottom);
+    words->setObjectName(QStringLiteral("editWordsButton"));
+    words->setVisible(Registry::isServed<WordsEditOpener>());
     auto* categories = new QPushButton(QStringLiteral("歌本分类"), bottom);
-    for (QPushButton* button : {upload, categories}) {
+    for (QPushButton* button : {upload, words, categories}) {
         button->setFixedSize(80, 35);
         bottomRow->addWidget(button);
     }
@@ -172,6 +176,10 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
             m_controller->selectUploadedScore(m_controller->shownEntries().at(index));
     });
     connect(upload, &QPushButton::clicked, this, [this]() { m_controller->pickScoreFilesForUpload(); });
+    connect(words, &QPushButton::clicked, this, [this]() {
+        if (const auto opener = Registry::service<WordsEditOpener>())
+            opener->openWordsEditPanel(m_controller->selectedEntry(), false);
+    });
     connect(categories, &QPushButton::clicked, this, [this]() { m_controller->editBookCategories(); });
     connect(image, &ImageView::imageSizeKnown, this,
             [this](int width, int height) { m_controller->setImageSize(QSize(width, height)); });
