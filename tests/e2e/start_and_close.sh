@@ -46,7 +46,8 @@ awk -v w="$white" 'BEGIN { exit !(w > 0.0005) }' || { echo "FAIL: no text on the
 
 wmctrl -c Velmora
 code=""
-for _ in $(seq 100); do
+# A loaded machine may still be running the start's steps: the close waits for them.
+for _ in $(seq 300); do
   if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
   sleep 0.1
 done

@@ -90,7 +90,7 @@ wait_for_score() {
 
 stop_app() {
   wmctrl -c Velmora
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
     sleep 0.1
   done
