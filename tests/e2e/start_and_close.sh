@@ -46,7 +46,7 @@ awk -v w="$white" 'BEGIN { exit !(w > 0.0005) }' || { echo "FAIL: no text on the
 
 wmctrl -c Velmora
 code=""
-# A loaded machine may still be running the start's steps: the close waits for them.
+# On a loaded machine the close and its clean-up can take several seconds.
 for _ in $(seq 300); do
   if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
   sleep 0.1
