@@ -93,6 +93,8 @@ public:
     // Client
     QCoro::Task<> connectLanServer();
     QCoro::Task<RequestResult<RemoteEntryList>> fetchLanListing();
+    // A peer's whole listing; a longer one is refused rather than held in memory.
+    static constexpr qint64 kMaxListingBytes = 32 * 1024 * 1024;
     void switchLanMode(int value);
     QCoro::Task<> lanTransferAction();
     // Shows a folder of the side on show: the remote one in download mode, else the local one.

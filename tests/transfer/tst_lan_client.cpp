@@ -381,6 +381,22 @@ private Q_SLOTS:
             QCOMPARE(view.breadcrumbs.at(i)->current, i == view.breadcrumbs.size() - 1);
     }
 
+    void overlongListingIsRefused()
+    {
+        QByteArray listing = "[";
+        const QByteArray item = "{\"name\":\"n\",\"type\":\"file\",\"path\":\"/b/n\"},";
+        while (listing.size() <= LanTransferController::kMaxListingBytes)
+            listing += item;
+        listing.chop(1);
+        listing += "]";
+        StubPeer peer(listing);
+        LanTransferController client(m_clientRoot, peer.port());
+        client.setServerAddress(QStringLiteral("127.0.0.1"));
+        QCoro::waitFor(client.lanTransferAction());
+        QVERIFY(client.remoteEntries().isEmpty());
+        QVERIFY(m_toasts->texts().contains(QStringLiteral("连接失败")));
+    }
+
     void hostileListingWritesNothingOutside()
     {
         // The client's service host is another loopback port: its signed headers must stay there.
