@@ -238,8 +238,8 @@ void ProjectionTest::receiver()
     ProjectionWindowApp app(path, 1.0);
     app.resize(1000, 1000);
     app.show();
-    settle();
-    QCOMPARE(app.maxScrollOffset(), 2000);
+    // The window decodes on a pool of its own: wait for the page to land.
+    QTRY_COMPARE_WITH_TIMEOUT(app.maxScrollOffset(), 2000, 10000);
     app.projectionMessageHandler(QStringLiteral("scroll"), QStringLiteral(R"({"offset":0.4,"total":1})"));
     QCOMPARE(app.scrollOffset(), 800);
 
