@@ -209,12 +209,12 @@ private Q_SLOTS:
         uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
         makeController(3);
         {
-            UploadScoresPanel bare(m_controller.get(), []() {}, []() {});
+            UploadScoresPanel bare(m_controller.get(), []() {});
             QVERIFY(!bare.findChild<QPushButton*>(QStringLiteral("editWordsButton"))->isVisibleTo(&bare));
         }
         const auto opener = std::make_shared<Opener>();
         Registry::Serving<WordsEditOpener> serving(opener);
-        UploadScoresPanel panel(m_controller.get(), []() {}, []() {});
+        UploadScoresPanel panel(m_controller.get(), []() {});
         auto* button = panel.findChild<QPushButton*>(QStringLiteral("editWordsButton"));
         QVERIFY(button && button->isVisibleTo(&panel));
         QCOMPARE(button->text(), QStringLiteral("编辑歌词"));

@@ -30,21 +30,17 @@ void UploadOpeners::registerOpeners(HomeController* home)
         if (ref)
             ref->openSideMenu();
     };
-    auto back = [ref]() {
-        if (ref)
-            ref->selectFirstMainTab();
-    };
     Registry::serve<ScoreUploadSheets>(std::make_shared<ScoreUploadSheetViews>());
     Registry::serve<ScoreUploads>(std::make_shared<SongFileUploads>());
     Registry::put<ScoreUploadController>([]() { return new ScoreUploadController(); });
     Registry::put<UploadSongsController>([]() { return new UploadSongsController(); });
-    home->setMainPageFactory(HomeController::MainPage::scoreUpload, [openMenu, back]() -> QObject* {
+    home->setMainPageFactory(HomeController::MainPage::scoreUpload, [openMenu]() -> QObject* {
         auto* controller = Registry::find<ScoreUploadController>();
-        return controller ? new UploadScoresPanel(controller, openMenu, back) : nullptr;
+        return controller ? new UploadScoresPanel(controller, openMenu) : nullptr;
     });
-    home->setMainPageFactory(HomeController::MainPage::songUpload, [openMenu, back]() -> QObject* {
+    home->setMainPageFactory(HomeController::MainPage::songUpload, [openMenu]() -> QObject* {
         auto* controller = Registry::find<UploadSongsController>();
-        return controller ? new UploadSongsPanel(controller, openMenu, back) : nullptr;
+        return controller ? new UploadSongsPanel(controller, openMenu) : nullptr;
     });
     for (const auto& [action, page] :
          {std::pair{HomeController::Action::scoreUpload, HomeController::MainPage::scoreUpload},

@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHomeIcon = 0xE88A;   // home
 constexpr int kInfoIcon = 0xE88E;   // info
 constexpr int kDeleteIcon = 0xE872; // delete
 constexpr int kProgressSize = 90;
@@ -37,8 +36,8 @@ QString barStyle()
 
 QString titleOf(const Song& entry)
 {
-    return (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no) + entry.multiTag +
-           QLatin1Char(' ') + entry.name;
+    return (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no) +
+           entry.multiTag + QLatin1Char(' ') + entry.name;
 }
 
 QPushButton* smallButton(const QString& text, QWidget* parent)
@@ -54,7 +53,7 @@ QPushButton* smallButton(const QString& text, QWidget* parent)
 } // namespace
 
 UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
-                                     std::function<void()> returnToMainView, QWidget* parent)
+                                     QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("uploadScoresPanel"));
@@ -76,16 +75,7 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     m_books->setMinimumWidth(180);
     barRow->addWidget(m_books);
     barRow->addStretch(1);
-    auto* home = new QToolButton(bar);
-    home->setObjectName(QStringLiteral("returnToMainView"));
-    home->setToolTip(QStringLiteral("返回主界面"));
-    home->setIcon(AppIcons::icon(kHomeIcon, PageControls::kIconSize, Qt::white));
-    home->setAutoRaise(true);
-    connect(home, &QToolButton::clicked, this, [back = std::move(returnToMainView)]() {
-        if (back)
-            back();
-    });
-    barRow->addWidget(home);
+    barRow->addWidget(backToMainAction(bar));
     layout->addWidget(bar);
 
     auto* body = new QHBoxLayout();
@@ -104,7 +94,8 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     columnLayout->addWidget(m_search);
     auto* radios = new QHBoxLayout();
     auto* group = new QButtonGroup(column);
-    const QStringList modes = {QStringLiteral("全部"), QStringLiteral("未上传歌曲"), QStringLiteral("未上传伴奏")};
+    const QStringList modes = {QStringLiteral("全部"), QStringLiteral("未上传歌曲"),
+                               QStringLiteral("未上传伴奏")};
     for (int i = 0; i < modes.size(); ++i) {
         auto* radio = new QRadioButton(modes.at(i), column);
         radio->setChecked(i == controller->filterMode());
@@ -128,9 +119,10 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     bottom->setObjectName(QStringLiteral("scoreUploadBottom"));
     bottom->setFixedHeight(kBarHeight);
     bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(QStringLiteral("#scoreUploadBottom { %1 } #scoreUploadBottom QPushButton { color: white; "
-                                         "border: 1px solid white; border-radius: 4px; }")
-                              .arg(barStyle()));
+    bottom->setStyleSheet(
+        QStringLiteral("#scoreUploadBottom { %1 } #scoreUploadBottom QPushButton { color: white; "
+                       "border: 1px solid white; border-radius: 4px; }")
+            .arg(barStyle()));
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(8, 0, 8, 0);
     auto* upload = new QPushButton(QStringLiteral("上传歌谱"), bottom);
@@ -165,7 +157,8 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
                                   .arg(kProgressSize / 2));
     m_progress->hide();
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->applyUploadFilter(text); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->applyUploadFilter(text); });
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_controller->setFilterMode(id); });
     connect(m_books, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_controller->books().size())
@@ -305,15 +298,18 @@ QWidget* UploadScoresPanel::buildRow(const SongPtr& entry)
                 continue;
             }
             add(type + 1, 0, type == 0 ? QStringLiteral("删除歌曲") : QStringLiteral("删除伴奏"),
-                [page, entry, id]() { UploadSongsController::deleteSongOfScore(page, entry->id, id, entry); });
+                [page, entry, id]() {
+                    UploadSongsController::deleteSongOfScore(page, entry->id, id, entry);
+                });
             add(type + 1, 1, type == 0 ? QStringLiteral("歌手") : QStringLiteral("出处"), [id]() {
                 if (auto* songs = Registry::find<UploadSongsController>())
                     songs->editUploadSinger(id);
             });
-            add(type + 1, 2, type == 0 ? QStringLiteral("歌曲Lrc") : QStringLiteral("伴奏Lrc"), [id, entry]() {
-                if (const auto opener = Registry::service<LyricsEditorOpener>())
-                    opener->showLyricsFor(id, entry);
-            });
+            add(type + 1, 2, type == 0 ? QStringLiteral("歌曲Lrc") : QStringLiteral("伴奏Lrc"),
+                [id, entry]() {
+                    if (const auto opener = Registry::service<LyricsEditorOpener>())
+                        opener->showLyricsFor(id, entry);
+                });
         }
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteUploadedScore"));

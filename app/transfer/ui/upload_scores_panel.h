@@ -22,7 +22,7 @@ public:
     static constexpr int kBarHeight = 46;
 
     UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
-                      std::function<void()> returnToMainView, QWidget* parent = nullptr);
+                      QWidget* parent = nullptr);
 
     ScoreUploadController* controller() const { return m_controller; }
     QListWidget* list() const { return m_list; }

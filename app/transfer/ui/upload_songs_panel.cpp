@@ -21,11 +21,10 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHomeIcon = 0xE88A;    // home
-constexpr int kInfoIcon = 0xE88E;    // info
-constexpr int kDeleteIcon = 0xE872;  // delete
-constexpr int kPlayIcon = 0xE037;    // play_arrow
-constexpr int kReloadIcon = 0xE5D5;  // refresh
+constexpr int kInfoIcon = 0xE88E;   // info
+constexpr int kDeleteIcon = 0xE872; // delete
+constexpr int kPlayIcon = 0xE037;   // play_arrow
+constexpr int kReloadIcon = 0xE5D5; // refresh
 constexpr int kProgressSize = 90;
 constexpr int kSuggestionHeight = 200;
 
@@ -48,8 +47,8 @@ QWidget* themeBar(const QString& name, QWidget* parent)
 
 QString scoreTitle(const Song& score)
 {
-    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) + score.multiTag +
-           QLatin1Char(' ') + score.name;
+    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) +
+           score.multiTag + QLatin1Char(' ') + score.name;
 }
 
 QToolButton* iconButton(int glyph, const QString& tip, const QColor& colour, QWidget* parent)
@@ -63,7 +62,7 @@ QToolButton* iconButton(int glyph, const QString& tip, const QColor& colour, QWi
 } // namespace
 
 UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
-                                   std::function<void()> returnToMainView, QWidget* parent)
+                                   QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("uploadSongsPanel"));
@@ -79,13 +78,7 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
     headerRow->addWidget(title);
     headerRow->addStretch(1);
-    QToolButton* home = iconButton(kHomeIcon, QStringLiteral("返回主界面"), Qt::white, header);
-    home->setObjectName(QStringLiteral("returnToMainView"));
-    connect(home, &QToolButton::clicked, this, [back = std::move(returnToMainView)]() {
-        if (back)
-            back();
-    });
-    headerRow->addWidget(home);
+    headerRow->addWidget(backToMainAction(header));
     layout->addWidget(header);
 
     auto* body = new QHBoxLayout();
@@ -178,7 +171,8 @@ QWidget* UploadSongsPanel::buildUploadTab()
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 8, 0);
     for (int type = 0; type < 2; ++type) {
-        auto* button = new QPushButton(type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"), bar);
+        auto* button =
+            new QPushButton(type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"), bar);
         button->setObjectName(button->text());
         button->setFixedSize(80, 35);
         connect(button, &QPushButton::clicked, this, [this, type]() { m_controller->uploadSelected(type); });
@@ -193,9 +187,11 @@ QWidget* UploadSongsPanel::buildUploadTab()
     barRow->addWidget(steps);
     layout->addWidget(bar);
 
-    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setSearchText(text); });
+    connect(search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->setSearchText(text); });
     connect(search, &QLineEdit::returnPressed, this, [this]() { m_controller->submitSearch(); });
-    connect(singer, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setSingerText(text); });
+    connect(singer, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->setSingerText(text); });
     connect(m_bookField, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_suggestions->clear();
         const auto books = m_controller->bookSuggestions(text);
@@ -257,7 +253,8 @@ QWidget* UploadSongsPanel::buildMineTab()
     connect(reload, &QToolButton::clicked, this, [this]() { m_controller->loadMyUploads(); });
     barRow->addWidget(reload);
     layout->addWidget(bar);
-    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterMyUploads(text); });
+    connect(filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->filterMyUploads(text); });
     connect(m_uploads, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0 && index < m_controller->filteredUploads().size())
             m_controller->selectMyUpload(m_controller->filteredUploads().at(index));
@@ -329,7 +326,8 @@ void UploadSongsPanel::showUploads()
         title->setTextFormat(Qt::PlainText);
         first->addWidget(title, 1);
         if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4)) {
-            auto* state = new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
+            auto* state =
+                new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
             state->setObjectName(QStringLiteral("reviewState"));
             state->setStyleSheet(QStringLiteral("color: red;"));
             first->addWidget(state);

@@ -23,7 +23,7 @@ public:
     static constexpr int kColumnWidth = 300;
 
     UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
-                     std::function<void()> returnToMainView, QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
 
     UploadSongsController* controller() const { return m_controller; }
     QListWidget* resultList() const { return m_results; }
