@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,7 +151,8 @@ int main(int argc, char* argv[])
     fontDatabaseReader.join();
     // Before the module shows the window, so the window manager finds the icon when it maps it.
     iconReader.join();
-    const QIcon icon = programIcon(iconImages);
+    // The icon keeps its own pixmaps; the decoded files go.
+    const QIcon icon = programIcon(std::exchange(iconImages, {}));
     QApplication::setWindowIcon(icon);
     window->setWindowIcon(icon);
     const int started = callEntry(entry, &context, arguments);

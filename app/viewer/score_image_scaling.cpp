@@ -13,3 +13,22 @@ QImage ScoreImageScaling::toScalableFormat(const QImage& image)
                                                              : QImage::Format_RGB32);
     }
 }
+
+QImage ScoreImageScaling::toGreyscale(const QImage& scaled)
+{
+    if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32 &&
+        scaled.format() != QImage::Format_ARGB32_Premultiplied)
+        return scaled.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey(scaled.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return QImage();
+    grey.setDevicePixelRatio(scaled.devicePixelRatio());
+    const int width = scaled.width();
+    for (int y = 0; y < scaled.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(qBlue(in[x]));
+    }
+    return grey;
+}

@@ -1,6 +1,7 @@
 #include "host/host_platform.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +12,10 @@ std::once_flag g_fontConfigRead;
 
 void HostPlatform::beginProcess()
 {
+    // Two malloc arenas rather than one per core: the pooled threads do short bursts of work
+    // (reading a page, a query, the fonts), and each arena of their own kept its freed memory
+    // for the rest of the run. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
     // The configuration is parsed once per process and kept as fontconfig's current one; Qt's
     // font database finds it ready.
     g_fontConfigReader = std::thread([]() { FcInit(); });

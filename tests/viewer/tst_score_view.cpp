@@ -9,6 +9,7 @@
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/score_image_scaling.h"
 #include "app/core/registry.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
@@ -21,6 +22,8 @@
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void newerScoreWinsOverAReadOnItsWay();
     void darkInversion_data();
     void darkInversion();
+    void greyPagesKeepOneBytePerPixel_data();
+    void greyPagesKeepOneBytePerPixel();
     void brokenFileShowsThePlaceholder();
     void truncatedFile_data();
     void truncatedFile();
@@ -176,6 +181,64 @@ void ScoreViewTest::darkInversion()
     PrefKeys::InvertImage.set(!invertPreference);
     QVERIFY(
         waitUntil([&]() { return view.isSettled() && view.isInverted() == (dark && !invertPreference); }));
+}
+
+void ScoreViewTest::greyPagesKeepOneBytePerPixel_data()
+{
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("grey page") << true << false;
+    QTest::newRow("grey page, dark and inverted") << true << true;
+    QTest::newRow("colour page") << false << false;
+    QTest::newRow("colour page, dark and inverted") << false << true;
+}
+
+// A grey scan is kept scaled in one byte a pixel, and what the view paints is the page the
+// 32-bit way gave: every grey, inverted in the dark, as it was.
+void ScoreViewTest::greyPagesKeepOneBytePerPixel()
+{
+    QFETCH(bool, grey);
+    QFETCH(bool, dark);
+    TestEnvironment env;
+    env.loadPrefs();
+    setDarkTheme(dark);
+    PrefKeys::InvertImage.set(true);
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr score = makeScore(book, 0, 5);
+    // A page with a grey ramp below its black bar, so scaling makes many greys between.
+    QImage page = ScorePages::page(300, 420);
+    for (int y = 60; y < 420; ++y)
+        for (int x = 0; x < 300; ++x)
+            page.setPixel(x, y, qRgb(x * 255 / 299, x * 255 / 299, x * 255 / 299));
+    if (grey)
+        page = page.convertToFormat(QImage::Format_Grayscale8);
+    const QString path = scoreImagePath(*score);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(page.save(path, "JPG", 95));
+
+    SongNotifier notifier;
+    ImageView view(&notifier);
+    view.resize(410, 400);
+    view.show();
+    notifier.setCurrentSong(score);
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }));
+    const QImage shown = view.shownImage();
+    QCOMPARE(shown.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+
+    QImage expected = ScoreImageScaling::toScalableFormat(QImage(path)).scaledToWidth(shown.width(),
+                                                                                      Qt::SmoothTransformation);
+    if (dark)
+        expected.invertPixels();
+    QCOMPARE(shown.size(), expected.size());
+    // Fit to the width, from the top left; the scroll bar covers the right edge.
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); y += 7)
+        for (int x = 0; x < expected.width(); x += 5) {
+            const QRgb want = expected.pixel(x, y);
+            QCOMPARE(shown.pixel(x, y) & 0xFFFFFF, want & 0xFFFFFF);
+            if (y < painted.height() && x < painted.width() - 30)
+                QCOMPARE(painted.pixel(x, y) & 0xFFFFFF, want & 0xFFFFFF);
+        }
 }
 
 void ScoreViewTest::brokenFileShowsThePlaceholder()

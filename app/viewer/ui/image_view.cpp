@@ -51,8 +51,13 @@ QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool in
     const QImage source = ScoreImageScaling::toScalableFormat(original);
     QImage scaled = fitWidth ? source.scaledToWidth(target.width(), Qt::SmoothTransformation)
                              : source.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Most pages are grey scans. Their scaled copy keeps one byte a pixel rather than four: the
+    // shown page of a wide window is a quarter of the memory, and every grey stays what it was.
+    if (original.format() == QImage::Format_Grayscale8)
+        scaled = ScoreImageScaling::toGreyscale(scaled);
     if (invert) {
-        if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32)
+        if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32 &&
+            scaled.format() != QImage::Format_Grayscale8)
             scaled = scaled.convertToFormat(QImage::Format_RGB32);
         scaled.invertPixels();
     }
