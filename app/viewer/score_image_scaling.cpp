@@ -20,8 +20,8 @@ QImage ScoreImageScaling::toGreyscale(const QImage& scaled)
         scaled.format() != QImage::Format_ARGB32_Premultiplied)
         return scaled.convertToFormat(QImage::Format_Grayscale8);
     QImage grey(scaled.size(), QImage::Format_Grayscale8);
-    if (grey.isNull())
-        return QImage();
+    if (grey.isNull()) // no memory for the copy: the 32-bit page still shows
+        return scaled;
     grey.setDevicePixelRatio(scaled.devicePixelRatio());
     const int width = scaled.width();
     for (int y = 0; y < scaled.height(); ++y) {
