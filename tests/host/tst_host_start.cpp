@@ -148,22 +148,20 @@ void HostStartTest::initTestCase()
 
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         return;
-    for (int n = 200; n < 260; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-            QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("2800x1600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(socket) && timer.elapsed() < 5000 && m_xvfb.state() != QProcess::NotRunning)
-            QThread::msleep(20);
-        if (QFile::exists(socket))
-            m_display = QStringLiteral(":%1").arg(n);
-        break;
+    // Xvfb picks a free display itself and writes its number: a display chosen by looking for a
+    // free one first can be taken by another test starting at the same moment.
+    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), QStringLiteral("2800x1600x24"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < 10000 && m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.waitForReadyRead(100);
+        number += m_xvfb.readAllStandardOutput();
     }
+    if (number.contains('\n'))
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 }
 
 void HostStartTest::cleanupTestCase()
