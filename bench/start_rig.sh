@@ -9,9 +9,10 @@ WORK="$(mktemp -d)"
 pids=()
 trap 'kill ${pids[*]} 2>/dev/null; rm -rf "$WORK"' EXIT
 [ -x "$BUILD/bench/bare_window" ] || { echo "no $BUILD/bench/bare_window: build with the bench preset" >&2; exit 1; }
-for n in $(seq 150 199); do [ ! -e "/tmp/.X11-unix/X$n" ] && display=":$n" && break; done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY="$display"; sleep 0.5
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$WORK/display")"; sleep 0.3
 openbox >/dev/null 2>&1 & pids+=($!); sleep 0.5
 # A session bus, as on a desktop: without one every program that asks the bus starts one first.
 dbus-daemon --session --nofork --print-address >"$WORK/bus" 2>/dev/null & pids+=($!)
