@@ -11,6 +11,7 @@
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -20,15 +21,7 @@
 #include <QTest>
 
 namespace {
-QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
-}
+using TestFiles::writeFile;
 
 QByteArray fetch(const QString& url)
 {

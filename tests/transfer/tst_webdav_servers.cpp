@@ -11,6 +11,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 #include "tests/support/webdav_server.h"
 
 #include <QCoro/QCoroTask>
@@ -25,19 +26,8 @@
 #include <sys/stat.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 QByteArray noise(int size, quint32 seed)
 {
