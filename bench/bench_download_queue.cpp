@@ -9,6 +9,7 @@
 #include "app/library/song_book_list.h"
 #include "app/transfer/download_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -92,9 +93,5 @@ BENCHMARK(BM_BuildDownloadQueue)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv);
 }

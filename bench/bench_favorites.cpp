@@ -10,6 +10,7 @@
 #include "app/library/database_access.h"
 #include "app/library/favorite_store.h"
 #include "app/library/song_book_list.h"
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,11 +63,8 @@ struct Fixture
 
     Fixture()
     {
-        AppEnvironment::supportDir = dir.path() + QStringLiteral("/support");
-        AppEnvironment::documentsDir = dir.path() + QStringLiteral("/documents");
+        Bench::useAppFolders(dir.path());
         QDir().mkpath(AppEnvironment::supportDir + QStringLiteral("/.db"));
-        Preferences::instance().reset();
-        Preferences::instance().setFilePath(AppEnvironment::supportDir + QStringLiteral("/Velmora.config"));
         books = databaseFilePath(QLatin1String(kBooksDatabase));
         personal = databaseFilePath(QLatin1String(kPersonalDatabase));
         pristine = dir.path() + QStringLiteral("/personal.pristine.db");

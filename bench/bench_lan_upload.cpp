@@ -6,6 +6,7 @@
 
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,10 +199,7 @@ BENCHMARK(BM_NginxCurlPut)->UseManualTime()->Iterations(5)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    Bench::runBenchmarks(argc, argv);
     if (figures.oursMBps > 0 && figures.nginxMBps > 0)
         std::printf("ours %.1f MB/s, nginx %.1f MB/s, ratio %.2f, our RSS growth %.1f MB\n", figures.oursMBps,
                     figures.nginxMBps, figures.oursMBps / figures.nginxMBps, figures.rssGrowthMB);

@@ -10,6 +10,7 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/transfer/webdav_controller.h"
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -103,12 +104,7 @@ struct Fixture
 
     Fixture()
     {
-        AppEnvironment::supportDir = dir.path() + QStringLiteral("/support");
-        AppEnvironment::documentsDir = dir.path() + QStringLiteral("/documents");
-        AppEnvironment::cacheDir = dir.path() + QStringLiteral("/cache");
-        QDir().mkpath(AppEnvironment::supportDir);
-        Preferences::instance().reset();
-        Preferences::instance().setFilePath(AppEnvironment::supportDir + QStringLiteral("/Velmora.config"));
+        Bench::useAppFolders(dir.path());
         Logger::setSink([](const QString&) {});
         data = AppEnvironment::documentsDir + QStringLiteral("/Velmora");
         QRandomGenerator random(42);
@@ -226,9 +222,5 @@ BENCHMARK(copyWithRclone)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "app/library/database.h"
 #include "app/library/database_access.h"
+#include "app/library/model/song_book.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -82,5 +83,16 @@ inline QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+// A book as the book list holds it; the own book (type 2) has no stamp, so it counts as custom.
+inline SongBookPtr book(qint64 id, const QString& name, qint64 type, qint64 orderIndex, bool followed,
+                        const QString& remark = QString())
+{
+    auto made = SongBookPtr::create(id, name, type);
+    made->orderIndex = orderIndex;
+    made->isFollowed = followed;
+    made->remark = remark;
+    made->timestamp = type == 2 ? 0 : 1;
+    return made;
 }
 } // namespace LibraryTest

@@ -17,16 +17,7 @@
 #include <QTest>
 
 namespace {
-SongBookPtr book(qint64 id, const QString& name, qint64 type, qint64 orderIndex, bool followed,
-                 const QString& remark = QString())
-{
-    auto made = SongBookPtr::create(id, name, type);
-    made->orderIndex = orderIndex;
-    made->isFollowed = followed;
-    made->remark = remark;
-    made->timestamp = type == 2 ? 0 : 1;
-    return made;
-}
+using LibraryTest::book;
 
 QStringList shownNames(const BookCataloguePanel& panel)
 {

@@ -24,16 +24,7 @@ SongPtr score(qint64 no, qint64 strokes, const QString& category, bool addendum 
     return song;
 }
 
-SongBookPtr book(qint64 id, const QString& name, qint64 type, qint64 orderIndex, bool followed,
-                 const QString& remark = QString())
-{
-    auto made = SongBookPtr::create(id, name, type);
-    made->orderIndex = orderIndex;
-    made->isFollowed = followed;
-    made->remark = remark;
-    made->timestamp = type == 2 ? 0 : 1;
-    return made;
-}
+using LibraryTest::book;
 
 QStringList names(const QList<SongBookPtr>& books)
 {

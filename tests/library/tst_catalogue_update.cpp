@@ -6,9 +6,8 @@
 #include "app/library/score_search.h"
 #include "app/library/song_book_list.h"
 #include "tests/library/library_test_support.h"
-#include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -56,9 +55,7 @@ private Q_SLOTS:
 
 private:
     QCoro::Task<> update() { co_await updateCatalogueOnline(); }
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_serviceState;
-    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::optional<ServerTestRig> m_rig;
     RecordedToasts m_toasts;
     int m_notices = 0;
     QObject m_context;
@@ -66,15 +63,10 @@ private:
 
 void CatalogueUpdateTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_env->loadPrefs();
-    m_serviceState.emplace();
-    LocalServiceLauncher::Options options;
-    options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
-    m_service = std::make_unique<LocalServiceLauncher>(options);
+    m_rig.emplace();
+    m_rig->env.loadPrefs();
     QString error;
-    QVERIFY2(m_service->start(&error), qPrintable(error));
-    PrefKeys::TestApiHost.set(m_service->apiUrl());
+    QVERIFY2(m_rig->startService(&error), qPrintable(error));
     bookList().clear();
     QVERIFY(LibraryTest::makeDatabase(booksPath(), {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
     QVERIFY(LibraryTest::makePersonal(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
@@ -92,9 +84,7 @@ void CatalogueUpdateTest::cleanup()
 {
     ToastUtil::setPresenter(nullptr);
     EventBus::instance().disconnect(&m_context);
-    m_service.reset();
-    m_serviceState.reset();
-    m_env.reset();
+    m_rig.reset();
 }
 
 void CatalogueUpdateTest::noChangeGivesTheEventButNoToast()
@@ -106,9 +96,11 @@ void CatalogueUpdateTest::noChangeGivesTheEventButNoToast()
 
 void CatalogueUpdateTest::noticeNamesNewAndFollowedChangedBooks()
 {
-    m_service->changeCatalogue(change("addBook", 50, {{"name", "新书"}, {"bookType", 0}, {"orderIndex", 9}}));
-    m_service->changeCatalogue(change("putImage", 1002, {{"name", "春日来赞美新"}}));
-    m_service->changeCatalogue(change("putImage", 2001, {{"name", "溪边新歌"}, {"bookId", 2}, {"no", 900}}));
+    m_rig->service->changeCatalogue(
+        change("addBook", 50, {{"name", "新书"}, {"bookType", 0}, {"orderIndex", 9}}));
+    m_rig->service->changeCatalogue(change("putImage", 1002, {{"name", "春日来赞美新"}}));
+    m_rig->service->changeCatalogue(
+        change("putImage", 2001, {{"name", "溪边新歌"}, {"bookId", 2}, {"no", 900}}));
     QCoro::waitFor(update());
     QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("新增歌本：新书\n更新歌本：晨星诗歌")});
     QVERIFY(waitUntil([this]() { return m_notices == 1; }));
@@ -138,7 +130,8 @@ void CatalogueUpdateTest::takeoverByName()
     auto db = Database::open(booksPath());
     QVERIFY(db->execute(QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(9001,'自选集',2,0,99,1234)")));
     db.reset();
-    m_service->changeCatalogue(change("addBook", 60, {{"name", "自选集"}, {"bookType", 1}, {"orderIndex", 6}}));
+    m_rig->service->changeCatalogue(
+        change("addBook", 60, {{"name", "自选集"}, {"bookType", 1}, {"orderIndex", 6}}));
     QCoro::waitFor(update());
     QCOMPARE(custom->id, qint64(60));
     QCOMPARE(custom->bookType, qint64(1));
@@ -173,7 +166,7 @@ void CatalogueUpdateTest::rename()
     const SongBookPtr book = findBookById(2);
     QCoro::waitFor(loadSongsIfStale(book));
     QVERIFY(!book->songs.isEmpty());
-    m_service->changeCatalogue(change("renameBook", 2, {{"name", newName.toStdString()}}));
+    m_rig->service->changeCatalogue(change("renameBook", 2, {{"name", newName.toStdString()}}));
     QCoro::waitFor(update());
     QCOMPARE(book->name, newName);
     QVERIFY(QFileInfo::exists(root + QLatin1Char('/') + folderAfter + QStringLiteral("/1.jpg")));
@@ -184,8 +177,9 @@ void CatalogueUpdateTest::rename()
 
 void CatalogueUpdateTest::deletedAndUnknownBookRecords()
 {
-    m_service->changeCatalogue(change("deleteImage", 1001));
-    m_service->changeCatalogue(change("putImage", 7001, {{"name", "无书之歌"}, {"bookId", 777}, {"no", 1}}));
+    m_rig->service->changeCatalogue(change("deleteImage", 1001));
+    m_rig->service->changeCatalogue(
+        change("putImage", 7001, {{"name", "无书之歌"}, {"bookId", 777}, {"no", 1}}));
     QCoro::waitFor(update());
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=1001")), 0);
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7001 and bookid=777")), 1);
@@ -195,12 +189,12 @@ void CatalogueUpdateTest::deletedAndUnknownBookRecords()
 
 void CatalogueUpdateTest::failedImageFetchWritesNothing()
 {
-    m_service->changeCatalogue(change("addBook", 50, {{"name", "新书"}, {"bookType", 0}}));
-    QVERIFY(m_service->setFault(QStringLiteral("/catalogue/image"), QStringLiteral("status:500")));
+    m_rig->service->changeCatalogue(change("addBook", 50, {{"name", "新书"}, {"bookType", 0}}));
+    QVERIFY(m_rig->service->setFault(QStringLiteral("/catalogue/image"), QStringLiteral("status:500")));
     QCoro::waitFor(update());
     QCOMPARE(rowCount(QStringLiteral("select * from Book where id=50")), 0);
     QVERIFY(!findBookById(50));
-    QVERIFY(m_env->logLines.join('\n').contains(QStringLiteral("updateOnline image ")));
+    QVERIFY(m_rig->env.logLines.join('\n').contains(QStringLiteral("updateOnline image ")));
     QCOMPARE(m_notices, 0);
 }
 
@@ -210,8 +204,8 @@ void CatalogueUpdateTest::failingRecordLeavesTheOthers()
     QVERIFY(db->execute(QStringLiteral("create trigger refuse before insert on Image when new.id=7002 "
                                        "begin select raise(abort, 'refused'); end;")));
     db.reset();
-    m_service->changeCatalogue(change("putImage", 7002, {{"name", "坏"}, {"bookId", 2}, {"no", 901}}));
-    m_service->changeCatalogue(change("putImage", 7003, {{"name", "好"}, {"bookId", 3}, {"no", 902}}));
+    m_rig->service->changeCatalogue(change("putImage", 7002, {{"name", "坏"}, {"bookId", 2}, {"no", 901}}));
+    m_rig->service->changeCatalogue(change("putImage", 7003, {{"name", "好"}, {"bookId", 3}, {"no", 902}}));
     QCoro::waitFor(update());
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7002")), 0);
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7003")), 1);
@@ -248,12 +242,12 @@ void CatalogueUpdateTest::lyricSearchFallsBackToStoredWords()
         QCOMPARE(song->bookName.value_or(QString()), findBookById(song->bookId)->name);
     }
     QVERIFY(!online.isEmpty());
-    QVERIFY(m_service->setFault(QStringLiteral("/image/search"), QStringLiteral("status:500")));
+    QVERIFY(m_rig->service->setFault(QStringLiteral("/image/search"), QStringLiteral("status:500")));
     QSet<qint64> stored;
     for (const SongPtr& song : QCoro::waitFor(searchLyrics(0, words, QString(), SearchFilter::none)))
         stored.insert(song->id);
     QCOMPARE(stored, online);
-    QCOMPARE(m_service->requestCount(QStringLiteral("/image/search")), 2);
+    QCOMPARE(m_rig->service->requestCount(QStringLiteral("/image/search")), 2);
 }
 
 QTEST_MAIN(CatalogueUpdateTest)

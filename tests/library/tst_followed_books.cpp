@@ -4,8 +4,7 @@
 #include "app/library/song_book_list.h"
 #include "app/service/catalogue_api.h"
 #include "tests/library/library_test_support.h"
-#include "tests/support/local_service_launcher.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -62,22 +61,15 @@ private Q_SLOTS:
     void latestTimeOfAnEmptyTable();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_serviceState;
-    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::optional<ServerTestRig> m_rig;
 };
 
 void FollowedBooksTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_env->loadPrefs();
-    m_serviceState.emplace();
-    LocalServiceLauncher::Options options;
-    options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
-    m_service = std::make_unique<LocalServiceLauncher>(options);
+    m_rig.emplace();
+    m_rig->env.loadPrefs();
     QString error;
-    QVERIFY2(m_service->start(&error), qPrintable(error));
-    PrefKeys::TestApiHost.set(m_service->apiUrl());
+    QVERIFY2(m_rig->startService(&error), qPrintable(error));
     bookList().clear();
     QVERIFY(LibraryTest::makeDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
                                       {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
@@ -87,9 +79,7 @@ void FollowedBooksTest::init()
 
 void FollowedBooksTest::cleanup()
 {
-    m_service.reset();
-    m_serviceState.reset();
-    m_env.reset();
+    m_rig.reset();
 }
 
 void FollowedBooksTest::followOfflineThenLogIn()

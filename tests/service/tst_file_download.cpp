@@ -8,6 +8,7 @@
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 namespace {
+using TestFiles::writeFile;
+
 constexpr qint64 kImageId = 1001;
 constexpr int kImageBytes = 4 * 1024 * 1024;
 constexpr qint64 kSongId = 51001;
@@ -28,14 +31,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QStringList partFiles(const QString& folder)

@@ -5,6 +5,7 @@
 #include "app/shell/storage_outputs.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -15,19 +16,9 @@
 #include <QTest>
 
 namespace {
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 } // namespace
 
 class DataMoveTest : public QObject
@@ -65,32 +56,32 @@ private:
 
 void DataMoveTest::conflictsStayAndSiblingsMove()
 {
-    write(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
-    write(m_old + QStringLiteral("/书B/歌谱/2.jpg"), "b2");
-    write(m_old + QStringLiteral("/x.txt"), "old x");
-    write(m_new + QStringLiteral("/x.txt"), "new x");
+    writeFile(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
+    writeFile(m_old + QStringLiteral("/书B/歌谱/2.jpg"), "b2");
+    writeFile(m_old + QStringLiteral("/x.txt"), "old x");
+    writeFile(m_new + QStringLiteral("/x.txt"), "new x");
     QDir().mkpath(m_new + QStringLiteral("/书A"));
 
     QStringList failed = moveDataTree(m_old, m_new);
     failed.sort();
     QCOMPARE(failed, QStringList({m_old + QStringLiteral("/x.txt"), m_old + QStringLiteral("/书A")}));
-    QCOMPARE(read(m_new + QStringLiteral("/x.txt")), QByteArray("new x"));
-    QCOMPARE(read(m_old + QStringLiteral("/x.txt")), QByteArray("old x"));
-    QCOMPARE(read(m_old + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/x.txt")), QByteArray("new x"));
+    QCOMPARE(readFile(m_old + QStringLiteral("/x.txt")), QByteArray("old x"));
+    QCOMPARE(readFile(m_old + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
     QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/书A/歌谱")));
-    QCOMPARE(read(m_new + QStringLiteral("/书B/歌谱/2.jpg")), QByteArray("b2"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/书B/歌谱/2.jpg")), QByteArray("b2"));
     QVERIFY(!QFileInfo::exists(m_old + QStringLiteral("/书B")));
 }
 
 void DataMoveTest::fullMoveRemovesOldRoot()
 {
-    write(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
-    write(m_old + QStringLiteral("/.hidden"), "h");
+    writeFile(m_old + QStringLiteral("/书A/歌谱/1.jpg"), "a1");
+    writeFile(m_old + QStringLiteral("/.hidden"), "h");
     QDir().mkpath(m_old + QStringLiteral("/空"));
     QCOMPARE(moveDataTree(m_old, m_new), QStringList());
     QVERIFY(!QFileInfo::exists(m_old));
-    QCOMPARE(read(m_new + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
-    QCOMPARE(read(m_new + QStringLiteral("/.hidden")), QByteArray("h"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/书A/歌谱/1.jpg")), QByteArray("a1"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/.hidden")), QByteArray("h"));
     // An empty folder goes with the old root and is not made again at the new one.
     QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/空")));
 }
@@ -98,11 +89,11 @@ void DataMoveTest::fullMoveRemovesOldRoot()
 void DataMoveTest::failedCopyKeepsSource()
 {
     // A file where the book folder would go: nothing can land there.
-    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
-    write(m_new + QStringLiteral("/书A"), "not a folder");
+    writeFile(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    writeFile(m_new + QStringLiteral("/书A"), "not a folder");
     QCOMPARE(moveDataTree(m_old, m_new), QStringList{m_old + QStringLiteral("/书A/1.jpg")});
-    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
-    QCOMPARE(read(m_new + QStringLiteral("/书A")), QByteArray("not a folder"));
+    QCOMPARE(readFile(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/书A")), QByteArray("not a folder"));
 }
 
 void DataMoveTest::otherFilesystemCopiesWhole()
@@ -111,10 +102,10 @@ void DataMoveTest::otherFilesystemCopiesWhole()
     if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(m_env->root()).device())
         QSKIP("no second filesystem to move across");
     const QByteArray big(3 * 1024 * 1024, 'z');
-    write(m_old + QStringLiteral("/书A/1.mp3"), big);
+    writeFile(m_old + QStringLiteral("/书A/1.mp3"), big);
     const QString target = other.path() + QStringLiteral("/data");
     QCOMPARE(moveDataTree(m_old, target), QStringList());
-    QCOMPARE(read(target + QStringLiteral("/书A/1.mp3")), big);
+    QCOMPARE(readFile(target + QStringLiteral("/书A/1.mp3")), big);
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/书A/1.mp3.part")));
     QVERIFY(!QFileInfo::exists(m_old));
 }
@@ -122,13 +113,13 @@ void DataMoveTest::otherFilesystemCopiesWhole()
 void DataMoveTest::linksMoveAsLinks()
 {
     const QString outside = m_env->root() + QStringLiteral("/outside/keep.txt");
-    write(outside, "kept");
-    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    writeFile(outside, "kept");
+    writeFile(m_old + QStringLiteral("/书A/1.jpg"), "a1");
     QVERIFY(QFile::link(outside, m_old + QStringLiteral("/书A/link.txt")));
     QVERIFY(QFile::link(m_env->root() + QStringLiteral("/outside"), m_old + QStringLiteral("/dirlink")));
 
     QCOMPARE(moveDataTree(m_old, m_new), QStringList());
-    QCOMPARE(read(outside), QByteArray("kept"));
+    QCOMPARE(readFile(outside), QByteArray("kept"));
     QVERIFY(QFileInfo(m_env->root() + QStringLiteral("/outside")).isDir());
     const QFileInfo link(m_new + QStringLiteral("/书A/link.txt"));
     QVERIFY(link.isSymLink());
@@ -149,20 +140,20 @@ void DataMoveTest::nestedRootsMoveNothing()
 {
     QFETCH(QString, source);
     QFETCH(QString, target);
-    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    writeFile(m_old + QStringLiteral("/书A/1.jpg"), "a1");
     QDir().mkpath(m_old + QStringLiteral("/inner"));
     const QString from = QDir(m_env->root()).filePath(source);
     QCOMPARE(moveDataTree(from, QDir(m_env->root()).filePath(target)), QStringList{from});
-    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+    QCOMPARE(readFile(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
 }
 
 void DataMoveTest::confirmListsFailuresByBaseName()
 {
     ScriptedSheets sheets;
     PrefKeys::Root.set(m_old);
-    write(m_old + QStringLiteral("/x.txt"), "old x");
-    write(m_old + QStringLiteral("/书B/2.jpg"), "b2");
-    write(m_new + QStringLiteral("/x.txt"), "new x");
+    writeFile(m_old + QStringLiteral("/x.txt"), "old x");
+    writeFile(m_old + QStringLiteral("/书B/2.jpg"), "b2");
+    writeFile(m_new + QStringLiteral("/x.txt"), "new x");
 
     confirmDataMove(m_new);
     QCOMPARE(PrefKeys::Root.get(), m_new);
@@ -175,26 +166,26 @@ void DataMoveTest::confirmListsFailuresByBaseName()
     QCOMPARE(sheets.last()->kind, QStringLiteral("list"));
     QCOMPARE(sheets.last()->title, QStringLiteral("以下移动失败"));
     QCOMPARE(sheets.last()->actionLabels, QStringList{QStringLiteral("x.txt")});
-    QCOMPARE(read(m_new + QStringLiteral("/书B/2.jpg")), QByteArray("b2"));
+    QCOMPARE(readFile(m_new + QStringLiteral("/书B/2.jpg")), QByteArray("b2"));
 }
 
 void DataMoveTest::closingConfirmKeepsDataAndNewRoot()
 {
     ScriptedSheets sheets;
     PrefKeys::Root.set(m_old);
-    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    writeFile(m_old + QStringLiteral("/书A/1.jpg"), "a1");
     confirmDataMove(m_new);
     if (sheets.last()->onClose)
         sheets.last()->onClose();
     QCOMPARE(PrefKeys::Root.get(), m_new);
-    QCOMPARE(read(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
+    QCOMPARE(readFile(m_old + QStringLiteral("/书A/1.jpg")), QByteArray("a1"));
     QVERIFY(!QFileInfo::exists(m_new + QStringLiteral("/书A")));
 }
 
 void DataMoveTest::sameFolderChangesNothing()
 {
     ScriptedSheets sheets;
-    write(m_old + QStringLiteral("/书A/1.jpg"), "a1");
+    writeFile(m_old + QStringLiteral("/书A/1.jpg"), "a1");
     PrefKeys::Root.set(m_old);
     confirmDataMove(m_old + QStringLiteral("/"));
     QVERIFY(sheets.sheets.isEmpty());

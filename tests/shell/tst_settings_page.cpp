@@ -17,6 +17,7 @@
 #include "app/widgets/option_row.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
@@ -91,14 +92,6 @@ struct Page
     SettingsPage* page = nullptr;
     int closes = 0;
 };
-
-QStringList menuTexts(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << action->text();
-    return texts;
-}
 } // namespace
 
 class SettingsPageTest : public QObject

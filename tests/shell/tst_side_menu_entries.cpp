@@ -12,6 +12,7 @@
 #include "app/shell/ui/share_app_panel.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/widgets/label_button.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/test_environment.h"
 
 #include <QApplication>
@@ -64,14 +65,6 @@ struct Window
     MainPage* page = nullptr;
     SideMenuPanel* menu = nullptr;
 };
-
-QStringList menuTexts(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << action->text();
-    return texts;
-}
 } // namespace
 
 class SideMenuEntriesTest : public QObject

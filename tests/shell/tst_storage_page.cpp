@@ -11,9 +11,7 @@
 #include "app/transfer/ui/webdav_remote_view.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/widgets/panel_title_bar.h"
-#include "tests/support/fake_credential_store.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/recorded_toasts.h"
+#include "tests/support/platform_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
@@ -47,9 +45,7 @@ class TestStoragePage : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<RecordedToasts> m_toasts;
+    std::optional<PlatformTestRig> m_rig;
     QString m_root;
 
     StoragePage* makePage(bool* closed = nullptr)
@@ -68,13 +64,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->loadPrefs();
-        m_platform = std::make_unique<FakePlatform>();
-        PluginRegistrar::setMainRegistrar(&m_platform->registrar);
-        m_platform->registrar.provide<CredentialStore>(new FakeCredentialStore(&m_platform->owner));
-        m_toasts = std::make_unique<RecordedToasts>();
-        m_root = QDir(m_env->documentsDir()).filePath(QStringLiteral("Velmora"));
+        m_rig.emplace();
+        m_root = m_rig->dataRoot;
         QDir().mkpath(m_root + QStringLiteral("/书/子"));
         QFile(m_root + QStringLiteral("/b.txt")).open(QIODevice::WriteOnly);
         QFile(m_root + QStringLiteral("/A.txt")).open(QIODevice::WriteOnly);
@@ -83,10 +74,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Registry::clear();
-        m_toasts.reset();
-        PluginRegistrar::setMainRegistrar(nullptr);
-        m_platform.reset();
-        m_env.reset();
+        m_rig.reset();
     }
 
     void frameTabsAndAction()
@@ -98,12 +86,12 @@ private Q_SLOTS:
         QCOMPARE(page->tabs()->tabText(1), QStringLiteral("网盘"));
         QCOMPARE(page->actionButton()->text(), QStringLiteral("打开目录"));
         page->actionButton()->click();
-        QCOMPARE(m_platform->urlLauncher->launched, QList<QUrl>{QUrl::fromLocalFile(m_root)});
+        QCOMPARE(m_rig->platform.urlLauncher->launched, QList<QUrl>{QUrl::fromLocalFile(m_root)});
 
         // Settings incomplete: the tab change says so and shows the form.
         page->tabs()->setCurrentIndex(1);
         QCOMPARE(page->actionButton()->text(), QStringLiteral("设置"));
-        QCOMPARE(m_toasts->last(), QStringLiteral("无法连接，请检查配置。"));
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("无法连接，请检查配置。"));
         QVERIFY(page->remoteView()->isVisible());
         QCOMPARE(page->remoteView()->currentView(), 1);
         page->findChild<QPushButton*>(QStringLiteral("webdavFormBack"))->click();
@@ -149,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(enabled, (QList<bool>{true, false}));
         QCOMPARE(list->entries().size(), 1);
         page->actionButton()->click();
-        QCOMPARE(m_platform->urlLauncher->launched.last(),
+        QCOMPARE(m_rig->platform.urlLauncher->launched.last(),
                  QUrl::fromLocalFile(m_root + QStringLiteral("/书")));
 
         crumbs->widget()->findChildren<QPushButton*>().first()->click();

@@ -2,7 +2,7 @@
 #include "app/songs/song_list_controller.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -48,41 +48,34 @@ private Q_SLOTS:
     void overlappingLoadsOfATabAskOnce();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
-    std::unique_ptr<RecordingServer> m_server;
+    std::optional<ServerTestRig> m_rig;
 };
 
 void SongListControllerTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_state.emplace();
-    m_server = std::make_unique<RecordingServer>();
-    QVERIFY(!m_server->start().isEmpty());
-    PrefKeys::TestApiHost.set(m_server->url());
+    m_rig.emplace();
+    QVERIFY(m_rig->startRecordingServer());
     PrefKeys::LoginName.set(QStringLiteral("amy"));
 }
 
 void SongListControllerTest::cleanup()
 {
-    m_server.reset();
-    m_state.reset();
-    m_env.reset();
+    m_rig.reset();
 }
 
 void SongListControllerTest::pagingAsksFromTheCountHeld()
 {
     SongListController controller;
-    m_server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(20, 1));
+    m_rig->server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(20, 1));
     QCoro::waitFor(controller.loadSongListsTab(SongListController::allTab));
-    m_server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(15, 21));
+    m_rig->server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(15, 21));
     QCoro::waitFor(controller.reachedEnd(SongListController::allTab));
-    m_server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(0, 0));
+    m_rig->server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(0, 0));
     QCoro::waitFor(controller.reachedEnd(SongListController::allTab));
     // The last page brought nothing: further arrivals at the end ask no more.
     QCoro::waitFor(controller.reachedEnd(SongListController::allTab));
 
-    const auto asked = requestsTo(*m_server, QStringLiteral("/music/SongList"));
+    const auto asked = requestsTo(*m_rig->server, QStringLiteral("/music/SongList"));
     QStringList positions;
     for (const auto& request : asked)
         positions << queryValue(request, QStringLiteral("pos"));
@@ -96,7 +89,7 @@ void SongListControllerTest::onlyTheLastOfQuickKeysSearches()
 {
     RecordedToasts toasts;
     SongListController controller;
-    m_server->setReply("POST", QStringLiteral("/music/List/Search"), envelopeOfLists(2, 1));
+    m_rig->server->setReply("POST", QStringLiteral("/music/List/Search"), envelopeOfLists(2, 1));
     controller.onSongListSearchChanged(QStringLiteral("晨"));
     QTest::qWait(150);
     controller.onSongListSearchChanged(QStringLiteral("晨祷"));
@@ -104,14 +97,14 @@ void SongListControllerTest::onlyTheLastOfQuickKeysSearches()
     controller.onSongListSearchChanged(QStringLiteral("晨祷歌"));
     QVERIFY(waitUntil([&]() { return controller.searchResults().size() == 2; }, 2000));
     QTest::qWait(200);
-    auto searches = requestsTo(*m_server, QStringLiteral("/music/List/Search"));
+    auto searches = requestsTo(*m_rig->server, QStringLiteral("/music/List/Search"));
     QCOMPARE(searches.size(), 1);
     QCOMPARE(queryValue(searches.first(), QStringLiteral("key")), QStringLiteral("晨祷歌"));
 
     controller.onSongListSearchChanged(QString());
     QTest::qWait(SongListController::kSearchDelayMs + 200);
     QVERIFY(controller.searchResults().isEmpty());
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/List/Search")).size(), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/List/Search")).size(), 1);
     QVERIFY(toasts.texts().isEmpty());
     QVERIFY(!controller.busy());
 }
@@ -119,11 +112,11 @@ void SongListControllerTest::onlyTheLastOfQuickKeysSearches()
 void SongListControllerTest::overlappingLoadsOfATabAskOnce()
 {
     SongListController controller;
-    m_server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(20, 1));
+    m_rig->server->setReply("GET", QStringLiteral("/music/SongList"), envelopeOfLists(20, 1));
     auto first = controller.loadSongListsTab(SongListController::sharedTab);
     auto second = controller.loadSongListsTab(SongListController::sharedTab);
     QVERIFY(waitUntil([&]() { return first.isReady() && second.isReady(); }));
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/SongList")).size(), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/SongList")).size(), 1);
     QCOMPARE(controller.sharedLists().size(), 20);
     QVERIFY(!controller.busy());
 }

@@ -12,7 +12,7 @@
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/scripted_sheets.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QAbstractButton>
@@ -87,20 +87,15 @@ private Q_SLOTS:
     void coverButtonOfAListWithoutCoverNeedsTheUpload();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
-    std::unique_ptr<RecordingServer> m_server;
+    std::optional<ServerTestRig> m_rig;
     std::shared_ptr<FakeLoginGuard> m_guard;
     std::optional<Registry::Serving<LoginGuard>> m_serving;
 };
 
 void SongListDetailTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_state.emplace();
-    m_server = std::make_unique<RecordingServer>();
-    QVERIFY(!m_server->start().isEmpty());
-    PrefKeys::TestApiHost.set(m_server->url());
+    m_rig.emplace();
+    QVERIFY(m_rig->startRecordingServer());
     PrefKeys::LoginName.set(QStringLiteral("amy"));
     m_guard = std::make_shared<FakeLoginGuard>([]() { return true; });
     m_serving.emplace(m_guard);
@@ -109,9 +104,7 @@ void SongListDetailTest::init()
 void SongListDetailTest::cleanup()
 {
     m_serving.reset();
-    m_server.reset();
-    m_state.reset();
-    m_env.reset();
+    m_rig.reset();
 }
 
 void SongListDetailTest::whatTheViewerMaySee_data()
@@ -134,7 +127,7 @@ void SongListDetailTest::whatTheViewerMaySee()
     QFETCH(bool, owner);
     QFETCH(bool, uploaderShown);
     PrefKeys::LoginName.set(loginName);
-    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1}));
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1}));
     SongListDetailController controller;
     SongListDetailPanel panel(&controller, {});
     panel.resize(400, 600);
@@ -156,19 +149,19 @@ void SongListDetailTest::whatTheViewerMaySee()
 void SongListDetailTest::removeSendsOnlyTheTickedSongsShown()
 {
     SongListDetailController controller;
-    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
     QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
     controller.setSelectMode(true);
     controller.setAllSelected(true);
 
-    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({3, 4}));
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({3, 4}));
     QCoro::waitFor(controller.loadSongListDetail(listOf(8, QStringLiteral("amy")), false));
     QVERIFY(controller.selectMode());
     QCOMPARE(controller.songs().size(), 2);
     controller.setSelected(controller.songs().at(0), true);
-    m_server->setReply("POST", QStringLiteral("/music/list/deleteMusic"), songsEnvelope({4}));
+    m_rig->server->setReply("POST", QStringLiteral("/music/list/deleteMusic"), songsEnvelope({4}));
     QCoro::waitFor(controller.removeSelectedSongs());
-    auto removes = requestsTo(*m_server, QStringLiteral("/music/list/deleteMusic"));
+    auto removes = requestsTo(*m_rig->server, QStringLiteral("/music/list/deleteMusic"));
     QCOMPARE(removes.size(), 1);
     QCOMPARE(sentIds(removes.at(0)), (QList<qint64>{3}));
     // The reply is what remains.
@@ -177,7 +170,7 @@ void SongListDetailTest::removeSendsOnlyTheTickedSongsShown()
 
     // Nothing ticked still asks, with no ids.
     QCoro::waitFor(controller.removeSelectedSongs());
-    removes = requestsTo(*m_server, QStringLiteral("/music/list/deleteMusic"));
+    removes = requestsTo(*m_rig->server, QStringLiteral("/music/list/deleteMusic"));
     QCOMPARE(removes.size(), 2);
     QVERIFY(sentIds(removes.at(1)).isEmpty());
 }
@@ -196,14 +189,14 @@ void SongListDetailTest::unfollowRemovesEveryCopy()
     SongListDetailController controller;
     QCoro::waitFor(controller.loadSongListDetail(followed, false));
     QCoro::waitFor(controller.toggleFollowSongList());
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/list/favorite/delete/7")).size(), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/list/favorite/delete/7")).size(), 1);
     QVERIFY(!controller.currentList().isFavorite);
     QCOMPARE(lists.followedLists().size(), 1);
     QCOMPARE(lists.followedLists().at(0).id, qint64(9));
     QCOMPARE(toasts.last(), QStringLiteral("已从我的歌单移除"));
 
     QCoro::waitFor(controller.toggleFollowSongList());
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/list/favorite/add/7")).size(), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/list/favorite/add/7")).size(), 1);
     QCOMPARE(lists.followedLists().size(), 2);
     QCOMPARE(toasts.last(), QStringLiteral("已添加到我的歌单"));
 }
@@ -218,8 +211,8 @@ void SongListDetailTest::deleteAsksThenHidesAndReloadsMyLists()
     controller.setHidePanel([&hidden]() { ++hidden; });
     QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
 
-    m_server->setReply("POST", QStringLiteral("/music/list/delete/7"),
-                       R"({"code":500,"msg":"歌单不存在","result":null})");
+    m_rig->server->setReply("POST", QStringLiteral("/music/list/delete/7"),
+                            R"({"code":500,"msg":"歌单不存在","result":null})");
     controller.confirmDeleteCurrentSongList();
     QCOMPARE(sheets.texts(QStringLiteral("confirm")), QStringList{QStringLiteral("是否确定删除歌单 晨祷?")});
     QCOMPARE(sheets.last()->title, QStringLiteral("注意"));
@@ -229,15 +222,17 @@ void SongListDetailTest::deleteAsksThenHidesAndReloadsMyLists()
     QVERIFY(toasts.last().startsWith(QStringLiteral("删除失败：")));
     QCOMPARE(hidden, 0);
 
-    m_server->setReply("POST", QStringLiteral("/music/list/delete/7"), R"({"code":200,"msg":"","result":"1"})");
+    m_rig->server->setReply("POST", QStringLiteral("/music/list/delete/7"),
+                            R"({"code":200,"msg":"","result":"1"})");
     QCOMPARE(sheets.press(), std::optional<bool>(true));
     QCOMPARE(hidden, 1);
-    QVERIFY(QTest::qWaitFor([&]() { return !requestsTo(*m_server, QStringLiteral("/music/PersonalSongList")).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor(
+        [&]() { return !requestsTo(*m_rig->server, QStringLiteral("/music/PersonalSongList")).isEmpty(); }));
 }
 
 void SongListDetailTest::theLineFollowsThePlayingSong()
 {
-    m_server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), songsEnvelope({1, 2}));
     SongListDetailController controller;
     controller.start();
     SongListDetailPanel panel(&controller, {});
@@ -341,7 +336,7 @@ void SongListDetailTest::coverButtonOfAListWithoutCoverNeedsTheUpload()
     QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
     QVERIFY(shown(&panel, "songListCoverButton"));
     QCoro::waitFor(controller.removeSongListCover());
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/FrontCover/delete/7")).size(), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/FrontCover/delete/7")).size(), 1);
     QCOMPARE(controller.currentList().imageId, qint64(0));
     QVERIFY(!shown(&panel, "songListCoverButton"));
 }

@@ -5,7 +5,7 @@
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -52,19 +52,14 @@ private Q_SLOTS:
     void recordingsPutTheShownScoreFirstAndDeleteInsideTheRootOnly();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
-    std::unique_ptr<RecordingServer> m_server;
+    std::optional<ServerTestRig> m_rig;
 };
 
 void SongsPanelControllerTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_env->loadPrefs();
-    m_state.emplace();
-    m_server = std::make_unique<RecordingServer>();
-    QVERIFY(!m_server->start().isEmpty());
-    PrefKeys::TestApiHost.set(m_server->url());
+    m_rig.emplace();
+    m_rig->env.loadPrefs();
+    QVERIFY(m_rig->startRecordingServer());
     bookList().clear();
     auto followed = SongBookPtr::create(1, QStringLiteral("晨星"), 0);
     followed->isFollowed = true;
@@ -74,9 +69,7 @@ void SongsPanelControllerTest::init()
 void SongsPanelControllerTest::cleanup()
 {
     bookList().clear();
-    m_server.reset();
-    m_state.reset();
-    m_env.reset();
+    m_rig.reset();
 }
 
 void SongsPanelControllerTest::scoreSongsLoadOncePerScore()
@@ -87,17 +80,18 @@ void SongsPanelControllerTest::scoreSongsLoadOncePerScore()
     first->id = 1003;
     auto second = SongPtr::create();
     second->id = 1004;
-    m_server->setReply("GET", QStringLiteral("/music"), musicEnvelope({{51003, 1}, {51004, 2}}));
+    m_rig->server->setReply("GET", QStringLiteral("/music"), musicEnvelope({{51003, 1}, {51004, 2}}));
     QCoro::waitFor(controller.loadOnlineSongsOfScore(first));
     QCoro::waitFor(controller.loadOnlineSongsOfScore(first));
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music")), 1);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music")), 1);
     QCOMPARE(idsOf(controller.listOf(SongsPanelController::current)), (QList<qint64>{51003, 51004}));
 
     // A failed load keeps the list and is not repeated for the same score.
-    m_server->setReply("GET", QStringLiteral("/music"), R"({"code":500,"msg":"服务繁忙","result":null})");
+    m_rig->server->setReply("GET", QStringLiteral("/music"),
+                            R"({"code":500,"msg":"服务繁忙","result":null})");
     QCoro::waitFor(controller.loadOnlineSongsOfScore(second));
     QCoro::waitFor(controller.loadOnlineSongsOfScore(second));
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music")), 2);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music")), 2);
     QCOMPARE(toasts.texts(), QStringList{"服务繁忙"});
     QCOMPARE(controller.listOf(SongsPanelController::current).size(), 2);
     QVERIFY(!controller.busy());
@@ -117,13 +111,13 @@ void SongsPanelControllerTest::catalogueTabsKeepHeldBooksOnly()
     QFETCH(QList<qint64>, shown);
     SongsPanelController controller;
     // Book 9 is not held here.
-    m_server->setReply("GET", QStringLiteral("/music/hottest"), musicEnvelope({{1, 1}, {9, 9}, {2, 2}}));
+    m_rig->server->setReply("GET", QStringLiteral("/music/hottest"), musicEnvelope({{1, 1}, {9, 9}, {2, 2}}));
     QCoro::waitFor(controller.onTabChanged(SongsPanelController::hottest));
     QCoro::waitFor(controller.setOnlyFollowed(onlyFollowed));
     QCOMPARE(idsOf(controller.listOf(SongsPanelController::hottest)), shown);
     QCoro::waitFor(controller.onTabChanged(SongsPanelController::hottest));
     // A tab that holds songs loads again only through "刷新" or the flag.
-    QCOMPARE(requestsTo(*m_server, QStringLiteral("/music/hottest")), 2);
+    QCOMPARE(requestsTo(*m_rig->server, QStringLiteral("/music/hottest")), 2);
 }
 
 void SongsPanelControllerTest::recordingsPutTheShownScoreFirstAndDeleteInsideTheRootOnly()
@@ -149,7 +143,7 @@ void SongsPanelControllerTest::recordingsPutTheShownScoreFirstAndDeleteInsideThe
     shown->id = 3;
     shown->bookId = 1;
     shown->no = 3;
-    m_server->setReply("GET", QStringLiteral("/music"), musicEnvelope({}));
+    m_rig->server->setReply("GET", QStringLiteral("/music"), musicEnvelope({}));
     QCoro::waitFor(controller.loadOnlineSongsOfScore(shown));
     QCoro::waitFor(controller.onTabChanged(SongsPanelController::record));
     const auto records = controller.listOf(SongsPanelController::record);

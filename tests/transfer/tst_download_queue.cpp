@@ -12,6 +12,7 @@
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -25,16 +26,10 @@
 #include <QTest>
 
 namespace {
+using TestFiles::writeFile;
+
 const QString kBook = QStringLiteral("晨星诗歌");
 constexpr qint64 kBookId = 7;
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray imageBytes(qint64 id)
 {

@@ -10,6 +10,7 @@
 #include "app/widgets/label_button.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,13 +24,7 @@
 #include <QTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestFiles::writeFile;
 
 QPushButton* buttonNamed(QWidget* root, const char* objectName)
 {

@@ -8,9 +8,9 @@
 #include "app/transfer/lan_transfer_controller.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,6 +18,10 @@
 #include <QTest>
 
 namespace {
+using TestFiles::filesUnder;
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
 struct Reply
 {
     int status = 0;
@@ -90,30 +94,6 @@ QByteArray post(const QByteArray& pathHeader, const QByteArray& body, const QByt
 QByteArray b64(const QByteArray& utf8)
 {
     return utf8.toBase64();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList filesUnder(const QString& dir)
-{
-    QStringList found;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next().mid(dir.size());
-    found.sort();
-    return found;
 }
 
 QString entryJson(const QString& name, const char* type, const QString& path)

@@ -8,6 +8,7 @@
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QCoro/QCoroTask>
 #include <QBuffer>
@@ -19,15 +20,7 @@
 #include <QTest>
 
 namespace {
-QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
-}
+using TestFiles::writeFile;
 
 QByteArray rawReply(int status, const QByteArray& phrase, const QByteArray& body)
 {

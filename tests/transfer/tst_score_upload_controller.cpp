@@ -8,10 +8,9 @@
 #include "app/transfer/score_upload_controller.h"
 #include "app/transfer/ui/upload_scores_panel.h"
 #include "app/viewer/score_panels.h"
-#include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -67,19 +66,14 @@ class ScoreUploadControllerTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->loadPrefs();
-        m_state.emplace();
-        LocalServiceLauncher::Options options;
-        options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
-        m_service = std::make_unique<LocalServiceLauncher>(options);
+        m_rig.emplace();
+        m_rig->env.loadPrefs();
         QString error;
-        QVERIFY2(m_service->start(&error), qPrintable(error));
-        PrefKeys::TestApiHost.set(m_service->apiUrl());
+        QVERIFY2(m_rig->startService(&error), qPrintable(error));
         PrefKeys::LoginName.set(QStringLiteral("ann"));
         m_sheets = std::make_shared<FakeUploadSheets>();
         Registry::serve<ScoreUploadSheets>(m_sheets);
-        m_file = QDir(m_env->root()).filePath(QStringLiteral("small.png"));
+        m_file = QDir(m_rig->env.root()).filePath(QStringLiteral("small.png"));
         QFile file(m_file);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1000, 'p'));
@@ -87,9 +81,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_controller.reset();
-        m_service.reset();
-        m_state.reset();
-        m_env.reset();
+        m_rig.reset();
     }
 
     void searchIsExactAndSortedByNumber_data()
@@ -117,9 +109,10 @@ private Q_SLOTS:
                                                 {12, {}, QStringLiteral("十二")},
                                                 {120, {}, QStringLiteral("一百二十")}});
         // The plain 12 has a song, so the filter "未上传歌曲" leaves it out.
-        const QString mp3 = QDir(m_env->root()).filePath(QStringLiteral("s.mp3"));
+        const QString mp3 = QDir(m_rig->env.root()).filePath(QStringLiteral("s.mp3"));
         QFile(m_file).copy(mp3);
-        QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), ids.at(2), 0, mp3))
+        QVERIFY(QCoro::waitFor(
+                    uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), ids.at(2), 0, mp3))
                     .success());
         makeController(3);
         m_controller->setFilterMode(filter);
@@ -132,7 +125,7 @@ private Q_SLOTS:
     void rejectedComeFirstUntilEdited()
     {
         const QList<qint64> ids = uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
-        QVERIFY(m_service->setReviewState(QStringLiteral("image"), ids.at(0), 0));
+        QVERIFY(m_rig->service->setReviewState(QStringLiteral("image"), ids.at(0), 0));
         makeController(3);
         QCOMPARE(labels(m_controller->shownEntries()), (QStringList{QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
         const SongPtr rejected = m_controller->shownEntries().constFirst();
@@ -230,7 +223,7 @@ private Q_SLOTS:
         uploadAll(3, {{1, {}, QStringLiteral("甲")}});
         uploadAll(4, {{2, {}, QStringLiteral("乙")}});
         makeController(3);
-        QVERIFY(m_service->setFault(QStringLiteral("/image/my"), QStringLiteral("slow:300@1")));
+        QVERIFY(m_rig->service->setFault(QStringLiteral("/image/my"), QStringLiteral("slow:300@1")));
         auto stale = m_controller->loadMyUploadedScores(3);
         auto book = SongBookPtr::create(4, QStringLiteral("四"), 0);
         QCoro::waitFor(m_controller->chooseBook(book));
@@ -242,12 +235,12 @@ private Q_SLOTS:
     void overlappingUploadsKeepTheFlagUntilBothEnd()
     {
         makeController(3);
-        QVERIFY(m_service->setFault(QStringLiteral("/image/add"), QStringLiteral("slow:600@1")));
+        QVERIFY(m_rig->service->setFault(QStringLiteral("/image/add"), QStringLiteral("slow:600@1")));
         Song entry;
         entry.name = QStringLiteral("慢");
-        auto slow = m_controller->sendScoreImage(m_service->baseUrl(), m_file, entry, true);
+        auto slow = m_controller->sendScoreImage(m_rig->service->baseUrl(), m_file, entry, true);
         entry.name = QStringLiteral("快");
-        auto fast = m_controller->sendScoreImage(m_service->baseUrl(), m_file, entry, true);
+        auto fast = m_controller->sendScoreImage(m_rig->service->baseUrl(), m_file, entry, true);
         QVERIFY(m_controller->uploading());
         QVERIFY(QCoro::waitFor(std::move(fast)));
         QVERIFY(m_controller->uploading());
@@ -260,7 +253,7 @@ private Q_SLOTS:
     void largeImageGoesThroughTheCompareSheet()
     {
         makeController(3);
-        const QString big = QDir(m_env->root()).filePath(QStringLiteral("big.png"));
+        const QString big = QDir(m_rig->env.root()).filePath(QStringLiteral("big.png"));
         QImage noise(900, 400, QImage::Format_RGB32);
         QRandomGenerator random(7);
         for (int y = 0; y < noise.height(); ++y)
@@ -270,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(big).size() > ScoreImageUpload::kOriginalSizeLimit);
         Song entry;
         entry.name = QStringLiteral("大");
-        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_service->baseUrl(), big, entry));
+        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_rig->service->baseUrl(), big, entry));
         QCOMPARE(m_sheets->compares.size(), 1);
         const CompareRequest compare = m_sheets->compares.constFirst();
         QVERIFY(!compare.offerOriginal);
@@ -282,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(compare.newFile));
 
         // A small file goes at once, without the sheet.
-        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_service->baseUrl(), m_file, entry));
+        QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_rig->service->baseUrl(), m_file, entry));
         QCOMPARE(m_sheets->compares.size(), 1);
         QCOMPARE(m_controller->allEntries().size(), 1);
     }
@@ -298,7 +291,7 @@ private:
             entry.multiTag = upload.multiTag;
             entry.name = upload.name;
             const auto result = QCoro::waitFor(ScoreImageUpload::uploadScoreImage(
-                m_service->baseUrl(), QStringLiteral("ann"), book, entry, m_file));
+                m_rig->service->baseUrl(), QStringLiteral("ann"), book, entry, m_file));
             ids << result.data().toLongLong();
         }
         return ids;
@@ -309,9 +302,7 @@ private:
         QCoro::waitFor(m_controller->chooseBook(SongBookPtr::create(bookId, QStringLiteral("书"), 0)));
     }
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
-    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::optional<ServerTestRig> m_rig;
     std::shared_ptr<FakeUploadSheets> m_sheets;
     std::unique_ptr<ScoreUploadController> m_controller;
     RecordedToasts m_toasts;

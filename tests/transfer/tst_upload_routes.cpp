@@ -9,8 +9,9 @@
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "tests/support/local_service_launcher.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -20,15 +21,7 @@
 #include <QTest>
 
 namespace {
-QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
-}
+using TestFiles::writeFile;
 
 QByteArray fetch(const QString& url)
 {
@@ -59,28 +52,19 @@ class UploadRoutesTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->loadPrefs();
-        m_state.emplace();
-        LocalServiceLauncher::Options options;
-        options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
-        options.statePath = QDir(m_env->root()).filePath(QStringLiteral("service/state.db"));
-        m_service = std::make_unique<LocalServiceLauncher>(options);
+        m_rig.emplace();
+        m_rig->env.loadPrefs();
+        LocalServiceLauncher::Options options = ServerTestRig::catalogueOptions();
+        options.statePath = QDir(m_rig->env.root()).filePath(QStringLiteral("service/state.db"));
         QString error;
-        QVERIFY2(m_service->start(&error), qPrintable(error));
-        PrefKeys::TestApiHost.set(m_service->apiUrl());
+        QVERIFY2(m_rig->startService(&error, options), qPrintable(error));
     }
-    void cleanup()
-    {
-        m_service.reset();
-        m_state.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void scoreImageIsStoredListedAndServed()
     {
         const QByteArray first("first image bytes");
-        const QString file = writeFile(m_env->root(), QStringLiteral("12ab 主啊.jpg"), first);
+        const QString file = writeFile(m_rig->env.root(), QStringLiteral("12ab 主啊.jpg"), first);
         auto book = SongBookPtr::create(3, QStringLiteral("赞美诗"), 0);
         Song entry;
         entry.name = QStringLiteral("主啊");
@@ -88,7 +72,7 @@ private Q_SLOTS:
         entry.multiTag = QStringLiteral("ab");
         entry.category = QStringLiteral("新年");
         const auto added = QCoro::waitFor(ScoreImageUpload::uploadScoreImage(
-            m_service->baseUrl(), QStringLiteral("ann"), book, entry, file));
+            m_rig->service->baseUrl(), QStringLiteral("ann"), book, entry, file));
         QVERIFY2(added.success(), qPrintable(requestResultErrorText(added)));
         const qint64 id = added.data().toLongLong();
         QVERIFY(id > 0);
@@ -103,27 +87,30 @@ private Q_SLOTS:
         QCOMPARE(row->multiTag, QStringLiteral("ab"));
         QCOMPARE(row->category, QStringLiteral("新年"));
         QVERIFY(QCoro::waitFor(fetchMyImages(QStringLiteral("bob"), 3)).data().isEmpty());
-        QCOMPARE(fetch(signedUrl(m_service->baseUrl(), QStringLiteral("/download/image"), id)), first);
+        QCOMPARE(fetch(signedUrl(m_rig->service->baseUrl(), QStringLiteral("/download/image"), id)), first);
 
         // A replaced image is served from then on; only its uploader may replace it.
         const QByteArray second("second image bytes");
-        const QString replacement = writeFile(m_env->root(), QStringLiteral("new.png"), second);
-        QVERIFY(!QCoro::waitFor(uploadImageFile(m_service->baseUrl(), QStringLiteral("bob"), id, replacement))
+        const QString replacement = writeFile(m_rig->env.root(), QStringLiteral("new.png"), second);
+        QVERIFY(!QCoro::waitFor(
+                     uploadImageFile(m_rig->service->baseUrl(), QStringLiteral("bob"), id, replacement))
                      .success());
-        QVERIFY(QCoro::waitFor(uploadImageFile(m_service->baseUrl(), QStringLiteral("ann"), id, replacement))
-                    .success());
-        QCOMPARE(fetch(signedUrl(m_service->baseUrl(), QStringLiteral("/download/image"), id)), second);
+        QVERIFY(
+            QCoro::waitFor(uploadImageFile(m_rig->service->baseUrl(), QStringLiteral("ann"), id, replacement))
+                .success());
+        QCOMPARE(fetch(signedUrl(m_rig->service->baseUrl(), QStringLiteral("/download/image"), id)), second);
 
         // A song for it waits for review and shows on the score; the edit keeps both ids.
-        const QString mp3 = writeFile(m_env->root(), QStringLiteral("song.mp3"), QByteArray("ID3 song"));
-        const auto song = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), id, 0, mp3));
+        const QString mp3 = writeFile(m_rig->env.root(), QStringLiteral("song.mp3"), QByteArray("ID3 song"));
+        const auto song =
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), id, 0, mp3));
         QVERIFY2(song.success(), qPrintable(requestResultErrorText(song)));
         const auto songs = QCoro::waitFor(fetchMySongs(QStringLiteral("ann")));
         QVERIFY(songs.success());
         QCOMPARE(songs.data().size(), 1);
         QCOMPARE(songs.data().constFirst().musicId, song.data());
         QCOMPARE(songs.data().constFirst().state, 2);
-        QCOMPARE(fetch(signedUrl(m_service->baseUrl(), QStringLiteral("/download/music"), song.data())),
+        QCOMPARE(fetch(signedUrl(m_rig->service->baseUrl(), QStringLiteral("/download/music"), song.data())),
                  QByteArray("ID3 song"));
 
         Song edited = *row;
@@ -138,20 +125,21 @@ private Q_SLOTS:
         QCOMPARE(after->bookId, qint64(3));
         QCOMPARE(after->gId, song.data());
 
-        QVERIFY(m_service->setReviewState(QStringLiteral("music"), song.data(), 0));
+        QVERIFY(m_rig->service->setReviewState(QStringLiteral("music"), song.data(), 0));
         QCOMPARE(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().constFirst().state, 0);
-        QVERIFY(m_service->setReviewState(QStringLiteral("image"), id, 0));
+        QVERIFY(m_rig->service->setReviewState(QStringLiteral("image"), id, 0));
         QVERIFY(QCoro::waitFor(fetchMyImages(QStringLiteral("ann"), 3)).data().constFirst()->isDeleted);
     }
 
     void personalBookScoreHasNoNumber()
     {
-        const QString file = writeFile(m_env->root(), QStringLiteral("歌.png"), QByteArray("png"));
+        const QString file = writeFile(m_rig->env.root(), QStringLiteral("歌.png"), QByteArray("png"));
         Song entry;
         entry.name = QStringLiteral("歌");
         entry.no = 5;
-        const auto added = QCoro::waitFor(ScoreImageUpload::uploadScoreImage(
-            m_service->baseUrl(), QStringLiteral("ann"), ScoreImageUpload::personalUploadBook(), entry, file));
+        const auto added = QCoro::waitFor(
+            ScoreImageUpload::uploadScoreImage(m_rig->service->baseUrl(), QStringLiteral("ann"),
+                                               ScoreImageUpload::personalUploadBook(), entry, file));
         QVERIFY(added.success());
         const auto mine = QCoro::waitFor(fetchMyImages(QStringLiteral("ann"), ScoreImageUpload::kPersonalBookId));
         QCOMPARE(mine.data().size(), 1);
@@ -186,16 +174,14 @@ private Q_SLOTS:
         headers["type"] = 0;
         if (!ext.isEmpty())
             headers["ext"] = ext.toStdString();
-        RestClient client(m_service->baseUrl());
+        RestClient client(m_rig->service->baseUrl());
         const auto envelope = QCoro::waitFor(
             client.restPost(RequestBody::json("no multipart"), path, RequestParams::object(), headers));
         QCOMPARE(envelope.msg, msg);
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
-    std::unique_ptr<LocalServiceLauncher> m_service;
+    std::optional<ServerTestRig> m_rig;
 };
 
 QTEST_GUILESS_MAIN(UploadRoutesTest)

@@ -11,10 +11,9 @@
 #include "app/viewer/song_notifier.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
-#include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
-#include "tests/support/service_test_state.h"
+#include "tests/support/server_test_rig.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -45,23 +44,18 @@ class UploadSongsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->loadPrefs();
-        m_state.emplace();
+        m_rig.emplace();
+        m_rig->env.loadPrefs();
         PluginRegistrar::setMainRegistrar(&m_platform.registrar);
         QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
         QCoro::waitFor(reloadSongBooks());
-        LocalServiceLauncher::Options options;
-        // The service's own catalogue holds the same ids, so its uploads name real scores.
-        options.catalogueSqlDir = QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql");
-        m_service = std::make_unique<LocalServiceLauncher>(options);
         QString error;
-        QVERIFY2(m_service->start(&error), qPrintable(error));
-        PrefKeys::TestApiHost.set(m_service->apiUrl());
+        // The service's own catalogue holds the same ids, so its uploads name real scores.
+        QVERIFY2(m_rig->startService(&error), qPrintable(error));
         PrefKeys::LoginName.set(QStringLiteral("ann"));
         QVERIFY(QCoro::waitFor(HostList::refreshHostList()));
-        QCOMPARE(HostList::uploadHost(), m_service->baseUrl());
-        m_mp3 = QDir(m_env->root()).filePath(QStringLiteral("song.mp3"));
+        QCOMPARE(HostList::uploadHost(), m_rig->service->baseUrl());
+        m_mp3 = QDir(m_rig->env.root()).filePath(QStringLiteral("song.mp3"));
         QFile file(m_mp3);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(3000, 's'));
@@ -69,9 +63,7 @@ private Q_SLOTS:
     void cleanup()
     {
         PluginRegistrar::setMainRegistrar(nullptr);
-        m_service.reset();
-        m_state.reset();
-        m_env.reset();
+        m_rig.reset();
     }
 
     void scoreViewUploadReportsZeroThenHundred()
@@ -100,7 +92,9 @@ private Q_SLOTS:
     {
         qint64 last = 0;
         for (const qint64 id : {1001, 1002, 1003, 1004, 1005}) {
-            last = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), id, 0, m_mp3)).data();
+            last =
+                QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), id, 0, m_mp3))
+                    .data();
             QVERIFY(last > 0);
         }
         QVERIFY(QCoro::waitFor(setSongSinger(QStringLiteral("ann"), last, QStringLiteral("合唱12团"))).success());
@@ -120,10 +114,12 @@ private Q_SLOTS:
 
     void rejectedUploadsComeFirst()
     {
-        const auto first = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3));
-        const auto second = QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1002, 0, m_mp3));
-        QVERIFY(m_service->setReviewState(QStringLiteral("music"), first.data(), 1));
-        QVERIFY(m_service->setReviewState(QStringLiteral("music"), second.data(), 0));
+        const auto first =
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3));
+        const auto second =
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1002, 0, m_mp3));
+        QVERIFY(m_rig->service->setReviewState(QStringLiteral("music"), first.data(), 1));
+        QVERIFY(m_rig->service->setReviewState(QStringLiteral("music"), second.data(), 0));
         UploadSongsController controller;
         QCoro::waitFor(controller.loadMyUploads());
         QCOMPARE(controller.myUploads().constFirst()->musicId, second.data());
@@ -144,7 +140,8 @@ private Q_SLOTS:
         QFETCH(int, deleted);
         QFETCH(int, selectedAfter);
         for (int i = 0; i < count; ++i)
-            QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001 + i, 0, m_mp3))
+            QVERIFY(QCoro::waitFor(
+                        uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001 + i, 0, m_mp3))
                         .success());
         UploadSongsController controller;
         controller.setCurrentTab(1);
@@ -167,14 +164,16 @@ private Q_SLOTS:
 
     void cancelledReuploadSendsNothing()
     {
-        QVERIFY(QCoro::waitFor(uploadSongFile(m_service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3)).success());
+        QVERIFY(
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3))
+                .success());
         UploadSongsController controller;
         QCoro::waitFor(controller.loadMyUploads());
         const qint64 oldId = controller.myUploads().constFirst()->musicId;
-        const int before = m_service->requestCount(QStringLiteral("/music/delete"));
+        const int before = m_rig->service->requestCount(QStringLiteral("/music/delete"));
         m_platform.fileDialogs->nextPath.clear();
         QCoro::waitFor(controller.reuploadSong(controller.myUploads().constFirst()));
-        QCOMPARE(m_service->requestCount(QStringLiteral("/music/delete")), before);
+        QCOMPARE(m_rig->service->requestCount(QStringLiteral("/music/delete")), before);
         QCOMPARE(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().size(), 1);
 
         m_platform.fileDialogs->nextPath = m_mp3;
@@ -194,10 +193,8 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::optional<ServiceTestState> m_state;
+    std::optional<ServerTestRig> m_rig;
     FakePlatform m_platform;
-    std::unique_ptr<LocalServiceLauncher> m_service;
     RecordedToasts m_toasts;
     QString m_mp3;
 };

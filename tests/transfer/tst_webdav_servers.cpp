@@ -7,10 +7,9 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/transfer/webdav_password_store.h"
-#include "tests/support/fake_credential_store.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/recorded_toasts.h"
+#include "tests/support/platform_test_rig.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 #include "tests/support/webdav_server.h"
 
 #include <QCoro/QCoroTask>
@@ -25,19 +24,8 @@
 #include <sys/stat.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 QByteArray noise(int size, quint32 seed)
 {
@@ -90,10 +78,7 @@ class TestWebdavServers : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<FakePlatform> m_platform;
-    FakeCredentialStore* m_credentials = nullptr;
-    std::unique_ptr<RecordedToasts> m_toasts;
+    std::optional<PlatformTestRig> m_rig;
     std::unique_ptr<WebdavServer> m_server;
     QString m_url;
     QString m_root;
@@ -102,15 +87,8 @@ private:
     // A clean app and a fresh server; skips with the reason when the server cannot start.
     bool setUpServer(const QString& basePath = QString())
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->loadPrefs();
-        m_platform = std::make_unique<FakePlatform>();
-        PluginRegistrar::setMainRegistrar(&m_platform->registrar);
-        m_credentials = new FakeCredentialStore(&m_platform->owner);
-        m_platform->registrar.provide<CredentialStore>(m_credentials);
-        m_toasts = std::make_unique<RecordedToasts>();
-        m_root = QDir(m_env->documentsDir()).filePath(QStringLiteral("Velmora"));
-        QDir().mkpath(m_root);
+        m_rig.emplace();
+        m_root = m_rig->dataRoot;
         m_server = std::make_unique<WebdavServer>(WebdavServer::fromEnvironment());
         QString error;
         m_url = m_server->start(basePath, &error);
@@ -151,10 +129,7 @@ private Q_SLOTS:
     {
         Registry::clear();
         m_server.reset();
-        m_toasts.reset();
-        PluginRegistrar::setMainRegistrar(nullptr);
-        m_platform.reset();
-        m_env.reset();
+        m_rig.reset();
     }
 
     void roundTripBothWays()
@@ -169,12 +144,12 @@ private Q_SLOTS:
         writeFile(m_root + QStringLiteral("/大.bin"), noise(20 * 1024 * 1024, 7));
         auto* controller = startController();
         QVERIFY(connectWith(controller));
-        QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("网盘连接成功")});
+        QCOMPARE(m_rig->toasts.texts(), QStringList{QStringLiteral("网盘连接成功")});
 
         controller->openLocalDirectory(controller->localRoot());
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
-        QCOMPARE(m_toasts->last(), QStringLiteral("上传完毕"));
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
         QVERIFY(!controller->uploadRun().running);
         const auto local = treeOf(m_root);
         QCOMPARE(treeOf(remoteRoot()), local);
@@ -197,7 +172,7 @@ private Q_SLOTS:
         QDir().mkpath(m_root);
         selectAll(controller->remoteList());
         QCoro::waitFor(controller->downloadSelectedWebdav());
-        QCOMPARE(m_toasts->last(), QStringLiteral("下载完成"));
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
         QCOMPARE(treeOf(m_root), local);
         QCOMPARE(controller->localList().size(), 3);
     }
@@ -212,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(connectWith(controller));
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
-        QCOMPARE(m_toasts->last(), QStringLiteral("上传完毕"));
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
         QCOMPARE(readFile(remoteRoot() + QStringLiteral("/书/歌.txt")), QByteArray("song"));
         QVERIFY(!QFileInfo::exists(remoteRoot() + QStringLiteral("/书/回到书")));
     }
@@ -246,7 +221,7 @@ private Q_SLOTS:
             controller->openLocalDirectory(controller->localRoot());
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
-            QCOMPARE(m_toasts->last(), QStringLiteral("上传完毕"));
+            QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
             QCOMPARE(readFile(remoteFile), overwrite ? QByteArray("local") : QByteArray("remote"));
             if (!overwrite)
                 QCOMPARE(stampsOf(remoteRoot()), before);
@@ -254,7 +229,7 @@ private Q_SLOTS:
             controller->setDownloadOverwrite(overwrite);
             selectAll(controller->remoteList());
             QCoro::waitFor(controller->downloadSelectedWebdav());
-            QCOMPARE(m_toasts->last(), QStringLiteral("下载完成"));
+            QCOMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
             QCOMPARE(readFile(localFile), overwrite ? QByteArray("remote") : QByteArray("local"));
             if (!overwrite)
                 QCOMPARE(stampsOf(m_root), before);
@@ -332,11 +307,11 @@ private Q_SLOTS:
         QCoro::waitFor(controller->passwordStore()->settled());
         QCOMPARE(PrefKeys::WebdavUrl.get(), QString());
         QCOMPARE(PrefKeys::WebdavUserName.get(), QString());
-        QVERIFY(m_credentials->secrets.isEmpty());
-        QVERIFY(m_toasts->texts().isEmpty());
+        QVERIFY(m_rig->keyring->secrets.isEmpty());
+        QVERIFY(m_rig->toasts.texts().isEmpty());
         QVERIFY(!QFileInfo::exists(remoteRoot()));
-        QVERIFY(m_env->logLines.join(QLatin1Char('\n')).contains(QStringLiteral("webdav connect")));
-        QVERIFY(!m_env->logLines.join(QLatin1Char('\n')).contains(QStringLiteral("wrong")));
+        QVERIFY(m_rig->env.logLines.join(QLatin1Char('\n')).contains(QStringLiteral("webdav connect")));
+        QVERIFY(!m_rig->env.logLines.join(QLatin1Char('\n')).contains(QStringLiteral("wrong")));
     }
 
     void passwordLivesInTheCredentialStoreOnly()
@@ -355,15 +330,15 @@ private Q_SLOTS:
         QCOMPARE(controller->passwordField(), WebdavServer::kPassword);
         // The start connects at once and lists the root.
         QVERIFY2(waitUntil([&]() { return controller->remoteList().size() == 1 && !controller->isBusy(); }),
-                 qPrintable(m_env->logLines.join(QLatin1Char('\n'))));
+                 qPrintable(m_rig->env.logLines.join(QLatin1Char('\n'))));
         QCoro::waitFor(controller->passwordStore()->settled());
-        QCOMPARE(m_credentials->secrets.value(WebdavPasswordStore::kKey), WebdavServer::kPassword);
+        QCOMPARE(m_rig->keyring->secrets.value(WebdavPasswordStore::kKey), WebdavServer::kPassword);
         QVERIFY(Preferences::instance().value(WebdavPasswordStore::kKey).is_null());
         QVERIFY(Preferences::instance().flush());
-        const QByteArray config = readFile(m_env->prefsPath());
+        const QByteArray config = readFile(m_rig->env.prefsPath());
         QVERIFY(config.contains(m_url.toUtf8()));
         QVERIFY(!config.contains(WebdavServer::kPassword.toUtf8()));
-        QVERIFY(!m_env->logLines.join(QLatin1Char('\n')).contains(WebdavServer::kPassword));
+        QVERIFY(!m_rig->env.logLines.join(QLatin1Char('\n')).contains(WebdavServer::kPassword));
     }
 
     void killedServerEndsTheRun_data()
@@ -407,8 +382,8 @@ private Q_SLOTS:
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QVERIFY(!controller->uploadRun().running);
-            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("上传失败：2.bin")),
-                     qPrintable(m_toasts->last()));
+            QVERIFY2(m_rig->toasts.last().startsWith(QStringLiteral("上传失败：2.bin")),
+                     qPrintable(m_rig->toasts.last()));
         } else {
             controller->setDownloadOverwrite(true);
             connect(controller, &WebdavController::downloadRunChanged, this,
@@ -416,8 +391,8 @@ private Q_SLOTS:
             selectAll(controller->remoteList());
             QCoro::waitFor(controller->downloadSelectedWebdav());
             QVERIFY(!controller->downloadRun().running);
-            QVERIFY2(m_toasts->last().startsWith(QStringLiteral("下载失败：2.bin")),
-                     qPrintable(m_toasts->last()));
+            QVERIFY2(m_rig->toasts.last().startsWith(QStringLiteral("下载失败：2.bin")),
+                     qPrintable(m_rig->toasts.last()));
             QCOMPARE(readFile(m_root + QStringLiteral("/书/2.bin")), noise(4 * 1024 * 1024, 2));
             QCOMPARE(readFile(m_root + QStringLiteral("/书/3.bin")), noise(4 * 1024 * 1024, 3));
             QVERIFY(!QFile::exists(m_root + QStringLiteral("/书/2.bin.part")));
