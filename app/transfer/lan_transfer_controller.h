@@ -140,6 +140,8 @@ private:
     void setProgressText(const QString& text);
     void setClientPanel(int panel);
     void clearRemote();
+    void showRemoteFolder(const QString& path);
+    void showLocalFolder(const QString& path);
     RemoteEntryList collectFiles(const RemoteEntryList& view, const RemoteEntryList& all,
                                  bool skipExisting) const;
     QCoro::Task<> runTransfer(RemoteEntryList files, bool download);
