@@ -357,14 +357,19 @@ void LanTransferPage::refreshClient()
     m_field->setEnabled(!m_controller->running());
     m_actionButton->button()->setText(m_controller->buttonText());
     m_progressCard->setVisible(m_controller->running());
-    m_caption->setText(m_caption->fontMetrics().elidedText(m_controller->caption(), Qt::ElideMiddle,
-                                                           qMax(40, m_caption->width())));
-    m_caption->setToolTip(m_controller->caption());
+    refreshCaption();
     m_progress->setText(m_controller->progressText());
     m_clientPanels->setCurrentIndex(m_controller->clientPanel());
     m_clientOverwriteRow->setVisible(m_controller->clientPanel() == 0);
     m_clientOverwrite->setChecked(m_controller->clientOverwrite());
     m_clientSkip->setChecked(!m_controller->clientOverwrite());
+}
+
+void LanTransferPage::refreshCaption()
+{
+    m_caption->setText(m_caption->fontMetrics().elidedText(m_controller->caption(), Qt::ElideMiddle,
+                                                           qMax(40, m_caption->width())));
+    m_caption->setToolTip(m_controller->caption());
 }
 
 void LanTransferPage::refreshRemote()
@@ -391,8 +396,9 @@ void LanTransferPage::resizeEvent(QResizeEvent* event)
     m_spinner->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                            size.height());
     m_spinner->raise();
+    // Only the caption's elision depends on the width.
     if (m_controller)
-        refreshClient();
+        refreshCaption();
 }
 
 LanTransferPage* openLanTransferPage(std::function<void()> onClose)

@@ -43,6 +43,7 @@ private:
     void refreshLog();
     void refreshServer();
     void refreshClient();
+    void refreshCaption();
     void refreshRemote();
     void refreshLocal();
 
