@@ -569,6 +569,12 @@ private Q_SLOTS:
         QVERIFY(!paths.join(QLatin1Char(' ')).contains(QStringLiteral(".hidden")));
         QVERIFY(!paths.join(QLatin1Char(' ')).contains(QStringLiteral("loop/")));
         QVERIFY(!listLocalEntries(m_root, m_root, true).isEmpty());
+        // Skipping the root's files keeps those of its folders.
+        QStringList skipped;
+        for (const RemoteEntryPtr& entry : listLocalEntries(m_root, m_root, true))
+            skipped << entry->path;
+        QVERIFY(!skipped.contains(QStringLiteral("/root.txt")));
+        QVERIFY(skipped.contains(QStringLiteral("/书/一.txt")));
         QVERIFY(listLocalEntries(m_root, m_root + QStringLiteral("/none")).isEmpty());
     }
 
