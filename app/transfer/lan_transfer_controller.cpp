@@ -563,11 +563,13 @@ QCoro::Task<> LanTransferController::sendToLanServer(RemoteEntryList files)
 QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool download)
 {
     QPointer<LanTransferController> self(this);
+    // A run stopped and started again within one file: the old run ends after that file.
+    const quint64 run = ++m_runId;
     const qsizetype n = files.size();
     qsizetype i = 0;
     const QString base = peerUrl();
     for (const RemoteEntryPtr& entry : files) {
-        if (!self || !m_running)
+        if (!self || !m_running || m_runId != run)
             co_return; // stopped: no summary, no message
         if (entry->present)
             continue;
@@ -599,6 +601,8 @@ QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool dow
         }
         ++i;
     }
+    if (m_runId != run)
+        co_return;
     if (download)
         setLanDownloadRunning(false);
     else

@@ -175,6 +175,8 @@ private:
     QString m_buttonText = QStringLiteral("连接");
     RemoteEntryPtr m_rootEntry;
     bool m_running = false;
+    // Counts the runs started; a run that is no longer the latest stops.
+    quint64 m_runId = 0;
     QString m_caption;
     QString m_progressText;
 };
