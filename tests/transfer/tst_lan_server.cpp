@@ -324,6 +324,10 @@ private Q_SLOTS:
                                kBoundary + "--\r\nepilogue";
         QTest::newRow("last part wins") << true << true << path << kMultipartType << two << 200
                                         << QByteArray("second") << QStringLiteral("/书/一.txt");
+        QTest::newRow("no file part")
+            << true << true << path << kMultipartType
+            << QByteArray("--" + kBoundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + kBoundary + "--\r\n")
+            << 417 << QByteArray("one") << QStringLiteral("接收文件异常 /书/一.txt");
         QTest::newRow("no closing delimiter")
             << true << true << path << kMultipartType
             << QByteArray("--" + kBoundary + "\r\nContent-Disposition: form-data\r\n\r\nhalf") << 417
