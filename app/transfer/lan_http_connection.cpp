@@ -36,11 +36,17 @@ LanHttpConnection::LanHttpConnection(QTcpSocket* socket, int idleMillis, QObject
 
 LanHttpConnection::~LanHttpConnection()
 {
-    if (m_sink && m_phase != Phase::bodyDone) {
-        LanBodySink* sink = m_sink;
-        m_sink = nullptr;
-        sink->bodyAborted();
-    }
+    if (m_phase != Phase::bodyDone)
+        abortSink();
+}
+
+void LanHttpConnection::abortSink()
+{
+    if (!m_sink)
+        return;
+    LanBodySink* sink = m_sink;
+    m_sink = nullptr;
+    sink->bodyAborted();
 }
 
 QHostAddress LanHttpConnection::peerAddress() const
@@ -82,11 +88,7 @@ void LanHttpConnection::failHead(int status)
 {
     m_phase = Phase::bodyDone;
     m_buffer.clear();
-    if (m_sink) {
-        LanBodySink* sink = m_sink;
-        m_sink = nullptr;
-        sink->bodyAborted();
-    }
+    abortSink();
     m_use = BodyUse::drain;
     respond(status);
 }
@@ -313,11 +315,8 @@ void LanHttpConnection::onDisconnected()
     m_ended = true;
     m_idle->stop();
     m_file.reset();
-    if (m_sink && m_phase != Phase::bodyDone) {
-        LanBodySink* sink = m_sink;
-        m_sink = nullptr;
-        sink->bodyAborted();
-    }
+    if (m_phase != Phase::bodyDone)
+        abortSink();
     Q_EMIT closed();
     deleteLater();
 }

@@ -85,6 +85,8 @@ private:
     void consumeBody();
     void deliver(const char* data, qsizetype size);
     void finishBody();
+    // Tells the sink, once, that its body will not end.
+    void abortSink();
     void writeHead(int status, const QByteArray& contentType, qint64 length);
     void pumpFile();
     void closeWhenDone();

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 namespace {
-void listInto(const QString& root, const QString& realRoot, const QString& folder, bool skipRootFiles,
-              QSet<QString>& visited, RemoteEntryList& out)
+void listInto(const QString& root, const QString& folder, bool skipRootFiles, QSet<QString>& visited,
+              RemoteEntryList& out)
 {
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
     if (realFolder.isEmpty() || visited.contains(realFolder))
@@ -32,7 +32,7 @@ void listInto(const QString& root, const QString& realRoot, const QString& folde
             if (visited.contains(member.canonicalFilePath()))
                 continue;
             out.append(makeRemoteEntry(name, QStringLiteral("dir"), relative));
-            listInto(root, realRoot, member.absoluteFilePath(), skipRootFiles, visited, out);
+            listInto(root, member.absoluteFilePath(), skipRootFiles, visited, out);
         } else if (member.exists()) {
             if (skipRootFiles && QDir::cleanPath(member.absolutePath()) == root)
                 continue;
@@ -50,7 +50,7 @@ RemoteEntryList listLocalEntries(const QString& dataRoot, const QString& folder,
     if (!QFileInfo(start).isDir() || (start != root && !start.startsWith(root + QLatin1Char('/'))))
         return out;
     QSet<QString> visited;
-    listInto(root, QFileInfo(root).canonicalFilePath(), start, skipRootFiles, visited, out);
+    listInto(root, start, skipRootFiles, visited, out);
     return out;
 }
 

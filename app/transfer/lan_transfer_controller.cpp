@@ -382,10 +382,7 @@ QCoro::Task<> LanTransferController::connectLanServer()
     if (address == m_serverAddress && result.success()) {
         m_remoteEntries = result.data();
         resetScrollPosition();
-        const LanFolderView view = lanFolderView(QStringLiteral("/"), m_remoteEntries, m_rootEntry);
-        m_remoteView = view.members;
-        m_remoteBreadcrumbs = view.breadcrumbs;
-        Q_EMIT remoteChanged();
+        showRemoteFolder(QStringLiteral("/"));
     } else if (!result.success()) {
         showToast(QStringLiteral("连接失败"), ToastUtil::kDefaultDurationMs, true);
     }
@@ -427,17 +424,26 @@ QCoro::Task<RequestResult<RemoteEntryList>> LanTransferController::fetchLanListi
 
 void LanTransferController::showLanFolder(const QString& path)
 {
-    if (m_downloadMode) {
-        const LanFolderView view = lanFolderView(path, m_remoteEntries, m_rootEntry);
-        m_remoteView = view.members;
-        m_remoteBreadcrumbs = view.breadcrumbs;
-        Q_EMIT remoteChanged();
-    } else {
-        const LanFolderView view = lanFolderView(path, m_localEntries, m_rootEntry);
-        m_localView = view.members;
-        m_localBreadcrumbs = view.breadcrumbs;
-        Q_EMIT localChanged();
-    }
+    if (m_downloadMode)
+        showRemoteFolder(path);
+    else
+        showLocalFolder(path);
+}
+
+void LanTransferController::showRemoteFolder(const QString& path)
+{
+    const LanFolderView view = lanFolderView(path, m_remoteEntries, m_rootEntry);
+    m_remoteView = view.members;
+    m_remoteBreadcrumbs = view.breadcrumbs;
+    Q_EMIT remoteChanged();
+}
+
+void LanTransferController::showLocalFolder(const QString& path)
+{
+    const LanFolderView view = lanFolderView(path, m_localEntries, m_rootEntry);
+    m_localView = view.members;
+    m_localBreadcrumbs = view.breadcrumbs;
+    Q_EMIT localChanged();
 }
 
 void LanTransferController::switchLanMode(int value)
@@ -459,7 +465,7 @@ void LanTransferController::switchLanMode(int value)
     if (m_localEntries.isEmpty()) {
         setBusy(true);
         m_localEntries = listLocalEntries(m_dataRoot, m_dataRoot, false);
-        showLanFolder(QStringLiteral("/"));
+        showLocalFolder(QStringLiteral("/"));
         setBusy(false);
     }
 }
@@ -557,11 +563,13 @@ QCoro::Task<> LanTransferController::sendToLanServer(RemoteEntryList files)
 QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool download)
 {
     QPointer<LanTransferController> self(this);
+    // A run stopped and started again within one file: the old run ends after that file.
+    const quint64 run = ++m_runId;
     const qsizetype n = files.size();
     qsizetype i = 0;
     const QString base = peerUrl();
     for (const RemoteEntryPtr& entry : files) {
-        if (!self || !m_running)
+        if (!self || !m_running || m_runId != run)
             co_return; // stopped: no summary, no message
         if (entry->present)
             continue;
@@ -593,6 +601,8 @@ QCoro::Task<> LanTransferController::runTransfer(RemoteEntryList files, bool dow
         }
         ++i;
     }
+    if (m_runId != run)
+        co_return;
     if (download)
         setLanDownloadRunning(false);
     else

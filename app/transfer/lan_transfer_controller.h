@@ -140,6 +140,8 @@ private:
     void setProgressText(const QString& text);
     void setClientPanel(int panel);
     void clearRemote();
+    void showRemoteFolder(const QString& path);
+    void showLocalFolder(const QString& path);
     RemoteEntryList collectFiles(const RemoteEntryList& view, const RemoteEntryList& all,
                                  bool skipExisting) const;
     QCoro::Task<> runTransfer(RemoteEntryList files, bool download);
@@ -173,6 +175,8 @@ private:
     QString m_buttonText = QStringLiteral("连接");
     RemoteEntryPtr m_rootEntry;
     bool m_running = false;
+    // Counts the runs started; a run that is no longer the latest stops.
+    quint64 m_runId = 0;
     QString m_caption;
     QString m_progressText;
 };

@@ -66,6 +66,9 @@ void LanUploadReceiver::bodyEnd()
         return;
     if (m_error.isEmpty() && !m_parser.isComplete())
         fail(QStringLiteral("multipart body ends before its closing delimiter"));
+    // A body without a file part brought nothing to save: that is no success.
+    if (m_error.isEmpty() && !m_part)
+        fail(QStringLiteral("multipart body has no part with a content-disposition"));
     if (m_error.isEmpty() && m_part) {
         if (!m_part->flush())
             fail(m_part->errorString());

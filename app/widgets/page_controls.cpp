@@ -47,10 +47,7 @@ QToolButton* backToMainAction(QWidget* parent)
     button->setObjectName(QStringLiteral("backToMainAction"));
     if (!Registry::isServed<MainViewReturn>())
         button->hide();
-    QObject::connect(button, &QToolButton::clicked, button, []() {
-        if (const auto back = Registry::service<MainViewReturn>())
-            back->returnToMainView();
-    });
+    QObject::connect(button, &QToolButton::clicked, button, []() { returnToMainView(); });
     return button;
 }
 

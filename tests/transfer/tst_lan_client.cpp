@@ -275,6 +275,38 @@ private Q_SLOTS:
         QVERIFY(m_sheets->sheets.isEmpty());
     }
 
+    void restartWithinAFileLeavesOneRun()
+    {
+        for (int i = 0; i < 5; ++i)
+            writeFile(m_serverRoot + QStringLiteral("/五/%1.txt").arg(i), QByteArray::number(i));
+        connectClient();
+        entryNamed(m_client->remoteView(), QStringLiteral("五"))->setSelected(true);
+        bool restarted = false;
+        QStringList afterRestart;
+        connect(m_client.get(), &LanTransferController::progressTextChanged, this, [&]() {
+            if (restarted) {
+                afterRestart << m_client->progressText();
+                return;
+            }
+            if (m_client->progressText() != QStringLiteral("1/5"))
+                return;
+            restarted = true;
+            QCoro::waitFor(m_client->lanTransferAction()); // "停止"
+            QCoro::waitFor(m_client->lanTransferAction()); // "下载" again while file 1 is on its way
+        });
+        QCoro::waitFor(m_client->lanTransferAction());
+        QVERIFY(waitUntil([&]() { return !m_client->running(); }, 20000));
+        QTest::qWait(200);
+        // The stopped run ends with its file: no "/5" step, no second summary.
+        QVERIFY(restarted);
+        for (const QString& step : std::as_const(afterRestart))
+            QVERIFY2(step.endsWith(QStringLiteral("/4")), qPrintable(step));
+        QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("下载完成")});
+        QVERIFY(m_sheets->sheets.isEmpty());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(readFile(m_clientRoot + QStringLiteral("/五/%1.txt").arg(i)), QByteArray::number(i));
+    }
+
     void sendWithSwitchOffFailsEveryFileThenRetries()
     {
         writeFile(m_clientRoot + QStringLiteral("/发送/一 #.txt"), "s1");

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -93,6 +95,18 @@ private Q_SLOTS:
         // A name from the wire is shown as the text it is.
         QCOMPARE(labels.at(1)->text(), QStringLiteral("/书/<b>粗</b>.txt"));
         QCOMPARE(labels.at(1)->textFormat(), Qt::PlainText);
+
+        // A later entry goes on top; the row shown before stays as it was.
+        writeFile(root.path() + QStringLiteral("/书/二.txt"), "y");
+        QTcpSocket second;
+        second.connectToHost(QHostAddress::LocalHost, controller.serverPort());
+        second.write("GET /%E4%B9%A6/%E4%BA%8C.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(waitUntil([&]() { return controller.log().size() == 2; }));
+        QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("lanLogRow")).size(), 2);
+        QLayout* logLayout = page.findChild<QScrollArea*>(QStringLiteral("lanLog"))->widget()->layout();
+        QCOMPARE(logLayout->itemAt(1)->widget(), rows.first());
+        const auto newest = logLayout->itemAt(0)->widget()->findChildren<QLabel*>();
+        QCOMPARE(newest.at(1)->text(), QStringLiteral("/书/二.txt"));
 
         service->click();
         QVERIFY(!controller.serviceRunning());

@@ -304,6 +304,10 @@ private Q_SLOTS:
                                kBoundary + "--\r\nepilogue";
         QTest::newRow("last part wins") << true << true << path << kMultipartType << two << 200
                                         << QByteArray("second") << QStringLiteral("/书/一.txt");
+        QTest::newRow("no file part")
+            << true << true << path << kMultipartType
+            << QByteArray("--" + kBoundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + kBoundary + "--\r\n")
+            << 417 << QByteArray("one") << QStringLiteral("接收文件异常 /书/一.txt");
         QTest::newRow("no closing delimiter")
             << true << true << path << kMultipartType
             << QByteArray("--" + kBoundary + "\r\nContent-Disposition: form-data\r\n\r\nhalf") << 417
@@ -549,6 +553,12 @@ private Q_SLOTS:
         QVERIFY(!paths.join(QLatin1Char(' ')).contains(QStringLiteral(".hidden")));
         QVERIFY(!paths.join(QLatin1Char(' ')).contains(QStringLiteral("loop/")));
         QVERIFY(!listLocalEntries(m_root, m_root, true).isEmpty());
+        // Skipping the root's files keeps those of its folders.
+        QStringList skipped;
+        for (const RemoteEntryPtr& entry : listLocalEntries(m_root, m_root, true))
+            skipped << entry->path;
+        QVERIFY(!skipped.contains(QStringLiteral("/root.txt")));
+        QVERIFY(skipped.contains(QStringLiteral("/书/一.txt")));
         QVERIFY(listLocalEntries(m_root, m_root + QStringLiteral("/none")).isEmpty());
     }
 

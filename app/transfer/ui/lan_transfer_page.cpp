@@ -93,7 +93,7 @@ LanTransferPage::LanTransferPage(LanTransferController* controller, std::functio
     connect(controller, &LanTransferController::receiveSwitchChanged, this, &LanTransferPage::refreshServer);
     connect(controller, &LanTransferController::serverOverwriteChanged, this,
             &LanTransferPage::refreshServer);
-    connect(controller, &LanTransferController::logChanged, this, &LanTransferPage::refreshLog);
+    connect(controller, &LanTransferController::logChanged, this, &LanTransferPage::addNewLogRows);
     for (auto signal :
          {&LanTransferController::downloadModeChanged, &LanTransferController::clientOverwriteChanged,
           &LanTransferController::clientPanelChanged, &LanTransferController::buttonTextChanged,
@@ -331,8 +331,22 @@ void LanTransferPage::refreshLog()
         delete item->widget();
         delete item;
     }
+    addNewLogRows();
+}
+
+void LanTransferPage::addNewLogRows()
+{
+    if (!m_controller)
+        return;
+    // The log only grows at its head, so the rows shown are its tail; a long receive adds one
+    // row a file instead of building every row again.
     const QList<LanLogEntry>& log = m_controller->log();
-    for (qsizetype i = 0; i < log.size(); ++i) {
+    const qsizetype shown = m_logRows->count() - 1;
+    if (shown > log.size()) {
+        refreshLog();
+        return;
+    }
+    for (qsizetype i = log.size() - shown - 1; i >= 0; --i) {
         auto* row = new LogRow(m_logRows->parentWidget());
         row->setObjectName(QStringLiteral("lanLogRow"));
         auto* lines = new QVBoxLayout(row);
@@ -344,7 +358,7 @@ void LanTransferPage::refreshLog()
         text->setWordWrap(true);
         lines->addWidget(head);
         lines->addWidget(text);
-        m_logRows->insertWidget(m_logRows->count() - 1, row);
+        m_logRows->insertWidget(0, row);
     }
 }
 
@@ -357,14 +371,19 @@ void LanTransferPage::refreshClient()
     m_field->setEnabled(!m_controller->running());
     m_actionButton->button()->setText(m_controller->buttonText());
     m_progressCard->setVisible(m_controller->running());
-    m_caption->setText(m_caption->fontMetrics().elidedText(m_controller->caption(), Qt::ElideMiddle,
-                                                           qMax(40, m_caption->width())));
-    m_caption->setToolTip(m_controller->caption());
+    refreshCaption();
     m_progress->setText(m_controller->progressText());
     m_clientPanels->setCurrentIndex(m_controller->clientPanel());
     m_clientOverwriteRow->setVisible(m_controller->clientPanel() == 0);
     m_clientOverwrite->setChecked(m_controller->clientOverwrite());
     m_clientSkip->setChecked(!m_controller->clientOverwrite());
+}
+
+void LanTransferPage::refreshCaption()
+{
+    m_caption->setText(m_caption->fontMetrics().elidedText(m_controller->caption(), Qt::ElideMiddle,
+                                                           qMax(40, m_caption->width())));
+    m_caption->setToolTip(m_controller->caption());
 }
 
 void LanTransferPage::refreshRemote()
@@ -391,8 +410,9 @@ void LanTransferPage::resizeEvent(QResizeEvent* event)
     m_spinner->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                            size.height());
     m_spinner->raise();
+    // Only the caption's elision depends on the width.
     if (m_controller)
-        refreshClient();
+        refreshCaption();
 }
 
 LanTransferPage* openLanTransferPage(std::function<void()> onClose)

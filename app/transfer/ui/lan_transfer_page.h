@@ -40,9 +40,12 @@ protected:
 private:
     QWidget* buildServerTab();
     QWidget* buildClientTab();
+    // Builds every log row again (the theme colour changed).
     void refreshLog();
+    void addNewLogRows();
     void refreshServer();
     void refreshClient();
+    void refreshCaption();
     void refreshRemote();
     void refreshLocal();
 
