@@ -1,16 +1,8 @@
 #include "app/transfer/model/remote_entry.h"
 
 RemoteEntry::RemoteEntry(QString name_, QString type_, QString path_, QObject* parent)
-    : QObject(parent), name(std::move(name_)), type(std::move(type_)), path(std::move(path_))
+    : SelectableItem(parent), name(std::move(name_)), type(std::move(type_)), path(std::move(path_))
 {
-}
-
-void RemoteEntry::setSelected(bool selected)
-{
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    Q_EMIT selectedChanged(selected);
 }
 
 RemoteEntryPtr makeRemoteEntry(const QString& name, const QString& type, const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/selectable_item.h"
+
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -9,7 +11,7 @@
 
 // One line of the backup and LAN transfer file lists. Runs hold the very entries of their list,
 // so a transfer can mark the line it moved.
-class RemoteEntry : public QObject
+class RemoteEntry : public SelectableItem
 {
     Q_OBJECT
 public:
@@ -25,14 +27,7 @@ public:
     bool present = false; // already on the server, or already transferred
 
     bool isDir() const { return type == QLatin1String("dir"); }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
-
-Q_SIGNALS:
-    void selectedChanged(bool selected);
-
-private:
-    bool m_selected = false;
+    void setSelected(bool selected) { setItemSelected(*this, selected); }
 };
 
 using RemoteEntryPtr = QSharedPointer<RemoteEntry>;

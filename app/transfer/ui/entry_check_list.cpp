@@ -55,9 +55,9 @@ void EntryCheckList::setEntries(const RemoteEntryList& entries)
         auto* box = new QCheckBox(line);
         box->setChecked(entry->isSelected());
         connect(box, &QCheckBox::toggled, entry.data(), &RemoteEntry::setSelected);
-        connect(entry.data(), &RemoteEntry::selectedChanged, box, [box](bool selected) {
-            if (box->isChecked() != selected)
-                box->setChecked(selected);
+        connect(entry.data(), &SelectableItem::changed, box, [box, item = entry.data()]() {
+            if (box->isChecked() != item->isSelected())
+                box->setChecked(item->isSelected());
         });
         row->addWidget(box);
 
