@@ -318,6 +318,8 @@ void UploadSongsController::deleteMyUpload(const MusicPtr& item)
             co_return false;
         }
         const qsizetype position = self->m_filtered.indexOf(item);
+        // Out of both lists, so a later filter does not bring the deleted upload back.
+        self->m_uploads.removeAll(item);
         self->m_filtered.removeAll(item);
         if (self->m_selectedUpload == item)
             self->m_selectedUpload.reset();
