@@ -140,6 +140,8 @@ QCoro::Task<> ScoreUploadController::loadMyUploadedScores(qint64 bookId)
     if (!m_selectedBook || m_selectedBook->id != bookId)
         co_return;
     if (!result.success()) {
+        // The rows of the book chosen before go, so none of them stands under this book.
+        applyUploadFilter(m_searchText);
         showToast(QStringLiteral("获取歌谱失败：") + requestResultErrorText(result));
         co_return;
     }

@@ -239,6 +239,18 @@ private Q_SLOTS:
         QVERIFY(!m_controller->loading());
     }
 
+    void failedLoadLeavesNoRowOfTheBookBefore()
+    {
+        uploadAll(3, {{1, {}, QStringLiteral("甲")}});
+        makeController(3);
+        QCOMPARE(m_controller->shownEntries().size(), 1);
+        QVERIFY(m_service->setFault(QStringLiteral("/image/my"), QStringLiteral("status:500@1")));
+        QCoro::waitFor(m_controller->chooseBook(SongBookPtr::create(4, QStringLiteral("四"), 0)));
+        QVERIFY(m_controller->shownEntries().isEmpty());
+        QVERIFY(!m_controller->loading());
+        QVERIFY(m_toasts.last().startsWith(QStringLiteral("获取歌谱失败：")));
+    }
+
     void overlappingUploadsKeepTheFlagUntilBothEnd()
     {
         makeController(3);
