@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -249,6 +250,26 @@ private Q_SLOTS:
         QVERIFY(m_controller->shownEntries().isEmpty());
         QVERIFY(!m_controller->loading());
         QVERIFY(m_toasts.last().startsWith(QStringLiteral("获取歌谱失败：")));
+    }
+
+    // The round percentage shows in the middle of the page while an upload is in flight.
+    void progressBadgeStaysCentredWhileUploading()
+    {
+        makeController(3);
+        UploadScoresPanel panel(m_controller.get(), []() {});
+        panel.resize(800, 600);
+        panel.show();
+        auto* badge = panel.findChild<QLabel*>(QStringLiteral("scoreUploadProgress"));
+        QVERIFY(badge && !badge->isVisibleTo(&panel));
+        m_controller->beginUpload();
+        m_controller->setUploadPercent(40);
+        QVERIFY(badge->isVisibleTo(&panel));
+        QCOMPARE(badge->text(), QStringLiteral("40%"));
+        QCOMPARE(badge->geometry().center(), panel.rect().center());
+        panel.resize(1000, 700);
+        QCOMPARE(badge->geometry().center(), panel.rect().center());
+        m_controller->endUpload();
+        QVERIFY(!badge->isVisibleTo(&panel));
     }
 
     void overlappingUploadsKeepTheFlagUntilBothEnd()
