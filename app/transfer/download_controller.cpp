@@ -164,7 +164,6 @@ void DownloadController::applyFilter()
 void DownloadController::toggleSelectAll()
 {
     m_allSelected = !m_allSelected;
-    m_selectAllCaption = m_allSelected ? QStringLiteral("全不选") : QStringLiteral("全选");
     Q_EMIT selectAllCaptionChanged();
     for (const auto& book : m_allBooks) {
         book->scores = m_allSelected;

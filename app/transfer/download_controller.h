@@ -39,7 +39,7 @@ public:
     explicit DownloadController(QObject* parent = nullptr);
 
     bool loading() const { return m_loading; }
-    QString selectAllCaption() const { return m_selectAllCaption; }
+    QString selectAllCaption() const { return m_allSelected ? QStringLiteral("全不选") : QStringLiteral("全选"); }
     bool running() const { return m_running; }
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
@@ -101,7 +101,6 @@ private:
     QList<DownloadBookPtr> m_allBooks;
     QList<DownloadBookPtr> m_shownBooks;
     bool m_loading = false;
-    QString m_selectAllCaption = QStringLiteral("全选");
     bool m_running = false;
     double m_progress = 0;
     QString m_statusText;

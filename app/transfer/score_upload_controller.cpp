@@ -69,7 +69,7 @@ Song blankEntry(qint64 id, const QString& title, qint64 no, const QString& multi
 } // namespace
 
 ScoreUploadController::ScoreUploadController(QObject* parent)
-    : BaseController(parent), m_selectedBook(personalUploadBook()), m_notifier(new SongNotifier(this))
+    : UploadingController(parent), m_selectedBook(personalUploadBook()), m_notifier(new SongNotifier(this))
 {
 }
 
@@ -140,6 +140,8 @@ QCoro::Task<> ScoreUploadController::loadMyUploadedScores(qint64 bookId)
     if (!m_selectedBook || m_selectedBook->id != bookId)
         co_return;
     if (!result.success()) {
+        // The rows of the book chosen before go, so none of them stands under this book.
+        applyUploadFilter(m_searchText);
         showToast(QStringLiteral("获取歌谱失败：") + requestResultErrorText(result));
         co_return;
     }
@@ -349,10 +351,7 @@ QCoro::Task<bool> ScoreUploadController::sendScoreImage(QString uploadHost, QStr
     const SongBookPtr book = m_selectedBook;
     const QString loginName = PrefKeys::LoginName.get();
     // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
-    const UploadProgress progress = [self](qint64 sent, qint64 total) {
-        if (self)
-            self->setUploadPercent(::uploadPercent(sent, total));
-    };
+    const UploadProgress progress = percentReporter();
     beginUpload();
     RequestResult<QString> result;
     if (entry.id == 0)
@@ -473,26 +472,6 @@ QCoro::Task<> ScoreUploadController::editBookCategories()
             showToast(requestResultErrorText(saved));
         co_return saved.success();
     });
-}
-
-void ScoreUploadController::beginUpload()
-{
-    if (++m_uploadsInFlight == 1)
-        Q_EMIT uploadingChanged();
-}
-
-void ScoreUploadController::endUpload()
-{
-    if (m_uploadsInFlight > 0 && --m_uploadsInFlight == 0)
-        Q_EMIT uploadingChanged();
-}
-
-void ScoreUploadController::setUploadPercent(int percent)
-{
-    if (percent != m_uploadPercent) {
-        m_uploadPercent = percent;
-        Q_EMIT uploadPercentChanged();
-    }
 }
 
 void ScoreUploadController::entryChanged(const SongPtr& entry)

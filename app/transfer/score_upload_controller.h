@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/base_controller.h"
 #include "app/core/selectable_item.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/transfer/score_upload_sheets.h"
+#include "app/transfer/uploading_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -17,12 +17,10 @@ class SongNotifier;
 
 // The state of the score-upload page: the books open for upload, the user's uploads of the
 // selected book with their search and filter, the selection, and the uploads in flight.
-class ScoreUploadController : public BaseController
+class ScoreUploadController : public UploadingController
 {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
-    Q_PROPERTY(int uploadPercent READ uploadPercent NOTIFY uploadPercentChanged)
 public:
     static constexpr int kListWidth = 300;
     static const QString kNotice;
@@ -39,8 +37,6 @@ public:
     int filterMode() const { return m_filterMode; }
     QString statusText() const { return m_statusText; }
     bool loading() const { return m_loading; }
-    bool uploading() const { return m_uploadsInFlight > 0; }
-    int uploadPercent() const { return m_uploadPercent; }
     SongNotifier* notifier() const { return m_notifier; }
     // The row flag of an entry, made when it is first shown.
     SelectableItem* itemOf(const SongPtr& entry);
@@ -71,10 +67,6 @@ public:
     QCoro::Task<bool> saveScoreRecordEdit(Song edited);
     QCoro::Task<> editBookCategories();
 
-    // Uploads started here (images, and songs from the rows) count in the flag.
-    void beginUpload();
-    void endUpload();
-    void setUploadPercent(int percent);
     // A row's song or accompaniment changed.
     void entryChanged(const SongPtr& entry);
 
@@ -86,8 +78,6 @@ Q_SIGNALS:
     void statusTextChanged();
     void filterModeChanged();
     void loadingChanged();
-    void uploadingChanged();
-    void uploadPercentChanged();
     void entryUpdated(const SongPtr& entry);
 
 protected:
@@ -103,8 +93,6 @@ private:
     QString m_statusText;
     int m_filterMode = 0;
     bool m_loading = false;
-    int m_uploadsInFlight = 0;
-    int m_uploadPercent = 0;
     quint64 m_loadGeneration = 0;
     SongNotifier* m_notifier = nullptr;
     QHash<Song*, SelectableItem*> m_items;

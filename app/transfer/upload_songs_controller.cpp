@@ -44,7 +44,7 @@ QString chooserTitle()
 }
 } // namespace
 
-UploadSongsController::UploadSongsController(QObject* parent) : BaseController(parent), m_notifier(new SongNotifier(this))
+UploadSongsController::UploadSongsController(QObject* parent) : UploadingController(parent), m_notifier(new SongNotifier(this))
 {
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kSearchDelayMillis);
@@ -181,32 +181,25 @@ QCoro::Task<bool> UploadSongsController::uploadSongWithSinger(SongPtr score, int
         co_return false;
     const QString loginName = PrefKeys::LoginName.get();
     const QString singer = m_singer;
-    beginUpload();
-    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
-    UploadProgress progress = [self](qint64 sent, qint64 total) {
-        if (self && self->m_uploadPercent != ::uploadPercent(sent, total)) {
-            self->m_uploadPercent = ::uploadPercent(sent, total);
-            Q_EMIT self->uploadPercentChanged();
-        }
-    };
-    const auto result = co_await uploadSongFile(host, loginName, score->id, type, file, std::move(progress));
-    if (!self)
+    const std::optional<qint64> musicId = co_await sendSongFile(host, loginName, score->id, type, file);
+    if (!self || !musicId)
         co_return false;
-    endUpload();
-    if (!result.success()) {
-        showToast(QStringLiteral("上传失败: ") + requestResultErrorText(result));
-        co_return false;
-    }
+    co_await finishSongUpload(loginName, *musicId, singer);
+    co_return true;
+}
+
+QCoro::Task<> UploadSongsController::finishSongUpload(QString loginName, qint64 musicId, QString singer)
+{
+    QPointer<UploadSongsController> self(this);
     if (!singer.isEmpty()) {
-        const auto saved = co_await setSongSinger(loginName, result.data(), singer);
+        const auto saved = co_await setSongSinger(loginName, musicId, singer);
         if (!saved.success())
             showToast(QStringLiteral("歌手信息保存失败"));
     }
     if (!self)
-        co_return true;
+        co_return;
     loadMyUploads();
     showToast(QStringLiteral("上传成功，一分钟后可在 我的上传 中试试能不能播放。"));
-    co_return true;
 }
 
 QCoro::Task<> UploadSongsController::loadMyUploads()
@@ -325,6 +318,8 @@ void UploadSongsController::deleteMyUpload(const MusicPtr& item)
             co_return false;
         }
         const qsizetype position = self->m_filtered.indexOf(item);
+        // Out of both lists, so a later filter does not bring the deleted upload back.
+        self->m_uploads.removeAll(item);
         self->m_filtered.removeAll(item);
         if (self->m_selectedUpload == item)
             self->m_selectedUpload.reset();
@@ -358,32 +353,11 @@ QCoro::Task<> UploadSongsController::reuploadSong(MusicPtr item)
         co_return;
     }
     const QString loginName = PrefKeys::LoginName.get();
-    beginUpload();
     const qint64 scoreId = item->scoreEntry ? item->scoreEntry->id : item->imageId;
-    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
-    UploadProgress progress = [self](qint64 sent, qint64 total) {
-        if (self) {
-            self->m_uploadPercent = ::uploadPercent(sent, total);
-            Q_EMIT self->uploadPercentChanged();
-        }
-    };
-    const auto result = co_await uploadSongFile(host, loginName, scoreId, item->type, file, std::move(progress));
-    if (!self)
+    const std::optional<qint64> musicId = co_await sendSongFile(host, loginName, scoreId, item->type, file);
+    if (!self || !musicId)
         co_return;
-    endUpload();
-    if (!result.success()) {
-        showToast(QStringLiteral("上传失败: ") + requestResultErrorText(result));
-        co_return;
-    }
-    if (!m_singer.isEmpty()) {
-        const auto saved = co_await setSongSinger(loginName, result.data(), m_singer);
-        if (!saved.success())
-            showToast(QStringLiteral("歌手信息保存失败"));
-    }
-    if (!self)
-        co_return;
-    loadMyUploads();
-    showToast(QStringLiteral("上传成功，一分钟后可在 我的上传 中试试能不能播放。"));
+    co_await finishSongUpload(loginName, *musicId, m_singer);
 }
 
 QCoro::Task<> UploadSongsController::editUploadSinger(qint64 musicId)
@@ -420,18 +394,6 @@ void UploadSongsController::setBusy(bool busy)
     }
 }
 
-void UploadSongsController::beginUpload()
-{
-    if (++m_uploadsInFlight == 1)
-        Q_EMIT uploadingChanged();
-}
-
-void UploadSongsController::endUpload()
-{
-    if (m_uploadsInFlight > 0 && --m_uploadsInFlight == 0)
-        Q_EMIT uploadingChanged();
-}
-
 QCoro::Task<> UploadSongsController::uploadSongForScore(QPointer<ScoreUploadController> page, SongPtr row, int type)
 {
     const QString host = HostList::uploadHost();
@@ -442,24 +404,14 @@ QCoro::Task<> UploadSongsController::uploadSongForScore(QPointer<ScoreUploadCont
     const QString file = co_await chooseSongFile();
     if (!page || file.isEmpty() || !row)
         co_return;
-    page->beginUpload();
-    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
-    UploadProgress progress = [page](qint64 sent, qint64 total) {
-        if (page)
-            page->setUploadPercent(::uploadPercent(sent, total));
-    };
-    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), row->id, type, file, std::move(progress));
-    if (!page)
+    const std::optional<qint64> musicId =
+        co_await page->sendSongFile(host, PrefKeys::LoginName.get(), row->id, type, file);
+    if (!page || !musicId)
         co_return;
-    page->endUpload();
-    if (!result.success()) {
-        showToast(QStringLiteral("上传失败: ") + requestResultErrorText(result));
-        co_return;
-    }
     if (type == Music::kTypeAccompaniment)
-        row->bId = result.data();
+        row->bId = *musicId;
     else
-        row->gId = result.data();
+        row->gId = *musicId;
     page->notifier()->setCurrentSong(row);
     page->entryChanged(row);
     if (page->selectedBook() && ScoreImageUpload::isPersonalBook(*page->selectedBook()))

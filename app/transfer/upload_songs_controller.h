@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/base_controller.h"
 #include "app/core/selectable_item.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/songs/model/music_ptr.h"
+#include "app/transfer/uploading_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -19,12 +19,10 @@ class SongNotifier;
 
 // Uploads of songs and accompaniments: the song-upload page (search a score, upload, manage
 // "我的上传"), the score view's context menu, and the score-upload page's rows.
-class UploadSongsController : public BaseController
+class UploadSongsController : public UploadingController
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
-    Q_PROPERTY(int uploadPercent READ uploadPercent NOTIFY uploadPercentChanged)
 public:
     static constexpr int kSearchDelayMillis = 500;
     static const QStringList kSteps;
@@ -68,8 +66,6 @@ public:
     SelectableItem* itemOf(const void* key);
 
     bool busy() const { return m_busy; }
-    bool uploading() const { return m_uploadsInFlight > 0; }
-    int uploadPercent() const { return m_uploadPercent; }
 
     // The score-upload page's rows.
     static QCoro::Task<> uploadSongForScore(QPointer<ScoreUploadController> page, SongPtr row, int type);
@@ -87,16 +83,14 @@ Q_SIGNALS:
     void uploadsChanged();
     void uploadSelectionChanged();
     void busyChanged();
-    void uploadingChanged();
-    void uploadPercentChanged();
 
 protected:
     void onStart() override;
 
 private:
     void setBusy(bool busy);
-    void beginUpload();
-    void endUpload();
+    // After a song was sent: its singer is saved when given, and "我的上传" loads again.
+    QCoro::Task<> finishSongUpload(QString loginName, qint64 musicId, QString singer);
 
     int m_tab = 0;
     SongNotifier* m_notifier = nullptr;
@@ -113,7 +107,5 @@ private:
     QString m_filterText;
     MusicPtr m_selectedUpload;
     bool m_busy = false;
-    int m_uploadsInFlight = 0;
-    int m_uploadPercent = 0;
     QHash<const void*, SelectableItem*> m_items;
 };

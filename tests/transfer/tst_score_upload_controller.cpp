@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -230,6 +231,38 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(stale));
         QCOMPARE(labels(m_controller->shownEntries()), QStringList{QStringLiteral("2 乙")});
         QVERIFY(!m_controller->loading());
+    }
+
+    void failedLoadLeavesNoRowOfTheBookBefore()
+    {
+        uploadAll(3, {{1, {}, QStringLiteral("甲")}});
+        makeController(3);
+        QCOMPARE(m_controller->shownEntries().size(), 1);
+        QVERIFY(m_service->setFault(QStringLiteral("/image/my"), QStringLiteral("status:500@1")));
+        QCoro::waitFor(m_controller->chooseBook(SongBookPtr::create(4, QStringLiteral("四"), 0)));
+        QVERIFY(m_controller->shownEntries().isEmpty());
+        QVERIFY(!m_controller->loading());
+        QVERIFY(m_toasts.last().startsWith(QStringLiteral("获取歌谱失败：")));
+    }
+
+    // The round percentage shows in the middle of the page while an upload is in flight.
+    void progressBadgeStaysCentredWhileUploading()
+    {
+        makeController(3);
+        UploadScoresPanel panel(m_controller.get(), []() {});
+        panel.resize(800, 600);
+        panel.show();
+        auto* badge = panel.findChild<QLabel*>(QStringLiteral("scoreUploadProgress"));
+        QVERIFY(badge && !badge->isVisibleTo(&panel));
+        m_controller->beginUpload();
+        m_controller->setUploadPercent(40);
+        QVERIFY(badge->isVisibleTo(&panel));
+        QCOMPARE(badge->text(), QStringLiteral("40%"));
+        QCOMPARE(badge->geometry().center(), panel.rect().center());
+        panel.resize(1000, 700);
+        QCOMPARE(badge->geometry().center(), panel.rect().center());
+        m_controller->endUpload();
+        QVERIFY(!badge->isVisibleTo(&panel));
     }
 
     void overlappingUploadsKeepTheFlagUntilBothEnd()

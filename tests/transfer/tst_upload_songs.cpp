@@ -154,12 +154,17 @@ private Q_SLOTS:
         QCOMPARE(sheets.press(), std::optional<bool>(true));
         QCOMPARE(controller.filteredUploads().size(), count - 1);
         QVERIFY(!controller.filteredUploads().contains(before.at(deleted)));
+        QVERIFY(!controller.myUploads().contains(before.at(deleted)));
         if (selectedAfter < 0) {
             QVERIFY(!controller.selectedUpload());
             QCOMPARE(controller.notifier()->currentSong(), shown);
         } else {
             QCOMPARE(controller.selectedUpload(), controller.filteredUploads().at(selectedAfter));
         }
+        // A new filter text does not bring the deleted upload back.
+        controller.filterMyUploads(QStringLiteral("1"));
+        controller.filterMyUploads(QString());
+        QCOMPARE(controller.filteredUploads().size(), count - 1);
     }
 
     void cancelledReuploadSendsNothing()

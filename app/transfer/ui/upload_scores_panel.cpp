@@ -3,12 +3,12 @@
 #include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/songs/lyrics_editor_opener.h"
+#include "app/transfer/ui/upload_page_parts.h"
 #include "app/transfer/upload_songs_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
-#include "app/widgets/page_controls.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -19,26 +19,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace UploadPageParts;
+
 namespace {
-constexpr int kInfoIcon = 0xE88E;   // info
 constexpr int kDeleteIcon = 0xE872; // delete
-constexpr int kProgressSize = 90;
-
-QString barStyle()
-{
-    return QStringLiteral("background-color: %1; color: white;").arg(themePrimaryColor().name());
-}
-
-QString titleOf(const Song& entry)
-{
-    return (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no) +
-           entry.multiTag + QLatin1Char(' ') + entry.name;
-}
 
 QPushButton* smallButton(const QString& text, QWidget* parent)
 {
@@ -61,30 +49,14 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("scoreUploadBar"));
-    bar->setFixedHeight(kBarHeight);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#scoreUploadBar { %1 }").arg(barStyle()));
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 4, 0);
-    barRow->addWidget(buildSideMenuButton(std::move(openSideMenu), bar));
-    barRow->addStretch(1);
-    m_books = new QComboBox(bar);
+    m_books = new QComboBox(this);
     m_books->setObjectName(QStringLiteral("scoreUploadBooks"));
     m_books->setMinimumWidth(180);
-    barRow->addWidget(m_books);
-    barRow->addStretch(1);
-    barRow->addWidget(backToMainAction(bar));
-    layout->addWidget(bar);
+    layout->addWidget(headerBar(QStringLiteral("scoreUploadBar"), std::move(openSideMenu), m_books, this));
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
-    auto* column = new QWidget(this);
-    column->setObjectName(QStringLiteral("scoreUploadColumn"));
-    column->setAttribute(Qt::WA_StyledBackground);
-    column->setStyleSheet(QStringLiteral("#scoreUploadColumn { background: white; }"));
-    column->setFixedWidth(ScoreUploadController::kListWidth);
+    QWidget* column = listColumn(QStringLiteral("scoreUploadColumn"), ScoreUploadController::kListWidth, this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(4, 4, 4, 0);
     columnLayout->setSpacing(4);
@@ -115,14 +87,7 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     body->addWidget(image, 1);
     layout->addLayout(body, 1);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("scoreUploadBottom"));
-    bottom->setFixedHeight(kBarHeight);
-    bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(
-        QStringLiteral("#scoreUploadBottom { %1 } #scoreUploadBottom QPushButton { color: white; "
-                       "border: 1px solid white; border-radius: 4px; }")
-            .arg(barStyle()));
+    QWidget* bottom = themeBar(QStringLiteral("scoreUploadBottom"), this);
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(8, 0, 8, 0);
     auto* upload = new QPushButton(QStringLiteral("上传歌谱"), bottom);
@@ -141,21 +106,10 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     m_status->setStyleSheet(QStringLiteral("color: white;"));
     bottomRow->addWidget(m_status);
     bottomRow->addStretch(1);
-    auto* notice = new QLabel(bottom);
-    notice->setPixmap(AppIcons::icon(kInfoIcon, 24, Qt::white).pixmap(24, 24));
-    notice->setToolTip(ScoreUploadController::kNotice);
-    bottomRow->addWidget(notice);
+    bottomRow->addWidget(infoMark(ScoreUploadController::kNotice, bottom));
     layout->addWidget(bottom);
 
-    m_progress = new QLabel(this);
-    m_progress->setObjectName(QStringLiteral("scoreUploadProgress"));
-    m_progress->setAlignment(Qt::AlignCenter);
-    m_progress->setFixedSize(kProgressSize, kProgressSize);
-    m_progress->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; "
-                                             "font-size: 22px; border-radius: %2px; }")
-                                  .arg(themePrimaryColor().name())
-                                  .arg(kProgressSize / 2));
-    m_progress->hide();
+    new UploadProgressBadge(controller, QStringLiteral("scoreUploadProgress"), this);
 
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->applyUploadFilter(text); });
@@ -183,27 +137,8 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     connect(controller, &ScoreUploadController::shownEntriesChanged, this, &UploadScoresPanel::showList);
     connect(controller, &ScoreUploadController::selectionChanged, this, &UploadScoresPanel::showList);
     connect(controller, &ScoreUploadController::entryUpdated, this, &UploadScoresPanel::showList);
-    auto showProgress = [this]() {
-        m_progress->setText(QString::number(m_controller->uploadPercent()) + QLatin1Char('%'));
-        m_progress->setVisible(m_controller->uploading());
-        placeProgress();
-    };
-    connect(controller, &ScoreUploadController::uploadingChanged, this, showProgress);
-    connect(controller, &ScoreUploadController::uploadPercentChanged, this, showProgress);
     showBooks();
     showList();
-}
-
-void UploadScoresPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeProgress();
-}
-
-void UploadScoresPanel::placeProgress()
-{
-    m_progress->move((width() - kProgressSize) / 2, (height() - kProgressSize) / 2);
-    m_progress->raise();
 }
 
 void UploadScoresPanel::showBooks()
@@ -238,16 +173,12 @@ QWidget* UploadScoresPanel::buildRow(const SongPtr& entry)
 {
     const bool selected = entry == m_controller->selectedEntry();
     auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("scoreUploadRow"));
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(selected ? QStringLiteral("#scoreUploadRow { background: %1; }")
-                                      .arg(themePrimaryColor().lighter(185).name())
-                                : QString());
+    styleRow(row, QStringLiteral("scoreUploadRow"), selected);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(4);
     auto* titleRow = new QHBoxLayout();
-    auto* title = new QLabel(titleOf(*entry), row);
+    auto* title = new QLabel(scoreTitle(*entry), row);
     title->setObjectName(QStringLiteral("scoreUploadTitle"));
     title->setTextFormat(Qt::PlainText);
     if (selected)

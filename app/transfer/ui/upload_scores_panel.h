@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/transfer/score_upload_controller.h"
+#include "app/transfer/ui/upload_page_parts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,7 @@ class UploadScoresPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kBarHeight = 46;
+    static constexpr int kBarHeight = UploadPageParts::kBarHeight;
 
     UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
                       QWidget* parent = nullptr);
@@ -27,19 +28,14 @@ public:
     ScoreUploadController* controller() const { return m_controller; }
     QListWidget* list() const { return m_list; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void showBooks();
     void showList();
     QWidget* buildRow(const SongPtr& entry);
-    void placeProgress();
 
     QPointer<ScoreUploadController> m_controller;
     QComboBox* m_books = nullptr;
     QLineEdit* m_search = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_status = nullptr;
-    QLabel* m_progress = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/core/theme_colors.h"
 #include "app/library/model/song.h"
 #include "app/songs/play_controller.h"
+#include "app/transfer/ui/upload_page_parts.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -14,42 +15,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace UploadPageParts;
+
 namespace {
-constexpr int kInfoIcon = 0xE88E;   // info
 constexpr int kDeleteIcon = 0xE872; // delete
 constexpr int kPlayIcon = 0xE037;   // play_arrow
 constexpr int kReloadIcon = 0xE5D5; // refresh
-constexpr int kProgressSize = 90;
 constexpr int kSuggestionHeight = 200;
-
-QString barStyle()
-{
-    return QStringLiteral("background-color: %1; color: white;").arg(themePrimaryColor().name());
-}
-
-QWidget* themeBar(const QString& name, QWidget* parent)
-{
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(name);
-    bar->setFixedHeight(UploadSongsPanel::kBarHeight);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#%1 { %2 } #%1 QPushButton { color: white; border: 1px solid white; "
-                                      "border-radius: 4px; }")
-                           .arg(name, barStyle()));
-    return bar;
-}
-
-QString scoreTitle(const Song& score)
-{
-    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) +
-           score.multiTag + QLatin1Char(' ') + score.name;
-}
 
 QToolButton* iconButton(int glyph, const QString& tip, const QColor& colour, QWidget* parent)
 {
@@ -69,25 +46,13 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QWidget* header = themeBar(QStringLiteral("songUploadBar"), this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(4, 0, 4, 0);
-    headerRow->addWidget(buildSideMenuButton(std::move(openSideMenu), header));
-    headerRow->addStretch(1);
-    auto* title = new QLabel(QStringLiteral("歌曲上传"), header);
+    auto* title = new QLabel(QStringLiteral("歌曲上传"), this);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    headerRow->addWidget(backToMainAction(header));
-    layout->addWidget(header);
+    layout->addWidget(headerBar(QStringLiteral("songUploadBar"), std::move(openSideMenu), title, this));
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
-    auto* column = new QWidget(this);
-    column->setObjectName(QStringLiteral("songUploadColumn"));
-    column->setAttribute(Qt::WA_StyledBackground);
-    column->setStyleSheet(QStringLiteral("#songUploadColumn { background: white; }"));
-    column->setFixedWidth(kColumnWidth);
+    QWidget* column = listColumn(QStringLiteral("songUploadColumn"), kColumnWidth, this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
@@ -116,22 +81,7 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     body->addWidget(new ImageView(controller->notifier(), this), 1);
     layout->addLayout(body, 1);
 
-    m_progress = new QLabel(this);
-    m_progress->setObjectName(QStringLiteral("songUploadProgress"));
-    m_progress->setAlignment(Qt::AlignCenter);
-    m_progress->setFixedSize(kProgressSize, kProgressSize);
-    m_progress->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; "
-                                             "font-size: 22px; border-radius: %2px; }")
-                                  .arg(themePrimaryColor().name())
-                                  .arg(kProgressSize / 2));
-    m_progress->hide();
-    auto showProgress = [this]() {
-        m_progress->setText(QString::number(m_controller->uploadPercent()) + QLatin1Char('%'));
-        m_progress->setVisible(m_controller->uploading());
-        placeProgress();
-    };
-    connect(controller, &UploadSongsController::uploadingChanged, this, showProgress);
-    connect(controller, &UploadSongsController::uploadPercentChanged, this, showProgress);
+    new UploadProgressBadge(controller, QStringLiteral("songUploadProgress"), this);
     connect(controller, &UploadSongsController::tabChanged, this, &UploadSongsPanel::showTab);
     connect(controller, &UploadSongsController::resultsChanged, this, &UploadSongsPanel::showResults);
     connect(controller, &UploadSongsController::resultSelectionChanged, this, &UploadSongsPanel::showResults);
@@ -181,10 +131,7 @@ QWidget* UploadSongsPanel::buildUploadTab()
         barRow->addWidget(button);
     }
     barRow->addStretch(1);
-    auto* steps = new QLabel(bar);
-    steps->setPixmap(AppIcons::icon(kInfoIcon, 24, Qt::white).pixmap(24, 24));
-    steps->setToolTip(UploadSongsController::kSteps.join(QLatin1Char('\n')));
-    barRow->addWidget(steps);
+    barRow->addWidget(infoMark(UploadSongsController::kSteps.join(QLatin1Char('\n')), bar));
     layout->addWidget(bar);
 
     connect(search, &QLineEdit::textChanged, this,
@@ -310,11 +257,7 @@ void UploadSongsPanel::showUploads()
         const bool selected = upload == m_controller->selectedUpload();
         const SongPtr score = upload->scoreEntry;
         auto* row = new QWidget();
-        row->setObjectName(QStringLiteral("myUploadRow"));
-        row->setAttribute(Qt::WA_StyledBackground);
-        if (selected)
-            row->setStyleSheet(QStringLiteral("#myUploadRow { background: %1; }")
-                                   .arg(themePrimaryColor().lighter(185).name()));
+        styleRow(row, QStringLiteral("myUploadRow"), selected);
         auto* grid = new QVBoxLayout(row);
         grid->setContentsMargins(6, 4, 6, 4);
         grid->setSpacing(2);
@@ -376,16 +319,4 @@ void UploadSongsPanel::showUploads()
         item->setSizeHint(row->sizeHint());
         m_uploads->setItemWidget(item, row);
     }
-}
-
-void UploadSongsPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeProgress();
-}
-
-void UploadSongsPanel::placeProgress()
-{
-    m_progress->move((width() - kProgressSize) / 2, (height() - kProgressSize) / 2);
-    m_progress->raise();
 }

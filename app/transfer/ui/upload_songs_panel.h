@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/transfer/ui/upload_page_parts.h"
 #include "app/transfer/upload_songs_controller.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -19,7 +19,7 @@ class UploadSongsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kBarHeight = 46;
+    static constexpr int kBarHeight = UploadPageParts::kBarHeight;
     static constexpr int kColumnWidth = 300;
 
     UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
@@ -29,16 +29,12 @@ public:
     QListWidget* resultList() const { return m_results; }
     QListWidget* uploadList() const { return m_uploads; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* buildUploadTab();
     QWidget* buildMineTab();
     void showResults();
     void showUploads();
     void showTab();
-    void placeProgress();
 
     QPointer<UploadSongsController> m_controller;
     QList<QPushButton*> m_tabs;
@@ -47,5 +43,4 @@ private:
     QListWidget* m_uploads = nullptr;
     QListWidget* m_suggestions = nullptr;
     QLineEdit* m_bookField = nullptr;
-    QLabel* m_progress = nullptr;
 };
