@@ -397,9 +397,17 @@ void ScoreUploadController::deleteUploadedScore(const SongPtr& entry)
         }
         self->m_allEntries.removeOne(entry);
         self->m_shownEntries.removeOne(entry);
-        if (self->m_selected == entry)
-            self->m_selected.reset();
         Q_EMIT self->shownEntriesChanged();
+        // The deleted score leaves the image view too: the next shown one takes its place.
+        if (self->m_selected == entry) {
+            self->m_selected.reset();
+            if (!self->m_shownEntries.isEmpty()) {
+                self->selectUploadedScore(self->m_shownEntries.constFirst());
+            } else {
+                self->m_notifier->setCurrentSong(SongPtr());
+                Q_EMIT self->selectionChanged();
+            }
+        }
         co_return true;
     };
     sheets->showConfirmSheet(QStringLiteral("是否确定删除?"), std::move(request));

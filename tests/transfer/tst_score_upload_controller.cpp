@@ -6,6 +6,7 @@
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
+#include "app/viewer/song_notifier.h"
 #include "app/transfer/ui/upload_scores_panel.h"
 #include "app/viewer/score_panels.h"
 #include "tests/support/recorded_toasts.h"
@@ -186,9 +187,18 @@ private Q_SLOTS:
         QCOMPARE(confirm.press(), std::optional<bool>(true));
         QCOMPARE(m_controller->shownEntries().size(), 1);
         QVERIFY(!m_controller->allEntries().contains(first));
+        // At once, not only at the next filter: the image view shows the remaining score.
+        QCOMPARE(m_controller->selectedEntry(), m_controller->shownEntries().constFirst());
+        QCOMPARE(m_controller->notifier()->currentSong(), m_controller->shownEntries().constFirst());
         m_controller->applyUploadFilter(QString());
         QCOMPARE(m_controller->selectedEntry(), m_controller->shownEntries().constFirst());
         QVERIFY(m_controller->itemOf(m_controller->selectedEntry())->isSelected());
+        // The last one deleted: nothing is selected or shown.
+        m_controller->deleteUploadedScore(m_controller->selectedEntry());
+        QCOMPARE(confirm.press(), std::optional<bool>(true));
+        QVERIFY(m_controller->shownEntries().isEmpty());
+        QVERIFY(!m_controller->selectedEntry());
+        QVERIFY(!m_controller->notifier()->currentSong());
     }
 
     // "编辑歌词" hands the selected score to the words editor without offering the next one,
@@ -238,7 +248,7 @@ private Q_SLOTS:
         uploadAll(3, {{1, {}, QStringLiteral("甲")}});
         makeController(3);
         QCOMPARE(m_controller->shownEntries().size(), 1);
-        QVERIFY(m_service->setFault(QStringLiteral("/image/my"), QStringLiteral("status:500@1")));
+        QVERIFY(m_rig->service->setFault(QStringLiteral("/image/my"), QStringLiteral("status:500@1")));
         QCoro::waitFor(m_controller->chooseBook(SongBookPtr::create(4, QStringLiteral("四"), 0)));
         QVERIFY(m_controller->shownEntries().isEmpty());
         QVERIFY(!m_controller->loading());
