@@ -65,19 +65,28 @@ e2e_end() {
 
 # A private X display, the first free one from :90, with openbox on it; exports DISPLAY and sets
 # display (":n"). Each argument is the size of one X screen (default one of 1280x800); with more
-# than one, DISPLAY names screen 0.
+# than one, DISPLAY names screen 0. A display another run took in the same moment is passed by:
+# the lock file must name this run's server.
 start_desktop() {
-  local sizes=("$@") screens=() n
+  local sizes=("$@") screens=() n xvfb
   [ ${#sizes[@]} -gt 0 ] || sizes=(1280x800)
   for n in "${!sizes[@]}"; do screens+=(-screen "$n" "${sizes[$n]}x24"); done
   display=""
   for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" "${screens[@]}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 & xvfb=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if [ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$xvfb" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        display=":$n"; break 2
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null
   done
   [ -n "$display" ] || { echo "no free display"; exit 1; }
-  Xvfb "$display" "${screens[@]}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
+  pids+=("$xvfb")
   if [ ${#sizes[@]} -gt 1 ]; then export DISPLAY="$display.0"; else export DISPLAY="$display"; fi
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
   sleep 0.5
 }
