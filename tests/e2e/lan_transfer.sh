@@ -17,15 +17,6 @@ declare -A APP WIN
 start_client() {
   mkdir -p "$WORK/$1-data"
   start_app "$1" ",\"Root\":\"$WORK/$1-data\""
-  # Both windows carry the title "Velmora": the second client's is the one the first does not own.
-  if [ -n "${WIN[a]:-}" ]; then
-    for _ in $(seq 100); do
-      win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "${WIN[a]}" | head -1)
-      [ -n "$win" ] && break
-      sleep 0.05
-    done
-    client_geometry
-  fi
   APP[$1]=$app; WIN[$1]=$win
 }
 use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }

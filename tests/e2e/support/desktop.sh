@@ -153,7 +153,8 @@ write_config() {
 
 # Starts the program on the prepared home, its output in the home's app.log or the given file,
 # and waits for its window; sets app, win, wx, wy, ww, wh. A script may set APP_ENV to more
-# VAR=value words for the program.
+# VAR=value words for the program. The window is found by the process, so a second copy of the
+# program never takes the first one's window for its own.
 launch_app() {
   local log="$home/${1:-app.log}"
   env "${home_env[@]}" "${APP_ENV[@]}" "$PROGRAM" >"$log" 2>&1 &
@@ -161,7 +162,7 @@ launch_app() {
   pids+=($app)
   win=""
   for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    win=$(xdotool search --all --onlyvisible --pid "$app" --name '^Velmora$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
     kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$log"; exit 1; }
     sleep 0.05
