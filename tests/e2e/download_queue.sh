@@ -5,28 +5,9 @@
 # current file, "开始下载" goes on, and every file of the book ends in the data folder with the
 # service's bytes. Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl sqlite3 cmp; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-CONTENT="$BUILD/data/sample-content"
-[ -d "$CONTENT/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more "sqlite3 cmp"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
-shot() { sleep 0.3; import -window root "$WORK/$1.png"; }
 # share of clearly blue pixels (the filled part of a progress bar) in a region
 blue_share() { convert "$1" -crop "$4x$5+$2+$3" +repage -fx '(b - r) > 0.3 ? 1 : 0' -format '%[fx:mean]' info:; }
 
@@ -44,11 +25,7 @@ BOOKS_DB="$HOME_DIR/.local/share/Velmora/Velmora/.db/books.db"
 [ -f "$BOOKS_DB" ] || fail "no books.db at $BOOKS_DB"
 
 # The side menu (its header at the left of the bar), then "数据下载" beside "用户中心".
-for _ in 1 2 3; do
-  sleep 1; click 17 23 1.2
-  shot 2-menu
-  above "$(theme_share "$WORK/2-menu.png" $((wx + 150)) $((wy + 52)) 110 36)" 0.6 && break
-done
+open_side_menu 2-menu 150 110
 click $(menu_entry 数据下载) 2
 shot 3-panel
 panel_bar=$(theme_share "$WORK/3-panel.png" "$wx" "$wy" 320 46)
@@ -116,4 +93,4 @@ box_done=$(dark_share "$WORK/7-done.png" $((wx + 12)) $((wy + wh - 140)) 200 90)
 above 0.01 "$box_done" || fail "the progress box or a prompt stays after the run ($box_done)"
 stop_app || fail "the program did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

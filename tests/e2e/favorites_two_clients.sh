@@ -4,27 +4,8 @@
 # B's log-in brings them and the tab "收藏" is amber on one of them; B changes them and A's next
 # "刷新" brings B's changes. At the end both personal.db files and the service agree.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_begin "$1" "$2" --more "sqlite3 curl"
 
 start_desktop
 # No session bus: the password stays in memory for the run, and no keyring prompt covers the window.
@@ -33,9 +14,6 @@ APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
 start_local_service --control
 echo "local service at $url"
 
-command -v sqlite3 >/dev/null || { echo "SKIP: sqlite3 is not installed"; exit 77; }
-command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
 # share of the amber favourite colour (0xFFD740) in a region
 amber_share() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill black +opaque '#FFD740' -fill white -opaque '#FFD740' \
@@ -46,7 +24,6 @@ service_rows() {
   sqlite3 "$WORK/service.db" \
     "select imageId||':'||collectionId from favorite_images where loginName='duo' and isDeleted=0 order by 1" | tr '\n' ' '
 }
-logins() { control stats '{}' | grep -o '"/account/login":[0-9]*' | grep -o '[0-9]*$' || echo 0; }
 
 declare -A APP WIN
 # Starts a client and keeps its process and window under its name.
@@ -55,27 +32,14 @@ start_client() {
   APP[$1]=$app; WIN[$1]=$win
 }
 use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
 long_press() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep 1; xdotool mouseup 1; sleep 1.5; }
-shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
 
-# Logs in through the side menu's "用户中心" and closes the side panel again.
-log_in() {
+# Logs the named client in as duo through the side menu's "用户中心" and closes the side panel again.
+log_in_client() {
   local before; before=$(logins)
-  # The first click after the score appears may go to the start's hint; the menu's "用户中心"
-  # row in the theme colour shows the side menu is open.
-  for _ in 1 2 3; do
-    sleep 1; click 17 23 1.2
-    shot "$1-menu"
-    above "$(theme_share "$WORK/$1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-  done
-  click $(menu_entry 用户中心) 1.2
-  click 160 102; xdotool type --delay 40 duo
-  click 160 140; xdotool type --delay 40 pw123456
-  shot "$1-login"
-  click 160 186 1.5
-  for _ in $(seq 40); do [ "$(logins)" -gt "$before" ] && break; sleep 0.25; done
-  [ "$(logins)" -gt "$before" ] || fail "$1: no log-in reached the service"
+  open_side_menu "$1-menu"
+  log_in duo pw123456 1.5 "$1-login"
+  wait_for_logins "$before" || fail "$1: no log-in reached the service"
   sleep 1.5
   click 17 23 1
 }
@@ -87,7 +51,7 @@ PREV=520; NEXT=616; STAR=895
 # --- A: three favourites and one removal while the favourite routes fail -----------------------
 start_client a
 wait_for_score "$WORK/a-0.png" 0.01 || fail "A shows no score"
-log_in a
+log_in_client a
 for route in /favorite/image /favorite/image/delete /favorite/images; do
   control fault "{\"route\":\"$route\",\"fault\":\"status:500\"}" >/dev/null
 done
@@ -115,7 +79,7 @@ above "$panel_rows" 0.01 || fail "A's panel lists nothing ($panel_rows)"
 # --- B: its log-in brings A's two; the tab is amber on the shown score 1 -----------------------
 start_client b
 wait_for_score "$WORK/b-0.png" 0.01 || fail "B shows no score"
-log_in b
+log_in_client b
 B_DB="$WORK/b/.local/share/Velmora/Velmora/.db/personal.db"
 for _ in $(seq 20); do [ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] && break; sleep 0.25; done
 [ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] || fail "B's log-in brought $(live_rows "$B_DB")"
@@ -148,4 +112,4 @@ echo "live rows: A $a_rows| B $b_rows| service $s_rows"
 [ "$a_rows" = "$b_rows" ] && [ "$b_rows" = "$s_rows" ] || fail "the three sides disagree"
 for name in a b; do use $name; stop_app || fail "$name did not end cleanly"; done
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -5,27 +5,12 @@
 # main page with the score.
 set -uo pipefail
 source "$(dirname "$0")/support/desktop.sh"
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo xprop import convert wmctrl gio; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK/elsewhere"
-unset QT_QPA_PLATFORM LD_LIBRARY_PATH
-
-pids=()
+e2e_begin "$1" "$2" --more "xprop gio" --built service
+mkdir -p "$WORK/elsewhere"
+unset LD_LIBRARY_PATH
+# The desktop starts the program, so its process is known only once its window shows.
 app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+at_exit '[ -n "$app" ] && kill "$app" 2>/dev/null'
 
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; exit 1; }
@@ -38,12 +23,9 @@ start_desktop
 
 start_local_service
 
-home="$WORK/home"
-mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
-echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0}" \
-  >"$home/.local/share/Velmora/Velmora/Velmora.config"
-(cd "$WORK/elsewhere" && HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_DIRS="$PREFIX/share" \
+prepare_home home
+write_config
+(cd "$WORK/elsewhere" && env "${home_env[@]}" XDG_DATA_DIRS="$PREFIX/share" \
   PATH="$PREFIX/bin:/usr/bin:/bin" gio launch "$PREFIX/share/applications/velmora.desktop" >"$WORK/app.log" 2>&1)
 
 win=""
@@ -62,9 +44,7 @@ props=$(xprop -id "$win" WM_CLASS _NET_WM_ICON | head -c 400)
 grep -q 'WM_CLASS(STRING) = "velmora", "Velmora"' <<<"$props" || fail "WM_CLASS: $props"
 grep -q '_NET_WM_ICON(CARDINAL) =' <<<"$props" || fail "no _NET_WM_ICON"
 
-info=$(xwininfo -id "$win")
-wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info"); wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-ww=$(awk '/Width:/ { print $NF }' <<<"$info"); wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+client_geometry
 # The main page shows the score: dark notes on a light page in the middle of the window.
 shown=0
 for _ in $(seq 80); do
@@ -80,4 +60,5 @@ wmctrl -c Velmora
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program did not end after its window closed"
 app=""
-[ "$failures" -eq 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; cat "$WORK/app.log"; exit 1; }
+[ "$failures" -eq 0 ] || cat "$WORK/app.log"
+e2e_end

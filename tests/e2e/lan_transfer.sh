@@ -4,27 +4,10 @@
 # then sends a folder of its own in "发送模式". The files are compared byte for byte and the
 # screenshots of both tabs are checked by their pixels.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
+source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2"
 # The protocol's port is fixed; another program holding it is not this test's fault.
 if (exec 3<>/dev/tcp/127.0.0.1/1218) 2>/dev/null; then echo "SKIP: port 1218 is taken"; exit 77; fi
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
-source "$(dirname "$0")/support/desktop.sh"
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start_desktop
 start_local_service
@@ -34,27 +17,12 @@ declare -A APP WIN
 start_client() {
   mkdir -p "$WORK/$1-data"
   start_app "$1" ",\"Root\":\"$WORK/$1-data\""
-  # Both windows carry the title "Velmora": the second client's is the one the first does not own.
-  if [ -n "${WIN[a]:-}" ]; then
-    for _ in $(seq 100); do
-      win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "${WIN[a]}" | head -1)
-      [ -n "$win" ] && break
-      sleep 0.05
-    done
-    client_geometry
-  fi
   APP[$1]=$app; WIN[$1]=$win
 }
 use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
-shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
 # Opens the side menu and its "数据传输" entry; the panel's title bar is in the theme colour.
 open_panel() {
-  for _ in 1 2 3; do
-    sleep 1; click 17 23 1.2
-    shot "$1-menu"
-    above "$(theme_share "$WORK/$1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-  done
+  open_side_menu "$1-menu"
   click $(menu_entry 数据传输) 2
 }
 
@@ -137,4 +105,4 @@ for name in a b; do
   if kill -0 "$app" 2>/dev/null; then kill -9 "$app"; fail "$name did not end"; else wait "$app" || fail "$name did not end cleanly"; fi
 done
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

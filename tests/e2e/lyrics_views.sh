@@ -5,55 +5,21 @@
 # page and the LRC editor on a picked song. Screenshots stay in the work folder; the checks read
 # their pixels.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-[ -f "$BUILD/data/sample-content/music/51003.mp3" ] || { echo "SKIP: the sample audio is not made"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more "curl sqlite3" --built "service samples audio"
 
-pids=()
-pulse_dir="$WORK/pulse"
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  bash "$SOURCE/tests/support/pulse-null-sink.sh" stop "$pulse_dir" >/dev/null 2>&1
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-mkdir -p "$pulse_dir"
-pulse_line=$(bash "$SOURCE/tests/support/pulse-null-sink.sh" start "$pulse_dir" 2>"$WORK/pulse.log") ||
-  { echo "SKIP: no sound server can start here"; exit 77; }
-export "${pulse_line?}"
+start_sound || { echo "SKIP: no sound server can start here"; exit 77; }
 
 start_desktop
 
 start_local_service --control
 echo "local service at $url"
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
 
 # --- the words view -------------------------------------------------------------------------
 start_app lyrics ',"ShowPlay":true'
 wait_for_score "$WORK/1-score.png" 0.01 || fail "the default score is not drawn"
 # The number pad shows score 1, whose words are in the sample library.
-pad=""
-for offset in 154 114; do
-  number_x=$((ww - 280 - offset))
-  xdotool mousemove --window "$win" "$number_x" 23 click 1
-  sleep 0.8
-  pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
-  [ -n "$pad" ] && break
-done
-[ -n "$pad" ] || fail "the number pad did not open"
+open_number_pad || fail "the number pad did not open"
 xdotool type --delay 80 1
 xdotool key Return
 sleep 0.5
@@ -107,7 +73,6 @@ echo "lyrics column pixels changed: $moved"
 stop_app || fail "the program did not end on the window's close"
 
 # --- logged in with a bound account: the LRC task page and the editor ------------------------
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
 control account '{"loginName":"lrc","password":"pw123456"}' | grep -q '"loginName":"lrc"' || fail "no account made"
 # "Lrc编辑" asks for a bound account: a phone number binds it.
 sqlite3 "$WORK/service.db" "update accounts set phoneNumber='13800000000' where loginName='lrc'"
@@ -115,15 +80,8 @@ sqlite3 "$WORK/service.db" "update accounts set phoneNumber='13800000000' where 
 APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
 start_app editor
 wait_for_score "$WORK/8-score.png" 0.01 || fail "the default score is not drawn"
-for _ in 1 2 3; do
-  sleep 1; click 17 23 1.2
-  import -window root "$WORK/8-menu.png"
-  above "$(theme_share "$WORK/8-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-done
-click $(menu_entry 用户中心) 1.2
-click 160 102; xdotool type --delay 40 lrc
-click 160 140; xdotool type --delay 40 pw123456
-click 160 186 2.5
+open_side_menu 8-menu
+log_in lrc pw123456
 # The account panel's back arrow, then the side menu again, and its "Lrc编辑".
 click 17 23 1
 click 17 23 1.2
@@ -154,6 +112,4 @@ echo "picked row: score pixels changed $changed, editor title ink $title_ink"
 above "$title_ink" 0.02 || fail "the editor shows no song title ($title_ink)"
 stop_app || fail "the program did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
-echo "0 passed, 1 failed"
-exit 1
+e2e_end

@@ -5,87 +5,29 @@
 # the focus back, and goes with the main window. Then "打印" to the default "Print to File (PDF)"
 # gives one A4 page with the score at the top margin. Screenshots stay in the work folder.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert compare pdfinfo pdftoppm; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more "compare pdfinfo pdftoppm"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
 # Two X screens of their own (no xinerama): Qt sees two screens, told apart by their sizes.
-Xvfb "$display" -screen 0 1280x800x24 -screen 1 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-export DISPLAY="$display.0"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 0.5
-
-coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
-  --catalogue-sql "$SOURCE/assets/sql" 2>"$WORK/service.log"; }
-pids+=("$SVC_PID")
-read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
-url="${line#listening on }"
+start_desktop 1280x800 1920x1080
+start_local_service
 
 # Root-mean-square difference (0..1) of two images of the same size.
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/'; }
 
-start_app() {
-  home="$WORK/$1"; shift
-  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
-  echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
-    >"$home/.local/share/Velmora/Velmora/Velmora.config"
-  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-    XDG_RUNTIME_DIR="$home/runtime" "$PROGRAM" >"$home/app.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.05
-  done
-  [ -n "$win" ] || { echo "no window titled Velmora"; cat "$home/app.log"; exit 1; }
-  local info; info=$(xwininfo -id "$win")
-  wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-  wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-  ww=$(awk '/Width:/ { print $NF }' <<<"$info")
-  wh=$(awk '/Height:/ { print $NF }' <<<"$info")
-  # The default score is on disk once its image is shown.
+# Starts the program on a fresh home and waits until the default score is on disk, which it is
+# once its image is shown.
+start_shown() {
+  start_app "$@"
   for _ in $(seq 80); do grep -q "^image size" "$home/app.log" && break; sleep 0.25; done
   sleep 0.5
 }
 
 shown_image() { find "$home" -name '*.jpg' -newer "$1" -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-; }
 
-stop_app() {
-  wmctrl -c Velmora 2>/dev/null || xdotool windowclose "$win" 2>/dev/null
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
-    sleep 0.1
-  done
-  kill -9 "$app"; return 1
-}
-
 # --- projection ----------------------------------------------------------------------------
 touch "$WORK/before"
-start_app project
+start_shown project
 image=$(shown_image "$WORK/before")
 [ -n "$image" ] || fail "no score image on disk"
 xdotool mousemove --window "$win" 400 300 click 3
@@ -153,7 +95,7 @@ left=$(xdotool search --screen 1 --name '^Another window$' 2>/dev/null | head -1
 [ -z "$left" ] || fail "the projection window stayed after the main window closed"
 
 # --- printing --------------------------------------------------------------------------------
-start_app print ',"ThemeType":2'
+start_shown print ',"ThemeType":2'
 image=$(find "$home" -name '*.jpg' | head -1)
 # "打印" is the last of the five entries of the score toolbar along the bottom (整张, 录音, 刷新,
 # 删除, 打印), centred, each about 39 px wide.
@@ -201,4 +143,4 @@ else
 fi
 stop_app || fail "the print run did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

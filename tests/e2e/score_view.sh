@@ -5,24 +5,7 @@
 # score inverted. Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
 source "$(dirname "$0")/support/desktop.sh"
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_begin "$1" "$2"
 
 start_desktop
 
@@ -43,19 +26,7 @@ light=$(mean "$WORK/2-default-score.png" "$((wx + 100))" "$((wy + 120))" 600 400
 echo "default score: light page brightness $light"
 above "$light" 0.75 || fail "the score page is not light ($light)"
 
-# The number between the paging buttons opens the pad: the toolbar row ends 280 before the edge,
-# the words button and maybe the song-mode button stand between the number and that edge. A miss
-# pages the book, which the pad's absolute entry below does not mind; the words button is never
-# tried, as it would swap the score for its words.
-pad=""
-for offset in 154 114; do
-  number_x=$((ww - 280 - offset))
-  xdotool mousemove --window "$win" "$number_x" 23 click 1
-  sleep 0.8
-  pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
-  [ -n "$pad" ] && break
-done
-[ -n "$pad" ] || fail "the number pad did not open"
+open_number_pad || fail "the number pad did not open"
 xdotool type --delay 80 12
 sleep 0.3
 import -window root "$WORK/3-number-pad.png"
@@ -113,4 +84,4 @@ above "$light" "$dark" || fail "inversion did not darken the score"
 above 0.4 "$dark" || fail "the inverted score is not dark ($dark)"
 stop_app || fail "the dark run did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -5,35 +5,15 @@
 # turning the running program dark. Screenshots stay in the work folder; the checks read their
 # pixels and the preferences file the run leaves.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-PORTAL="$BUILD/tests/support/stand_in_portal"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl dbus-daemon; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -x "$PORTAL" ] || { echo "SKIP: the stand-in portal is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more dbus-daemon --built "service portal samples"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # share of one colour in a region of a screenshot: file, colour, x, y, width, height
 colour_share() {
   convert "$1" -crop "$5x$6+$3+$4" +repage -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:mean]' info:
 }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
-shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
 # The share of a colour in the top bar of the score, right of the tabs and left of the toolbar.
 bar_share() { colour_share "$WORK/$1.png" "$2" $((wx + 300)) $((wy + 4)) 200 38; }
 
@@ -58,11 +38,7 @@ echo "start: light bar share $light"
 above "$light" 0.6 || fail "the bars do not start in the light colour ($light)"
 
 # The side menu, then its settings button at the header's end.
-for _ in 1 2 3; do
-  sleep 1; click 17 23 1.2
-  shot 2-menu
-  above "$(colour_share "$WORK/2-menu.png" '#3498DB' $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-done
+open_side_menu 2-menu
 click 257 23 1.2
 shot 3-settings
 # The page took the menu's place: where "用户中心" was, the page's own background shows.
@@ -122,4 +98,4 @@ grep -q '"ThemeType":0' "$config" || fail "ThemeType 0 was not stored: $(cat "$c
 grep -q '"ColorPrimaryDark":4293205027' "$config" || fail "the dark pick was not stored: $(cat "$config")"
 if grep -q '"ColorPrimary":' "$config"; then fail "the dark pick changed ColorPrimary: $(cat "$config")"; fi
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

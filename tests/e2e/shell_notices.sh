@@ -4,25 +4,8 @@
 # sheet instead, and the main window's keys: Ctrl+Right pages to the next score, End scrolls.
 # Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_begin "$1" "$2"
 
 start_desktop
 
@@ -54,22 +37,9 @@ above "$banner" 0.08 || fail "no banner in the lower right corner ($banner)"
 stop_app || fail "the first run did not end cleanly"
 
 # --- second start of the day: the message sheet instead of the spent banner ------------------------
-start_app_again() {
-  local home="$WORK/first"
-  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-    XDG_RUNTIME_DIR="$home/runtime" "$PROGRAM" >"$home/app2.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.05
-  done
-  [ -n "$win" ] || { echo "no window titled Velmora on the second start"; exit 1; }
-  client_geometry
-}
-start_app_again
+# The same home again, its preferences as the first run left them.
+prepare_home first
+launch_app app2.log
 wait_for_score "$WORK/3-score.png" 0.01 || fail "the default score is not drawn on the second start"
 
 # The keys act before the sheet comes: Ctrl+Right pages, End scrolls to the score's end.
@@ -93,4 +63,4 @@ echo "message sheet: changed share $sheet of the lower half"
 above "$sheet" 0.2 || fail "no message sheet on the second start ($sheet)"
 stop_app || fail "the second run did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -4,35 +4,13 @@
 # a list's detail panel from its tile, and, logged in, the add-to-list sheet over the player.
 # Screenshots stay in the work folder; the checks read their pixels.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
-
-pids=()
-pulse_dir="$WORK/pulse"
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  bash "$SOURCE/tests/support/pulse-null-sink.sh" stop "$pulse_dir" >/dev/null 2>&1
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_begin "$1" "$2" --more "curl sqlite3"
 
 start_desktop
 
 start_local_service --control
 echo "local service at $url"
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
 control account '{"loginName":"duo","password":"pw123456"}' | grep -q '"loginName":"duo"' || fail "no account made"
 # Public lists of another user for the page's first tab, and one of duo's own with a song in it.
 for name in 晨祷 晚祷 午歌 赞美 感恩; do
@@ -88,38 +66,22 @@ above "$detail_rows" 0.01 || fail "the detail panel lists no songs ($detail_rows
 stop_app || fail "the program did not end cleanly"
 
 # --- logged in, the add-to-list sheet over the player ----------------------------------------
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
-mkdir -p "$pulse_dir"
-if [ ! -f "$BUILD/data/sample-content/music/51003.mp3" ]; then
+if [ ! -f "$CONTENT/music/51003.mp3" ]; then
   echo "note: the sample audio is not made; no player sheet"
-elif ! pulse_line=$(bash "$SOURCE/tests/support/pulse-null-sink.sh" start "$pulse_dir" 2>"$WORK/pulse.log"); then
+elif ! start_sound; then
   echo "note: no sound server can start here; no player sheet"
 else
-  export "${pulse_line?}"
   # No session bus: the login is not offered to a keyring that would ask for a password.
   APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
   start_app player ',"ShowPlay":true'
   wait_for_score "$WORK/5-score.png" 0.01 || fail "the default score is not drawn"
   # The side menu's "用户中心" opens the account panel; its form logs in.
-  for _ in 1 2 3; do
-    sleep 1; click 17 23 1.2
-    import -window root "$WORK/5-menu.png"
-    above "$(theme_share "$WORK/5-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-  done
-  click $(menu_entry 用户中心) 1.2
-  click 160 102; xdotool type --delay 40 duo
-  click 160 140; xdotool type --delay 40 pw123456
-  click 160 186 2.5
+  open_side_menu 5-menu
+  log_in duo pw123456
   import -window root "$WORK/5-logged-in.png"
   click 17 23 1
   # Score 3 has a song; the number pad stands left of the paging arrows.
-  pad=""
-  for offset in 154 114; do
-    number_x=$((ww - 280 - offset))
-    click "$number_x" 23 0.8
-    pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
-    [ -n "$pad" ] && break
-  done
+  open_number_pad || fail "the number pad did not open"
   xdotool type --delay 80 3; xdotool key Return
   sleep 0.5
   wait_for_score "$WORK/5-score-3.png" 0.01 || fail "score 3 is not drawn"
@@ -141,4 +103,4 @@ else
   stop_app || fail "the program did not end cleanly"
 fi
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

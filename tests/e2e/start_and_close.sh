@@ -3,20 +3,10 @@
 # start page, closes it the way a user does and checks the exit code and the preference files.
 set -uo pipefail
 source "$(dirname "$0")/support/desktop.sh"
-PROGRAM="$1"
-WORK="$2"
-for tool in Xvfb openbox wmctrl xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$WORK"; mkdir -p "$WORK/home"
-export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config" \
-       XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
+e2e_begin "$1" "$2" --tools "Xvfb openbox wmctrl xdotool import convert" --built ""
+# A first start: a home with nothing of the program's in it yet.
+prepare_home home
+export "${home_env[@]}"
 
 start_desktop
 

@@ -5,23 +5,7 @@
 # score and the error keys are spent. Screenshots stay in the work folder.
 set -uo pipefail
 source "$(dirname "$0")/support/desktop.sh"
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_begin "$1" "$2"
 start_desktop
 start_local_service
 # The rows (window coordinates) of a one-pixel column that show the undimmed theme colour.
@@ -29,30 +13,14 @@ theme_rows() {
   convert "$1" -crop "1x$4+$2+$3" +repage txt:- | awk -F'[,:]' '/#3498DB/ { print $2 }'
 }
 
-home="$WORK/home"
+prepare_home home
 data="$home/Documents/Velmora"
-mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime" "$data"; chmod 700 "$home/runtime"
+mkdir -p "$data"
 faulty="$data/faulty.jpg"
 convert -size 20x20 xc:white "$faulty"
-echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0,\"ErrorImagePath\":\"$faulty\",\"ErrorCount\":1}" \
-  >"$home/.local/share/Velmora/Velmora/Velmora.config"
-HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-  XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents" "$PROGRAM" >"$home/app.log" 2>&1 &
-app=$!
-pids+=($app)
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
-  sleep 0.05
-done
-[ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
-info=$(xwininfo -id "$win")
-wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-ww=$(awk '/Width:/ { print $NF }' <<<"$info")
-wh=$(awk '/Height:/ { print $NF }' <<<"$info")
+write_config ",\"ErrorImagePath\":\"$faulty\",\"ErrorCount\":1"
+APP_ENV=("XDG_DOCUMENTS_DIR=$home/Documents")
+launch_app
 
 # The sheet is 280 wide in the middle of the window; its two bars are in the theme colour, and
 # "删除" takes the left half of the lower bar. The start page around it is dimmed.
@@ -99,4 +67,4 @@ done
 [ "${code:-1}" -eq 0 ] || fail "exit code $code"
 config="$home/.local/share/Velmora/Velmora/Velmora.config"
 grep -q '"ErrorImagePath":""' "$config" || fail "the error keys were not spent: $(cat "$config")"
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -4,29 +4,9 @@
 # for that score and "我的上传" shows it waiting for review. Screenshots stay in the work folder;
 # the checks read their pixels and the service's state.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl curl sqlite3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-[ -d "$BUILD/data/sample-content/images" ] || { echo "SKIP: the sample library is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more "curl sqlite3"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
-logins() { control stats '{}' | grep -o '"/account/login":[0-9]*' | grep -o '[0-9]*$' || echo 0; }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
-shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
 service_sql() { sqlite3 "$WORK/service.db" "$1"; }
 
 start_desktop
@@ -46,31 +26,15 @@ command -v sox >/dev/null && sox -n -r 44100 -c 1 "$WORK/grace.mp3" synth 2 sine
 
 start_app up
 wait_for_score "$WORK/0-score.png" 0.01 || fail "no score at start"
-for _ in 1 2 3; do
-  sleep 1; click 17 23 1.2
-  shot 1-menu
-  above "$(theme_share "$WORK/1-menu.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && break
-done
+open_side_menu 1-menu
 # Log in through "用户中心".
 before=$(logins)
-click $(menu_entry 用户中心) 1.2
-click 160 102; xdotool type --delay 40 up
-click 160 140; xdotool type --delay 40 pw123456
-click 160 186 1.5
-for _ in $(seq 40); do [ "$(logins)" -gt "$before" ] && break; sleep 0.25; done
-[ "$(logins)" -gt "$before" ] || fail "no log-in reached the service"
+log_in up pw123456 1.5
+wait_for_logins "$before" || fail "no log-in reached the service"
 sleep 1.5
 
 # --- "歌谱上传" -------------------------------------------------------------------------------
-open_menu() {
-  for _ in 1 2 3; do
-    click 17 23 1.2
-    shot "$1"
-    above "$(theme_share "$WORK/$1.png" $((wx + 20)) $((wy + 52)) 240 36)" 0.6 && return 0
-  done
-  return 1
-}
-open_menu 2-menu-logged-in || fail "the side menu does not open after the log-in"
+open_side_menu 2-menu-logged-in || fail "the side menu does not open after the log-in"
 click $(menu_entry 歌谱上传) 2.5
 shot 3-score-upload-page
 click 48 $((wh - 23)) 2
@@ -104,7 +68,7 @@ stored=$(service_sql "select no||' '||name||' '||category from images where uplo
 ls "$WORK"/service.db.uploads/images/*.png >/dev/null 2>&1 || fail "no PNG kept by the service"
 
 # --- "歌曲上传" -------------------------------------------------------------------------------
-open_menu 8-menu || fail "the side menu does not open on the upload page"
+open_side_menu 8-menu || fail "the side menu does not open on the upload page"
 click $(menu_entry 歌曲上传) 2.5
 shot 9-song-upload-page
 click 150 98 0.5
@@ -132,4 +96,4 @@ echo "review mark share $mark"
 above "$mark" 0.02 || fail "no red review mark in the first row ($mark)"
 stop_app || fail "the program did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -4,25 +4,10 @@
 # panel on show, the "网盘" list, and the book downloaded again into an emptied data folder.
 # The served folder is the oracle; screenshots stay in the work folder and their pixels are read.
 set -uo pipefail
-PROGRAM="$1"
-WORK="$2"
-BUILD="$(dirname "$PROGRAM")"
-SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-SERVICE="$BUILD/tools/local-service/local-service"
-for tool in Xvfb openbox xdotool xwininfo import convert wmctrl rclone; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; }
-rm -rf "$WORK"; mkdir -p "$WORK"
-unset QT_QPA_PLATFORM
 source "$(dirname "$0")/support/desktop.sh"
+e2e_begin "$1" "$2" --more rclone --built service
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+# Screenshots at once: the upload's progress panel shows only for a while.
 shot() { import -window root "$WORK/$1.png"; }
 # share of dark pixels (text) in a region of the panel, in window coordinates
 text_share() { dark_share "$WORK/$1.png" $((wx + $2)) $((wy + $3)) "$4" "$5"; }
@@ -50,11 +35,7 @@ head -c 120000000 /dev/urandom >"$WORK/data/$BOOK/录音 #1/全本 100%.bin"
 echo "第一首" >"$WORK/data/$BOOK/录音 #1/说明.txt"
 
 # --- the storage page from the side menu ---------------------------------------------------------
-for _ in 1 2 3; do
-  sleep 1; click 17 23 1.2
-  shot 1-menu
-  above "$(theme_share "$WORK/1-menu.png" $((wx + 150)) $((wy + 52)) 120 36)" 0.6 && break
-done
+open_side_menu 1-menu 150 120
 click $(menu_entry 存储管理) 1.5
 shot 2-storage
 # The tabs lie where the menu's coloured rows were; the local list shows the book's line.
@@ -125,4 +106,4 @@ grep -q 'pw 1#' "$CONFIG" 2>/dev/null && fail "Velmora.config holds the WebDAV p
 grep -q "$dav" "$CONFIG" 2>/dev/null || fail "Velmora.config lacks the service address"
 stop_app || fail "the program did not end cleanly"
 
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+e2e_end

@@ -1,16 +1,92 @@
-# Sourced by the end-to-end scripts. They set WORK (and BUILD, SOURCE and SERVICE for the
-# service) and an empty pids array that their exit trap kills before they call these.
+# Sourced by the end-to-end scripts, which call e2e_begin first and e2e_end last.
 
-# A private X display, the first free one from :90, with openbox on it; exports DISPLAY.
+# The tools every desktop run needs; a script names its own with --tools or more with --more.
+E2E_TOOLS="Xvfb openbox xdotool xwininfo import convert wmctrl"
+
+# The common opening: e2e_begin PROGRAM WORK [--tools LIST] [--more LIST] [--built LIST].
+# Sets PROGRAM, WORK (made empty), BUILD, SOURCE, SERVICE, CONTENT and PORTAL, skips (77) when a
+# tool or a built part is missing, and kills what the run started (pids, at_exit) when it ends.
+# The built parts a script may ask for: service, samples (the default: "service samples"), audio,
+# portal.
+e2e_begin() {
+  PROGRAM="$1"; WORK="$2"; shift 2
+  local tools="$E2E_TOOLS" built="service samples" tool part
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --tools) tools="$2" ;;
+      --more) tools="$tools $2" ;;
+      --built) built="$2" ;;
+      *) echo "e2e_begin: unknown option $1"; exit 1 ;;
+    esac
+    shift 2
+  done
+  BUILD="$(dirname "$PROGRAM")"
+  SOURCE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+  SERVICE="$BUILD/tools/local-service/local-service"
+  CONTENT="$BUILD/data/sample-content"
+  PORTAL="$BUILD/tests/support/stand_in_portal"
+  for tool in $tools; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  for part in $built; do
+    case "$part" in
+      service) [ -x "$SERVICE" ] || { echo "SKIP: the local service is not built"; exit 77; } ;;
+      samples) [ -d "$CONTENT/images" ] || { echo "SKIP: the sample library is not built"; exit 77; } ;;
+      audio) [ -f "$CONTENT/music/51003.mp3" ] || { echo "SKIP: the sample audio is not made"; exit 77; } ;;
+      portal) [ -x "$PORTAL" ] || { echo "SKIP: the stand-in portal is not built"; exit 77; } ;;
+      *) echo "e2e_begin: unknown part $part"; exit 1 ;;
+    esac
+  done
+  rm -rf "$WORK"; mkdir -p "$WORK"
+  unset QT_QPA_PLATFORM
+  pids=()
+  E2E_AT_EXIT=()
+  failures=0
+  trap e2e_cleanup EXIT
+}
+
+# Runs a command (one string) when the script ends, after the started processes are killed.
+at_exit() { E2E_AT_EXIT+=("$1"); }
+
+e2e_cleanup() {
+  local p command
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for command in "${E2E_AT_EXIT[@]}"; do eval "$command"; done
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The closing line ctest reads, and the exit code.
+e2e_end() {
+  if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+# A private X display, the first free one from :90, with openbox on it; exports DISPLAY and sets
+# display (":n"). Each argument is the size of one X screen (default one of 1280x800); with more
+# than one, DISPLAY names screen 0. A display another run took in the same moment is passed by:
+# the lock file must name this run's server.
 start_desktop() {
-  local display="" n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  local sizes=("$@") screens=() n xvfb
+  [ ${#sizes[@]} -gt 0 ] || sizes=(1280x800)
+  for n in "${!sizes[@]}"; do screens+=(-screen "$n" "${sizes[$n]}x24"); done
+  display=""
+  for n in $(seq 90 190); do
+    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" "${screens[@]}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 & xvfb=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if [ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$xvfb" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        display=":$n"; break 2
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null
   done
   [ -n "$display" ] || { echo "no free display"; exit 1; }
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 & pids+=($!)
-  export DISPLAY="$display"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  pids+=("$xvfb")
+  if [ ${#sizes[@]} -gt 1 ]; then export DISPLAY="$display.0"; else export DISPLAY="$display"; fi
   openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
   sleep 0.5
 }
@@ -19,14 +95,27 @@ start_desktop() {
 # given; sets url.
 start_local_service() {
   local line
-  coproc SVC { exec "$SERVICE" --port 0 --content "$BUILD/data/sample-content" --state "$WORK/service.db" \
+  coproc SVC { exec "$SERVICE" --port 0 --content "$CONTENT" --state "$WORK/service.db" \
     --catalogue-sql "$SOURCE/assets/sql" "$@" 2>"$WORK/service.log"; }
   pids+=("$SVC_PID")
   read -r -t 10 line <&"${SVC[0]}" || { echo "the local service gave no address"; exit 1; }
   url="${line#listening on }"
 }
 
-# The program's window and what its pixels show; they use PROGRAM, WORK, url and pids.
+# A sound server of the run's own on a null sink (tests/support/pulse-null-sink.sh), stopped when
+# the script ends; fails when none can start here.
+start_sound() {
+  local pulse_dir="$WORK/pulse" line
+  mkdir -p "$pulse_dir"
+  at_exit "$(printf 'bash %q stop %q >/dev/null 2>&1' "$SOURCE/tests/support/pulse-null-sink.sh" "$pulse_dir")"
+  line=$(bash "$SOURCE/tests/support/pulse-null-sink.sh" start "$pulse_dir" 2>"$WORK/pulse.log") || return 1
+  export "${line?}"
+}
+
+# The local service's test routes (the service runs with --control): route, JSON body.
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
+
+# More VAR=value words for the program's environment (see launch_app).
 APP_ENV=()
 
 # mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
@@ -45,26 +134,48 @@ theme_share() {
 
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# Starts the program with a fresh home holding the given preferences; sets app, win, wx, wy.
-# A script may set APP_ENV to more VAR=value words for the program.
-start_app() {
-  local home="$WORK/$1"; shift
-  mkdir -p "$home/.local/share/Velmora/Velmora" "$home/runtime"; chmod 700 "$home/runtime"
+# A fresh home for one copy of the program under the work folder: sets home and home_env, the
+# variables that point the program at it.
+prepare_home() {
+  home="$WORK/$1"
+  mkdir -p "$home/runtime"; chmod 700 "$home/runtime"
+  home_env=(HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime")
+}
+
+# The home's preferences: the local service's address and a 1000 x 700 window, then the given
+# JSON members (",\"Key\":value...").
+write_config() {
+  mkdir -p "$home/.local/share/Velmora/Velmora"
   echo "{\"TestApiHost\":\"$url/api\",\"WindowWidth\":1000.0,\"WindowHeight\":700.0$*}" \
     >"$home/.local/share/Velmora/Velmora/Velmora.config"
-  HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-    XDG_RUNTIME_DIR="$home/runtime" env "${APP_ENV[@]}" "$PROGRAM" >"$home/app.log" 2>&1 &
+}
+
+# Starts the program on the prepared home, its output in the home's app.log or the given file,
+# and waits for its window; sets app, win, wx, wy, ww, wh. A script may set APP_ENV to more
+# VAR=value words for the program. The window is found by the process, so a second copy of the
+# program never takes the first one's window for its own.
+launch_app() {
+  local log="$home/${1:-app.log}"
+  env "${home_env[@]}" "${APP_ENV[@]}" "$PROGRAM" >"$log" 2>&1 &
   app=$!
   pids+=($app)
   win=""
   for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    win=$(xdotool search --all --onlyvisible --pid "$app" --name '^Velmora$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$home/app.log"; exit 1; }
+    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$log"; exit 1; }
     sleep 0.05
   done
-  [ -n "$win" ] || { echo "no window titled Velmora"; exit 1; }
+  [ -n "$win" ] || { echo "no window titled Velmora"; cat "$log"; exit 1; }
   client_geometry
+}
+
+# Starts the program with a fresh home holding the given preferences (see write_config).
+start_app() {
+  prepare_home "$1"; shift
+  write_config "$@"
+  launch_app
 }
 
 # The client area of the main window on the screen (without the window manager's frame).
@@ -109,5 +220,60 @@ menu_entry() {
     fi
   done
   echo "menu_entry: no entry $1" >&2
+  return 1
+}
+
+# A click in window coordinates, then a pause (seconds, default 1).
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+
+# A screenshot of the whole screen as WORK/NAME.png, once the last step has been drawn.
+shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
+
+# Opens the side menu from the bar's left end, shot as WORK/NAME.png; its rows in the theme colour
+# show it is open. The first click after the score appears may go to the start's hint, so it
+# tries three times. A script may look at another part of the rows: x and width (default 20, 240).
+open_side_menu() {
+  local x="${2:-20}" width="${3:-240}"
+  for _ in 1 2 3; do
+    sleep 1; click 17 23 1.2
+    shot "$1"
+    above "$(theme_share "$WORK/$1.png" $((wx + x)) $((wy + 52)) "$width" 36)" 0.6 && return 0
+  done
+  return 1
+}
+
+# Logs in with the side menu's "用户中心" form, the menu being open: login name, password, the
+# pause after the form is sent (default 2.5), and a screenshot name for the filled form if given.
+log_in() {
+  click $(menu_entry 用户中心) 1.2
+  click 160 102; xdotool type --delay 40 "$1"
+  click 160 140; xdotool type --delay 40 "$2"
+  [ -n "${4:-}" ] && shot "$4"
+  click 160 186 "${3:-2.5}"
+}
+
+# How many log-ins reached the local service (it runs with --control).
+logins() { control stats '{}' | grep -o '"/account/login":[0-9]*' | grep -o '[0-9]*$' || echo 0; }
+
+# Waits until more log-ins than the given count reached the local service; fails after 10 s.
+wait_for_logins() {
+  for _ in $(seq 40); do [ "$(logins)" -gt "$1" ] && return 0; sleep 0.25; done
+  return 1
+}
+
+# Opens the number pad with the number between the paging buttons; sets number_x and pad (the
+# pad's window) and fails when no pad opened. The toolbar row ends 280 before the edge, the words
+# button and maybe the song-mode button stand between the number and that edge. A miss pages the
+# book, which the pad's absolute entry does not mind; the words button is never tried, as it
+# would swap the score for its words.
+open_number_pad() {
+  local offset
+  pad=""
+  for offset in 154 114; do
+    number_x=$((ww - 280 - offset))
+    click "$number_x" 23 0.8
+    pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
+    [ -n "$pad" ] && return 0
+  done
   return 1
 }
