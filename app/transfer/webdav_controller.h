@@ -130,6 +130,16 @@ private:
     QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry);
     QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
                                     QString folder);
+    // The client of the saved account; without one, says so and shows the account form.
+    std::shared_ptr<WebdavClient> clientOrSettings();
+    void emitRunChanged(const Run& run);
+    // A run starts: a new generation, its flag up and its first status line; answers the generation.
+    quint64 beginRun(Run& run, const QString& status);
+    // True while the run of that generation goes on: not stopped, not replaced, the controller alive.
+    std::function<bool()> runGoesOn(const Run& run, quint64 generation);
+    // The run turns to its next file ("done/count") and answers that file's progress listener.
+    WebdavClient::Progress beginRunStep(Run& run, quint64 generation, const QString& status, qsizetype done,
+                                        qsizetype count);
     void endRun(Run& run, quint64 generation, const QString& toast);
 
     WebdavPasswordStore* m_passwordStore = nullptr;
