@@ -496,20 +496,20 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
     if (!client)
         co_return;
     QPointer<WebdavController> self(this);
-    m_downloadQueue.clear();
     const quint64 generation = beginRun(m_download, QStringLiteral("正在获取下载列表"));
     const auto current = runGoesOn(m_download, generation);
+    // Each run gathers its own queue: a stopped run still finishing its walk must not add to the next one's.
+    RemoteEntryList queue;
     const RemoteEntryList selected = m_remoteList;
     for (const RemoteEntryPtr& entry : selected) {
         if (!entry->isSelected())
             continue;
-        co_await collectWebdavDownloads(client, entry);
+        co_await collectWebdavDownloads(client, entry, queue);
         if (!current())
             break;
     }
     if (!self)
         co_return;
-    const RemoteEntryList queue = m_downloadQueue;
     const qsizetype n = queue.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (!current())
@@ -535,11 +535,11 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
 }
 
 QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavClient> client,
-                                                       RemoteEntryPtr entry)
+                                                       RemoteEntryPtr entry, RemoteEntryList& queue)
 {
     if (!entry->isDir()) {
         if (!QFileInfo(entry->path).isFile() || m_downloadOverwrite)
-            m_downloadQueue.append(entry);
+            queue.append(entry);
         co_return;
     }
     if (!QFileInfo(entry->path).isDir())
@@ -559,7 +559,7 @@ QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavCli
             continue;
         const RemoteEntryPtr member =
             makeRemoteEntry(item.name, item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local);
-        co_await collectWebdavDownloads(client, member);
+        co_await collectWebdavDownloads(client, member, queue);
         if (!self)
             co_return;
     }
@@ -572,22 +572,22 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         co_return;
     QPointer<WebdavController> self(this);
     m_remoteCache.clear();
-    m_uploadQueue.clear();
     const quint64 generation = beginRun(m_upload, QStringLiteral("正在获取上传列表"));
     const auto current = runGoesOn(m_upload, generation);
+    // Each run gathers its own queue: a stopped run still finishing its walk must not add to the next one's.
+    RemoteEntryList queue;
     const RemoteEntryList selected = m_localList;
     for (const RemoteEntryPtr& entry : selected) {
         if (!entry->isSelected())
             continue;
         const auto holder = makeRemoteEntry(QString(), QStringLiteral("dir"), QFileInfo(entry->path).path());
         const QString folder = remotePathOfLocal(*holder);
-        co_await compareWithWebdav(client, entry, folder);
+        co_await compareWithWebdav(client, entry, folder, queue);
         if (!current())
             break;
     }
     if (!self)
         co_return;
-    const RemoteEntryList queue = m_uploadQueue;
     m_upload.status = QStringLiteral("创建文件夹");
     Q_EMIT uploadRunChanged();
     RemoteEntryList files;
@@ -610,7 +610,6 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
             co_return;
         }
     }
-    m_uploadQueue = files;
     const qsizetype n = files.size();
     for (qsizetype k = 0; k < n; ++k) {
         if (!current())
@@ -633,7 +632,7 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
 }
 
 QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                                  QString folder)
+                                                  QString folder, RemoteEntryList& queue)
 {
     folder = withSlashes(folder);
     QPointer<WebdavController> self(this);
@@ -653,7 +652,7 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
     entry->present = present;
     if (!entry->isDir()) {
         if (!present || m_uploadOverwrite)
-            m_uploadQueue.append(entry);
+            queue.append(entry);
         co_return;
     }
     // A linked folder may lead back up the tree, and the walk would never end.
@@ -662,9 +661,9 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
         co_return;
     }
     if (!present)
-        m_uploadQueue.append(entry);
+        queue.append(entry);
     for (const RemoteEntryPtr& member : localMembers(entry->path)) {
-        co_await compareWithWebdav(client, member, remote);
+        co_await compareWithWebdav(client, member, remote, queue);
         if (!self)
             co_return;
     }

@@ -127,9 +127,11 @@ private:
                                              const QString& password) const;
     // The local path of a remote item when it stays inside the data folder; "" otherwise.
     QString safeLocalPathOfRemote(const QString& remotePath) const;
-    QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry);
+    // The walks add what the run is to send to its queue, which outlives them.
+    QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
+                                         RemoteEntryList& queue);
     QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                    QString folder);
+                                    QString folder, RemoteEntryList& queue);
     // The client of the saved account; without one, says so and shows the account form.
     std::shared_ptr<WebdavClient> clientOrSettings();
     void emitRunChanged(const Run& run);
@@ -170,6 +172,4 @@ private:
     bool m_uploadAllowed = true;
     bool m_deleteAllowed = true;
     QHash<QString, QList<WebdavItem>> m_remoteCache;
-    RemoteEntryList m_uploadQueue;
-    RemoteEntryList m_downloadQueue;
 };
