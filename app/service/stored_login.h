@@ -1,12 +1,10 @@
 #pragma once
 
+#include "app/service/keyed_secret.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <optional>
-
-class CredentialStore;
 
 // The login kept between runs: "LoginName", "AuthorizedType" and "AuthorizedId" in the
 // preferences, the password only in the platform's credential store. Without a store that
@@ -21,29 +19,17 @@ public:
 
     QString loginName() const;
     // The password this run knows: the one stored or loaded last; "" when none.
-    QString password() const { return m_password; }
+    QString password() const { return m_password.value(); }
     // Reads the credential store once per run; later calls answer what this run knows.
-    QCoro::Task<QString> loadPassword();
+    QCoro::Task<QString> loadPassword() { return m_password.load(); }
 
     // Writes the preferences now; the credential store follows in the background, in order.
     void store(const QString& loginName, const QString& password);
     void clear();
     // Waits until the credential store holds what was asked last (tests, and the quit path).
-    QCoro::Task<> settled();
-    bool usesMemoryOnly() const { return m_memoryOnly; }
+    QCoro::Task<> settled() { return m_password.settled(); }
+    bool usesMemoryOnly() const { return m_password.usesMemoryOnly(); }
 
 private:
-    CredentialStore* credentialStore() const;
-    void setWanted(const QString& password);
-    QCoro::Task<> writeQueued();
-    void noteNoStore(const QString& why);
-
-    QString m_password;
-    bool m_known = false;
-    // What the credential store should hold ("" deletes) and what it was last told.
-    QString m_wanted;
-    std::optional<QString> m_written;
-    bool m_writing = false;
-    bool m_memoryOnly = false;
-    bool m_noStoreLogged = false;
+    KeyedSecret m_password{kPasswordKey, QStringLiteral("the password")};
 };

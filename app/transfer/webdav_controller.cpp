@@ -322,12 +322,9 @@ QString WebdavController::safeLocalPathOfRemote(const QString& remotePath) const
 
 QCoro::Task<> WebdavController::openWebdavDirectory(QString folder)
 {
-    auto client = webdavClientFromSettings();
-    if (!client) {
-        showToast(kNoSettings);
-        showWebdavSettings();
+    auto client = clientOrSettings();
+    if (!client)
         co_return;
-    }
     QPointer<WebdavController> self(this);
     const quint64 generation = ++m_remoteGeneration;
     m_remoteFolder = folder;
@@ -431,6 +428,57 @@ QString WebdavController::localPathOfRemote(const QString& remotePath) const
     return m_localRoot->path + remotePath.mid(prefix.size());
 }
 
+std::shared_ptr<WebdavClient> WebdavController::clientOrSettings()
+{
+    auto client = webdavClientFromSettings();
+    if (!client) {
+        showToast(kNoSettings);
+        showWebdavSettings();
+    }
+    return client;
+}
+
+void WebdavController::emitRunChanged(const Run& run)
+{
+    if (&run == &m_upload)
+        Q_EMIT uploadRunChanged();
+    else
+        Q_EMIT downloadRunChanged();
+}
+
+quint64 WebdavController::beginRun(Run& run, const QString& status)
+{
+    const quint64 generation = ++run.generation;
+    run.running = true;
+    run.status = status;
+    run.progress.clear();
+    run.fraction = 0;
+    emitRunChanged(run);
+    return generation;
+}
+
+std::function<bool()> WebdavController::runGoesOn(const Run& run, quint64 generation)
+{
+    QPointer<WebdavController> self(this);
+    return [self, &run, generation]() { return self && run.running && run.generation == generation; };
+}
+
+WebdavClient::Progress WebdavController::beginRunStep(Run& run, quint64 generation, const QString& status,
+                                                      qsizetype done, qsizetype count)
+{
+    run.status = status;
+    run.progress = QStringLiteral("%1/%2").arg(done).arg(count);
+    run.fraction = 0;
+    emitRunChanged(run);
+    QPointer<WebdavController> self(this);
+    return [this, self, &run, generation](qint64 sent, qint64 total) {
+        if (!self || run.generation != generation || total <= 0)
+            return;
+        run.fraction = double(sent) / double(total);
+        emitRunChanged(run);
+    };
+}
+
 void WebdavController::endRun(Run& run, quint64 generation, const QString& toast)
 {
     if (run.generation == generation) {
@@ -438,60 +486,39 @@ void WebdavController::endRun(Run& run, quint64 generation, const QString& toast
         run.progress.clear();
         run.fraction = 0;
     }
-    if (&run == &m_upload)
-        Q_EMIT uploadRunChanged();
-    else
-        Q_EMIT downloadRunChanged();
+    emitRunChanged(run);
     showToast(toast);
 }
 
 QCoro::Task<> WebdavController::downloadSelectedWebdav()
 {
-    auto client = webdavClientFromSettings();
-    if (!client) {
-        showToast(kNoSettings);
-        showWebdavSettings();
+    auto client = clientOrSettings();
+    if (!client)
         co_return;
-    }
     QPointer<WebdavController> self(this);
-    const quint64 generation = ++m_download.generation;
-    auto current = [this, self, generation]() {
-        return self && m_download.running && m_download.generation == generation;
-    };
-    m_download.running = true;
-    m_download.status = QStringLiteral("正在获取下载列表");
-    m_download.progress.clear();
-    m_download.fraction = 0;
-    m_downloadQueue.clear();
-    Q_EMIT downloadRunChanged();
+    const quint64 generation = beginRun(m_download, QStringLiteral("正在获取下载列表"));
+    const auto current = runGoesOn(m_download, generation);
+    // Each run gathers its own queue: a stopped run still finishing its walk must not add to the next one's.
+    RemoteEntryList queue;
     const RemoteEntryList selected = m_remoteList;
     for (const RemoteEntryPtr& entry : selected) {
         if (!entry->isSelected())
             continue;
-        co_await collectWebdavDownloads(client, entry);
+        co_await collectWebdavDownloads(client, entry, queue);
         if (!current())
             break;
     }
     if (!self)
         co_return;
-    const RemoteEntryList queue = m_downloadQueue;
     const qsizetype n = queue.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (!current())
             break;
         const RemoteEntryPtr& item = queue.at(i);
-        m_download.status = QStringLiteral("正在下载 ") + item->name;
-        m_download.progress = QStringLiteral("%1/%2").arg(i).arg(n);
-        m_download.fraction = 0;
-        Q_EMIT downloadRunChanged();
-        QDir().mkpath(QFileInfo(item->path).path());
         // Arguments are named before the wait: the compiler mishandles temporaries inside a co_await.
-        const WebdavClient::Progress progress = [this, self, generation](qint64 done, qint64 total) {
-            if (!self || m_download.generation != generation || total <= 0)
-                return;
-            m_download.fraction = double(done) / double(total);
-            Q_EMIT downloadRunChanged();
-        };
+        const WebdavClient::Progress progress =
+            beginRunStep(m_download, generation, QStringLiteral("正在下载 ") + item->name, i, n);
+        QDir().mkpath(QFileInfo(item->path).path());
         const QString remote = remotePathOfLocal(*item);
         const WebdavResult result = co_await client->download(remote, item->path, progress);
         if (!self)
@@ -508,11 +535,11 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
 }
 
 QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavClient> client,
-                                                       RemoteEntryPtr entry)
+                                                       RemoteEntryPtr entry, RemoteEntryList& queue)
 {
     if (!entry->isDir()) {
         if (!QFileInfo(entry->path).isFile() || m_downloadOverwrite)
-            m_downloadQueue.append(entry);
+            queue.append(entry);
         co_return;
     }
     if (!QFileInfo(entry->path).isDir())
@@ -532,7 +559,7 @@ QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavCli
             continue;
         const RemoteEntryPtr member =
             makeRemoteEntry(item.name, item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local);
-        co_await collectWebdavDownloads(client, member);
+        co_await collectWebdavDownloads(client, member, queue);
         if (!self)
             co_return;
     }
@@ -540,37 +567,27 @@ QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavCli
 
 QCoro::Task<> WebdavController::uploadSelectedWebdav()
 {
-    auto client = webdavClientFromSettings();
-    if (!client) {
-        showToast(kNoSettings);
-        showWebdavSettings();
+    auto client = clientOrSettings();
+    if (!client)
         co_return;
-    }
     QPointer<WebdavController> self(this);
-    const quint64 generation = ++m_upload.generation;
-    auto current = [this, self, generation]() {
-        return self && m_upload.running && m_upload.generation == generation;
-    };
-    m_upload.running = true;
-    m_upload.status = QStringLiteral("正在获取上传列表");
-    m_upload.progress.clear();
-    m_upload.fraction = 0;
     m_remoteCache.clear();
-    m_uploadQueue.clear();
-    Q_EMIT uploadRunChanged();
+    const quint64 generation = beginRun(m_upload, QStringLiteral("正在获取上传列表"));
+    const auto current = runGoesOn(m_upload, generation);
+    // Each run gathers its own queue: a stopped run still finishing its walk must not add to the next one's.
+    RemoteEntryList queue;
     const RemoteEntryList selected = m_localList;
     for (const RemoteEntryPtr& entry : selected) {
         if (!entry->isSelected())
             continue;
         const auto holder = makeRemoteEntry(QString(), QStringLiteral("dir"), QFileInfo(entry->path).path());
         const QString folder = remotePathOfLocal(*holder);
-        co_await compareWithWebdav(client, entry, folder);
+        co_await compareWithWebdav(client, entry, folder, queue);
         if (!current())
             break;
     }
     if (!self)
         co_return;
-    const RemoteEntryList queue = m_uploadQueue;
     m_upload.status = QStringLiteral("创建文件夹");
     Q_EMIT uploadRunChanged();
     RemoteEntryList files;
@@ -593,22 +610,13 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
             co_return;
         }
     }
-    m_uploadQueue = files;
     const qsizetype n = files.size();
     for (qsizetype k = 0; k < n; ++k) {
         if (!current())
             break;
         const RemoteEntryPtr& entry = files.at(k);
-        m_upload.status = QStringLiteral("正在上传 ") + entry->name;
-        m_upload.progress = QStringLiteral("%1/%2").arg(k).arg(n);
-        m_upload.fraction = 0;
-        Q_EMIT uploadRunChanged();
-        const WebdavClient::Progress progress = [this, self, generation](qint64 done, qint64 total) {
-            if (!self || m_upload.generation != generation || total <= 0)
-                return;
-            m_upload.fraction = double(done) / double(total);
-            Q_EMIT uploadRunChanged();
-        };
+        const WebdavClient::Progress progress =
+            beginRunStep(m_upload, generation, QStringLiteral("正在上传 ") + entry->name, k, n);
         const QString remote = remotePathOfLocal(*entry);
         const WebdavResult sent = co_await client->upload(entry->path, remote, progress);
         if (!self)
@@ -624,7 +632,7 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
 }
 
 QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                                  QString folder)
+                                                  QString folder, RemoteEntryList& queue)
 {
     folder = withSlashes(folder);
     QPointer<WebdavController> self(this);
@@ -644,7 +652,7 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
     entry->present = present;
     if (!entry->isDir()) {
         if (!present || m_uploadOverwrite)
-            m_uploadQueue.append(entry);
+            queue.append(entry);
         co_return;
     }
     // A linked folder may lead back up the tree, and the walk would never end.
@@ -653,9 +661,9 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
         co_return;
     }
     if (!present)
-        m_uploadQueue.append(entry);
+        queue.append(entry);
     for (const RemoteEntryPtr& member : localMembers(entry->path)) {
-        co_await compareWithWebdav(client, member, remote);
+        co_await compareWithWebdav(client, member, remote, queue);
         if (!self)
             co_return;
     }
@@ -663,12 +671,9 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
 
 QCoro::Task<> WebdavController::deleteSelectedWebdav()
 {
-    auto client = webdavClientFromSettings();
-    if (!client) {
-        showToast(kNoSettings);
-        showWebdavSettings();
+    auto client = clientOrSettings();
+    if (!client)
         co_return;
-    }
     QPointer<WebdavController> self(this);
     const RemoteEntryList list = m_remoteList;
     const QString folder = m_remoteFolder;

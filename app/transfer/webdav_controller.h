@@ -127,9 +127,21 @@ private:
                                              const QString& password) const;
     // The local path of a remote item when it stays inside the data folder; "" otherwise.
     QString safeLocalPathOfRemote(const QString& remotePath) const;
-    QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry);
+    // The walks add what the run is to send to its queue, which outlives them.
+    QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
+                                         RemoteEntryList& queue);
     QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                    QString folder);
+                                    QString folder, RemoteEntryList& queue);
+    // The client of the saved account; without one, says so and shows the account form.
+    std::shared_ptr<WebdavClient> clientOrSettings();
+    void emitRunChanged(const Run& run);
+    // A run starts: a new generation, its flag up and its first status line; answers the generation.
+    quint64 beginRun(Run& run, const QString& status);
+    // True while the run of that generation goes on: not stopped, not replaced, the controller alive.
+    std::function<bool()> runGoesOn(const Run& run, quint64 generation);
+    // The run turns to its next file ("done/count") and answers that file's progress listener.
+    WebdavClient::Progress beginRunStep(Run& run, quint64 generation, const QString& status, qsizetype done,
+                                        qsizetype count);
     void endRun(Run& run, quint64 generation, const QString& toast);
 
     WebdavPasswordStore* m_passwordStore = nullptr;
@@ -160,6 +172,4 @@ private:
     bool m_uploadAllowed = true;
     bool m_deleteAllowed = true;
     QHash<QString, QList<WebdavItem>> m_remoteCache;
-    RemoteEntryList m_uploadQueue;
-    RemoteEntryList m_downloadQueue;
 };

@@ -341,6 +341,52 @@ private Q_SLOTS:
         QVERIFY(!m_rig->env.logLines.join(QLatin1Char('\n')).contains(WebdavServer::kPassword));
     }
 
+    void runStartedAgainAfterAStopSendsEachFileOnce_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("upload") << true;
+        QTest::newRow("download") << false;
+    }
+
+    // The stopped run still finishes the listing it waits for; what it finds is not the new run's.
+    void runStartedAgainAfterAStopSendsEachFileOnce()
+    {
+        QFETCH(bool, upload);
+        if (!setUpServer())
+            QSKIP(m_skipReason.constData());
+        const QString side = upload ? m_root : remoteRoot();
+        for (int i = 1; i <= 3; ++i)
+            writeFile(side + QStringLiteral("/书/%1.txt").arg(i), QByteArray::number(i));
+        auto* controller = startController();
+        QVERIFY(connectWith(controller));
+        QStringList progress;
+        const auto watch = [&](const WebdavController::Run& run) {
+            if (run.running && !run.progress.isEmpty() && !progress.contains(run.progress))
+                progress << run.progress;
+        };
+        if (upload) {
+            connect(controller, &WebdavController::uploadRunChanged, this,
+                    [&]() { watch(controller->uploadRun()); });
+            controller->openLocalDirectory(controller->localRoot());
+            selectAll(controller->localList());
+            auto stopped = controller->uploadSelectedWebdav();
+            controller->toggleUpload();
+            QCoro::waitFor(controller->uploadSelectedWebdav());
+            QCoro::waitFor(std::move(stopped));
+            QCOMPARE(treeOf(remoteRoot()), treeOf(m_root));
+        } else {
+            connect(controller, &WebdavController::downloadRunChanged, this,
+                    [&]() { watch(controller->downloadRun()); });
+            selectAll(controller->remoteList());
+            auto stopped = controller->downloadSelectedWebdav();
+            controller->toggleDownload();
+            QCoro::waitFor(controller->downloadSelectedWebdav());
+            QCoro::waitFor(std::move(stopped));
+            QCOMPARE(treeOf(m_root), treeOf(remoteRoot()));
+        }
+        QCOMPARE(progress, (QStringList{QStringLiteral("0/3"), QStringLiteral("1/3"), QStringLiteral("2/3")}));
+    }
+
     void killedServerEndsTheRun_data()
     {
         QTest::addColumn<bool>("upload");
