@@ -481,11 +481,12 @@ WebdavClient::Progress WebdavController::beginRunStep(Run& run, quint64 generati
 
 void WebdavController::endRun(Run& run, quint64 generation, const QString& toast)
 {
-    if (run.generation == generation) {
-        run.running = false;
-        run.progress.clear();
-        run.fraction = 0;
-    }
+    // A run stopped and started again has a newer one in its place: the old one ends unheard.
+    if (run.generation != generation)
+        return;
+    run.running = false;
+    run.progress.clear();
+    run.fraction = 0;
     emitRunChanged(run);
     showToast(toast);
 }
