@@ -143,8 +143,9 @@ QNetworkRequest baseRequest(const QUrl& url, const QByteArray& authorization,
         request.setRawHeader(header.first, header.second);
     return request;
 }
+} // namespace
 
-QString withSlashes(const QString& path)
+QString webdavFolderPath(const QString& path)
 {
     QString result = path;
     if (!result.startsWith(QLatin1Char('/')))
@@ -153,7 +154,6 @@ QString withSlashes(const QString& path)
         result += QLatin1Char('/');
     return result;
 }
-} // namespace
 
 QCoro::Task<WebdavResult> WebdavClient::ping()
 {
@@ -165,7 +165,7 @@ QCoro::Task<WebdavResult> WebdavClient::ping()
 
 QCoro::Task<WebdavResult> WebdavClient::makeFolder(QString path)
 {
-    const QUrl url = urlOf(withSlashes(path));
+    const QUrl url = urlOf(webdavFolderPath(path));
     ReplyPtr reply(network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "MKCOL"));
     co_await reply.get();
     co_return statusResult(reply.get(), {201, 405}, "mkdir", url);
@@ -189,7 +189,7 @@ QCoro::Task<WebdavResult> WebdavClient::makeFolderWithParents(QString path)
 
 QCoro::Task<WebdavListing> WebdavClient::readFolder(QString path)
 {
-    const QString folder = withSlashes(path);
+    const QString folder = webdavFolderPath(path);
     const QUrl url = urlOf(folder);
     QNetworkRequest request = baseRequest(url, m_authorization, m_headers);
     request.setRawHeader("Depth", "1");
@@ -214,7 +214,7 @@ QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const Q
 {
     const QString dav = QStringLiteral("DAV:");
     QStringList folderSegments = segmentsOf(folder);
-    const QString folderPath = withSlashes(folderSegments.join(QLatin1Char('/')));
+    const QString folderPath = webdavFolderPath(folderSegments.join(QLatin1Char('/')));
     QList<WebdavItem> items;
     QXmlStreamReader xml(body);
 

@@ -73,3 +73,6 @@ private:
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
 };
+
+// A folder's path on the server with a leading and a trailing "/".
+QString webdavFolderPath(const QString& path);

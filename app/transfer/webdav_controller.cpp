@@ -42,15 +42,6 @@ void markLast(RemoteEntryList& crumbs)
         crumbs.constLast()->current = true;
 }
 
-QString withSlashes(QString path)
-{
-    if (!path.startsWith(QLatin1Char('/')))
-        path.prepend(QLatin1Char('/'));
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
 QString nativeSeparatorsToSlash(QString path)
 {
 #ifdef Q_OS_WIN
@@ -635,7 +626,7 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
 QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
                                                   QString folder, RemoteEntryList& queue)
 {
-    folder = withSlashes(folder);
+    folder = webdavFolderPath(folder);
     QPointer<WebdavController> self(this);
     if (!m_remoteCache.contains(folder)) {
         const WebdavListing listing = co_await client->readFolder(folder);
