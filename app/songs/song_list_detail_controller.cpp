@@ -222,12 +222,18 @@ bool SongListDetailController::canUploadCover()
 QCoro::Task<> SongListDetailController::toggleFollowSongList()
 {
     QPointer<SongListDetailController> self(this);
-    if (!co_await LoginGuard::requireLogin() || !self)
+    // Awaited into locals: GCC 12 destroys the reply of a co_await inside a conditional or
+    // logical expression twice.
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!loggedIn || !self)
         co_return;
     const SongList list = m_list;
     const QString loginName = PrefKeys::LoginName.get();
-    const auto result = list.isFavorite ? co_await unfollowSongList(loginName, list.id)
-                                        : co_await followSongList(loginName, list.id);
+    RequestResult<QString> result;
+    if (list.isFavorite)
+        result = co_await unfollowSongList(loginName, list.id);
+    else
+        result = co_await followSongList(loginName, list.id);
     if (!result.success()) {
         showToast(QStringLiteral("操作失败：") + requestResultErrorText(result));
         co_return;
@@ -252,7 +258,8 @@ QCoro::Task<> SongListDetailController::toggleFollowSongList()
 
 QCoro::Task<> SongListDetailController::likeSongFromList(Music song)
 {
-    if (!co_await LoginGuard::requireLogin())
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!loggedIn)
         co_return;
     const auto result = co_await likeSong(PrefKeys::LoginName.get(), song.musicId);
     showToast(result.success() ? QStringLiteral("已赞") : requestResultErrorText(result));

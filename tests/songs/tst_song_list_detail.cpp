@@ -18,8 +18,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QByteArray songsEnvelope(const QList<int>& ids)
@@ -84,6 +86,8 @@ private Q_SLOTS:
     void deleteAsksThenHidesAndReloadsMyLists();
     void theLineFollowsThePlayingSong();
     void deletedListsLeaveThePageOnTheLocalService();
+    void theHeartFollowsAndUnfollowsOnTheLocalService_data();
+    void theHeartFollowsAndUnfollowsOnTheLocalService();
     void coverButtonOfAListWithoutCoverNeedsTheUpload();
 
 private:
@@ -306,6 +310,101 @@ void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
     QCOMPARE(left.data().at(0).id, ids.at(2));
     // The page shows one tile for the one list left.
     QVERIFY(QTest::qWaitFor([&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+}
+
+namespace {
+// A login check that answers only after the event loop has turned, as one that asks the account
+// service would.
+class LateLoginGuard : public LoginGuard
+{
+public:
+    QCoro::Task<bool> checkLogin() override
+    {
+        QTimer turn;
+        turn.setSingleShot(true);
+        turn.start(0);
+        co_await turn;
+        co_return true;
+    }
+};
+
+// Whether the local service lists the song list among amy's followed lists.
+bool followedOnTheService(qint64 listId)
+{
+    const auto followed = QCoro::waitFor(fetchFavoriteSongLists(QStringLiteral("amy")));
+    if (!followed.success())
+        return false;
+    for (const SongList& list : followed.data())
+        if (list.id == listId)
+            return true;
+    return false;
+}
+} // namespace
+
+void SongListDetailTest::theHeartFollowsAndUnfollowsOnTheLocalService_data()
+{
+    QTest::addColumn<bool>("lateLogin");
+    QTest::newRow("logged in already") << false;
+    QTest::newRow("login check answers later") << true;
+}
+
+void SongListDetailTest::theHeartFollowsAndUnfollowsOnTheLocalService()
+{
+    QFETCH(bool, lateLogin);
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(service.apiUrl());
+    SongList made;
+    made.name = QStringLiteral("晚祷");
+    made.loginName = QStringLiteral("bob");
+    const auto created = QCoro::waitFor(createSongList(made));
+    QVERIFY2(created.success(), qPrintable(requestResultErrorText(created)));
+    const qint64 listId = created.data().id;
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+    const auto shown = QCoro::waitFor(fetchSongListDetail(QStringLiteral("amy"), listId));
+    QVERIFY2(shown.success(), qPrintable(requestResultErrorText(shown)));
+    QVERIFY(!shown.data().isFavorite);
+    std::optional<Registry::Serving<LoginGuard>> late;
+    if (lateLogin)
+        late.emplace(std::make_shared<LateLoginGuard>());
+
+    RecordedToasts toasts;
+    auto& lists = *Registry::putInstance(new SongListController());
+    SongListDetailController controller;
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 600);
+    panel.show();
+    QCoro::waitFor(controller.loadSongListDetail(shown.data(), false));
+    auto* heart = panel.findChild<QAbstractButton*>(QStringLiteral("followSongList"));
+    QVERIFY(heart && heart->isVisibleTo(&panel));
+    QCOMPARE(heart->property("followed").toBool(), false);
+    QCOMPARE(heart->toolTip(), QStringLiteral("关注"));
+
+    QTest::mouseClick(heart, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&]() { return heart->property("followed").toBool(); }));
+    QCOMPARE(heart->toolTip(), QStringLiteral("取消关注"));
+    QCOMPARE(toasts.last(), QStringLiteral("已添加到我的歌单"));
+    QCOMPARE(lists.followedLists().size(), 1);
+    QCOMPARE(lists.followedLists().at(0).id, listId);
+    QVERIFY(followedOnTheService(listId));
+
+    QTest::mouseClick(heart, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&]() { return !heart->property("followed").toBool(); }));
+    QCOMPARE(heart->toolTip(), QStringLiteral("关注"));
+    QCOMPARE(toasts.last(), QStringLiteral("已从我的歌单移除"));
+    QVERIFY(lists.followedLists().isEmpty());
+    QVERIFY(!followedOnTheService(listId));
+
+    // A list deleted meanwhile cannot be followed: the heart stays empty and says why.
+    PrefKeys::LoginName.set(QStringLiteral("bob"));
+    QVERIFY(QCoro::waitFor(deleteSongList(QStringLiteral("bob"), listId)).success());
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+    QTest::mouseClick(heart, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&]() { return toasts.last().startsWith(QStringLiteral("操作失败：")); }));
+    QCOMPARE(toasts.last(), QStringLiteral("操作失败：歌单不存在"));
+    QCOMPARE(heart->property("followed").toBool(), false);
+    QVERIFY(lists.followedLists().isEmpty());
 }
 
 namespace {
