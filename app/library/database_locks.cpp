@@ -26,7 +26,11 @@ QCoro::Task<std::vector<AsyncMutex::Guard>> DatabaseLocks::lockAll(QStringList p
     paths.removeDuplicates();
     std::vector<AsyncMutex::Guard> guards;
     guards.reserve(paths.size());
-    for (const QString& path : paths)
-        guards.push_back(co_await lockFor(path).lock());
+    for (const QString& path : paths) {
+        // Awaited into a local: an awaited value in an argument list is a temporary GCC 12 may
+        // destroy twice.
+        AsyncMutex::Guard guard = co_await lockFor(path).lock();
+        guards.push_back(std::move(guard));
+    }
     co_return guards;
 }

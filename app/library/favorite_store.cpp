@@ -107,7 +107,9 @@ QCoro::Task<> matchFavoritesByFileName(QList<FavoriteImage>& list)
         kSelectRows +
         QStringLiteral(" where ImageId=0 and ImageCode is not null and IsDeleted=0 order by ImageCode");
     const QueryResult result = co_await queryDatabase(personalPath(), sql);
-    for (FavoriteImage favorite : rowsOf(result, "loadFavoriteImages")) {
+    // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
+    const QList<FavoriteImage> rows = rowsOf(result, "loadFavoriteImages");
+    for (FavoriteImage favorite : rows) {
         const QString code = favorite.imageCode.value_or(QString());
         const QStringList parts = code.split(QLatin1Char('|'));
         if (parts.size() != 2)
@@ -321,7 +323,9 @@ QCoro::Task<bool> FavoriteStore::syncFavorites(QString loginName, qint64 since)
     }
     const QString pendingSql = kSelectRows + QStringLiteral(" where ut=0");
     const QueryResult pending = co_await queryDatabase(personalPath(), pendingSql);
-    for (FavoriteImage favorite : rowsOf(pending, "syncFavorites")) {
+    // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
+    const QList<FavoriteImage> pendingRows = rowsOf(pending, "syncFavorites");
+    for (FavoriteImage favorite : pendingRows) {
         favorite.loginName = loginName;
         if (!favorite.imageCode)
             favorite.imageCode = QString();

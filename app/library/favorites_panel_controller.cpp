@@ -480,12 +480,16 @@ QCoro::Task<> FavoritesPanelController::toggleFavoriteInPanel(SongPtr song)
     if (!song)
         co_return;
     QPointer<FavoritesPanelController> self(this);
+    // Awaited into locals: GCC 12 can resume a dead frame after a co_await in an if's condition.
     if (!favoriteOfSong(*song)) {
         const qint64 collection = m_currentCollection ? m_currentCollection->id : 0;
-        if (co_await FavoriteStore::addFavorite(collection, *song))
+        const bool added = co_await FavoriteStore::addFavorite(collection, *song);
+        if (added)
             postAppEvent(FavoriteEvent{FavoriteChange::add, song});
-    } else if (co_await FavoriteStore::removeFavorite(*song)) {
-        postAppEvent(FavoriteEvent{FavoriteChange::remove, song});
+    } else {
+        const bool removed = co_await FavoriteStore::removeFavorite(*song);
+        if (removed)
+            postAppEvent(FavoriteEvent{FavoriteChange::remove, song});
     }
     if (!self)
         co_return;

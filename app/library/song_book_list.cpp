@@ -170,7 +170,9 @@ QCoro::Task<> scanCustomBooks(CustomBookIdCounter lastCustomBookId)
         logMessage(QStringLiteral("scanCustomBooks skipped: the data folder is missing"));
         co_return;
     }
-    for (const QString& name : bookFolderNames()) {
+    // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
+    const QStringList folderNames = bookFolderNames();
+    for (const QString& name : folderNames) {
         if (findSongBookByName(name))
             continue;
         qint64 value = lastCustomBookId.get();

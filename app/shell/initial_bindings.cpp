@@ -64,7 +64,10 @@ public:
     QCoro::Task<bool> resetCatalogueDatabase() override
     {
         auto* service = Registry::find<AppService>();
-        co_return service ? co_await service->resetCatalogueDatabase() : false;
+        // No co_await inside a conditional expression: GCC 12 destroys its temporaries twice.
+        if (!service)
+            co_return false;
+        co_return co_await service->resetCatalogueDatabase();
     }
 };
 

@@ -197,7 +197,11 @@ QCoro::Task<> SongsPanelController::deleteRecording(MusicPtr item)
 
 QCoro::Task<> SongsPanelController::likeMusic(MusicPtr item)
 {
-    if (!item || !co_await LoginGuard::requireLogin())
+    if (!item)
+        co_return;
+    // Awaited into a local: GCC 12 mishandles a co_await in an operand of || or an if's condition.
+    const bool loggedIn = co_await LoginGuard::requireLogin();
+    if (!loggedIn)
         co_return;
     const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
     showToast(result.success() ? QStringLiteral("已赞") : requestResultErrorText(result));

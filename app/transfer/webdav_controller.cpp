@@ -654,7 +654,9 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
     }
     if (!present)
         queue.append(entry);
-    for (const RemoteEntryPtr& member : localMembers(entry->path)) {
+    // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
+    const RemoteEntryList members = localMembers(entry->path);
+    for (const RemoteEntryPtr& member : members) {
         co_await compareWithWebdav(client, member, remote, queue);
         if (!self)
             co_return;

@@ -17,7 +17,9 @@ QCoro::Task<bool> StoreScoreFavorites::toggleFavoriteImage(SongPtr score)
 {
     if (!score)
         co_return false;
-    if (co_await FavoriteStore::isFavoriteImage(*score)) {
+    // Awaited into a local: GCC 12 can resume a dead frame after a co_await in an if's condition.
+    const bool favorite = co_await FavoriteStore::isFavoriteImage(*score);
+    if (favorite) {
         co_await FavoriteStore::removeFavorite(*score);
         postAppEvent(FavoriteEvent{FavoriteChange::remove, score});
         co_return false;

@@ -284,7 +284,10 @@ void ScoreUploadSheetViews::showCategorySheet(const QString& text, std::function
     options.actionLabels = {QStringLiteral("修改")};
     options.onActionAsync = [field, onSave](int) -> QCoro::Task<bool> {
         const QString value = field->toPlainText();
-        co_return onSave ? co_await onSave(value) : true;
+        // No co_await inside a conditional expression: GCC 12 destroys its temporaries twice.
+        if (!onSave)
+            co_return true;
+        co_return co_await onSave(value);
     };
     showBottomSheetPanel(content, QStringLiteral("修改分类"), std::move(options));
 }
