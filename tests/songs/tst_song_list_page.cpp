@@ -17,6 +17,7 @@ private Q_SLOTS:
     void columns_data();
     void columns();
     void tilesFillTheGridRowByRow();
+    void aTapThatNarrowsThePageOpensTheTappedList();
 };
 
 void SongListPageTest::columns_data()
@@ -76,6 +77,47 @@ void SongListPageTest::tilesFillTheGridRowByRow()
     QTest::qWait(50);
     const auto narrow = page.findChildren<QWidget*>(QStringLiteral("songListTile"));
     QCOMPARE(static_cast<QGridLayout*>(narrow.first()->parentWidget()->layout())->columnCount(), 1);
+}
+
+void SongListPageTest::aTapThatNarrowsThePageOpensTheTappedList()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState state;
+    RecordingServer server;
+    QVERIFY(!server.start().isEmpty());
+    PrefKeys::TestApiHost.set(server.url());
+    server.setReply("GET", QStringLiteral("/music/SongList"),
+                    R"({"code":200,"msg":"","result":[{"id":4,"name":"晨祷","singer":"","imageId":0,)"
+                    R"("description":"","loginName":"amy"},{"id":5,"name":"晚祷","singer":"","imageId":0,)"
+                    R"("description":"","loginName":"amy"}]})");
+    SongListController controller;
+    QCoro::waitFor(controller.loadSongListsTab(SongListController::allTab));
+    SongListPage page(&controller, {});
+    // The side panel that opens beside the page narrows it, and the page lays its tiles out anew
+    // while the tap is still being handled.
+    QList<qint64> opened;
+    QString openedName;
+    page.setDetailOpener([&](const SongList& list) {
+        page.resize(100, 600);
+        opened << list.id;
+        openedName = list.name;
+    });
+    page.resize(400, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto tiles = page.findChildren<QWidget*>(QStringLiteral("songListTile"));
+    QCOMPARE(tiles.size(), 2);
+    auto* cover = tiles.at(1)->findChild<QLabel*>();
+    QVERIFY(cover);
+    QTest::mouseClick(cover, Qt::LeftButton);
+    QCOMPARE(opened, QList<qint64>{5});
+    QCOMPARE(openedName, QStringLiteral("晚祷"));
+    QCOMPARE(
+        static_cast<QGridLayout*>(
+            page.findChildren<QWidget*>(QStringLiteral("songListTile")).first()->parentWidget()->layout())
+            ->columnCount(),
+        1);
 }
 
 QTEST_MAIN(SongListPageTest)

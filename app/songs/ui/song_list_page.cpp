@@ -56,7 +56,9 @@ protected:
             auto* widget = qobject_cast<QWidget*>(watched);
             if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()) &&
                 m_tap) {
-                m_tap();
+                // A copy: the tap may rebuild the page and delete this filter with its tile.
+                const std::function<void()> tap = m_tap;
+                tap();
                 return true;
             }
         }
