@@ -1,3 +1,4 @@
+#include "app/core/registry.h"
 #include "app/service/music_api.h"
 #include "app/service/song_list_api.h"
 #include "app/shell/home_controller.h"
@@ -5,6 +6,7 @@
 #include "app/shell/ui/root_view.h"
 #include "app/songs/ui/song_list_detail_panel.h"
 #include "app/songs/ui/song_list_page.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/server_test_rig.h"
 
 #include <QCoro/QCoroTask>
@@ -127,6 +129,7 @@ class TapsThatRebuildTest : public QObject
 private Q_SLOTS:
     void songListTileOpensTheTappedList_data();
     void songListTileOpensTheTappedList();
+    void songListRowPlaysTheTappedSong();
 };
 
 void TapsThatRebuildTest::songListTileOpensTheTappedList_data()
@@ -160,6 +163,38 @@ void TapsThatRebuildTest::songListTileOpensTheTappedList()
     // The page behind the panel still shows the list.
     auto* page = window.page->findChild<SongListPage*>();
     QVERIFY(QTest::qWaitFor([&]() { return tileNamed(page, lists.names.at(tapped)) != nullptr; }));
+}
+
+void TapsThatRebuildTest::songListRowPlaysTheTappedSong()
+{
+    PublicSongLists lists;
+    QString error;
+    QVERIFY2(lists.make(&error), qPrintable(error));
+    PlayerRig player(PlayerRig::Start::no);
+    PlayController* controller = player.controller();
+    Registry::put<PlayController>([controller]() { return controller; });
+
+    Window window(1000);
+    QVERIFY(tapTile(window, lists.names.at(1)));
+    QVERIFY(QTest::qWaitFor([&]() {
+        auto* panel = shownDetail(window.page);
+        return panel && panel->findChildren<QWidget*>(QStringLiteral("songListSongRow")).size() == 2;
+    }));
+    // Playing a row marks it, which rebuilds the rows under the tap.
+    QWidget* row = shownDetail(window.page)->findChildren<QWidget*>(QStringLiteral("songListSongRow")).at(1);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    QVERIFY(QTest::qWaitFor([&]() { return controller->currentMusic() != nullptr; }));
+    QCOMPARE(controller->currentMusic()->musicId, lists.songIds.at(1).at(1));
+    QCOMPARE(controller->playList().size(), 2);
+    auto marked = [&]() {
+        QList<int> rows;
+        const auto lines = shownDetail(window.page)->findChildren<QWidget*>(QStringLiteral("songRowLine"));
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines.at(i)->property("current").toBool())
+                rows << i;
+        return rows;
+    };
+    QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));
 }
 
 QTEST_MAIN(TapsThatRebuildTest)
