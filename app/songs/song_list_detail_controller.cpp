@@ -126,7 +126,7 @@ void SongListDetailController::playAll()
         play(m_songs.constFirst());
 }
 
-void SongListDetailController::playRow(const MusicPtr& song)
+void SongListDetailController::playRow(MusicPtr song)
 {
     m_currentSong = song;
     Q_EMIT changed();

@@ -48,7 +48,8 @@ public:
     void replaceCurrentList(const SongList& saved);
 
     void playAll();
-    void playRow(const MusicPtr& song);
+    // By value: marking the row rebuilds the rows, and with them the tapped row's copy of the song.
+    void playRow(MusicPtr song);
     // Removes the ticked songs shown from the list; the reply is what remains.
     QCoro::Task<> removeSelectedSongs();
     // Asks "是否确定删除歌单 …?" first; the sheet stays open when the delete fails.

@@ -108,7 +108,7 @@ void SongListOpeners::registerOpeners(HomeController* home)
     Registry::serve<SharedLinkOpener>(std::make_shared<HomeSharedLinkOpener>(home));
 }
 
-void SongListOpeners::openSongListDetail(HomeController* home, const SongList& list)
+void SongListOpeners::openSongListDetail(HomeController* home, SongList list)
 {
     QObject* panel = home ? home->ensureSidePanel(Panel::songListDetail) : nullptr;
     auto* controller = Registry::find<SongListDetailController>();

@@ -60,17 +60,25 @@ QLabel* defaultCover(const QString& name, QWidget* parent)
 class TapRow : public QWidget
 {
 public:
-    TapRow(std::function<void()> tap, QWidget* parent) : QWidget(parent), m_tap(std::move(tap)) {}
+    TapRow(std::function<void()> tap, QObject* panel, QWidget* parent)
+        : QWidget(parent), m_tap(std::move(tap)), m_panel(panel)
+    {
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
-            m_tap();
+        // Playing marks the row, which rebuilds the rows and deletes this one: the play runs
+        // once the release is handled, with a copy of the row's song.
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap &&
+            m_panel)
+            QMetaObject::invokeMethod(
+                m_panel, [tap = m_tap]() { tap(); }, Qt::QueuedConnection);
     }
 
 private:
     std::function<void()> m_tap;
+    QPointer<QObject> m_panel;
 };
 } // namespace
 
@@ -295,10 +303,12 @@ void SongListDetailPanel::rebuildFollow()
 QWidget* SongListDetailPanel::makeRow(const MusicPtr& song, QWidget* parent)
 {
     QPointer<SongListDetailController> controller = m_controller;
-    auto* row = new TapRow([controller, song]() {
-        if (controller)
-            controller->playRow(song);
-    }, parent);
+    auto* row = new TapRow(
+        [controller, song]() {
+            if (controller)
+                controller->playRow(song);
+        },
+        this, parent);
     row->setObjectName(QStringLiteral("songListSongRow"));
     row->setMinimumHeight(50);
     row->setCursor(Qt::PointingHandCursor);

@@ -46,7 +46,10 @@ constexpr int kFollowedTab = 4; // the followed lists under my own on tab 2
 class TileTap : public QObject
 {
 public:
-    TileTap(std::function<void()> tap, QObject* parent) : QObject(parent), m_tap(std::move(tap)) {}
+    TileTap(std::function<void()> tap, QObject* page, QObject* parent)
+        : QObject(parent), m_tap(std::move(tap)), m_page(page)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -54,11 +57,12 @@ protected:
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()) &&
-                m_tap) {
-                // A copy: the tap may rebuild the page and delete this filter with its tile.
-                const std::function<void()> tap = m_tap;
-                tap();
+            if (mouse->button() == Qt::LeftButton && widget &&
+                widget->rect().contains(mouse->position().toPoint()) && m_tap && m_page) {
+                // Opening the list narrows the page, whose grid then rebuilds and deletes this tile:
+                // the open runs once the release is handled, with a copy of the tile's list.
+                QMetaObject::invokeMethod(
+                    m_page, [tap = m_tap]() { tap(); }, Qt::QueuedConnection);
                 return true;
             }
         }
@@ -67,6 +71,7 @@ protected:
 
 private:
     std::function<void()> m_tap;
+    QPointer<QObject> m_page;
 };
 } // namespace
 
@@ -254,7 +259,7 @@ QWidget* SongListPage::makeTile(int tab, int index, QWidget* parent)
     column->addWidget(cover, 0, Qt::AlignHCenter);
     if (m_openDetail) {
         cover->setCursor(Qt::PointingHandCursor);
-        cover->installEventFilter(new TileTap([open = m_openDetail, list]() { open(list); }, cover));
+        cover->installEventFilter(new TileTap([open = m_openDetail, list]() { open(list); }, this, cover));
     }
     auto* name = new QLabel(list.name, tile);
     name->setTextFormat(Qt::PlainText);
@@ -278,8 +283,12 @@ QWidget* SongListPage::makeTile(int tab, int index, QWidget* parent)
             QPointer<SongListController> controller = m_controller;
             [](QPointer<SongListController> controller, QPushButton* more, QMenu* menu, QAction* remove,
                SongList list) -> QCoro::Task<> {
+                QPointer<QMenu> menuRef(menu);
                 QAction* chosen = co_await showMenuBelow(more, menu);
-                if (chosen == remove && controller)
+                const bool removeChosen = chosen && chosen == remove;
+                if (menuRef)
+                    menuRef->deleteLater();
+                if (removeChosen && controller)
                     co_await controller->deleteSongListFromMenu(list);
             }(controller, more, menu, remove, list);
         });

@@ -107,8 +107,11 @@ void ScoreRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
+    // A tap whose handler rebuilds the list deletes this row: the handler keeps its own copies.
+    const SongPtr score = m_score;
+    const auto onTap = m_onTap;
     if (m_selection)
-        m_selection->setCurrent(m_score);
-    if (m_onTap)
-        m_onTap(m_score);
+        m_selection->setCurrent(score);
+    if (onTap)
+        onTap(score);
 }
