@@ -1,5 +1,10 @@
 #include "app/core/bounded_json.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -13,7 +18,15 @@ public:
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
     bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
+    // A number past the range of a double reads as infinity, which has no JSON form: written
+    // back it would turn into null.
+    bool number_float(number_float_t value, const string_t&) override
+    {
+        if (std::isfinite(value))
+            return true;
+        m_error = QStringLiteral("a number is out of range");
+        return false;
+    }
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override { return enter(); }
@@ -67,4 +80,20 @@ std::optional<Json> parseBoundedJson(const QByteArray& bytes, QString* error, in
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
+}
+
+int jsonDepth(const Json& value)
+{
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [item, above] = pending.back();
+        pending.pop_back();
+        if (!item->is_structured())
+            continue;
+        deepest = std::max(deepest, above + 1);
+        for (const Json& child : *item)
+            pending.emplace_back(&child, above + 1);
+    }
+    return deepest;
 }

@@ -12,3 +12,7 @@ inline constexpr int kJsonDepthLimit = 512;
 
 std::optional<nlohmann::ordered_json> parseBoundedJson(const QByteArray& bytes, QString* error = nullptr,
                                                        int depthLimit = kJsonDepthLimit);
+
+// How deep arrays and objects nest in a value (a scalar is 0, "[]" is 1), measured without
+// recursion so that a value too deep to copy can still be measured and refused.
+int jsonDepth(const nlohmann::ordered_json& value);

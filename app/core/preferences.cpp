@@ -1,6 +1,9 @@
 #include "app/core/preferences.h"
 
+#include "app/core/bounded_json.h"
 #include "app/core/logger.h"
+#include "app/core/preferences_text.h"
+#include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
 
@@ -11,7 +14,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 std::string keyOf(const QString& key)
@@ -52,79 +54,44 @@ void Preferences::setFilePath(const QString& path)
     m_filePath = path;
 }
 
-bool Preferences::mergeFromText(const QByteArray& bytes, bool nullIsEmpty, QString* error)
+namespace {
+PreferencesFileBytes readWholeFile(const QString& path)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        *error = QStringLiteral("FormatException: Invalid UTF-8 byte");
-        return false;
+    PreferencesFileBytes read;
+    QFile file(path);
+    // The file exists from the first start on, even before its first content.
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    read.size = file.size();
+    if (file.open(QIODevice::ReadOnly)) {
+        read.bytes = file.readAll();
+        read.readable = file.error() == QFileDevice::NoError;
+    } else {
+        read.readable = false;
     }
-    PrefValue parsed;
-    try {
-        parsed = PrefValue::parse(text.toStdString());
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    if (parsed.is_null() && nullIsEmpty)
-        return true;
-    if (!parsed.is_object()) {
-        *error = QStringLiteral("the preference file does not hold a JSON object");
-        return false;
-    }
-    for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        m_map[it.key()] = it.value();
-    return true;
+    if (!read.readable)
+        read.readError = file.errorString();
+    return read;
 }
+} // namespace
 
 void Preferences::load()
 {
-    QString error;
-    bool loaded = false;
-    QFile file(m_filePath);
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    if (!file.exists()) {
-        // The main file exists from the first start on, even before its first content.
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-    }
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (bytes.isEmpty())
-            error = QStringLiteral("the preference file is empty");
-        else
-            loaded = mergeFromText(bytes, false, &error);
-    } else {
-        error = file.errorString();
-    }
-    if (loaded)
+    const PreferencesFileBytes main = readWholeFile(m_filePath);
+    const QString backup = backupPath();
+    const PreferencesRead read = readPreferencesFiles(main, [&backup]() { return readWholeFile(backup); });
+    for (auto it = read.map.begin(); it != read.map.end(); ++it)
+        m_map[it.key()] = it.value();
+    if (read.fromMain)
         return;
 
-    logError(QStringLiteral("loadPrefs"), error);
-    // Text that is there but cannot be read is the user's settings in a damaged form.
-    const bool mainDamaged = file.size() > 0;
-    bool backupDamaged = false;
-    QFile backup(backupPath());
-    if (!backup.exists() && backup.open(QIODevice::WriteOnly))
-        backup.close();
-    if (backup.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = backup.readAll();
-        backup.close();
-        if (!bytes.trimmed().isEmpty()) {
-            QString backupError;
-            backupDamaged = !mergeFromText(bytes, true, &backupError);
-            if (backupDamaged)
-                logError(QStringLiteral("loadPrefs backup"), backupError);
-        }
-    } else {
-        logError(QStringLiteral("loadPrefs backup"), backup.errorString());
-        backupDamaged = backup.size() > 0;
-    }
-    // Nothing could be read: the defaults about to be written would replace both for good.
-    if (backupDamaged || (mainDamaged && m_map.empty()))
-        keepDamagedFiles(mainDamaged, backupDamaged);
+    logError(QStringLiteral("loadPrefs"), read.mainError);
+    if (!read.backupError.isEmpty())
+        logError(QStringLiteral("loadPrefs backup"), read.backupError);
+    // Nothing could be read: the defaults about to be written would replace the files for good.
+    if (read.keepMainAside || read.keepBackupAside)
+        keepDamagedFiles(read.keepMainAside, read.keepBackupAside);
     scheduleSave();
 }
 
@@ -137,11 +104,13 @@ void Preferences::keepDamagedFiles(bool main, bool backup)
         sources << m_filePath;
     if (backup)
         sources << backupPath();
+    m_damagedNoticeDue = true;
     for (const QString& source : std::as_const(sources)) {
         const QString aside = source + QStringLiteral(".bad.") + stamp;
-        if (QFile::copy(source, aside))
+        if (QFile::copy(source, aside)) {
+            m_keptDamagedCopies << aside;
             logError(QStringLiteral("loadPrefs"), QStringLiteral("kept the damaged file as ") + aside);
-        else
+        } else
             logError(QStringLiteral("loadPrefs"),
                      QStringLiteral("could not keep the damaged file ") + source);
     }
@@ -166,6 +135,12 @@ void Preferences::remove(const QString& key)
 
 void Preferences::set(const QString& key, const PrefValue& newValue)
 {
+    // The file is one object around the values; a deeper value would make it unreadable next time.
+    if (jsonDepth(newValue) >= kJsonDepthLimit) {
+        logError(QStringLiteral("setPref"),
+                 QStringLiteral("the value of %1 nests too deep to be stored").arg(key));
+        return;
+    }
     const PrefValue current = value(key);
     // Lists and maps count as changed: they have no value equality of their own.
     const bool structured = newValue.is_structured() || current.is_structured();
@@ -221,7 +196,7 @@ void Preferences::saveIfQuiet()
 
 QByteArray Preferences::encode() const
 {
-    return QByteArray::fromStdString(m_map.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return encodePreferencesText(m_map);
 }
 
 bool Preferences::writeFiles()
@@ -284,6 +259,26 @@ void Preferences::tellUnwritableOnce()
     showToast(QStringLiteral("设置无法保存：设置文件无法写入，本次的更改将在关闭后丢失"));
 }
 
+void Preferences::tellDamagedFilesOnce()
+{
+    auto* sheets = SheetService::instance();
+    if (!m_damagedNoticeDue || !sheets)
+        return;
+    m_damagedNoticeDue = false;
+    QString text = QStringLiteral("设置文件已损坏，无法读取，本次已换用默认设置。");
+    if (!m_keptDamagedCopies.isEmpty()) {
+        QStringList names;
+        for (const QString& path : std::as_const(m_keptDamagedCopies))
+            names << QFileInfo(path).fileName();
+        text += QStringLiteral("损坏的文件已保留为 %1（位于 %2）。")
+                    .arg(names.join(QStringLiteral("、")),
+                         QDir::toNativeSeparators(QFileInfo(m_keptDamagedCopies.first()).absolutePath()));
+    }
+    SheetRequest request;
+    request.title = QStringLiteral("设置已恢复默认");
+    sheets->showMessageSheet(text.toHtmlEscaped(), request);
+}
+
 bool Preferences::flush()
 {
     if (!m_dirty)
@@ -301,6 +296,8 @@ void Preferences::reset()
     m_dirty = false;
     m_writeCount = 0;
     m_toldUnwritable = false;
+    m_damagedNoticeDue = false;
+    m_keptDamagedCopies.clear();
 }
 
 void setPrefsFileAndLoad(const QString& path)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,12 @@ public:
     QByteArray encode() const;
     int writeCount() const { return m_writeCount; }
 
+    // When the load found the files damaged and fell back to the defaults: the copies kept aside.
+    QStringList keptDamagedCopies() const { return m_keptDamagedCopies; }
+    // Tells the user once a run, in a sheet, that the settings were damaged and where the copies
+    // are; nothing while no sheet can show (the main page calls it once it is there).
+    void tellDamagedFilesOnce();
+
     // Forgets everything (tests only).
     void reset();
 
@@ -62,7 +69,6 @@ private:
     void scheduleSave();
     void saveIfQuiet();
     bool writeFiles();
-    bool mergeFromText(const QByteArray& bytes, bool nullIsEmpty, QString* error);
     // Copies the damaged files aside ("<name>.bad.<time>") before the defaults replace them.
     void keepDamagedFiles(bool main, bool backup);
     void tellUnwritableOnce();
@@ -77,6 +83,8 @@ private:
     bool m_dirty = false;
     int m_writeCount = 0;
     bool m_toldUnwritable = false;
+    bool m_damagedNoticeDue = false;
+    QStringList m_keptDamagedCopies;
     quint64 m_generation = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
 #include "app/viewer/same_name_panel_controller.h"
@@ -32,6 +33,8 @@ void HomeController::onStart()
     // The theme watch runs first, in the base start; the catalogue update follows in
     // serveMainPage, which the main page calls right after this hook.
     IncomingLinkListener::listenIncomingLinks(*this, platformService<IncomingLinks>());
+    // The settings were read before any window existed; a damaged file is told here, once.
+    Preferences::instance().tellDamagedFilesOnce();
     // The server's notices wait until the first page has settled.
     m_startTask.setSingleShot(true);
     m_startTask.setInterval(kStartTaskMillis);

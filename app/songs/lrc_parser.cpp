@@ -1,7 +1,9 @@
 #include "app/songs/lrc_parser.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 #include <algorithm>
+#include <limits>
 
 std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
 {
@@ -29,7 +31,7 @@ std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
                     *error = QStringLiteral("offset is not an integer: \"%1\"").arg(value);
                 return std::nullopt;
             }
-            parsed.offset = offset;
+            parsed.offset = std::clamp(offset, -kMaxLrcOffsetMs, kMaxLrcOffsetMs);
             continue;
         }
         QList<LrcLine> found;
@@ -51,15 +53,20 @@ std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
             item.text = lyric;
             parsed.lines.append(item);
         }
-        std::stable_sort(parsed.lines.begin(), parsed.lines.end(),
-                         [](const LrcLine& a, const LrcLine& b) { return a.time < b.time; });
     }
+    // One stable sort at the end orders the lines as a sort after each line would: equal times keep
+    // the order they were read in, and a long text is not sorted once per line.
+    std::stable_sort(parsed.lines.begin(), parsed.lines.end(),
+                     [](const LrcLine& a, const LrcLine& b) { return a.time < b.time; });
     return parsed;
 }
 
 int findCurrentLineIndex(const ParsedLrc& parsed, qint64 positionMs)
 {
-    const qint64 target = positionMs + parsed.offset;
+    // A record built elsewhere may hold any offset: the sum stops at the ends of the range.
+    qint64 target = 0;
+    if (qAddOverflow(positionMs, parsed.offset, &target))
+        target = parsed.offset > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     // The lines are sorted, so the first line past the target ends the run of candidates.
     const auto after = std::upper_bound(parsed.lines.cbegin(), parsed.lines.cend(), target,
                                         [](qint64 value, const LrcLine& line) { return value < line.time; });

@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+// How far an "[offset:" may move the lines, either way: a day, far beyond any song, so that
+// adding it to a play position cannot overflow.
+inline constexpr qint64 kMaxLrcOffsetMs = 24LL * 3600 * 1000;
+
 // Reads an LRC text. Fails (nullopt, with the reason in error) when an "[offset:" line does
 // not hold a whole number.
 std::optional<ParsedLrc> parseLrc(const QString& text, QString* error = nullptr);

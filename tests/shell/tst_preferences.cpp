@@ -2,6 +2,7 @@
 #include "app/core/preferences.h"
 #include "app/core/time_utils.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 
 #include <QDateTime>
@@ -24,6 +25,13 @@ bool anyLineStartsWith(const QStringList& lines, const QString& prefix)
 {
     return std::any_of(lines.cbegin(), lines.cend(),
                        [&prefix](const QString& l) { return l.startsWith(prefix); });
+}
+
+// One value nested the given number of levels deep: past a few tens of thousands, reading or
+// copying it recursively ends the program.
+QByteArray deepFile(int levels)
+{
+    return "{\"SongNo\":9,\"Deep\":" + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -54,6 +62,7 @@ private Q_SLOTS:
     void equalValueChangesNothing();
     void listenerFollowsItsKeyAndContext();
     void firstStartDefaults();
+    void tooDeepValueIsNotStored();
 };
 
 void PreferencesTest::writesKeysInOrderWithRealFractions()
@@ -79,6 +88,9 @@ void PreferencesTest::loadFallsBackToBackup_data()
     QTest::newRow("invalid UTF-8") << QByteArray("{\"BookName\":\"\xff\xfe\"}");
     QTest::newRow("broken JSON") << QByteArray("{\"BookName\":");
     QTest::newRow("a list, not an object") << QByteArray("[]");
+    QTest::newRow("a value nested 100000 deep") << deepFile(100000);
+    QTest::newRow("a value one level past the limit") << deepFile(512);
+    QTest::newRow("a number past the range of a double") << QByteArray("{\"WindowWidth\":1e400}");
 }
 
 void PreferencesTest::loadFallsBackToBackup()
@@ -160,6 +172,9 @@ void PreferencesTest::damagedFilesAreKeptAside_data()
     QTest::newRow("damaged main, empty backup") << broken << QByteArray() << QStringList{""};
     QTest::newRow("damaged main, good backup") << broken << QByteArray("{\"SongNo\":7}") << QStringList{};
     QTest::newRow("empty main, no backup") << QByteArray() << QByteArray() << QStringList{};
+    QTest::newRow("deep main, no backup") << deepFile(100000) << QByteArray() << QStringList{""};
+    QTest::newRow("both nested past the limit")
+        << deepFile(512) << deepFile(30000) << QStringList{"", ".backup"};
 }
 
 void PreferencesTest::damagedFilesAreKeptAside()
@@ -168,12 +183,29 @@ void PreferencesTest::damagedFilesAreKeptAside()
     QFETCH(QByteArray, backup);
     QFETCH(QStringList, keptAside);
     TestEnvironment env;
+    ScriptedSheets sheets;
     Clock::setNowOverride([]() { return QDateTime(QDate(2026, 12, 31), QTime(13, 5, 9)); });
     writeBytes(env.prefsPath(), main);
     if (!backup.isEmpty())
         writeBytes(env.prefsPath() + QStringLiteral(".backup"), backup);
     env.loadPrefs();
     QVERIFY(Preferences::instance().flush());
+    if (!keptAside.isEmpty()) {
+        // Defaults replace what could not be read.
+        QCOMPARE(readAll(env.prefsPath()), QByteArray("{}"));
+        QCOMPARE(getIntPref(QStringLiteral("SongNo")), 0);
+    }
+    // The user is told once, naming every kept copy; a usable backup is nothing to tell.
+    Preferences::instance().tellDamagedFilesOnce();
+    Preferences::instance().tellDamagedFilesOnce();
+    QCOMPARE(sheets.sheets.size(), keptAside.isEmpty() ? 0 : 1);
+    for (const QString& suffix : keptAside) {
+        const QString name =
+            QStringLiteral("Velmora.config") + suffix + QStringLiteral(".bad.20261231-130509");
+        QVERIFY2(sheets.sheets.first().text.contains(name), qPrintable(sheets.sheets.first().text));
+    }
+    if (!keptAside.isEmpty())
+        QVERIFY(sheets.sheets.first().text.startsWith(QStringLiteral("设置文件已损坏")));
     QStringList expected;
     for (const QString& suffix : keptAside)
         expected << QStringLiteral("Velmora.config") + suffix + QStringLiteral(".bad.20261231-130509");
@@ -309,6 +341,30 @@ void PreferencesTest::firstStartDefaults()
     QCOMPARE(getBoolPref(QStringLiteral("Unknown")), true);
     QCOMPARE(getStringPref(QStringLiteral("Unknown")), QString());
     QCOMPARE(getIntPref(QStringLiteral("Unknown")), 0);
+}
+
+void PreferencesTest::tooDeepValueIsNotStored()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    auto nested = [](int levels) {
+        PrefValue value = PrefValue::array();
+        for (int i = 1; i < levels; ++i)
+            value = PrefValue::array({std::move(value)});
+        return value;
+    };
+    setPref(QStringLiteral("SongNo"), PrefValue(7));
+    setPref(QStringLiteral("Kept"), nested(511));
+    // Inside the file's object this one would be past the reader's limit, and the next start would
+    // find every setting unreadable.
+    setPref(QStringLiteral("Refused"), nested(512));
+    QVERIFY(!Preferences::instance().contains(QStringLiteral("Refused")));
+    QVERIFY(Preferences::instance().flush());
+    Preferences::instance().reset();
+    env.loadPrefs();
+    QCOMPARE(getIntPref(QStringLiteral("SongNo")), 7);
+    QVERIFY(Preferences::instance().contains(QStringLiteral("Kept")));
+    QVERIFY(Preferences::instance().keptDamagedCopies().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(PreferencesTest)

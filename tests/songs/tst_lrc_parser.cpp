@@ -1,6 +1,7 @@
 #include "app/songs/lrc_parser.h"
 
 #include <QTest>
+#include <limits>
 
 using Lines = QList<LrcLine>;
 
@@ -37,6 +38,10 @@ void LrcParserTest::parses_data()
     QTest::newRow("signed offsets")
         << "[offset:-500]\n[00:01.00]a" << qint64(-500) << Lines{line(1000, "[00:01.00]", "a")};
     QTest::newRow("positive offset") << "[offset:+500]" << qint64(500) << Lines{};
+    QTest::newRow("an offset past a day is held at a day")
+        << "[offset:9223372036854775807]" << qint64(86400000) << Lines{};
+    QTest::newRow("a negative offset past a day is held at minus a day")
+        << "[offset:-9223372036854775808]" << qint64(-86400000) << Lines{};
     QTest::newRow("headers only give an empty list")
         << "[ti:标题]\n[ar:歌手]\n[al:专辑]\n[by:某人]" << qint64(0) << Lines{};
     QTest::newRow("CRLF and blank lines")
@@ -104,6 +109,13 @@ void LrcParserTest::currentLine_data()
     QTest::newRow("negative offset shows lines later")
         << "[offset:-500]\n[00:01.00]a\n[00:02.00]b" << qint64(1400) << "-";
     QTest::newRow("no lines") << "[ti:x]" << qint64(5000) << "-";
+    // The sum of position and offset must not overflow, whatever the position and the header.
+    QTest::newRow("largest offset, largest position")
+        << "[offset:9223372036854775807]\n[00:01.00]a" << std::numeric_limits<qint64>::max() << "a";
+    QTest::newRow("smallest offset, smallest position")
+        << "[offset:-9223372036854775808]\n[00:01.00]a" << std::numeric_limits<qint64>::min() << "-";
+    QTest::newRow("largest offset from the start")
+        << "[offset:9223372036854775807]\n[00:01.00]a\n[99:59.99]z" << qint64(0) << "z";
 }
 
 void LrcParserTest::currentLine()
