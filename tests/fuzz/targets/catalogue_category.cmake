@@ -1,0 +1,1 @@
+velmora_add_fuzz_target(NAME catalogue_category SOURCES app/library/catalogue_index.cpp)
