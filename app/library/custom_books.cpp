@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -22,21 +21,6 @@ const QString kScores = QStringLiteral("歌谱");
 const QString kSongs = QStringLiteral("歌曲");
 const QString kAccompaniments = QStringLiteral("伴奏");
 const QString kRecordings = QStringLiteral("录音");
-
-// Qt's engine reads \x{...} for code points; "\u4e00" would be refused and match nothing. \d
-// stays ASCII since the patterns run without Unicode properties.
-const QRegularExpression& imagePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "(f*)(\\d+)([abcdef]*)[ 、._]*([\\x{4e00}-\\x{9fa5}a-zA-Z 0-9,?!、，。？！：“”()（）《》\\-]+)"));
-    return pattern;
-}
-
-const QRegularExpression& audioPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("(f*)(\\d+)([abcdef]*)"));
-    return pattern;
-}
 
 QString booksPath()
 {
@@ -157,32 +141,6 @@ QFileInfoList filesOf(const QString& folder)
     return files;
 }
 
-struct ParsedName
-{
-    bool isAddendum = false;
-    qint64 no = 0;
-    QString multiTag;
-    QString title;
-};
-
-std::optional<ParsedName> parseName(const QRegularExpression& pattern, const QString& baseName,
-                                    bool withTitle)
-{
-    const QRegularExpressionMatch match = pattern.match(baseName);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    ParsedName parsed;
-    parsed.no = match.captured(2).toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    parsed.isAddendum = !match.captured(1).isEmpty();
-    parsed.multiTag = match.captured(3);
-    if (withTitle)
-        parsed.title = match.captured(4);
-    return parsed;
-}
-
 QHash<QString, SongPtr> indexOfScores(const QList<SongPtr>& songs)
 {
     QHash<QString, SongPtr> index;
@@ -195,22 +153,11 @@ QHash<QString, SongPtr> indexOfScores(const QList<SongPtr>& songs)
     return index;
 }
 
-std::optional<qint64> parseCategoryNumber(const QString& text, QString* error)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("FormatException: Invalid number \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    return value;
-}
 } // namespace
 
 QString bookFolderPath(const SongBook& book)
 {
-    return joinPath(dataRootPath(), safeNameComponent(book.name));
+    return bookFolderPathIn(dataRootPath(), book.name);
 }
 
 qint64 folderLastModified(const SongBook& book)
@@ -258,7 +205,7 @@ qint64 readBookFolder(const SongBookPtr& book)
     QHash<QString, SongPtr> index = indexOfScores(book->songs);
     const QString folder = bookFolderPath(*book);
     for (const QFileInfo& file : filesOf(joinPath(folder, kScores))) {
-        const auto parsed = parseName(imagePattern(), file.fileName(), true);
+        const auto parsed = parseScoreImageName(file.fileName());
         if (!parsed)
             continue;
         const QString path = file.filePath();
@@ -294,7 +241,7 @@ void scanAudioFolder(const SongBookPtr& book, const QString& subFolder, AudioKin
     const QString extension = kind == AudioKind::recording ? QStringLiteral(".m4a") : QStringLiteral(".mp3");
     const QHash<QString, SongPtr> index = indexOfScores(book->songs);
     for (const QFileInfo& file : filesOf(joinPath(bookFolderPath(*book), subFolder))) {
-        const auto parsed = parseName(audioPattern(), file.fileName(), false);
+        const auto parsed = parseScoreAudioName(file.fileName());
         if (!parsed)
             continue;
         const SongPtr song = index.value(scoreKey(parsed->isAddendum, parsed->no, parsed->multiTag));
@@ -310,58 +257,6 @@ void scanAudioFolder(const SongBookPtr& book, const QString& subFolder, AudioKin
         if (kind == AudioKind::recording)
             song->hasRecording = true;
     }
-}
-
-bool applyCategoryText(SongBook& book, const QString& text, QString* error)
-{
-    static const QRegularExpression separators(QStringLiteral("[,，]"));
-    QString built;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || line.contains(QLatin1String("//")))
-            continue;
-        if (!line.contains(QLatin1Char('|'))) {
-            if (!built.isEmpty())
-                built += QLatin1Char(';');
-            built += line.trimmed() + QLatin1Char('|');
-            continue;
-        }
-        const QStringList parts = line.trimmed().split(QLatin1Char('|'));
-        if (parts.size() != 2)
-            continue;
-        const QString& category = parts.at(0);
-        for (QString element : parts.at(1).split(separators)) {
-            const bool isAddendum = element.contains(QLatin1Char('f'));
-            element.remove(QLatin1Char('f'));
-            qint64 from = 0;
-            qint64 to = 0;
-            if (element.contains(QLatin1Char('-'))) {
-                const QStringList range = element.split(QLatin1Char('-'));
-                if (range.size() != 2)
-                    continue;
-                const auto first = parseCategoryNumber(range.at(0), error);
-                const auto last = first ? parseCategoryNumber(range.at(1), error) : std::nullopt;
-                if (!first || !last)
-                    return false;
-                from = *first;
-                to = *last;
-            } else {
-                const auto number = parseCategoryNumber(element, error);
-                if (!number)
-                    return false;
-                from = to = *number;
-            }
-            for (const SongPtr& song : book.songs) {
-                if (song->isAddendum == isAddendum && song->no >= from && song->no <= to)
-                    song->category = category;
-            }
-        }
-        if (!built.endsWith(QLatin1Char('|')))
-            built += QLatin1Char(',');
-        built += category;
-    }
-    book.categorys = built;
-    return true;
 }
 
 QCoro::Task<> loadCategory(SongBookPtr book)

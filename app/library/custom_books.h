@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/custom_book_names.h"
 #include "app/library/model/song_book.h"
 
 #include <QCoro/QCoroTask>
@@ -31,9 +32,6 @@ QString bookFolderPath(const SongBook& book);
 
 // Reads the category file of a custom book into its entries and its categorys text.
 QCoro::Task<> loadCategory(SongBookPtr book);
-// Applies a category text to the book; false (with the reason) when a number could not be read,
-// in which case categorys keeps its old value and the categories set before stay.
-bool applyCategoryText(SongBook& book, const QString& text, QString* error);
 
 // Writes the changed entries and the folder time of the book in one transaction.
 QCoro::Task<> saveCustomBookScores(SongBookPtr book);

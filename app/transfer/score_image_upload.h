@@ -3,6 +3,7 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/service/multipart_upload.h"
+#include "app/transfer/score_file_name.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -25,16 +26,6 @@ inline constexpr int kColours = 8;
 
 SongBookPtr personalUploadBook();
 bool isPersonalBook(const SongBook& book);
-
-struct ParsedName
-{
-    bool isAddendum = false;
-    qint64 no = 0;
-    QString multiTag;
-    QString title;
-};
-// From the picked file's name (its last path component).
-ParsedName parseScoreFileName(const QString& path);
 
 // The text stored for a word list after the words of fieldText were used: those first, in
 // the order typed, then the older ones until ten entries are written.
