@@ -55,7 +55,8 @@ LanRequestReader::Step LanRequestReader::readHead()
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name.isEmpty())
             return fail(400);
-        if (m_request.headers.contains(name) && name == "content-length" && m_request.headers.value(name) != value)
+        if (m_request.headers.contains(name) && name == "content-length" &&
+            m_request.headers.value(name) != value)
             return fail(400);
         m_request.headers.insert(name, value);
     }

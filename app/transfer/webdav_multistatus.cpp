@@ -1,6 +1,6 @@
 #include "app/transfer/webdav_multistatus.h"
 
-#include "app/core/paths.h"
+#include "app/core/path_names.h"
 
 #include <QXmlStreamReader>
 
