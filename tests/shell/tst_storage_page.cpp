@@ -230,16 +230,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->controller()->isBusy() && !page->controller()->remoteBreadcrumbs().isEmpty());
     }
 
-    void endlessRootListingIsRefused()
+    void unreadableRootListingIsRefused_data()
     {
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("endless") << true
+                                 << QStringLiteral("获取文件列表失败：文件列表超过 32 MB，已停止读取");
+        QTest::newRow("cut short") << false << QStringLiteral("获取文件列表失败：服务器的文件列表格式有误");
+    }
+
+    void unreadableRootListingIsRefused()
+    {
+        QFETCH(bool, endless);
+        QFETCH(QString, toast);
         ScriptedDavServer server;
         const QString url = server.start();
         server.reply("OPTIONS /", 200);
         server.reply("MKCOL /Velmora/", 405);
-        server.replyStreamed("PROPFIND /Velmora/", 207, endlessListing("/Velmora/"));
+        if (endless)
+            server.replyStreamed("PROPFIND /Velmora/", 207, endlessListing("/Velmora/"));
+        else
+            server.reply("PROPFIND /Velmora/", 207,
+                         davListing(davMember("/Velmora/a.txt", false)).chopped(9));
         std::unique_ptr<StoragePage> page(makePage());
         connectThroughTheForm(page.get(), url);
-        QCOMPARE(m_rig->toasts.last(), QStringLiteral("获取文件列表失败：文件列表超过 32 MB，已停止读取"));
+        QCOMPARE(m_rig->toasts.last(), toast);
         QVERIFY(page->remoteView()->list()->entries().isEmpty());
         QCOMPARE(page->remoteView()->currentView(), 0);
         QVERIFY(!server.streamEnded("PROPFIND /Velmora/"));
