@@ -87,7 +87,6 @@ public:
 };
 } // namespace
 
-// Served nowhere yet, so its control stays hidden: ScoreUploads.
 void InitialBindings::registerInitialControllers()
 {
     // The sleep timer leaves the way the window's close does, then ends with exit code 0.

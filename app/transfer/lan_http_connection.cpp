@@ -5,18 +5,10 @@
 #include <QTimer>
 
 namespace {
-constexpr qsizetype kMaxHeadBytes = 64 * 1024;
-constexpr int kMaxHeaders = 100;
 constexpr qint64 kFileChunk = 256 * 1024;
 constexpr qint64 kWriteHighWater = 1024 * 1024;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
-
-QByteArray LanHttpRequest::urlPath() const
-{
-    const qsizetype query = target.indexOf('?');
-    return query < 0 ? target : target.left(query);
-}
 
 LanHttpConnection::LanHttpConnection(QTcpSocket* socket, int idleMillis, QObject* parent)
     : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
@@ -65,13 +57,16 @@ void LanHttpConnection::onReadyRead()
         return;
     if (m_socket->bytesAvailable() > 0)
         touch();
-    m_buffer.append(m_socket->readAll());
+    m_reader.append(m_socket->readAll());
     if (m_phase == Phase::head) {
-        if (!parseHead())
+        const LanRequestReader::Step step = m_reader.readHead();
+        if (step == LanRequestReader::Step::needMore)
             return;
+        if (step == LanRequestReader::Step::failed) {
+            failHead(m_reader.failureStatus());
+            return;
+        }
         m_phase = Phase::body;
-        if (!m_request.chunked)
-            m_remaining = m_request.contentLength;
         Q_EMIT requestReady(this);
         if (m_ended)
             return;
@@ -80,85 +75,24 @@ void LanHttpConnection::onReadyRead()
             respond(500);
     }
     if (m_phase == Phase::bodyDone)
-        m_buffer.clear(); // bytes past the request are not read
+        m_reader.discard(); // bytes past the request are not read
     consumeBody();
 }
 
 void LanHttpConnection::failHead(int status)
 {
     m_phase = Phase::bodyDone;
-    m_buffer.clear();
+    m_reader.discard();
     abortSink();
     m_use = BodyUse::drain;
     respond(status);
-}
-
-bool LanHttpConnection::parseHead()
-{
-    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (m_buffer.size() > kMaxHeadBytes)
-            failHead(431);
-        return false;
-    }
-    if (end > kMaxHeadBytes) {
-        failHead(431);
-        return false;
-    }
-    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    m_buffer.remove(0, end + 4);
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/1.") || requestLine.at(0).isEmpty()) {
-        failHead(400);
-        return false;
-    }
-    m_request.method = requestLine.at(0);
-    m_request.target = requestLine.at(1);
-    if (lines.size() - 1 > kMaxHeaders) {
-        failHead(431);
-        return false;
-    }
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).endsWith('\r') ? lines.at(i).chopped(1) : lines.at(i);
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            failHead(400);
-            return false;
-        }
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (m_request.headers.contains(name) && name == "content-length" &&
-            m_request.headers.value(name) != value) {
-            failHead(400);
-            return false;
-        }
-        m_request.headers.insert(name, value);
-    }
-    const QByteArray encoding = m_request.header("transfer-encoding").toLower();
-    if (!encoding.isEmpty()) {
-        if (encoding != "chunked" || m_request.hasHeader("content-length")) {
-            failHead(400);
-            return false;
-        }
-        m_request.chunked = true;
-    } else if (m_request.hasHeader("content-length")) {
-        bool ok = false;
-        const QByteArray text = m_request.header("content-length");
-        m_request.contentLength = text.toLongLong(&ok);
-        if (!ok || m_request.contentLength < 0 || text.startsWith('+')) {
-            failHead(400);
-            return false;
-        }
-    }
-    m_request.expectContinue = m_request.header("expect").toLower() == "100-continue";
-    return true;
 }
 
 void LanHttpConnection::receiveBody(LanBodySink* sink)
 {
     m_sink = sink;
     m_use = BodyUse::sink;
-    if (m_request.expectContinue && !m_continueSent && m_phase == Phase::body) {
+    if (m_reader.request().expectContinue && !m_continueSent && m_phase == Phase::body) {
         m_continueSent = true;
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     }
@@ -175,53 +109,12 @@ void LanHttpConnection::consumeBody()
 {
     if (m_phase != Phase::body || m_use == BodyUse::undecided || m_ended)
         return;
-    if (!m_request.chunked) {
-        const qint64 take = qMin<qint64>(m_remaining, m_buffer.size());
-        deliver(m_buffer.constData(), take);
-        m_buffer.remove(0, take);
-        m_remaining -= take;
-        if (m_remaining == 0)
-            finishBody();
-        return;
-    }
-    while (m_phase == Phase::body) {
-        if (m_chunkState == 0 || m_chunkState == 2 || m_chunkState == 3) {
-            const qsizetype eol = m_buffer.indexOf("\r\n");
-            if (eol < 0) {
-                if (m_buffer.size() > 4096)
-                    failHead(400);
-                return;
-            }
-            const QByteArray line = m_buffer.left(eol);
-            m_buffer.remove(0, eol + 2);
-            if (m_chunkState == 2) {
-                if (!line.isEmpty()) {
-                    failHead(400);
-                    return;
-                }
-                m_chunkState = 0;
-            } else if (m_chunkState == 0) {
-                const qsizetype semi = line.indexOf(';');
-                bool ok = false;
-                m_remaining = (semi < 0 ? line : line.left(semi)).trimmed().toLongLong(&ok, 16);
-                if (!ok || m_remaining < 0) {
-                    failHead(400);
-                    return;
-                }
-                m_chunkState = m_remaining == 0 ? 3 : 1;
-            } else if (line.isEmpty()) {
-                finishBody();
-            }
-            continue;
-        }
-        const qint64 take = qMin<qint64>(m_remaining, m_buffer.size());
-        deliver(m_buffer.constData(), take);
-        m_buffer.remove(0, take);
-        m_remaining -= take;
-        if (m_remaining > 0)
-            return;
-        m_chunkState = 2;
-    }
+    const LanRequestReader::Step step =
+        m_reader.readBody([this](const char* data, qsizetype size) { deliver(data, size); });
+    if (step == LanRequestReader::Step::failed)
+        failHead(400);
+    else if (step == LanRequestReader::Step::ready && m_phase == Phase::body)
+        finishBody();
 }
 
 void LanHttpConnection::finishBody()
@@ -255,7 +148,7 @@ void LanHttpConnection::respond(int status, const QByteArray& body, const QByteA
     if (m_phase == Phase::body && m_use != BodyUse::sink) {
         m_use = BodyUse::drain;
         // A peer that waits for "100 Continue" sends no body after a final answer.
-        if (m_request.expectContinue && !m_continueSent)
+        if (m_reader.request().expectContinue && !m_continueSent)
             m_phase = Phase::bodyDone;
     }
     if (m_phase == Phase::body)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/transfer/lan_request_reader.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -10,21 +12,6 @@
 class QFile;
 class QTcpSocket;
 class QTimer;
-
-struct LanHttpRequest
-{
-    QByteArray method;
-    QByteArray target;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    qint64 contentLength = 0;
-    bool chunked = false;
-    bool expectContinue = false;
-
-    bool hasHeader(const QByteArray& lowerName) const { return headers.contains(lowerName); }
-    QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }
-    // The target without its query.
-    QByteArray urlPath() const;
-};
 
 // Where a request body goes while it arrives.
 class LanBodySink
@@ -47,7 +34,7 @@ public:
     LanHttpConnection(QTcpSocket* socket, int idleMillis, QObject* parent = nullptr);
     ~LanHttpConnection() override;
 
-    const LanHttpRequest& request() const { return m_request; }
+    const LanHttpRequest& request() const { return m_reader.request(); }
     QHostAddress peerAddress() const;
 
     void respond(int status, const QByteArray& body = {}, const QByteArray& contentType = {});
@@ -81,7 +68,6 @@ private:
     void onReadyRead();
     void onBytesWritten();
     void onDisconnected();
-    bool parseHead();
     void consumeBody();
     void deliver(const char* data, qsizetype size);
     void finishBody();
@@ -95,13 +81,10 @@ private:
 
     QTcpSocket* m_socket = nullptr;
     QTimer* m_idle = nullptr;
-    LanHttpRequest m_request;
-    QByteArray m_buffer;
+    LanRequestReader m_reader;
     Phase m_phase = Phase::head;
     BodyUse m_use = BodyUse::undecided;
     LanBodySink* m_sink = nullptr;
-    qint64 m_remaining = 0; // body bytes left (length) or of the current chunk
-    int m_chunkState = 0;   // 0 size line, 1 data, 2 CR LF after data, 3 trailer
     bool m_responded = false;
     bool m_continueSent = false;
     bool m_closing = false;

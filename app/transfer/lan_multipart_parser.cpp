@@ -4,6 +4,7 @@
 
 namespace {
 constexpr qsizetype kMaxHeaderBytes = 16 * 1024;
+constexpr qsizetype kMaxPaddingBytes = 256;
 }
 
 LanMultipartParser::LanMultipartParser(const QByteArray& boundary, Handlers handlers)
@@ -54,29 +55,40 @@ bool LanMultipartParser::step()
         return true;
     }
     case State::afterDelimiter: {
-        if (m_buffer.size() >= 2 && m_buffer.startsWith("--")) {
-            m_state = State::done;
-            m_buffer.clear();
-            return false;
-        }
-        const qsizetype end = m_buffer.indexOf("\r\n");
-        if (end < 0) {
-            if (m_buffer.size() > 256)
-                m_state = State::failed;
-            return false;
-        }
-        // Only transport padding may stand between a delimiter and its line break.
-        for (qsizetype i = 0; i < end; ++i) {
-            if (m_buffer.at(i) != ' ' && m_buffer.at(i) != '\t') {
+        // "--" closes the body; else only transport padding may stand before the line break.
+        // Read byte by byte, so a cut anywhere gives the verdict the whole body gives.
+        for (qsizetype i = 0; i < m_buffer.size(); ++i) {
+            const char c = m_buffer.at(i);
+            if (i == 0 && c == '-') {
+                if (m_buffer.size() < 2)
+                    return false;
+                if (m_buffer.at(1) != '-') {
+                    m_state = State::failed;
+                    return false;
+                }
+                m_state = State::done;
+                m_buffer.clear();
+                return false;
+            }
+            if (c == '\r') {
+                if (i + 1 == m_buffer.size())
+                    return false;
+                if (m_buffer.at(i + 1) != '\n') {
+                    m_state = State::failed;
+                    return false;
+                }
+                m_buffer.remove(0, i + 2);
+                m_disposition.clear();
+                m_headerBytes = 0;
+                m_state = State::headers;
+                return true;
+            }
+            if ((c != ' ' && c != '\t') || i >= kMaxPaddingBytes) {
                 m_state = State::failed;
                 return false;
             }
         }
-        m_buffer.remove(0, end + 2);
-        m_disposition.clear();
-        m_headerBytes = 0;
-        m_state = State::headers;
-        return true;
+        return false;
     }
     case State::headers: {
         const qsizetype end = m_buffer.indexOf("\r\n");

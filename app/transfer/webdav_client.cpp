@@ -2,40 +2,22 @@
 
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/service/reply_deleter.h"
+#include "app/service/rest_client.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QXmlStreamReader>
 #include <cstdio>
 #include <memory>
 
 namespace {
 constexpr int kTransferTimeoutMs = 15000;
+constexpr qint64 kListingReadBufferBytes = 1024 * 1024;
 
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
-QNetworkAccessManager& network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setAutoDeleteReplies(false);
-    }
-    return *manager;
-}
 
 const QByteArray kPropfindBody = QByteArrayLiteral(
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -71,13 +53,6 @@ WebdavResult statusResult(QNetworkReply* reply, std::initializer_list<int> accep
              WebdavClient::loggable(url) + QLatin1Char(' ') + error);
     return WebdavResult::failure(error, status);
 }
-
-// "HTTP/1.1 200 OK" -> 200.
-int statusLineCode(const QString& line)
-{
-    const QStringList parts = line.simplified().split(QLatin1Char(' '));
-    return parts.size() >= 2 ? parts.at(1).toInt() : 0;
-}
 } // namespace
 
 WebdavClient::WebdavClient(const QString& serviceUrl, const QString& userName, const QString& password)
@@ -90,9 +65,6 @@ WebdavClient::WebdavClient(const QString& serviceUrl, const QString& userName, c
     m_base.setUserInfo(QString());
     m_base.setQuery(QString());
     m_base.setFragment(QString());
-    m_baseSegments = segmentsOf(m_base.path(QUrl::FullyEncoded));
-    for (QString& segment : m_baseSegments)
-        segment = QUrl::fromPercentEncoding(segment.toUtf8());
     m_authorization = "Basic " + (userName + QLatin1Char(':') + password).toUtf8().toBase64();
 }
 
@@ -145,20 +117,11 @@ QNetworkRequest baseRequest(const QUrl& url, const QByteArray& authorization,
 }
 } // namespace
 
-QString webdavFolderPath(const QString& path)
-{
-    QString result = path;
-    if (!result.startsWith(QLatin1Char('/')))
-        result.prepend(QLatin1Char('/'));
-    if (!result.endsWith(QLatin1Char('/')))
-        result += QLatin1Char('/');
-    return result;
-}
-
 QCoro::Task<WebdavResult> WebdavClient::ping()
 {
     const QUrl url = urlOf(QStringLiteral("/"));
-    ReplyPtr reply(network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "OPTIONS"));
+    ReplyPtr reply(
+        RestClient::network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "OPTIONS"));
     co_await reply.get();
     co_return statusResult(reply.get(), {200}, "ping", url);
 }
@@ -166,7 +129,8 @@ QCoro::Task<WebdavResult> WebdavClient::ping()
 QCoro::Task<WebdavResult> WebdavClient::makeFolder(QString path)
 {
     const QUrl url = urlOf(webdavFolderPath(path));
-    ReplyPtr reply(network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "MKCOL"));
+    ReplyPtr reply(
+        RestClient::network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "MKCOL"));
     co_await reply.get();
     co_return statusResult(reply.get(), {201, 405}, "mkdir", url);
 }
@@ -193,128 +157,66 @@ QCoro::Task<WebdavListing> WebdavClient::readFolder(QString path)
     const QUrl url = urlOf(folder);
     QNetworkRequest request = baseRequest(url, m_authorization, m_headers);
     request.setRawHeader("Depth", "1");
-    ReplyPtr reply(network().sendCustomRequest(request, "PROPFIND", kPropfindBody));
-    co_await reply.get();
+    ReplyPtr reply(RestClient::network().sendCustomRequest(request, "PROPFIND", kPropfindBody));
+    QNetworkReply* const raw = reply.get();
+    // A small read buffer makes TCP hold the server back, so no more than the cap and one
+    // buffer of a long listing is ever in memory.
+    raw->setReadBufferSize(kListingReadBufferBytes);
+    QByteArray body;
+    bool tooLong = false;
+    const auto readSome = [&]() {
+        if (tooLong)
+            return;
+        body += raw->readAll();
+        const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (body.size() > kMaxListingBytes || declared > kMaxListingBytes) {
+            tooLong = true;
+            body.clear();
+            raw->abort();
+        }
+    };
+    QObject listening;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &listening, readSome);
+    QObject::connect(raw, &QNetworkReply::readyRead, &listening, readSome);
+    co_await raw;
+    readSome();
     WebdavListing listing;
-    listing.result = statusResult(reply.get(), {207}, "readdir", url);
+    if (tooLong && statusOf(raw) == 207) {
+        logError(QStringLiteral("webdav readdir"),
+                 loggable(url) + QStringLiteral(" listing longer than %1 bytes").arg(kMaxListingBytes));
+        listing.result = WebdavResult::failure(
+            QStringLiteral("文件列表超过 %1 MB，已停止读取").arg(kMaxListingBytes / (1024 * 1024)), 207);
+        listing.unreadable = true;
+        co_return listing;
+    }
+    listing.result = statusResult(raw, {207}, "readdir", url);
     if (!listing.result.ok)
         co_return listing;
-    QString error;
-    listing.items = parseMultiStatus(reply->readAll(), folder, &error);
-    if (!error.isEmpty()) {
-        logError(QStringLiteral("webdav readdir"), loggable(url) + QLatin1Char(' ') + error);
-        listing.result = WebdavResult::failure(error, listing.result.status);
-        listing.items.clear();
+    if (raw->error() != QNetworkReply::NoError) {
+        // A listing cut short is not a shorter folder.
+        logError(QStringLiteral("webdav readdir"), loggable(url) + QLatin1Char(' ') + raw->errorString());
+        listing.result = WebdavResult::failure(raw->errorString(), 207);
+        co_return listing;
     }
+    const WebdavMultiStatus read = readWebdavMultiStatus(body, m_base, folder);
+    for (const QString& skipped : read.skipped)
+        logError(QStringLiteral("webdav readdir"), skipped);
+    if (!read.error.isEmpty()) {
+        logError(QStringLiteral("webdav readdir"),
+                 loggable(url) + QStringLiteral(" malformed listing: ") + read.error);
+        listing.result = WebdavResult::failure(QStringLiteral("服务器的文件列表格式有误"), 207);
+        listing.unreadable = true;
+        co_return listing;
+    }
+    listing.items = read.items;
     co_return listing;
-}
-
-QList<WebdavItem> WebdavClient::parseMultiStatus(const QByteArray& body, const QString& folder,
-                                                 QString* error) const
-{
-    const QString dav = QStringLiteral("DAV:");
-    QStringList folderSegments = segmentsOf(folder);
-    const QString folderPath = webdavFolderPath(folderSegments.join(QLatin1Char('/')));
-    QList<WebdavItem> items;
-    QXmlStreamReader xml(body);
-
-    auto takeResponse = [&](const QString& href, bool isDir) {
-        QString rawPath = href.trimmed();
-        const qsizetype schemeEnd = rawPath.indexOf(QStringLiteral("://"));
-        if (schemeEnd >= 0) {
-            const QUrl absolute(rawPath, QUrl::TolerantMode);
-            if (absolute.scheme() != m_base.scheme() || absolute.host() != m_base.host() ||
-                absolute.port(m_base.scheme() == QLatin1String("https") ? 443 : 80) !=
-                    m_base.port(m_base.scheme() == QLatin1String("https") ? 443 : 80)) {
-                logError(QStringLiteral("webdav readdir"),
-                         QStringLiteral("skipped an item of another origin"));
-                return;
-            }
-            const qsizetype pathStart = rawPath.indexOf(QLatin1Char('/'), schemeEnd + 3);
-            rawPath = pathStart < 0 ? QStringLiteral("/") : rawPath.mid(pathStart);
-        }
-        for (const QChar end : {QLatin1Char('?'), QLatin1Char('#')}) {
-            const qsizetype cut = rawPath.indexOf(end);
-            if (cut >= 0)
-                rawPath.truncate(cut);
-        }
-        QStringList segments = segmentsOf(rawPath);
-        // Escapes are decoded per segment, so an encoded "/" stays inside its name.
-        for (QString& segment : segments)
-            segment = QUrl::fromPercentEncoding(segment.toUtf8());
-        if (segments.mid(0, m_baseSegments.size()) != m_baseSegments) {
-            logError(QStringLiteral("webdav readdir"),
-                     QStringLiteral("skipped an item outside the service address"));
-            return;
-        }
-        segments = segments.mid(m_baseSegments.size());
-        if (segments == folderSegments)
-            return;
-        if (segments.size() != folderSegments.size() + 1 ||
-            segments.mid(0, folderSegments.size()) != folderSegments) {
-            logError(QStringLiteral("webdav readdir"), QStringLiteral("skipped an item outside the folder"));
-            return;
-        }
-        const QString name = segments.constLast();
-        if (safeNameComponent(name) != name) {
-            logError(QStringLiteral("webdav readdir"), QStringLiteral("skipped an unsafe name"));
-            return;
-        }
-        items.append({name, isDir, folderPath + name + (isDir ? QStringLiteral("/") : QString())});
-    };
-
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.namespaceUri() != dav || xml.name() != QLatin1String("response"))
-            continue;
-        QString href;
-        bool isDir = false;
-        bool found = false;
-        int responseStatus = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.namespaceUri() == dav && xml.name() == QLatin1String("response"))
-                break;
-            if (!xml.isStartElement() || xml.namespaceUri() != dav)
-                continue;
-            if (xml.name() == QLatin1String("href")) {
-                href = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == QLatin1String("status")) {
-                responseStatus = statusLineCode(xml.readElementText());
-            } else if (xml.name() == QLatin1String("propstat")) {
-                // Each propstat is read by its own status: a 404 block lists the properties the server lacks.
-                bool collection = false;
-                int status = 0;
-                while (!xml.atEnd()) {
-                    xml.readNext();
-                    if (xml.isEndElement() && xml.namespaceUri() == dav &&
-                        xml.name() == QLatin1String("propstat"))
-                        break;
-                    if (!xml.isStartElement() || xml.namespaceUri() != dav)
-                        continue;
-                    if (xml.name() == QLatin1String("collection"))
-                        collection = true;
-                    else if (xml.name() == QLatin1String("status"))
-                        status = statusLineCode(xml.readElementText());
-                }
-                if (status >= 200 && status < 300) {
-                    found = true;
-                    isDir = isDir || collection;
-                }
-            }
-        }
-        if (!href.isEmpty() && (found || (responseStatus >= 200 && responseStatus < 300)))
-            takeResponse(href, isDir);
-    }
-    if (xml.hasError() && error)
-        *error = QStringLiteral("malformed listing: ") + xml.errorString();
-    return items;
 }
 
 QCoro::Task<WebdavResult> WebdavClient::remove(QString path)
 {
     const QUrl url = urlOf(path);
-    ReplyPtr reply(network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "DELETE"));
+    ReplyPtr reply(
+        RestClient::network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "DELETE"));
     co_await reply.get();
     co_return statusResult(reply.get(), {200, 204, 404}, "delete", url);
 }
@@ -330,7 +232,7 @@ QCoro::Task<WebdavResult> WebdavClient::download(QString remotePath, QString loc
         logError(QStringLiteral("webdav download"), error);
         co_return WebdavResult::failure(error);
     }
-    ReplyPtr reply(network().get(baseRequest(url, m_authorization, m_headers)));
+    ReplyPtr reply(RestClient::network().get(baseRequest(url, m_authorization, m_headers)));
     QNetworkReply* raw = reply.get();
     bool writeFailed = false;
     const auto writeSome = [&]() {
@@ -370,7 +272,8 @@ QCoro::Task<WebdavResult> WebdavClient::download(QString remotePath, QString loc
 QCoro::Task<WebdavResult> WebdavClient::upload(QString localPath, QString remotePath, Progress progress)
 {
     const QUrl url = urlOf(remotePath);
-    ReplyPtr probe(network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "OPTIONS"));
+    ReplyPtr probe(
+        RestClient::network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "OPTIONS"));
     co_await probe.get();
     const WebdavResult reachable = statusResult(probe.get(), {200}, "upload", url);
     if (!reachable.ok)
@@ -392,7 +295,7 @@ QCoro::Task<WebdavResult> WebdavClient::upload(QString localPath, QString remote
     }
     QNetworkRequest request = baseRequest(url, m_authorization, m_headers);
     request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-    ReplyPtr reply(network().put(request, file));
+    ReplyPtr reply(RestClient::network().put(request, file));
     // The reply reads the file until it is gone itself, which is later than this call ends.
     QObject::connect(reply.get(), &QObject::destroyed, file, &QObject::deleteLater);
     QObject listening;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/transfer/webdav_multistatus.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,19 +21,13 @@ struct WebdavResult
     static WebdavResult failure(QString error, int status = 0) { return {false, std::move(error), status}; }
 };
 
-// One member of a listed folder: its name, whether it is a folder, and its path under the
-// service address (the listed folder with leading and trailing "/", the name, and "/" for a folder).
-struct WebdavItem
-{
-    QString name;
-    bool isDir = false;
-    QString path;
-};
-
 struct WebdavListing
 {
     WebdavResult result;
     QList<WebdavItem> items;
+    // The server answered, but its listing was refused (too long or not well-formed); the
+    // error then is a Chinese text for the user.
+    bool unreadable = false;
 };
 
 // A small WebDAV client over QtNetwork. Every request carries the account's credentials, goes
@@ -58,21 +54,17 @@ public:
     // PUTs over an existing remote file without deleting it first.
     QCoro::Task<WebdavResult> upload(QString localPath, QString remotePath, Progress progress = {});
 
+    // A listing longer than this is refused unread, as the LAN client refuses its peer's.
+    static constexpr qint64 kMaxListingBytes = 32 * 1024 * 1024;
+
     QUrl urlOf(const QString& path) const;
     // The address as it may appear in a log: no user info, no query.
     static QString loggable(const QUrl& url);
-    // The members of a PROPFIND reply for the folder (segments decoded); hrefs that do not name
-    // a direct member of it under this service address are left out.
-    QList<WebdavItem> parseMultiStatus(const QByteArray& body, const QString& folder, QString* error) const;
 
 private:
     static QStringList segmentsOf(const QString& path);
 
     QUrl m_base;
-    QStringList m_baseSegments;
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
 };
-
-// A folder's path on the server with a leading and a trailing "/".
-QString webdavFolderPath(const QString& path);

@@ -347,6 +347,8 @@ QCoro::Task<> WebdavController::openWebdavDirectory(QString folder)
             list.append(makeRemoteEntry(item.name,
                                         item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local));
         }
+    } else if (listing.unreadable) {
+        showToast(QStringLiteral("获取文件列表失败：") + listing.result.error);
     } else if (folder == kRootFolder) {
         const WebdavResult made = co_await createWebdavRoot(client);
         if (!self || generation != m_remoteGeneration)
@@ -574,7 +576,13 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
             continue;
         const auto holder = makeRemoteEntry(QString(), QStringLiteral("dir"), QFileInfo(entry->path).path());
         const QString folder = remotePathOfLocal(*holder);
-        co_await compareWithWebdav(client, entry, folder, queue);
+        const bool compared = co_await compareWithWebdav(client, entry, folder, queue);
+        if (!self)
+            co_return;
+        if (!compared) {
+            showToast(QStringLiteral("出现异常，无法比对服务器上的文件。"));
+            break;
+        }
         if (!current())
             break;
     }
@@ -623,15 +631,18 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
     endRun(m_upload, generation, QStringLiteral("上传完毕"));
 }
 
-QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                                  QString folder, RemoteEntryList& queue)
+QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client,
+                                                      RemoteEntryPtr entry, QString folder,
+                                                      RemoteEntryList& queue)
 {
     folder = webdavFolderPath(folder);
     QPointer<WebdavController> self(this);
     if (!m_remoteCache.contains(folder)) {
         const WebdavListing listing = co_await client->readFolder(folder);
         if (!self)
-            co_return;
+            co_return false;
+        if (listing.unreadable)
+            co_return false;
         if (!listing.result.ok)
             logError(QStringLiteral("webdav read dir"), folder + QLatin1Char(' ') + listing.result.error);
         m_remoteCache.insert(folder, listing.result.ok ? listing.items : QList<WebdavItem>());
@@ -645,22 +656,23 @@ QCoro::Task<> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> 
     if (!entry->isDir()) {
         if (!present || m_uploadOverwrite)
             queue.append(entry);
-        co_return;
+        co_return true;
     }
     // A linked folder may lead back up the tree, and the walk would never end.
     if (QFileInfo(entry->path).isSymLink()) {
         logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
-        co_return;
+        co_return true;
     }
     if (!present)
         queue.append(entry);
     // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
     const RemoteEntryList members = localMembers(entry->path);
     for (const RemoteEntryPtr& member : members) {
-        co_await compareWithWebdav(client, member, remote, queue);
-        if (!self)
-            co_return;
+        const bool compared = co_await compareWithWebdav(client, member, remote, queue);
+        if (!self || !compared)
+            co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<> WebdavController::deleteSelectedWebdav()

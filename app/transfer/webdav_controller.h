@@ -130,8 +130,10 @@ private:
     // The walks add what the run is to send to its queue, which outlives them.
     QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
                                          RemoteEntryList& queue);
-    QCoro::Task<> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                    QString folder, RemoteEntryList& queue);
+    // False when the server's listing of a folder came back but could not be read: what it
+    // holds is unknown, so nothing more is compared.
+    QCoro::Task<bool> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
+                                        QString folder, RemoteEntryList& queue);
     // The client of the saved account; without one, says so and shows the account form.
     std::shared_ptr<WebdavClient> clientOrSettings();
     void emitRunChanged(const Run& run);

@@ -9,10 +9,13 @@
 #include "app/transfer/ui/entry_check_list.h"
 #include "app/transfer/ui/webdav_local_view.h"
 #include "app/transfer/ui/webdav_remote_view.h"
+#include "app/transfer/webdav_client.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/widgets/panel_title_bar.h"
 #include "tests/support/platform_test_rig.h"
+#include "tests/support/scripted_dav_server.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/test_files.h"
 
 #include <QCheckBox>
 #include <QCoro/QCoroTask>
@@ -26,6 +29,28 @@
 #include <QToolButton>
 
 namespace {
+QByteArray davMember(const QByteArray& href, bool folder)
+{
+    return "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop><d:resourcetype>" +
+           (folder ? QByteArray("<d:collection/>") : QByteArray()) +
+           "</d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+}
+
+QByteArray davListing(const QByteArray& responses)
+{
+    return "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + responses + "</d:multistatus>";
+}
+
+// A listing that names members without end, as a broken or hostile server may send.
+ScriptedDavServer::Stream endlessListing(const QByteArray& folder)
+{
+    ScriptedDavServer::Stream stream;
+    stream.head = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + davMember(folder, true);
+    stream.filler = davMember(folder + "again.txt", false);
+    stream.declareLength = false;
+    return stream;
+}
+
 QStringList crumbTexts(BreadcrumbBar* bar, QList<bool>* enabled = nullptr)
 {
     QStringList texts;
@@ -190,6 +215,96 @@ private Q_SLOTS:
         }
         QCOMPARE(form->currentView(), 1);
         QCOMPARE(PrefKeys::WebdavUrl.get(), QString());
+    }
+
+    // Connects through the form to the scripted server.
+    void connectThroughTheForm(StoragePage* page, const QString& url)
+    {
+        page->controller()->showWebdavSettings();
+        page->tabs()->setCurrentIndex(1);
+        QTest::keyClicks(page->remoteView()->urlField(), url);
+        QTest::keyClicks(page->remoteView()->userField(), QStringLiteral("u"));
+        QTest::keyClicks(page->remoteView()->passwordField(), QStringLiteral("p"));
+        page->remoteView()->connectButton()->click();
+        QTRY_VERIFY(m_rig->toasts.texts().contains(QStringLiteral("网盘连接成功")));
+        QTRY_VERIFY(!page->controller()->isBusy() && !page->controller()->remoteBreadcrumbs().isEmpty());
+    }
+
+    void unreadableRootListingIsRefused_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("endless") << true
+                                 << QStringLiteral("获取文件列表失败：文件列表超过 32 MB，已停止读取");
+        QTest::newRow("cut short") << false << QStringLiteral("获取文件列表失败：服务器的文件列表格式有误");
+    }
+
+    void unreadableRootListingIsRefused()
+    {
+        QFETCH(bool, endless);
+        QFETCH(QString, toast);
+        ScriptedDavServer server;
+        const QString url = server.start();
+        server.reply("OPTIONS /", 200);
+        server.reply("MKCOL /Velmora/", 405);
+        if (endless)
+            server.replyStreamed("PROPFIND /Velmora/", 207, endlessListing("/Velmora/"));
+        else
+            server.reply("PROPFIND /Velmora/", 207,
+                         davListing(davMember("/Velmora/a.txt", false)).chopped(9));
+        std::unique_ptr<StoragePage> page(makePage());
+        connectThroughTheForm(page.get(), url);
+        QCOMPARE(m_rig->toasts.last(), toast);
+        QVERIFY(page->remoteView()->list()->entries().isEmpty());
+        QCOMPARE(page->remoteView()->currentView(), 0);
+        QVERIFY(!server.streamEnded("PROPFIND /Velmora/"));
+        QVERIFY(server.streamedBytes("PROPFIND /Velmora/") <=
+                WebdavClient::kMaxListingBytes + 16 * 1024 * 1024);
+    }
+
+    // A folder whose listing is refused is neither fetched nor compared: the local copy and the
+    // backup stay as they are, and the run says why.
+    void endlessFolderListingLeavesBothSidesAlone()
+    {
+        const QString song = m_root + QStringLiteral("/书/歌.txt");
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("local");
+        file.close();
+        ScriptedDavServer server;
+        const QString url = server.start();
+        server.reply("OPTIONS /", 200);
+        server.reply("MKCOL /Velmora/", 405);
+        server.reply("PROPFIND /Velmora/", 207,
+                     davListing(davMember("/Velmora/", true) + davMember("/Velmora/%E4%B9%A6/", true)));
+        const QByteArray book = "PROPFIND /Velmora/%E4%B9%A6/";
+        server.replyStreamed(book, 207, endlessListing("/Velmora/%E4%B9%A6/"));
+        std::unique_ptr<StoragePage> page(makePage());
+        connectThroughTheForm(page.get(), url);
+        auto* remote = page->remoteView()->list();
+        QCOMPARE(remote->entries().size(), 1);
+
+        remote->checkBoxAt(0)->click();
+        page->remoteView()->downloadButton()->click();
+        QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
+        QVERIFY(
+            m_rig->toasts.texts().contains(QStringLiteral("获取信息异常：文件列表超过 32 MB，已停止读取")));
+        QVERIFY(server.streamedBytes(book) <= WebdavClient::kMaxListingBytes + 16 * 1024 * 1024);
+
+        page->tabs()->setCurrentIndex(0);
+        auto* local = page->localView()->list();
+        QCOMPARE(local->entries().first()->name, QStringLiteral("书"));
+        local->checkBoxAt(0)->click();
+        page->localView()->uploadButton()->click();
+        QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
+        QVERIFY(m_rig->toasts.texts().contains(QStringLiteral("出现异常，无法比对服务器上的文件。")));
+
+        QCOMPARE(TestFiles::readFile(song), QByteArray("local"));
+        QVERIFY(QFileInfo(m_root + QStringLiteral("/书/子")).isDir());
+        for (const auto& request : server.seen)
+            QVERIFY2(request.method == "OPTIONS" || request.method == "PROPFIND" ||
+                         (request.method == "MKCOL" && request.path == "/Velmora/"),
+                     request.method + ' ' + request.path);
     }
 
     void overwriteBoxesAreStoredAtOnce()

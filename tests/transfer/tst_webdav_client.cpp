@@ -9,89 +9,16 @@
 #include "tests/support/fake_credential_store.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_dav_server.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
-// Answers "METHOD /raw/path" with the bytes it was given (else 404) and writes down each request.
-class ScriptedDavServer : public QTcpServer
-{
-public:
-    struct Seen
-    {
-        QByteArray method;
-        QByteArray path;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray header(const QByteArray& name) const
-        {
-            for (const auto& [key, value] : headers) {
-                if (key.compare(name, Qt::CaseInsensitive) == 0)
-                    return value;
-            }
-            return QByteArray();
-        }
-    };
-
-    QString start()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this]() {
-            while (QTcpSocket* socket = nextPendingConnection())
-                serve(socket);
-        });
-        return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
-    }
-    void reply(const QByteArray& route, int status, const QByteArray& body = QByteArray())
-    {
-        m_replies.insert(route, "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    }
-    QList<Seen> seen;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer]() {
-            *buffer += socket->readAll();
-            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return;
-            const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
-            Seen request;
-            const QList<QByteArray> first = lines.first().trimmed().split(' ');
-            request.method = first.value(0);
-            request.path = first.value(1);
-            qsizetype length = 0;
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                const QByteArray name = lines[i].left(colon).trimmed();
-                const QByteArray value = lines[i].mid(colon + 1).trimmed();
-                request.headers.append({name, value});
-                if (name.compare("content-length", Qt::CaseInsensitive) == 0)
-                    length = value.toLongLong();
-            }
-            if (buffer->size() < headEnd + 4 + length)
-                return;
-            buffer->clear();
-            seen.append(request);
-            const QByteArray route = request.method + ' ' + request.path;
-            socket->write(m_replies.value(
-                route, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-    QHash<QByteArray, QByteArray> m_replies;
-};
-
 QByteArray member(const QByteArray& href, bool folder)
 {
     return "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop><d:resourcetype>" +
@@ -161,12 +88,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, href);
         QFETCH(QString, name);
         QFETCH(bool, folder);
-        WebdavClient client(service, QStringLiteral("u"), QStringLiteral("p"));
         const QByteArray self = service.endsWith(QLatin1String("dav")) ? "/dav/Velmora/" : "/Velmora/";
-        QString error;
-        const auto items = client.parseMultiStatus(multiStatus(member(self, true) + member(href, folder)),
-                                                   QStringLiteral("Velmora"), &error);
-        QCOMPARE(error, QString());
+        const WebdavMultiStatus read = readWebdavMultiStatus(
+            multiStatus(member(self, true) + member(href, folder)), QUrl(service), QStringLiteral("Velmora"));
+        QCOMPARE(read.error, QString());
+        const QList<WebdavItem>& items = read.items;
         if (name.isEmpty()) {
             QVERIFY(items.isEmpty());
             return;
@@ -176,6 +102,61 @@ private Q_SLOTS:
         QCOMPARE(items.first().isDir, folder);
         QCOMPARE(items.first().path,
                  QStringLiteral("/Velmora/") + name + (folder ? QStringLiteral("/") : QString()));
+    }
+
+    // A listing is read up to the cap and no further: a longer or endless body fails with a
+    // message for the user, and the server is held back once the client stops reading.
+    void listingIsReadUpToTheCap_data()
+    {
+        QTest::addColumn<qint64>("total"); // -1: without end
+        QTest::addColumn<bool>("declareLength");
+        QTest::addColumn<bool>("accepted");
+        const qint64 cap = WebdavClient::kMaxListingBytes;
+        QTest::newRow("exactly the cap, length given") << cap << true << true;
+        QTest::newRow("exactly the cap, to the close") << cap << false << true;
+        QTest::newRow("one byte over, length given") << cap + 1 << true << false;
+        QTest::newRow("one byte over, to the close") << cap + 1 << false << false;
+        QTest::newRow("without end") << qint64(-1) << false << false;
+    }
+
+    void listingIsReadUpToTheCap()
+    {
+        QFETCH(qint64, total);
+        QFETCH(bool, declareLength);
+        QFETCH(bool, accepted);
+        TestEnvironment env;
+        ScriptedDavServer server;
+        const QString url = server.start();
+        ScriptedDavServer::Stream stream;
+        stream.head = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + member("/Velmora/", true) +
+                      member("/Velmora/a.txt", false);
+        // Blanks between the elements keep the listing well-formed at any length; an endless
+        // listing goes on naming members.
+        stream.filler = total < 0 ? member("/Velmora/again.txt", false) : QByteArray(4096, ' ');
+        stream.tail = "</d:multistatus>";
+        stream.total = total;
+        stream.declareLength = declareLength;
+        server.replyStreamed("PROPFIND /Velmora/", 207, stream);
+
+        WebdavClient client(url, QStringLiteral("u"), QStringLiteral("p"));
+        const WebdavListing listing = QCoro::waitFor(client.readFolder(QStringLiteral("Velmora")));
+        const qint64 cap = WebdavClient::kMaxListingBytes;
+        if (accepted) {
+            QVERIFY2(listing.result.ok, qPrintable(listing.result.error));
+            QCOMPARE(listing.items.size(), 1);
+            QCOMPARE(listing.items.first().name, QStringLiteral("a.txt"));
+            QVERIFY(server.streamEnded("PROPFIND /Velmora/"));
+            return;
+        }
+        QVERIFY(!listing.result.ok);
+        QVERIFY(listing.unreadable);
+        QVERIFY(listing.items.isEmpty());
+        QCOMPARE(listing.result.error, QStringLiteral("文件列表超过 32 MB，已停止读取"));
+        // What the sockets on both sides hold is all the server got rid of beyond the cap.
+        if (total < 0)
+            QVERIFY(!server.streamEnded("PROPFIND /Velmora/"));
+        QVERIFY2(server.streamedBytes("PROPFIND /Velmora/") <= cap + 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.streamedBytes("PROPFIND /Velmora/"))));
     }
 
     void segmentsArePercentEncoded()
