@@ -23,12 +23,50 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+
+// Counts the opens of one file by the whole program, workers included: the test program's own
+// open64 stands in front of the C library's, which Qt calls for every file it opens.
+namespace {
+char g_countedPath[4096] = {};
+std::atomic<int> g_opens{0};
+
+void countOpensOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(g_countedPath, name.constData(), sizeof g_countedPath - 1);
+    g_opens = 0;
+}
+} // namespace
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    if (g_countedPath[0] && std::strcmp(path, g_countedPath) == 0)
+        ++g_opens;
+    return next(path, flags, mode);
+}
 
 namespace {
 // A white page with a black bar across its top, stored where the score's image belongs.
@@ -56,7 +94,8 @@ struct ShownView
     }
     TestEnvironment env;
     SongNotifier notifier;
-    ImageView view{&notifier};
+    ScoreImageModel model{&notifier};
+    ImageView view{&model};
     QSignalSpy sizes{&view, &ImageView::imageSizeKnown};
 };
 
@@ -94,6 +133,8 @@ private Q_SLOTS:
     void newerScoreOvertakesADecodeOnAWorker_data();
     void newerScoreOvertakesADecodeOnAWorker();
     void tallPageFitsTheWidthAndScrolls();
+    void eachDecodeOpensTheFileOnce_data();
+    void eachDecodeOpensTheFileOnce();
     void swipePagesByEndSpeed_data();
     void swipePagesByEndSpeed();
     void contextMenuEntries();
@@ -108,7 +149,8 @@ void ScoreViewTest::fitWidthAndWholePage()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(400, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(200, 800));
@@ -131,7 +173,8 @@ void ScoreViewTest::newerScoreWinsOverAReadOnItsWay()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(400, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(200, 800, 3));
@@ -165,7 +208,8 @@ void ScoreViewTest::darkInversion()
     setDarkTheme(dark);
     PrefKeys::InvertImage.set(invertPreference);
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(300, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(300, 300));
@@ -217,7 +261,8 @@ void ScoreViewTest::greyPagesKeepOneBytePerPixel()
     QVERIFY(page.save(path, "JPG", 95));
 
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(410, 400);
     view.show();
     notifier.setCurrentSong(score);
@@ -249,7 +294,8 @@ void ScoreViewTest::brokenFileShowsThePlaceholder()
     const SongPtr score = makeScore(book, 0, 4);
     QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), "not a jpeg"));
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     QSignalSpy sizes(&view, &ImageView::imageSizeKnown);
     view.resize(300, 300);
     notifier.setCurrentSong(score);
@@ -341,6 +387,38 @@ void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
     QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
 }
 
+void ScoreViewTest::eachDecodeOpensTheFileOnce_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a page decoded at once") << QSize(300, 420);
+    QTest::newRow("a large page decoded on a worker") << ScorePages::backgroundDecodeSize();
+}
+
+void ScoreViewTest::eachDecodeOpensTheFileOnce()
+{
+    QFETCH(QSize, size);
+    ShownView shown;
+    ImageView& view = shown.view;
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr score = makeScore(book, 0, 8);
+    const QString path = scoreImagePath(*score);
+    QVERIFY(ScorePages::writePage(path, size.width(), size.height()));
+    countOpensOf(path);
+    auto stopCounting = qScopeGuard([]() { countOpensOf(QString()); });
+    shown.notifier.setCurrentSong(score);
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }, 10000));
+    finishBackgroundDecodes();
+    QCOMPARE(view.decodedSize(), size);
+    QCOMPARE(g_opens.load(), 1);
+    // Another layout scales the decoded page again without touching the file.
+    g_opens = 0;
+    shown.notifier.setFitWidth(false);
+    shown.notifier.notifyListeners();
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && view.maxScrollOffset() == 0; }, 10000));
+    finishBackgroundDecodes();
+    QCOMPARE(g_opens.load(), 0);
+}
+
 namespace {
 // One step of a drag: so many milliseconds after the step before, so many pixels to the right.
 struct DragStep
@@ -399,7 +477,8 @@ void ScoreViewTest::swipePagesByEndSpeed()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(800, 600);
     view.show();
     QSignalSpy swiped(&view, &ImageView::swiped);
