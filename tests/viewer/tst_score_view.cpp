@@ -18,6 +18,7 @@
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/score_pages.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -140,6 +142,8 @@ private Q_SLOTS:
     void contextMenuEntries();
     void toolbarEntriesFollowTheirServices_data();
     void toolbarEntriesFollowTheirServices();
+    void deleteMenuEntriesAskForTheirKind_data();
+    void deleteMenuEntriesAskForTheirKind();
     void descriptionRendersHtml();
     void historyPanelListsAndClears();
 };
@@ -546,6 +550,54 @@ void ScoreViewTest::toolbarEntriesFollowTheirServices()
         entry->click();
     }
     QCOMPARE(outputs->calls, calls);
+}
+
+void ScoreViewTest::deleteMenuEntriesAskForTheirKind_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("删歌谱") << "删歌谱"
+                            << "歌谱";
+    QTest::newRow("删歌曲") << "删歌曲"
+                            << "歌曲";
+    QTest::newRow("删伴奏") << "删伴奏"
+                            << "伴奏";
+    QTest::newRow("删录音") << "删录音"
+                            << "录音";
+}
+
+// "删除" on the toolbar opens the menu of local files; the entry picked asks about its own kind.
+void ScoreViewTest::deleteMenuEntriesAskForTheirKind()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    TestEnvironment env;
+    env.loadPrefs();
+    ScriptedSheets sheets;
+    ScoreController score;
+    score.start();
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    score.setDisplayedScore(makeScore(book, 11, 1));
+    QWidget window;
+    window.resize(400, 300);
+    ScoreToolbar toolbar(&score, &window);
+    window.show();
+    auto* remove = qobject_cast<QAbstractButton*>(toolbar.entry(QStringLiteral("删除")));
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QMenu* menu = toolbar.findChild<QMenu*>(QStringLiteral("deleteMenu"));
+    QVERIFY(menu);
+    QVERIFY(waitUntil([menu]() { return menu->isVisible(); }));
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == entry)
+            chosen = action;
+    QVERIFY(chosen);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QVERIFY(waitUntil([&sheets]() { return sheets.last() != nullptr; }));
+    QCOMPARE(sheets.last()->text, QStringLiteral("您可以选择删除当前歌本中的所有") + word +
+                                      QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"));
+    QCOMPARE(sheets.last()->actionLabels, (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
 }
 
 void ScoreViewTest::descriptionRendersHtml()
