@@ -10,6 +10,7 @@
 #include "app/shell/close_cleanup.h"
 #include "app/shell/connectivity_monitor.h"
 #include "app/core/app_environment.h"
+#include "app/core/image_reading.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
@@ -66,6 +67,8 @@ int ModuleEntry::main(HostContext* context, const QStringList& arguments)
         failStart(QStringLiteral("the host gave no context"), 2);
         return 2;
     }
+    // Projection windows run this entry again in the same process; setting the limits twice is harmless.
+    ImageReading::setProcessLimits();
     if (!arguments.isEmpty() && arguments.constFirst() == QLatin1String("multi_window"))
         return projectionEntry(context, arguments);
     PluginRegistrar::setMainRegistrar(context->registrar);

@@ -17,8 +17,6 @@
 
 namespace ScoreImageUpload {
 namespace {
-// As the score view reads images: a scan may be large, but not unbounded.
-constexpr int kAllocationLimitMb = 2048;
 constexpr int kSamplePixels = 1 << 16;
 
 qint64 roundedHalfAway(qint64 numerator, qint64 denominator)
@@ -198,7 +196,6 @@ QCoro::Task<std::optional<Reencoded>> reencodeScoreImage(QString sourcePath, QSt
     };
     auto job = [sourcePath, outPath]() {
         Outcome outcome;
-        QImageReader::setAllocationLimit(kAllocationLimitMb);
         QImageReader reader(sourcePath);
         reader.setDecideFormatFromContent(false);
         QImage image = reader.read();

@@ -8,14 +8,18 @@ NumberPadController::NumberPadController(SongBookPtr book, ShowCallback show, QO
 {
 }
 
-const QStringList& NumberPadController::buttonLabels()
+const QList<PadButton>& NumberPadController::buttons()
 {
-    static const QStringList labels = {
-        QStringLiteral("1"), QStringLiteral("2"),    QStringLiteral("3"), QStringLiteral("4"),
-        QStringLiteral("5"), QStringLiteral("6"),    QStringLiteral("7"), QStringLiteral("8"),
-        QStringLiteral("9"), QStringLiteral("删除"), QStringLiteral("0"), QStringLiteral("跳转"),
-    };
-    return labels;
+    static const QList<PadButton> buttons = [] {
+        QList<PadButton> list;
+        for (int digit = 1; digit <= 9; ++digit)
+            list.append({PadAction::digit, digit, QString::number(digit)});
+        list.append({PadAction::deleteLast, 0, QStringLiteral("删除")});
+        list.append({PadAction::digit, 0, QStringLiteral("0")});
+        list.append({PadAction::jump, 0, QStringLiteral("跳转")});
+        return list;
+    }();
+    return buttons;
 }
 
 bool NumberPadController::bookHasAppendix() const
@@ -56,22 +60,24 @@ QList<SongPtr> NumberPadController::scoresWithNumber(bool appendix, qint64 numbe
     return found;
 }
 
-void NumberPadController::press(const QString& label)
+void NumberPadController::press(PadAction action, int digit)
 {
-    if (label == QStringLiteral("删除")) {
+    switch (action) {
+    case PadAction::deleteLast:
         if (!m_numberText.isEmpty()) {
             m_numberText.chop(1);
             Q_EMIT entryChanged();
         }
         return;
-    }
-    if (label == QStringLiteral("跳转")) {
+    case PadAction::jump:
         jump();
         return;
+    case PadAction::digit:
+        break;
     }
-    if (label.size() != 1 || !label.at(0).isDigit())
+    if (digit < 0 || digit > 9)
         return;
-    const QString candidate = m_numberText + label;
+    const QString candidate = m_numberText + QString::number(digit);
     bool ok = false;
     const qint64 number = candidate.toLongLong(&ok, 10);
     const qint64 largest = largestNumber(appendixMode());
@@ -127,16 +133,16 @@ bool NumberPadController::handleKeyName(const QString& keyName)
     for (int digit = 0; digit <= 9; ++digit) {
         const QString d = QString::number(digit);
         if (keyName == QStringLiteral("Numpad ") + d || keyName == QStringLiteral("Digit ") + d) {
-            press(d);
+            press(PadAction::digit, digit);
             return true;
         }
     }
     if (keyName == QLatin1String("Backspace") || keyName == QLatin1String("Delete")) {
-        press(QStringLiteral("删除"));
+        press(PadAction::deleteLast);
         return true;
     }
     if (keyName == QLatin1String("Enter")) {
-        press(QStringLiteral("跳转"));
+        press(PadAction::jump);
         return true;
     }
     return false;

@@ -4,9 +4,25 @@
 #include "app/library/model/song_book.h"
 #include "app/core/base_controller.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
+
+// What a button of the number pad does; its label is only what the user reads.
+enum class PadAction
+{
+    digit,
+    deleteLast,
+    jump,
+};
+
+struct PadButton
+{
+    PadAction action = PadAction::digit;
+    int digit = 0; // for PadAction::digit
+    QString label;
+};
 
 // The number pad of the score screen: digits typed or pressed are checked against the book's
 // largest number; "跳转" shows the score of that number (a chooser when variant letters split it).
@@ -20,7 +36,8 @@ public:
 
     NumberPadController(SongBookPtr book, ShowCallback show, QObject* parent = nullptr);
 
-    static const QStringList& buttonLabels();
+    // The twelve buttons in their order, three to a row.
+    static const QList<PadButton>& buttons();
 
     SongBookPtr book() const { return m_book; }
     QString numberText() const { return m_numberText; }
@@ -33,8 +50,8 @@ public:
     // The chooser opens over this one: the pad itself has closed by then.
     void setChooserContext(QObject* context) { m_chooserContext = context; }
 
-    // One press of a pad button ("0"-"9", "删除", "跳转").
-    void press(const QString& label);
+    // One press of a pad button: a digit, "删除" or "跳转".
+    void press(PadAction action, int digit = 0);
     // A key by the keyboard's name for it ("Digit 5", "Numpad 5", "Backspace", "Delete", "Enter");
     // answers whether the pad used it.
     bool handleKeyName(const QString& keyName);

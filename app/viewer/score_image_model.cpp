@@ -10,15 +10,52 @@
 #include "app/core/toast_util.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/score_image_scaling.h"
+#include "app/core/theme_colors.h"
 
+#include <QBuffer>
+#include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 bool isUnderDataOrCache(const QString& path)
 {
     return isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath());
+}
+
+// The reader of a page's bytes, with the file's suffix as the first guess of its format.
+void decodeInto(QImageReader& reader, QBuffer& buffer, const QByteArray& format)
+{
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setFormat(format);
+    reader.setAutoTransform(true);
+}
+
+// Pure image work, run on a worker thread for large pages: no widget, no preference, no app state.
+QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool invert)
+{
+    if (original.isNull() || target.width() <= 0 || target.height() <= 0)
+        return QImage();
+    const QImage source = ScoreImageScaling::toScalableFormat(original);
+    QImage scaled = fitWidth ? source.scaledToWidth(target.width(), Qt::SmoothTransformation)
+                             : source.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Most pages are grey scans. Their scaled copy keeps one byte a pixel rather than four: the
+    // shown page of a wide window is a quarter of the memory, and every grey stays what it was.
+    if (original.format() == QImage::Format_Grayscale8)
+        scaled = ScoreImageScaling::toGreyscale(scaled);
+    if (invert) {
+        if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32 &&
+            scaled.format() != QImage::Format_Grayscale8)
+            scaled = scaled.convertToFormat(QImage::Format_RGB32);
+        scaled.invertPixels();
+    }
+    return scaled;
 }
 } // namespace
 
@@ -27,6 +64,110 @@ ScoreImageModel::ScoreImageModel(SongNotifier* notifier, QObject* parent)
 {
     if (notifier)
         connect(notifier, &SongNotifier::changed, this, &ScoreImageModel::rebuild);
+    addPrefListener(PrefKeys::InvertImage.name(), this,
+                    [this](const PrefValue&) { Q_EMIT renderingChanged(); });
+    addPrefListener(PrefKeys::ThemeType.name(), this,
+                    [this](const PrefValue&) { Q_EMIT renderingChanged(); });
+}
+
+bool ScoreImageModel::fitWidth() const
+{
+    return !m_notifier || m_notifier->fitWidth();
+}
+
+bool ScoreImageModel::wantsInversion() const
+{
+    const auto dark = ThemeState::themeInForceIsDark();
+    return PrefKeys::InvertImage.get() && dark && *dark;
+}
+
+bool ScoreImageModel::needsRead() const
+{
+    return m_frame.original.isNull() || m_decodedPath != m_pathText || m_decodedRevision != m_revision;
+}
+
+void ScoreImageModel::dropFrame()
+{
+    // A decode on its way for the file that went is dropped when it ends.
+    ++m_generation;
+    m_frame = ScoreImageFrame();
+    m_decodedPath.clear();
+    m_readInFlight = false;
+    m_settled = true;
+}
+
+void ScoreImageModel::requestFrame(QSize target, bool readFile, bool mayDecodeInline)
+{
+    const quint64 generation = ++m_generation;
+    const QString path = m_pathText;
+    const int revision = m_revision;
+    const bool fit = fitWidth();
+    const bool invert = wantsInversion();
+    readFile = readFile || needsRead();
+    const QImage original = readFile ? QImage() : m_frame.original;
+    m_settled = false;
+    m_readInFlight = readFile;
+    // The file is opened once per decode: its bytes give the page's size here and the page on
+    // the worker, and a file replaced meanwhile cannot mix two versions.
+    QByteArray bytes;
+    qint64 pixels = qint64(original.width()) * original.height();
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (readFile) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        else
+            logError(QStringLiteral("readBytes"), file.errorString());
+        QBuffer buffer(&bytes);
+        QImageReader header;
+        decodeInto(header, buffer, format);
+        const QSize size = header.size();
+        pixels = qint64(size.width()) * size.height();
+    }
+    auto work = [bytes, format, target, fit, invert, original, readFile]() {
+        ScoreImageFrame frame;
+        if (readFile) {
+            QByteArray data = bytes;
+            QBuffer buffer(&data);
+            QImageReader reader;
+            decodeInto(reader, buffer, format);
+            frame.original = reader.read();
+        } else {
+            frame.original = original;
+        }
+        frame.ok = !frame.original.isNull();
+        frame.scaled = scaleForView(frame.original, target, fit, invert);
+        frame.inverted = invert;
+        frame.fit = fit;
+        frame.target = target;
+        frame.read = readFile;
+        return frame;
+    };
+    // A page of ordinary size decodes and scales in a few milliseconds, less than a frame: the
+    // UI thread does it at once. Larger pages go to a worker, so the UI never stalls on them.
+    if (pixels > 0 && pixels <= kInlinePixels && mayDecodeInline) {
+        applyFrame(work(), path, revision);
+        return;
+    }
+    auto run = [](ScoreImageModel* model, QPointer<ScoreImageModel> guard, decltype(work) job, quint64 gen,
+                  QString shownPath, int shownRevision) -> QCoro::Task<> {
+        const ScoreImageFrame frame = co_await QtConcurrent::run(job);
+        // A newer request overtook this one (another score, another size): its result goes.
+        if (!guard || gen != model->m_generation)
+            co_return;
+        model->applyFrame(frame, shownPath, shownRevision);
+    };
+    run(this, QPointer<ScoreImageModel>(this), work, generation, path, revision);
+}
+
+void ScoreImageModel::applyFrame(const ScoreImageFrame& frame, const QString& path, int revision)
+{
+    m_settled = true;
+    m_readInFlight = false;
+    m_decodedPath = path;
+    m_decodedRevision = revision;
+    m_frame = frame;
+    Q_EMIT frameReady();
 }
 
 AsyncMutex& ScoreImageModel::downloadLock()
@@ -55,6 +196,8 @@ void ScoreImageModel::setPathText(const QString& path)
     if (path == m_pathText)
         return;
     m_pathText = path;
+    if (path.isEmpty())
+        dropFrame();
     Q_EMIT pathChanged();
 }
 

@@ -4,6 +4,8 @@
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
 #include "app/core/files.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/platform/share_sheet.h"
 #include "app/service/music_api.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
@@ -82,19 +84,31 @@ QString ScoreShare::shareFolder()
     return joinPath(cacheDirPath(), QStringLiteral("share"));
 }
 
+QList<ShareMenuEntry> ScoreShare::menuEntries(const Song& score)
+{
+    QList<ShareMenuEntry> entries{{ShareAction::sendImage, QStringLiteral("发送歌谱")}};
+    if (!ScoreAudioFiles::localSongFile(score).isEmpty())
+        entries.append({ShareAction::sendSong, QStringLiteral("发送歌曲")});
+    if (score.gId != 0) {
+        entries.append({ShareAction::shareSongLink, QStringLiteral("分享歌曲")});
+        entries.append({ShareAction::shareSongQrCode, QStringLiteral("分享歌曲（二维码）")});
+    }
+    if (!ScoreAudioFiles::localAccompanimentFile(score).isEmpty())
+        entries.append({ShareAction::sendAccompaniment, QStringLiteral("发送伴奏")});
+    if (score.bId != 0) {
+        entries.append({ShareAction::shareAccompanimentLink, QStringLiteral("分享伴奏")});
+        entries.append({ShareAction::shareAccompanimentQrCode, QStringLiteral("分享伴奏（二维码）")});
+    }
+    if (QFileInfo(recordingOf(score)).isFile())
+        entries.append({ShareAction::sendRecording, QStringLiteral("发送录音")});
+    return entries;
+}
+
 QStringList ScoreShare::menuLabels(const Song& score)
 {
-    QStringList labels{QStringLiteral("发送歌谱")};
-    if (!ScoreAudioFiles::localSongFile(score).isEmpty())
-        labels << QStringLiteral("发送歌曲");
-    if (score.gId != 0)
-        labels << QStringLiteral("分享歌曲") << QStringLiteral("分享歌曲（二维码）");
-    if (!ScoreAudioFiles::localAccompanimentFile(score).isEmpty())
-        labels << QStringLiteral("发送伴奏");
-    if (score.bId != 0)
-        labels << QStringLiteral("分享伴奏") << QStringLiteral("分享伴奏（二维码）");
-    if (QFileInfo(recordingOf(score)).isFile())
-        labels << QStringLiteral("发送录音");
+    QStringList labels;
+    for (const auto& entry : menuEntries(score))
+        labels << entry.label;
     return labels;
 }
 
@@ -217,15 +231,14 @@ bool ScoreShare::writeFileBytes(const QString& path, const QByteArray& bytes)
 
 bool ScoreShare::shareFileNative(const QString& title, const QString& path)
 {
-    Q_UNUSED(title);
-    Q_UNUSED(path);
-    return false;
+    auto* sheet = platformService<ShareSheet>();
+    return sheet && sheet->shareFile(title, path);
 }
 
 bool ScoreShare::shareTextNative(const QString& text)
 {
-    Q_UNUSED(text);
-    return false;
+    auto* sheet = platformService<ShareSheet>();
+    return sheet && sheet->shareText(text);
 }
 
 QString ScoreShare::shareBase()
@@ -271,12 +284,11 @@ QCoro::Task<> ScoreShare::shareScoreQrCode(qint64 audioId, SongPtr score)
     shareFileNative(numberedTitle(*score), path);
 }
 
-QCoro::Task<> ScoreShare::runShareAction(QString label, SongPtr score)
+QCoro::Task<> ScoreShare::runShareAction(ShareAction action, SongPtr score)
 {
     if (!score)
         co_return;
     const QString title = score->name;
-    const QString image = score->imagePath.value_or(QString());
     auto sendCopy = [&score](bool accompaniment) {
         const QString source = accompaniment ? ScoreAudioFiles::localAccompanimentFile(*score)
                                              : ScoreAudioFiles::localSongFile(*score);
@@ -285,20 +297,30 @@ QCoro::Task<> ScoreShare::runShareAction(QString label, SongPtr score)
         copyFileQuietly(source, target);
         return target;
     };
-    if (label == QLatin1String("发送歌谱"))
-        shareFileNative(title, image);
-    else if (label == QLatin1String("发送歌曲"))
+    switch (action) {
+    case ShareAction::sendImage:
+        shareFileNative(title, score->imagePath.value_or(QString()));
+        break;
+    case ShareAction::sendSong:
         shareFileNative(title, sendCopy(false));
-    else if (label == QLatin1String("分享歌曲"))
+        break;
+    case ShareAction::shareSongLink:
         co_await shareScoreLink(score->gId, score, false);
-    else if (label == QLatin1String("分享歌曲（二维码）"))
+        break;
+    case ShareAction::shareSongQrCode:
         co_await shareScoreQrCode(score->gId, score);
-    else if (label == QLatin1String("发送伴奏"))
+        break;
+    case ShareAction::sendAccompaniment:
         shareFileNative(title + QStringLiteral(" 伴奏"), sendCopy(true));
-    else if (label == QLatin1String("分享伴奏"))
+        break;
+    case ShareAction::shareAccompanimentLink:
         co_await shareScoreLink(score->bId, score, true);
-    else if (label == QLatin1String("分享伴奏（二维码）"))
+        break;
+    case ShareAction::shareAccompanimentQrCode:
         co_await shareScoreQrCode(score->bId, score);
-    else if (label == QLatin1String("发送录音"))
+        break;
+    case ShareAction::sendRecording:
         shareFileNative(title + QStringLiteral(" 录音"), recordingOf(*score));
+        break;
+    }
 }

@@ -5,9 +5,29 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+// What an entry of the share menu does. Its label is only what the user reads.
+enum class ShareAction
+{
+    sendImage,
+    sendSong,
+    shareSongLink,
+    shareSongQrCode,
+    sendAccompaniment,
+    shareAccompanimentLink,
+    shareAccompanimentQrCode,
+    sendRecording,
+};
+
+struct ShareMenuEntry
+{
+    ShareAction action = ShareAction::sendImage;
+    QString label;
+};
 
 // The share texts, copies and QR images of a score. The desktop has no share sheet: the native
 // calls answer false, and the toolbar does not offer "分享".
@@ -19,6 +39,8 @@ QString linkText(const Song& score, bool accompaniment, const QString& link);
 // The name of a song's or accompaniment's copy in the share folder; one path component.
 QString copyName(const Song& score, bool accompaniment);
 QString shareFolder();
+// The share menu of the score, in the order it is shown.
+QList<ShareMenuEntry> menuEntries(const Song& score);
 QStringList menuLabels(const Song& score);
 
 // The square QR code of the link, side pixels wide, as PNG bytes; nullopt when it cannot be made.
@@ -44,5 +66,5 @@ QString shareBase();
 QCoro::Task<QString> getShortCode(qint64 scoreId, qint64 audioId);
 QCoro::Task<> shareScoreLink(qint64 audioId, SongPtr score, bool accompaniment);
 QCoro::Task<> shareScoreQrCode(qint64 audioId, SongPtr score);
-QCoro::Task<> runShareAction(QString label, SongPtr score);
+QCoro::Task<> runShareAction(ShareAction action, SongPtr score);
 } // namespace ScoreShare

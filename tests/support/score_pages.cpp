@@ -1,6 +1,6 @@
 #include "tests/support/score_pages.h"
 
-#include "app/viewer/ui/image_view.h"
+#include "app/viewer/score_image_model.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,7 +42,7 @@ QByteArray ScorePages::truncatedJpeg(int width, int height, int keptBytes)
 QSize ScorePages::backgroundDecodeSize()
 {
     const int width = 1000;
-    return QSize(width, int(ImageView::kInlinePixels / width) + 100);
+    return QSize(width, int(ScoreImageModel::kInlinePixels / width) + 100);
 }
 
 QSize ScorePages::tallPageSize()

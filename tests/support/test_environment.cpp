@@ -2,6 +2,7 @@
 
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
+#include "app/core/image_reading.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preferences.h"
@@ -28,6 +29,8 @@ TestEnvironment::TestEnvironment()
     AppEnvironment::appVersion = QStringLiteral("6.2.1");
     AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
     Logger::setSink([this](const QString& line) { logLines << line; });
+    // As the app's start sets them.
+    ImageReading::setProcessLimits();
 }
 
 TestEnvironment::~TestEnvironment()

@@ -6,6 +6,7 @@
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,15 +73,18 @@ void NumberPadTest::presses()
     TestEnvironment env;
     RecordedToasts toasts;
     SongPtr shown;
-    NumberPadController pad(makeHymnal(), [&shown](const SongPtr& song) { shown = song; });
-    QSignalSpy closes(&pad, &NumberPadController::closeRequested);
+    // The buttons of the pad the user sees, pressed by their labels.
+    QWidget host;
+    auto* pad = new NumberPadController(makeHymnal(), [&shown](const SongPtr& song) { shown = song; });
+    auto* view = new NumberPadView(pad, &host);
+    view->show();
+    QSignalSpy closes(pad, &NumberPadController::closeRequested);
     for (const QString& label : labels) {
-        if (label == QStringLiteral("附录"))
-            pad.toggleAppendix();
-        else
-            pad.press(label);
+        QPushButton* button = label == QStringLiteral("附录") ? view->appendixButton() : view->button(label);
+        QVERIFY2(button, qPrintable(label));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
-    QCOMPARE(pad.numberText(), entry);
+    QCOMPARE(pad->numberText(), entry);
     QCOMPARE(toasts.texts().value(0), toast);
     QCOMPARE(shown ? shown->id : 0, shownId);
     // The sheet closes once a score is shown, and stays while something is wrong.
@@ -95,9 +99,9 @@ void NumberPadTest::variantsOpenTheChooser()
     SongPtr shown;
     NumberPadController pad(makeHymnal(), [&shown](const SongPtr& song) { shown = song; });
     QSignalSpy closes(&pad, &NumberPadController::closeRequested);
-    pad.press(QStringLiteral("1"));
-    pad.press(QStringLiteral("2"));
-    pad.press(QStringLiteral("跳转"));
+    pad.press(PadAction::digit, 1);
+    pad.press(PadAction::digit, 2);
+    pad.press(PadAction::jump);
     QCOMPARE(closes.size(), 1);
     QVERIFY(!shown);
     QCOMPARE(sheets.last()->title, QStringLiteral("选择"));

@@ -1,15 +1,29 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/core/preferences.h"
+#include "app/platform/share_sheet.h"
+#include "app/service/config_cipher.h"
+#include "app/service/online_config_keys.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_path.h"
 #include "app/viewer/score_share.h"
+#include "app/viewer/ui/score_toolbar.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/local_service_launcher.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/score_pages.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,6 +48,48 @@ QString writeFile(const QString& path, const QByteArray& bytes = "x")
     file.write(bytes);
     return path;
 }
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The system share sheet, as far as the app can tell: what it was handed.
+class RecordedShareSheet : public ShareSheet
+{
+    Q_OBJECT
+public:
+    using ShareSheet::ShareSheet;
+    struct Share
+    {
+        QString title; // files only
+        QString path;  // files only
+        QString text;  // texts only
+    };
+    QList<Share> shares;
+    bool shareFile(const QString& title, const QString& path) override
+    {
+        shares.append({title, path, QString()});
+        return true;
+    }
+    bool shareText(const QString& text) override
+    {
+        shares.append({QString(), QString(), text});
+        return true;
+    }
+};
+
+QString zbarRead(const QString& path)
+{
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 } // namespace
 
 class ScoreShareTest : public QObject
@@ -52,6 +108,8 @@ private Q_SLOTS:
     void eachShareImageGetsItsOwnName();
     void shortCode_data();
     void shortCode();
+    void eachShareMenuEntryHandsOverWhatItNames_data();
+    void eachShareMenuEntryHandsOverWhatItNames();
 };
 
 void ScoreShareTest::linkText_data()
@@ -234,6 +292,140 @@ void ScoreShareTest::shortCode()
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(server.requests.constFirst().header("musicId"), QByteArray("5"));
     QCOMPARE(server.requests.constFirst().header("imageId"), QByteArray("77"));
+}
+
+void ScoreShareTest::eachShareMenuEntryHandsOverWhatItNames_data()
+{
+    QTest::addColumn<QString>("entry");
+    // What the share sheet gets: "file" (a title and a path) or "link" (a text).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("发送歌谱 sends the score image") << "发送歌谱"
+                                                    << "file"
+                                                    << "奇异恩典";
+    QTest::newRow("发送歌曲 sends a copy of the song") << "发送歌曲"
+                                                       << "file"
+                                                       << "奇异恩典";
+    QTest::newRow("分享歌曲 shares the song's link") << "分享歌曲"
+                                                     << "link"
+                                                     << "";
+    QTest::newRow("分享歌曲（二维码） shares the image with the song's QR code") << "分享歌曲（二维码）"
+                                                                                 << "qr"
+                                                                                 << "附录第3首 奇异恩典";
+    QTest::newRow("发送伴奏 sends a copy of the accompaniment") << "发送伴奏"
+                                                                << "file"
+                                                                << "奇异恩典 伴奏";
+    QTest::newRow("分享伴奏 shares the accompaniment's link") << "分享伴奏"
+                                                              << "link"
+                                                              << "";
+    QTest::newRow("分享伴奏（二维码） shares the image with the accompaniment's QR code")
+        << "分享伴奏（二维码）"
+        << "qr"
+        << "附录第3首 奇异恩典";
+    QTest::newRow("发送录音 sends the recording") << "发送录音"
+                                                  << "file"
+                                                  << "奇异恩典 录音";
+}
+
+// The user presses "分享" on the score toolbar, picks the entry from the menu that opens, and the
+// share sheet gets what the entry names; links carry the service's short code of the pair.
+void ScoreShareTest::eachShareMenuEntryHandsOverWhatItNames()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState state;
+    FakePlatform platform;
+    PluginRegistrar::setMainRegistrar(&platform.registrar);
+    auto* sheet = new RecordedShareSheet(&platform.owner);
+    platform.registrar.provide<ShareSheet>(sheet);
+    LocalServiceLauncher service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(service.apiUrl());
+    const QString base = service.baseUrl() + QStringLiteral("/s");
+    setPref(QStringLiteral("OnlineConfig_") + OnlineConfigKeys::ShortenUrl,
+            prefText(encryptConfigValue(base)));
+    RecordedToasts toasts;
+
+    auto song = score(3, QStringLiteral("奇异恩典"), true);
+    song->gId = 5001;
+    song->bId = 5002;
+    const QString image = scoreImagePath(*song);
+    QVERIFY(ScorePages::writePage(image, 800, 1000));
+    song->imagePath = image;
+    song->songPath = writeFile(env.root() + QStringLiteral("/audio/song.mp3"), "ID3 the song");
+    song->accompanimentPath =
+        writeFile(env.root() + QStringLiteral("/audio/accompaniment.mp3"), "ID3 the accompaniment");
+    song->recordingPath = writeFile(env.root() + QStringLiteral("/audio/take.m4a"), "the take");
+
+    // The toolbar as a platform with a share sheet would show it: the start that drops "分享"
+    // on the desktop has not run.
+    ScoreController controller;
+    controller.setDisplayedScore(song);
+    QWidget window;
+    window.resize(400, 300);
+    ScoreToolbar toolbar(&controller, &window);
+    window.show();
+    auto* share = qobject_cast<QAbstractButton*>(toolbar.entry(QStringLiteral("分享")));
+    QVERIFY(share);
+    QTest::mouseClick(share, Qt::LeftButton);
+    QMenu* menu = toolbar.findChild<QMenu*>(QStringLiteral("shareMenu"));
+    QVERIFY(menu);
+    QVERIFY(waitUntil([menu]() { return menu->isVisible(); }));
+    QCOMPARE(menuTexts(menu), ScoreShare::menuLabels(*song));
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == entry)
+            chosen = action;
+    QVERIFY2(chosen, qPrintable(entry));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QVERIFY(waitUntil([sheet]() { return !sheet->shares.isEmpty(); }, 10000));
+    QTest::qWait(50);
+    QCOMPARE(sheet->shares.size(), 1);
+    QCOMPARE(toasts.texts(), QStringList());
+    const auto shared = sheet->shares.constFirst();
+    QCOMPARE(shared.title, title);
+
+    const bool accompaniment = entry.contains(QStringLiteral("伴奏"));
+    const qint64 audioId = accompaniment ? song->bId : song->gId;
+    if (kind == QStringLiteral("file")) {
+        QVERIFY(shared.text.isEmpty());
+        QVERIFY(QFileInfo(shared.path).isFile());
+        if (entry == QStringLiteral("发送歌谱")) {
+            QCOMPARE(shared.path, image);
+        } else if (entry == QStringLiteral("发送录音")) {
+            QCOMPARE(shared.path, *song->recordingPath);
+        } else {
+            // A copy under the song's own name in the share folder, byte for byte.
+            QCOMPARE(shared.path,
+                     joinPath(ScoreShare::shareFolder(), ScoreShare::copyName(*song, accompaniment)));
+            QCOMPARE(QFileInfo(shared.path).fileName(), accompaniment
+                                                            ? QStringLiteral("附录3 奇异恩典 伴奏.mp3")
+                                                            : QStringLiteral("附录3 奇异恩典.mp3"));
+            QCOMPARE(readFile(shared.path),
+                     readFile(accompaniment ? *song->accompanimentPath : *song->songPath));
+        }
+        return;
+    }
+    // The service hands out one code per (score, audio) pair: asking again gives the one shared.
+    const QString code = QCoro::waitFor(ScoreShare::getShortCode(song->id, audioId));
+    QVERIFY(!code.isEmpty());
+    const QString link = base + u'/' + code;
+    if (kind == QStringLiteral("link")) {
+        QCOMPARE(shared.text, QStringLiteral("赞美诗\n附录第3首 奇异恩典 ") +
+                                  (accompaniment ? QStringLiteral("伴奏") : QString()) + u'\n' + link);
+        return;
+    }
+    QVERIFY(isPathUnder(shared.path, cacheDirPath()));
+    const QImage merged(shared.path);
+    QCOMPARE(merged.size(), QSize(800, 1000 + 120 + 20));
+    const QString read = zbarRead(shared.path);
+    if (read.isEmpty())
+        QSKIP("zbarimg is not installed (scripts/deps.sh installs zbar-tools)");
+    QCOMPARE(read, link);
 }
 
 QTEST_MAIN(ScoreShareTest)

@@ -18,17 +18,57 @@
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/score_pages.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+
+// Counts the opens of one file by the whole program, workers included: the test program's own
+// open64 stands in front of the C library's, which Qt calls for every file it opens.
+namespace {
+char g_countedPath[4096] = {};
+std::atomic<int> g_opens{0};
+
+void countOpensOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(g_countedPath, name.constData(), sizeof g_countedPath - 1);
+    g_opens = 0;
+}
+} // namespace
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    if (g_countedPath[0] && std::strcmp(path, g_countedPath) == 0)
+        ++g_opens;
+    return next(path, flags, mode);
+}
 
 namespace {
 // A white page with a black bar across its top, stored where the score's image belongs.
@@ -56,7 +96,8 @@ struct ShownView
     }
     TestEnvironment env;
     SongNotifier notifier;
-    ImageView view{&notifier};
+    ScoreImageModel model{&notifier};
+    ImageView view{&model};
     QSignalSpy sizes{&view, &ImageView::imageSizeKnown};
 };
 
@@ -94,11 +135,15 @@ private Q_SLOTS:
     void newerScoreOvertakesADecodeOnAWorker_data();
     void newerScoreOvertakesADecodeOnAWorker();
     void tallPageFitsTheWidthAndScrolls();
+    void eachDecodeOpensTheFileOnce_data();
+    void eachDecodeOpensTheFileOnce();
     void swipePagesByEndSpeed_data();
     void swipePagesByEndSpeed();
     void contextMenuEntries();
     void toolbarEntriesFollowTheirServices_data();
     void toolbarEntriesFollowTheirServices();
+    void deleteMenuEntriesAskForTheirKind_data();
+    void deleteMenuEntriesAskForTheirKind();
     void descriptionRendersHtml();
     void historyPanelListsAndClears();
 };
@@ -108,7 +153,8 @@ void ScoreViewTest::fitWidthAndWholePage()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(400, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(200, 800));
@@ -131,7 +177,8 @@ void ScoreViewTest::newerScoreWinsOverAReadOnItsWay()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(400, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(200, 800, 3));
@@ -165,7 +212,8 @@ void ScoreViewTest::darkInversion()
     setDarkTheme(dark);
     PrefKeys::InvertImage.set(invertPreference);
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(300, 300);
     view.show();
     notifier.setCurrentSong(scoreWithImage(300, 300));
@@ -217,7 +265,8 @@ void ScoreViewTest::greyPagesKeepOneBytePerPixel()
     QVERIFY(page.save(path, "JPG", 95));
 
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(410, 400);
     view.show();
     notifier.setCurrentSong(score);
@@ -249,7 +298,8 @@ void ScoreViewTest::brokenFileShowsThePlaceholder()
     const SongPtr score = makeScore(book, 0, 4);
     QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), "not a jpeg"));
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     QSignalSpy sizes(&view, &ImageView::imageSizeKnown);
     view.resize(300, 300);
     notifier.setCurrentSong(score);
@@ -341,6 +391,38 @@ void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
     QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
 }
 
+void ScoreViewTest::eachDecodeOpensTheFileOnce_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a page decoded at once") << QSize(300, 420);
+    QTest::newRow("a large page decoded on a worker") << ScorePages::backgroundDecodeSize();
+}
+
+void ScoreViewTest::eachDecodeOpensTheFileOnce()
+{
+    QFETCH(QSize, size);
+    ShownView shown;
+    ImageView& view = shown.view;
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr score = makeScore(book, 0, 8);
+    const QString path = scoreImagePath(*score);
+    QVERIFY(ScorePages::writePage(path, size.width(), size.height()));
+    countOpensOf(path);
+    auto stopCounting = qScopeGuard([]() { countOpensOf(QString()); });
+    shown.notifier.setCurrentSong(score);
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }, 10000));
+    finishBackgroundDecodes();
+    QCOMPARE(view.decodedSize(), size);
+    QCOMPARE(g_opens.load(), 1);
+    // Another layout scales the decoded page again without touching the file.
+    g_opens = 0;
+    shown.notifier.setFitWidth(false);
+    shown.notifier.notifyListeners();
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && view.maxScrollOffset() == 0; }, 10000));
+    finishBackgroundDecodes();
+    QCOMPARE(g_opens.load(), 0);
+}
+
 namespace {
 // One step of a drag: so many milliseconds after the step before, so many pixels to the right.
 struct DragStep
@@ -399,7 +481,8 @@ void ScoreViewTest::swipePagesByEndSpeed()
     TestEnvironment env;
     env.loadPrefs();
     SongNotifier notifier;
-    ImageView view(&notifier);
+    ScoreImageModel model(&notifier);
+    ImageView view(&model);
     view.resize(800, 600);
     view.show();
     QSignalSpy swiped(&view, &ImageView::swiped);
@@ -467,6 +550,54 @@ void ScoreViewTest::toolbarEntriesFollowTheirServices()
         entry->click();
     }
     QCOMPARE(outputs->calls, calls);
+}
+
+void ScoreViewTest::deleteMenuEntriesAskForTheirKind_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("删歌谱") << "删歌谱"
+                            << "歌谱";
+    QTest::newRow("删歌曲") << "删歌曲"
+                            << "歌曲";
+    QTest::newRow("删伴奏") << "删伴奏"
+                            << "伴奏";
+    QTest::newRow("删录音") << "删录音"
+                            << "录音";
+}
+
+// "删除" on the toolbar opens the menu of local files; the entry picked asks about its own kind.
+void ScoreViewTest::deleteMenuEntriesAskForTheirKind()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    TestEnvironment env;
+    env.loadPrefs();
+    ScriptedSheets sheets;
+    ScoreController score;
+    score.start();
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    score.setDisplayedScore(makeScore(book, 11, 1));
+    QWidget window;
+    window.resize(400, 300);
+    ScoreToolbar toolbar(&score, &window);
+    window.show();
+    auto* remove = qobject_cast<QAbstractButton*>(toolbar.entry(QStringLiteral("删除")));
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QMenu* menu = toolbar.findChild<QMenu*>(QStringLiteral("deleteMenu"));
+    QVERIFY(menu);
+    QVERIFY(waitUntil([menu]() { return menu->isVisible(); }));
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == entry)
+            chosen = action;
+    QVERIFY(chosen);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QVERIFY(waitUntil([&sheets]() { return sheets.last() != nullptr; }));
+    QCOMPARE(sheets.last()->text, QStringLiteral("您可以选择删除当前歌本中的所有") + word +
+                                      QStringLiteral("或当前诗歌的") + word + QStringLiteral("。"));
+    QCOMPARE(sheets.last()->actionLabels, (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
 }
 
 void ScoreViewTest::descriptionRendersHtml()

@@ -3,6 +3,7 @@
 #include "app/core/theme_colors.h"
 #include "app/library/model/song.h"
 #include "app/library/song_book_list.h"
+#include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -83,7 +84,7 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     spinner->move(kColumnWidth / 2 - 18, 120);
     spinner->raise();
     body->addWidget(column);
-    body->addWidget(new ImageView(controller->songNotifier(), this), 1);
+    body->addWidget(new ImageView(new ScoreImageModel(controller->songNotifier(), this), this), 1);
     layout->addLayout(body, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterTasks(text); });

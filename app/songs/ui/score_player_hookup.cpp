@@ -10,6 +10,7 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 
 #include <QEvent>
@@ -150,7 +151,11 @@ void PlayerScorePlayback::playNext()
 
 QWidget* ImagePlayerScoreView::makeScoreView(PlayController* controller)
 {
-    return new ImageView(controller->songNotifier());
+    auto* model = new ScoreImageModel(controller->songNotifier());
+    auto* view = new ImageView(model);
+    // The view goes with the player's layout; its model goes with it.
+    model->setParent(view);
+    return view;
 }
 
 QWidget* ScorePlayerHookup::attachToScoreScreen(ScoreController* score, QWidget* scoreArea)

@@ -6,6 +6,7 @@
 #include "app/transfer/ui/upload_page_parts.h"
 #include "app/transfer/upload_songs_controller.h"
 #include "app/viewer/score_panels.h"
+#include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -83,7 +84,7 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     spinner->move(ScoreUploadController::kListWidth / 2 - 18, 140);
     spinner->raise();
     body->addWidget(column);
-    auto* image = new ImageView(controller->notifier(), this);
+    auto* image = new ImageView(new ScoreImageModel(controller->notifier(), this), this);
     body->addWidget(image, 1);
     layout->addLayout(body, 1);
 

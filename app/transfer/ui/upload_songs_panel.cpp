@@ -5,6 +5,7 @@
 #include "app/library/model/song.h"
 #include "app/songs/play_controller.h"
 #include "app/transfer/ui/upload_page_parts.h"
+#include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -78,7 +79,7 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     m_stack->addWidget(buildMineTab());
     columnLayout->addWidget(m_stack, 1);
     body->addWidget(column);
-    body->addWidget(new ImageView(controller->notifier(), this), 1);
+    body->addWidget(new ImageView(new ScoreImageModel(controller->notifier(), this), this), 1);
     layout->addLayout(body, 1);
 
     new UploadProgressBadge(controller, QStringLiteral("songUploadProgress"), this);

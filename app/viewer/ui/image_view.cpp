@@ -1,19 +1,15 @@
 #include "app/viewer/ui/image_view.h"
 
 #include "app/core/logger.h"
-#include "app/core/preference_keys.h"
 #include "app/core/start_marks.h"
 #include "app/core/theme_colors.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_scaling.h"
 #include "app/viewer/score_scroll_target.h"
 
-#include <QCoro/QCoroFuture>
 #include <QEasingCurve>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -21,19 +17,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-#include <QtConcurrent>
 #include <cmath>
-
-struct ImageView::Decoded
-{
-    QImage original;
-    QImage scaled;
-    bool ok = false;
-    bool inverted = false;
-    bool fit = true;
-    QSize target;
-    bool read = false;
-};
 
 namespace {
 constexpr int kSwipeDistance = 50;
@@ -42,27 +26,6 @@ constexpr double kSwipeSpeed = 200.0; // logical pixels per second
 // flick that ends held still does not.
 constexpr quint64 kSpeedWindowMs = 100;
 constexpr QRgb kPlaceholderGrey = 0xFF9E9E9E;
-
-// Pure image work, run on a worker thread: no widget, no preference, no app state.
-QImage scaleForView(const QImage& original, QSize target, bool fitWidth, bool invert)
-{
-    if (original.isNull() || target.width() <= 0 || target.height() <= 0)
-        return QImage();
-    const QImage source = ScoreImageScaling::toScalableFormat(original);
-    QImage scaled = fitWidth ? source.scaledToWidth(target.width(), Qt::SmoothTransformation)
-                             : source.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Most pages are grey scans. Their scaled copy keeps one byte a pixel rather than four: the
-    // shown page of a wide window is a quarter of the memory, and every grey stays what it was.
-    if (original.format() == QImage::Format_Grayscale8)
-        scaled = ScoreImageScaling::toGreyscale(scaled);
-    if (invert) {
-        if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32 &&
-            scaled.format() != QImage::Format_Grayscale8)
-            scaled = scaled.convertToFormat(QImage::Format_RGB32);
-        scaled.invertPixels();
-    }
-    return scaled;
-}
 
 class ViewScrollTarget : public ScoreScrollTarget
 {
@@ -80,13 +43,11 @@ private:
 };
 } // namespace
 
-ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent), m_notifier(notifier)
+ImageView::ImageView(ScoreImageModel* model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("ImageView"));
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
-    QImageReader::setAllocationLimit(kAllocationLimitMb);
-    m_model = new ScoreImageModel(notifier, this);
     m_scrollTarget = new ViewScrollTarget(this);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setObjectName(QStringLiteral("scoreScrollBar"));
@@ -106,8 +67,12 @@ ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent),
         m_spinnerAngle = (m_spinnerAngle + 12) % 360;
         update();
     });
+    if (!m_model)
+        return;
 
     connect(m_model, &ScoreImageModel::pathChanged, this, &ImageView::reload);
+    connect(m_model, &ScoreImageModel::frameReady, this, &ImageView::applyFrame);
+    connect(m_model, &ScoreImageModel::renderingChanged, this, &ImageView::rescale);
     connect(m_model, &ScoreImageModel::downloadingChanged, this, [this]() {
         if (m_model->downloading())
             m_spinnerTimer->start();
@@ -115,14 +80,16 @@ ImageView::ImageView(SongNotifier* notifier, QWidget* parent) : QWidget(parent),
             m_spinnerTimer->stop();
         update();
     });
-    // A new layout choice or a change of the inversion draws the same file again.
-    if (notifier)
+    // A new layout choice draws the same file again.
+    if (SongNotifier* notifier = m_model->notifier())
         connect(notifier, &SongNotifier::changed, this, [this]() {
-            if (!m_scaled.isNull() && m_scaledFit != fitWidth())
+            if (!m_scaled.isNull() && m_model && m_scaledFit != fitWidth())
                 m_rescaleTimer->start(0);
         });
-    addPrefListener(PrefKeys::InvertImage.name(), this, [this](const PrefValue&) { rescale(); });
-    addPrefListener(PrefKeys::ThemeType.name(), this, [this](const PrefValue&) { rescale(); });
+    // A model that already shows a file is drawn at once; then the view is built, and the model
+    // loads the notifier's score as every build does.
+    if (!m_model->pathText().isEmpty())
+        reload();
     m_model->rebuild();
 }
 
@@ -142,17 +109,23 @@ void ImageView::setPadding(const QMargins& padding)
 
 bool ImageView::fitWidth() const
 {
-    return !m_notifier || m_notifier->fitWidth();
+    return !m_model || m_model->fitWidth();
 }
 
-bool ImageView::wantsInversion() const
+bool ImageView::isSettled() const
 {
-    const auto dark = ThemeState::themeInForceIsDark();
-    return PrefKeys::InvertImage.get() && dark && *dark;
+    return !m_model || m_model->isSettled();
+}
+
+QSize ImageView::decodedSize() const
+{
+    return m_model ? m_model->frame().original.size() : QSize();
 }
 
 bool ImageView::showsPlaceholder() const
 {
+    if (!m_model)
+        return false;
     if (m_model->pathText().isEmpty())
         return m_model->loaded();
     return m_decodeFailed;
@@ -170,21 +143,17 @@ QSize ImageView::targetSize() const
 
 void ImageView::reload()
 {
+    if (!m_model)
+        return;
     const QString path = m_model->pathText();
     if (path.isEmpty()) {
-        ++m_generation;
-        m_original = QImage();
         m_scaled = QImage();
-        m_decodedPath.clear();
         m_decodeFailed = false;
-        m_readInFlight = false;
-        m_settled = true;
         updateScrollBar();
         update();
         return;
     }
-    if (path == m_decodedPath && m_model->revision() == m_decodedRevision && !m_original.isNull() &&
-        !m_readInFlight) {
+    if (!m_model->needsRead() && !m_model->readInFlight()) {
         rescale();
         return;
     }
@@ -192,102 +161,41 @@ void ImageView::reload()
     // The projection windows start on the new file while this view decodes it.
     if (m_displayHook)
         m_displayHook(path);
-    startDecode(true);
+    // While projecting the UI thread stays free, so the projection windows decode alongside.
+    m_model->requestFrame(targetSize(), true, !m_displayHook);
 }
 
 void ImageView::rescale()
 {
-    // A file read on its way scales with the settings of its end (applyDecoded checks them).
-    if (m_model->pathText().isEmpty() || m_readInFlight)
+    // A file read on its way scales with the settings of its end (applyFrame checks them).
+    if (!m_model || m_model->pathText().isEmpty() || m_model->readInFlight())
         return;
-    if (m_original.isNull() || m_decodedPath != m_model->pathText() ||
-        m_decodedRevision != m_model->revision()) {
-        startDecode(true);
-        return;
-    }
-    startDecode(false);
+    m_model->requestFrame(targetSize(), m_model->needsRead(), !m_displayHook);
 }
 
-void ImageView::startDecode(bool readFile)
+void ImageView::applyFrame()
 {
-    const quint64 generation = ++m_generation;
-    const QString path = m_model->pathText();
-    const int revision = m_model->revision();
-    const QSize target = targetSize();
-    const bool fit = fitWidth();
-    const bool invert = wantsInversion();
-    const QImage original = readFile ? QImage() : m_original;
-    m_settled = false;
-    m_readInFlight = readFile;
-    QPointer<ImageView> self(this);
-    auto work = [path, target, fit, invert, original, readFile]() {
-        Decoded result;
-        if (readFile) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            result.original = reader.read();
-        } else {
-            result.original = original;
-        }
-        result.ok = !result.original.isNull();
-        result.scaled = scaleForView(result.original, target, fit, invert);
-        result.inverted = invert;
-        result.fit = fit;
-        result.target = target;
-        result.read = readFile;
-        return result;
-    };
-    // A page of ordinary size decodes and scales in a few milliseconds, less than a frame: the
-    // UI thread does it at once. Larger pages go to a worker, so the UI never stalls on them.
-    const qint64 pixels = readFile
-                              ? QImageReader(path).size().width() * qint64(QImageReader(path).size().height())
-                              : qint64(original.width()) * original.height();
-    // While projecting the UI thread stays free, so the projection windows decode alongside.
-    if (pixels > 0 && pixels <= kInlinePixels && !m_displayHook) {
-        const Decoded result = work();
-        m_decodedPath = path;
-        m_decodedRevision = revision;
-        applyDecoded(result, generation);
-        return;
-    }
-    auto run = [](ImageView* view, QPointer<ImageView> guard, decltype(work) job, quint64 gen,
-                  QString shownPath, int shownRevision) -> QCoro::Task<> {
-        const Decoded result = co_await QtConcurrent::run(job);
-        // A newer request overtook this one (another score, another size): its result goes.
-        if (!guard || gen != view->m_generation)
-            co_return;
-        view->m_decodedPath = shownPath;
-        view->m_decodedRevision = shownRevision;
-        view->applyDecoded(result, gen);
-    };
-    run(this, self, work, generation, path, revision);
-}
-
-void ImageView::applyDecoded(const Decoded& result, quint64)
-{
-    m_settled = true;
-    m_readInFlight = false;
-    m_decodeFailed = !result.ok;
-    m_inverted = result.inverted && result.ok;
-    m_original = result.original;
-    m_scaled = result.scaled;
-    m_scaledFit = result.fit;
+    const ScoreImageFrame& frame = m_model->frame();
+    m_decodeFailed = !frame.ok;
+    m_inverted = frame.inverted && frame.ok;
+    m_scaled = frame.scaled;
+    m_scaledFit = frame.fit;
     m_scaled.setDevicePixelRatio(devicePixelRatioF());
     updateScrollBar();
-    m_paintPending = result.ok;
+    m_paintPending = frame.ok;
     // A new score is drawn at once rather than at the window's next update tick.
     if (isVisible())
         repaint();
     else
         update();
     // The layout, the size or the theme changed while the file was read: scale it again.
-    if (result.ok &&
-        (result.fit != fitWidth() || result.target != targetSize() || result.inverted != wantsInversion()))
+    if (frame.ok && (frame.fit != fitWidth() || frame.target != targetSize() ||
+                     frame.inverted != m_model->wantsInversion()))
         m_rescaleTimer->start(0);
-    if (!result.read)
+    if (!frame.read)
         return;
-    const QSize size = result.ok ? result.original.size() : QSize(0, 0);
-    if (result.ok)
+    const QSize size = frame.ok ? frame.original.size() : QSize(0, 0);
+    if (frame.ok)
         logMessage(QStringLiteral("image size ") + QString::number(size.width()) + QLatin1Char('x') +
                    QString::number(size.height()));
     QPointer<ImageView> self(this);
@@ -370,7 +278,8 @@ void ImageView::updateScrollBar()
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool dark = wantsInversion() || (ThemeState::themeInForceIsDark().value_or(false));
+    const bool dark =
+        (m_model && m_model->wantsInversion()) || ThemeState::themeInForceIsDark().value_or(false);
     painter.fillRect(rect(), dark ? QColor(0x30, 0x30, 0x30) : QColor(Qt::white));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_scaled.isNull() && !m_decodeFailed) {
@@ -386,7 +295,7 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.setFont(AppIcons::font(200));
         painter.drawText(rect(), Qt::AlignCenter, AppIcons::glyph(IconGlyphs::kPlaceholder));
     }
-    if (m_model->downloading()) {
+    if (m_model && m_model->downloading()) {
         // The circular progress mark, stroke 4, in the middle of the view.
         const QRect ring(width() / 2 - 20, height() / 2 - 20, 40, 40);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -401,7 +310,7 @@ void ImageView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateScrollBar();
-    if (!m_original.isNull())
+    if (m_model && !m_model->frame().original.isNull())
         m_rescaleTimer->start();
 }
 
@@ -504,6 +413,7 @@ void ImageView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // The theme's palette changes with the theme: the inversion may have to follow.
-    if (event->type() == QEvent::PaletteChange && !m_original.isNull() && wantsInversion() != m_inverted)
+    if (event->type() == QEvent::PaletteChange && m_model && !m_model->frame().original.isNull() &&
+        m_model->wantsInversion() != m_inverted)
         m_rescaleTimer->start(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "app/viewer/score_image_model.h"
+
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
@@ -10,19 +11,17 @@
 class QScrollBar;
 class QTimer;
 class QVariantAnimation;
-class ScoreImageModel;
 class ScoreScrollTarget;
-class SongNotifier;
 
-// The score image view: the JPEG of the notifier's score, fitted to the width in a vertical
-// scroll view or contained whole, inverted under the dark theme when "InvertImage" says so.
-// Decoding and scaling run off the UI thread; a result that a newer request overtook is
-// dropped. It also reports the pointer gestures the score screen acts on.
+// The score image view: paints the page its model decoded, fitted to the width in a vertical
+// scroll view or contained whole. The model reads, decodes, scales and downloads; the view
+// tells it the size to scale to. It also reports the pointer gestures the score screen acts on.
 class ImageView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ImageView(SongNotifier* notifier, QWidget* parent = nullptr);
+    // The model is not the view's: its owner (the page) keeps it at least as long as the view.
+    explicit ImageView(ScoreImageModel* model, QWidget* parent = nullptr);
     ~ImageView() override;
 
     ScoreImageModel* model() const { return m_model; }
@@ -30,7 +29,7 @@ public:
     void setPadding(const QMargins& padding);
     // The image as drawn now (scaled, inverted when it applies); null while there is none.
     QImage shownImage() const { return m_scaled; }
-    QSize decodedSize() const { return m_original.size(); }
+    QSize decodedSize() const;
     bool showsPlaceholder() const;
     bool isInverted() const { return m_inverted; }
     int scrollOffset() const;
@@ -42,14 +41,7 @@ public:
     void setScrollHook(std::function<void(double offset, double total)> hook) { m_scrollHook = std::move(hook); }
     void setDisplayHook(std::function<void(const QString& path)> hook) { m_displayHook = std::move(hook); }
     // The decode of the current file has finished (or failed).
-    bool isSettled() const { return m_settled; }
-
-    // The largest image the reader accepts, in megabytes: a tall score page is far above
-    // Qt's default of 256.
-    static constexpr int kAllocationLimitMb = 2048;
-    // Pages up to this many pixels are decoded on the UI thread: a scanned page of 3 megapixels
-    // decodes and scales in well under a frame, less than the hand-off to a worker costs.
-    static constexpr qint64 kInlinePixels = 4'000'000;
+    bool isSettled() const;
 
 Q_SIGNALS:
     void imageSizeKnown(int width, int height);
@@ -73,35 +65,25 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Decoded;
     void reload();
     void rescale();
-    void startDecode(bool readFile);
-    void applyDecoded(const Decoded& result, quint64 generation);
-    bool wantsInversion() const;
+    void applyFrame();
     bool fitWidth() const;
     QSize targetSize() const;
     void updateScrollBar();
     QRect imageRect() const;
 
-    QPointer<SongNotifier> m_notifier;
-    ScoreImageModel* m_model = nullptr;
+    QPointer<ScoreImageModel> m_model;
     ScoreScrollTarget* m_scrollTarget = nullptr;
     QScrollBar* m_scrollBar = nullptr;
     QTimer* m_rescaleTimer = nullptr;
     QTimer* m_spinnerTimer = nullptr;
     QPointer<QVariantAnimation> m_scrollAnimation;
     QMargins m_padding = QMargins(0, 0, 0, 100);
-    QImage m_original;
     QImage m_scaled;
-    QString m_decodedPath;
-    int m_decodedRevision = -1;
     bool m_decodeFailed = false;
     bool m_inverted = false;
-    bool m_settled = true;
-    quint64 m_generation = 0;
     bool m_paintPending = false;
-    bool m_readInFlight = false;
     bool m_scaledFit = true;
     int m_spinnerAngle = 0;
     std::function<void(double, double)> m_scrollHook;

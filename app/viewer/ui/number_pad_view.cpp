@@ -69,17 +69,17 @@ NumberPadView::NumberPadView(NumberPadController* controller, QWidget* parent)
 
     auto* grid = new QGridLayout();
     grid->setSpacing(0);
-    const auto& labels = NumberPadController::buttonLabels();
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* button = new QPushButton(labels.at(i), this);
-        button->setObjectName(QStringLiteral("pad_") + labels.at(i));
-        button->setFont(TextStyles::font(labels.at(i).size() == 1 ? 22 : 16));
+    const auto& buttons = NumberPadController::buttons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        const PadButton pad = buttons.at(i);
+        auto* button = new QPushButton(pad.label, this);
+        button->setObjectName(QStringLiteral("pad_") + pad.label);
+        button->setFont(TextStyles::font(pad.action == PadAction::digit ? 22 : 16));
         button->setStyleSheet(buttonStyle());
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        const QString label = labels.at(i);
         connect(button, &QPushButton::clicked, controller,
-                [controller, label]() { controller->press(label); });
+                [controller, pad]() { controller->press(pad.action, pad.digit); });
         grid->addWidget(button, i / 3, i % 3);
         m_buttons.append(button);
     }

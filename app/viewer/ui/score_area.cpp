@@ -66,7 +66,8 @@ const QMargins kNormalPadding(0, 0, 0, 100);
 ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent), m_score(score)
 {
     setObjectName(QStringLiteral("ScoreArea"));
-    m_view = new ImageView(score ? score->scoreNotifier() : nullptr, this);
+    m_imageModel = new ScoreImageModel(score ? score->scoreNotifier() : nullptr, this);
+    m_view = new ImageView(m_imageModel, this);
     m_toolbar = new ScoreToolbar(score, this);
     m_stopRecording = new QPushButton(AppIcons::glyph(IconGlyphs::kStopRecording), this);
     m_stopRecording->setObjectName(QStringLiteral("stopRecording"));
@@ -112,7 +113,7 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
         connect(m_view, &ImageView::doubleClicked, m_score, &ScoreController::toggleFullScreen);
         connect(m_view, &ImageView::contextMenuRequested, this, &ScoreArea::showScoreContextMenu);
         connect(m_view, &ImageView::swiped, this, &ScoreArea::swipePaging);
-        connect(m_score, &ScoreController::scoreImageRefreshRequested, m_view->model(),
+        connect(m_score, &ScoreController::scoreImageRefreshRequested, m_imageModel,
                 &ScoreImageModel::refresh);
         connect(m_score, &ScoreController::recordingChanged, this, &ScoreArea::placeOverlays);
         connect(m_score, &ScoreController::progressPercentChanged, this, &ScoreArea::placeOverlays);

@@ -5,6 +5,7 @@
 
 class ImageView;
 class QPushButton;
+class ScoreImageModel;
 class ScoreController;
 class ScoreToolbar;
 
@@ -43,6 +44,7 @@ private:
     bool projecting() const;
 
     QPointer<ScoreController> m_score;
+    ScoreImageModel* m_imageModel = nullptr;
     ImageView* m_view = nullptr;
     ScoreToolbar* m_toolbar = nullptr;
     QPushButton* m_stopRecording = nullptr;

@@ -165,9 +165,10 @@ void ScoreToolbar::shareScore(const SongPtr& score, QWidget* pressed)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("shareMenu"));
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
-    for (const QString& label : ScoreShare::menuLabels(*score)) {
-        connect(menu->addAction(label), &QAction::triggered, this,
-                [label, score]() { ScoreShare::runShareAction(label, score); });
+    for (const auto& entry : ScoreShare::menuEntries(*score)) {
+        const ShareAction action = entry.action;
+        connect(menu->addAction(entry.label), &QAction::triggered, this,
+                [action, score]() { ScoreShare::runShareAction(action, score); });
     }
     showMenuBelow(pressed, menu);
 }
@@ -197,14 +198,18 @@ void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
     case ScoreAction::deleteFiles: {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        const QStringList kinds = {QStringLiteral("删歌谱"), QStringLiteral("删歌曲"),
-                                   QStringLiteral("删伴奏"), QStringLiteral("删录音")};
-        for (int i = 0; i < kinds.size(); ++i) {
-            QAction* action = menu->addAction(kinds.at(i));
-            QPointer<ScoreController> controller = m_score;
-            connect(action, &QAction::triggered, this, [controller, i]() {
+        menu->setObjectName(QStringLiteral("deleteMenu"));
+        static const QList<std::pair<LocalFileKind, QString>> kinds = {
+            {LocalFileKind::image, QStringLiteral("删歌谱")},
+            {LocalFileKind::song, QStringLiteral("删歌曲")},
+            {LocalFileKind::accompaniment, QStringLiteral("删伴奏")},
+            {LocalFileKind::recording, QStringLiteral("删录音")},
+        };
+        QPointer<ScoreController> controller = m_score;
+        for (const auto& [kind, label] : kinds) {
+            connect(menu->addAction(label), &QAction::triggered, this, [controller, kind = kind]() {
                 if (controller)
-                    controller->localFiles()->confirmLocalFileDeletion(static_cast<LocalFileKind>(i));
+                    controller->localFiles()->confirmLocalFileDeletion(kind);
             });
         }
         showMenuBelow(pressed ? pressed : this, menu);
