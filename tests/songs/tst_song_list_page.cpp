@@ -111,7 +111,8 @@ void SongListPageTest::aTapThatNarrowsThePageOpensTheTappedList()
     auto* cover = tiles.at(1)->findChild<QLabel*>();
     QVERIFY(cover);
     QTest::mouseClick(cover, Qt::LeftButton);
-    QCOMPARE(opened, QList<qint64>{5});
+    // The list opens once the release is handled, after the tile that took it is gone.
+    QTRY_COMPARE(opened, QList<qint64>{5});
     QCOMPARE(openedName, QStringLiteral("晚祷"));
     QCOMPARE(
         static_cast<QGridLayout*>(
