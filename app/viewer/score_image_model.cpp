@@ -28,12 +28,12 @@ bool isUnderDataOrCache(const QString& path)
     return isPathUnder(path, dataRootPath()) || isPathUnder(path, cacheDirPath());
 }
 
-// The reader of a page's bytes, with the file's suffix as the first guess of its format.
-void decodeInto(QImageReader& reader, QBuffer& buffer, const QByteArray& format)
+// The reader of a page's bytes. The format comes from the bytes alone: an uploaded page may be a
+// PNG under the ".jpg" name of its score, and a reader told "jpg" would not try another format.
+void decodeInto(QImageReader& reader, QBuffer& buffer)
 {
     buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
-    reader.setFormat(format);
     reader.setAutoTransform(true);
 }
 
@@ -111,7 +111,6 @@ void ScoreImageModel::requestFrame(QSize target, bool readFile, bool mayDecodeIn
     // the worker, and a file replaced meanwhile cannot mix two versions.
     QByteArray bytes;
     qint64 pixels = qint64(original.width()) * original.height();
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (readFile) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
@@ -120,17 +119,17 @@ void ScoreImageModel::requestFrame(QSize target, bool readFile, bool mayDecodeIn
             logError(QStringLiteral("readBytes"), file.errorString());
         QBuffer buffer(&bytes);
         QImageReader header;
-        decodeInto(header, buffer, format);
+        decodeInto(header, buffer);
         const QSize size = header.size();
         pixels = qint64(size.width()) * size.height();
     }
-    auto work = [bytes, format, target, fit, invert, original, readFile]() {
+    auto work = [bytes, target, fit, invert, original, readFile]() {
         ScoreImageFrame frame;
         if (readFile) {
             QByteArray data = bytes;
             QBuffer buffer(&data);
             QImageReader reader;
-            decodeInto(reader, buffer, format);
+            decodeInto(reader, buffer);
             frame.original = reader.read();
         } else {
             frame.original = original;

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void newerScoreOvertakesADecodeOnAWorker_data();
     void newerScoreOvertakesADecodeOnAWorker();
     void tallPageFitsTheWidthAndScrolls();
+    void pngUnderTheScoresJpegNameShows();
     void eachDecodeOpensTheFileOnce_data();
     void eachDecodeOpensTheFileOnce();
     void swipePagesByEndSpeed_data();
@@ -389,6 +390,22 @@ void ScoreViewTest::tallPageFitsTheWidthAndScrolls()
     const QImage image = view.shownImage();
     QVERIFY(qGray(image.pixel(image.width() / 2, 2)) < 60);
     QVERIFY(qGray(image.pixel(image.width() / 2, image.height() / 2)) > 190);
+}
+
+// An uploaded page is kept as an 8-colour PNG under the score's ".jpg" name.
+void ScoreViewTest::pngUnderTheScoresJpegNameShows()
+{
+    ShownView shown;
+    ImageView& view = shown.view;
+    auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
+    const SongPtr score = makeScore(book, 0, 9);
+    const QString path = scoreImagePath(*score);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(ScorePages::page(300, 420).convertToFormat(QImage::Format_Indexed8).save(path, "PNG"));
+    shown.notifier.setCurrentSong(score);
+    QVERIFY(waitUntil([&view]() { return view.isSettled() && !view.shownImage().isNull(); }));
+    QVERIFY(!view.showsPlaceholder());
+    QCOMPARE(view.decodedSize(), QSize(300, 420));
 }
 
 void ScoreViewTest::eachDecodeOpensTheFileOnce_data()
