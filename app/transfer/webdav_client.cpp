@@ -195,7 +195,8 @@ QCoro::Task<WebdavListing> WebdavClient::readFolder(QString path)
     if (raw->error() != QNetworkReply::NoError) {
         // A listing cut short is not a shorter folder.
         logError(QStringLiteral("webdav readdir"), loggable(url) + QLatin1Char(' ') + raw->errorString());
-        listing.result = WebdavResult::failure(raw->errorString(), 207);
+        listing.result = WebdavResult::failure(QStringLiteral("服务器的文件列表未能完整收到"), 207);
+        listing.unreadable = true;
         co_return listing;
     }
     const WebdavMultiStatus read = readWebdavMultiStatus(body, m_base, folder);

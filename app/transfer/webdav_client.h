@@ -25,8 +25,8 @@ struct WebdavListing
 {
     WebdavResult result;
     QList<WebdavItem> items;
-    // The server answered, but its listing was refused (too long or not well-formed); the
-    // error then is a Chinese text for the user.
+    // The server answered, but its listing was refused (too long, cut short or not
+    // well-formed); the error then is a Chinese text for the user.
     bool unreadable = false;
 };
 

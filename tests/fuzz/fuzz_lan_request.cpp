@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Outcome oneByOne = readInPieces(bytes, everyByte);
     FUZZ_CHECK(sameOutcome(whole, oneByOne));
 
-    std::minstd_rand random(qHash(bytes));
+    // Seeded by the input alone, so a kept input replays with the same cuts.
+    std::minstd_rand random(quint32(qHash(bytes, 0)));
     QList<qsizetype> cuts;
     for (qsizetype at = 0; at < bytes.size();) {
         at += 1 + qsizetype(random() % 64);

@@ -232,26 +232,31 @@ private Q_SLOTS:
 
     void unreadableRootListingIsRefused_data()
     {
-        QTest::addColumn<bool>("endless");
+        QTest::addColumn<int>("fault"); // 0 endless, 1 not well-formed, 2 shorter than its length
         QTest::addColumn<QString>("toast");
-        QTest::newRow("endless") << true
-                                 << QStringLiteral("获取文件列表失败：文件列表超过 32 MB，已停止读取");
-        QTest::newRow("cut short") << false << QStringLiteral("获取文件列表失败：服务器的文件列表格式有误");
+        QTest::newRow("endless") << 0 << QStringLiteral("获取文件列表失败：文件列表超过 32 MB，已停止读取");
+        QTest::newRow("not well-formed") << 1 << QStringLiteral("获取文件列表失败：服务器的文件列表格式有误");
+        QTest::newRow("shorter than its length")
+            << 2 << QStringLiteral("获取文件列表失败：服务器的文件列表未能完整收到");
     }
 
     void unreadableRootListingIsRefused()
     {
-        QFETCH(bool, endless);
+        QFETCH(int, fault);
         QFETCH(QString, toast);
         ScriptedDavServer server;
         const QString url = server.start();
         server.reply("OPTIONS /", 200);
         server.reply("MKCOL /Velmora/", 405);
-        if (endless)
+        const QByteArray listing = davListing(davMember("/Velmora/a.txt", false));
+        if (fault == 0)
             server.replyStreamed("PROPFIND /Velmora/", 207, endlessListing("/Velmora/"));
+        else if (fault == 1)
+            server.reply("PROPFIND /Velmora/", 207, listing.chopped(9));
         else
-            server.reply("PROPFIND /Velmora/", 207,
-                         davListing(davMember("/Velmora/a.txt", false)).chopped(9));
+            server.replyRaw("PROPFIND /Velmora/",
+                            "HTTP/1.1 207 X\r\nContent-Length: " + QByteArray::number(listing.size() + 100) +
+                                "\r\nConnection: close\r\n\r\n" + listing);
         std::unique_ptr<StoragePage> page(makePage());
         connectThroughTheForm(page.get(), url);
         QCOMPARE(m_rig->toasts.last(), toast);

@@ -38,6 +38,8 @@ public:
     // The service address, "http://127.0.0.1:<port>".
     QString start();
     void reply(const QByteArray& route, int status, const QByteArray& body = QByteArray());
+    // The whole answer as it goes on the wire, status line and headers included.
+    void replyRaw(const QByteArray& route, const QByteArray& answer) { m_replies.insert(route, answer); }
     void replyStreamed(const QByteArray& route, int status, const Stream& stream);
     // Body bytes the server got rid of for the route's last answer; it stops when the client goes.
     qint64 streamedBytes(const QByteArray& route) const { return m_streamed.value(route); }

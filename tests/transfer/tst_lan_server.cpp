@@ -220,6 +220,22 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_root + QStringLiteral("/书/一.txt")), QByteArray("one"));
     }
 
+    void malformedHeadsAre400_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("bare CR in a header") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\rX: y\r\n\r\n");
+        QTest::newRow("empty header name") << QByteArray("GET / HTTP/1.1\r\n : y\r\n\r\n");
+        QTest::newRow("empty target") << QByteArray("GET  HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    void malformedHeadsAre400()
+    {
+        QFETCH(QByteArray, request);
+        const Reply reply = exchange(m_port, request);
+        QCOMPARE(reply.status, 400);
+        QVERIFY(reply.closed);
+        QVERIFY(m_lan->log().isEmpty());
+    }
+
     void listingIsGoldenAndCached()
     {
         const Reply root = exchange(m_port, get("/"));
@@ -307,6 +323,12 @@ private Q_SLOTS:
         QTest::newRow("no file part")
             << true << true << path << kMultipartType
             << QByteArray("--" + kBoundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + kBoundary + "--\r\n")
+            << 417 << QByteArray("one") << QStringLiteral("接收文件异常 /书/一.txt");
+        // Transport padding is judged the same whether the body comes whole or in pieces.
+        QTest::newRow("long padding after a delimiter")
+            << true << true << path << kMultipartType
+            << QByteArray("--" + kBoundary + QByteArray(300, ' ') +
+                          "\r\nContent-Disposition: form-data\r\n\r\nx\r\n--" + kBoundary + "--\r\n")
             << 417 << QByteArray("one") << QStringLiteral("接收文件异常 /书/一.txt");
         QTest::newRow("no closing delimiter")
             << true << true << path << kMultipartType
