@@ -10,6 +10,8 @@
 namespace {
 const QString kConditional = QStringLiteral("in a conditional expression");
 const QString kLogical = QStringLiteral("in an operand of && or ||");
+// In a coroutine with no local variable of its own, the frame is laid out wrongly around a
+// condition that awaits, and the coroutine resumes into freed memory.
 const QString kCondition = QStringLiteral("in the condition of if, while or switch");
 const QString kArgument = QStringLiteral("in the argument list of a call");
 const QString kRangeFor = QStringLiteral("in the body of a range-for over a temporary");
@@ -319,7 +321,7 @@ private:
             for (qsizetype i = open + 1; i < close && colon < 0; ++i) {
                 if (isOpener(i) && m_match[i] > i)
                     i = m_match[i];
-                else if (m_code[i] == QLatin1Char(';'))
+                else if (m_code[i] == QLatin1Char(';') || m_code[i] == QLatin1Char('?'))
                     break;
                 else if (m_code[i] == QLatin1Char(':') && m_code[i - 1] != QLatin1Char(':') &&
                          m_code[i + 1] != QLatin1Char(':'))
@@ -438,6 +440,8 @@ void AwaitShapesTest::namesTheShapesGcc12GetsWrong_data()
         << QStringList{};
     QTest::newRow("awaited in an if's condition after its init statement")
         << "if (auto r = next(); co_await r.ready())\n    use(r);" << QStringList{at(1, kCondition)};
+    QTest::newRow("classic for with a conditional start")
+        << "for (int i = reversed ? n : 0; i != end; i += step)\n    co_await show(i);" << QStringList{};
     QTest::newRow("index loop over a reply")
         << "for (qsizetype i = 0; i < n && alive; ++i)\n    co_await find(i);" << QStringList{};
     QTest::newRow("shapes in comments and texts")
