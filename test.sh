@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velmora and runs every test with ctest: once on the normal
-# debug build, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# VELMORA_SKIP_ASAN=1 skips the second pass.
+# debug build, then again under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end
+# runs of the real program and the real-audio tests included. VELMORA_SKIP_ASAN=1 skips the
+# second pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -12,7 +13,10 @@ ctest --preset dev -j "$JOBS"
 if [ "${VELMORA_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$JOBS"
-  # Leak reports come from the desktop libraries' one-time allocations, not from the app.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset asan -j "$JOBS" -LE 'e2e|audio|wine'
+  # Leak reports come from the desktop libraries' one-time allocations, not from the app. The
+  # first report ends the program that made it. The Windows layer is cross-built without the
+  # sanitizers and runs under Wine, so it is left to the first pass.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -j "$JOBS" -LE wine
 fi
