@@ -62,8 +62,9 @@ sanitizer_options() {
 
 # Prints the sanitizer reports not printed yet; answers whether there were any at all.
 sanitizer_reports() {
-  local report
-  for report in "$SANITIZER_DIR"/* $(grep -rlsI --include='*.log' -e ': runtime error: ' "$WORK"); do
+  local report logs
+  mapfile -t logs < <(grep -rlsI --include='*.log' -e ': runtime error: ' "$WORK")
+  for report in "$SANITIZER_DIR"/* "${logs[@]}"; do
     [ -f "$report" ] || continue
     case " $sanitizer_printed " in *" $report "*) continue ;; esac
     report_settled "$report"
