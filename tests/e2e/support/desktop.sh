@@ -51,7 +51,7 @@ e2e_begin() {
 # writes its report to a file of its own under WORK/sanitizer, where a log would hide it.
 # UndefinedBehaviorSanitizer, as GCC links it beside AddressSanitizer, always writes to standard
 # error, which the run keeps in a log under WORK. Options given from outside come first, so they
-# may add to these but not turn the stop or the report files off. Other builds ignore them.
+# may add to these but not turn the stop or the report file off. Other builds ignore them.
 sanitizer_options() {
   SANITIZER_DIR="$WORK/sanitizer"
   mkdir -p "$SANITIZER_DIR"
