@@ -37,9 +37,10 @@ above "$chooser_bar" 0.6 || fail "the chooser closed after a pick at 1000 px ($c
 grep -q '"BookName":"溪水旁"' "$WORK/wide/.local/share/Velmora/Velmora/Velmora.config" 2>/dev/null ||
   grep -q '溪水旁' "$WORK/wide/app.log" || fail "the book was not switched"
 
-# "搜索": a title word, Enter, then the first hit opens its score.
-click $((ww - 252)) 23
-click 100 66 0.3
+# "搜索": a title word, Enter, then the first hit opens its score. The field takes the typing only
+# once the panel has slid in and focused it, which a slow (sanitizer) build takes a while to do.
+click $((ww - 252)) 23 1.5
+click 100 66 0.6
 xdotool type --delay 60 "小唱"
 xdotool key Return
 sleep 1

@@ -39,11 +39,61 @@ e2e_begin() {
   done
   rm -rf "$WORK"; mkdir -p "$WORK"
   unset QT_QPA_PLATFORM
+  sanitizer_options
   pids=()
   E2E_AT_EXIT=()
   failures=0
   trap e2e_cleanup EXIT
 }
+
+# On the sanitizer build every program the run starts (the program, the local service, the
+# portal) stops at its first report; the run prints the reports and fails. AddressSanitizer
+# writes its report to a file of its own under WORK/sanitizer, where a log would hide it.
+# UndefinedBehaviorSanitizer, as GCC links it beside AddressSanitizer, always writes to standard
+# error, which the run keeps in a log under WORK. Options given from outside come first, so they
+# may add to these but not turn the stop or the report file off. Other builds ignore them.
+sanitizer_options() {
+  SANITIZER_DIR="$WORK/sanitizer"
+  mkdir -p "$SANITIZER_DIR"
+  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}:halt_on_error=1:abort_on_error=1:log_path=$SANITIZER_DIR/asan"
+  export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}:halt_on_error=1:abort_on_error=1"
+  sanitizer_printed=""
+}
+
+# Prints the sanitizer reports not printed yet; answers whether there were any at all.
+sanitizer_reports() {
+  local report logs
+  mapfile -t logs < <(grep -rlsI --include='*.log' -e ': runtime error: ' "$WORK")
+  for report in "$SANITIZER_DIR"/* "${logs[@]}"; do
+    [ -f "$report" ] || continue
+    case " $sanitizer_printed " in *" $report "*) continue ;; esac
+    report_settled "$report"
+    echo "FAIL: sanitizer report in ${report#"$WORK"/}:"
+    case "$report" in
+      "$SANITIZER_DIR"/*) cat "$report" ;;
+      # The report line and its stack, without the rest of the log.
+      *) awk '/: runtime error: / { on = 1; print; next } on && /^ +#[0-9]/ { print; next } { on = 0 }' "$report" ;;
+    esac
+    sanitizer_printed="$sanitizer_printed $report"
+  done
+  [ -n "$sanitizer_printed" ]
+}
+
+# A report is written over a while, its stack symbolized line by line before the program ends:
+# waits until the file has not grown for half a second, 20 s at most.
+report_settled() {
+  local size last=-1
+  for _ in $(seq 40); do
+    size=$(stat -c %s "$1")
+    [ "$size" = "$last" ] && return 0
+    last=$size
+    sleep 0.5
+  done
+}
+
+# Ends the run at once when a started program has reported, rather than clicking on at a
+# window that is gone.
+stop_on_sanitizer_report() { sanitizer_reports && { echo "0 passed, 1 failed"; exit 1; }; return 0; }
 
 # Runs a command (one string) when the script ends, after the started processes are killed.
 at_exit() { E2E_AT_EXIT+=("$1"); }
@@ -52,12 +102,15 @@ e2e_cleanup() {
   local p command
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for command in "${E2E_AT_EXIT[@]}"; do eval "$command"; done
+  # A report no step looked at (the script's own checks passed, or it ended early) fails it too.
+  if sanitizer_reports; then exit 1; fi
 }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The closing line ctest reads, and the exit code.
 e2e_end() {
+  sanitizer_reports && failures=$((failures + 1))
   if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
   echo "0 passed, 1 failed"
   exit 1
@@ -164,7 +217,7 @@ launch_app() {
   for _ in $(seq 100); do
     win=$(xdotool search --all --onlyvisible --pid "$app" --name '^Velmora$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; cat "$log"; exit 1; }
+    kill -0 "$app" 2>/dev/null || { stop_on_sanitizer_report; echo "the program ended before its window showed"; cat "$log"; exit 1; }
     sleep 0.05
   done
   [ -n "$win" ] || { echo "no window titled Velmora"; cat "$log"; exit 1; }
@@ -191,6 +244,7 @@ client_geometry() {
 wait_for_score() {
   local shot="$1" minimum="$2"
   for _ in $(seq 60); do
+    stop_on_sanitizer_report
     import -window root "$shot"
     local share; share=$(dark_share "$shot" "$wx" $((wy + 60)) "$((ww - 20))" "$((wh - 120))")
     above "$share" "$minimum" && return 0
@@ -202,7 +256,7 @@ wait_for_score() {
 stop_app() {
   wmctrl -c Velmora
   for _ in $(seq 300); do
-    kill -0 "$app" 2>/dev/null || { wait "$app"; return $?; }
+    kill -0 "$app" 2>/dev/null || { wait "$app"; local code=$?; stop_on_sanitizer_report; return $code; }
     sleep 0.1
   done
   kill -9 "$app"; return 1
@@ -224,10 +278,10 @@ menu_entry() {
 }
 
 # A click in window coordinates, then a pause (seconds, default 1).
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
+click() { stop_on_sanitizer_report; xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # A screenshot of the whole screen as WORK/NAME.png, once the last step has been drawn.
-shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
+shot() { sleep 0.4; stop_on_sanitizer_report; import -window root "$WORK/$1.png"; }
 
 # Opens the side menu from the bar's left end, shot as WORK/NAME.png; its rows in the theme colour
 # show it is open. The first click after the score appears may go to the start's hint, so it
