@@ -184,20 +184,19 @@ QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QL
 QString noteCatalogueChanges(const CatalogueChanges& changes)
 {
     QString text;
-    const qint64 now = nowSeconds();
     for (qint64 id : changes.newBooks) {
         const SongBookPtr book = findBookById(id);
         if (!book)
             continue;
         text += text.isEmpty() ? QStringLiteral("新增歌本：") + book->name : QStringLiteral(",") + book->name;
-        book->changedAt = now;
+        markBookChanged(book);
     }
     bool firstFollowed = true;
     for (qint64 id : changes.changedBooks) {
         const SongBookPtr book = findBookById(id);
         if (!book)
             continue;
-        book->changedAt = now;
+        markBookChanged(book);
         if (!book->songs.isEmpty()) {
             book->songs.clear();
             loadSongsIfStale(book);

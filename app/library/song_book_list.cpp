@@ -213,12 +213,20 @@ QCoro::Task<> loadSongsIfStale(SongBookPtr book)
 {
     if (!book)
         co_return;
-    if (book->songsLoadedAt != 0 && book->songsLoadedAt >= book->changedAt)
+    if (book->songsLoadedAt != 0 && book->songsLoadedAt >= book->changedAt &&
+        book->loadedChangeCount == book->changeCount)
         co_return;
     // Marked before the first wait, so a second call during this load does not load again.
     book->songsLoadedAt = nowSeconds();
+    book->loadedChangeCount = book->changeCount;
     book->songs.clear();
     co_await loadBookSongs(book);
+}
+
+void markBookChanged(const SongBookPtr& book)
+{
+    book->changedAt = nowSeconds();
+    ++book->changeCount;
 }
 
 QCoro::Task<> loadBookSongs(SongBookPtr book)

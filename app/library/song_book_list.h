@@ -49,6 +49,9 @@ void loadSongsFromDirectory(const SongBookPtr& book);
 // Loads the book's entries when they were never loaded or the book changed since; otherwise
 // does nothing. A second call during a load returns at once and sees the list fill.
 QCoro::Task<> loadSongsIfStale(SongBookPtr book);
+// The catalogue changed the book now: its next load reads it again, even within the second of
+// the last load.
+void markBookChanged(const SongBookPtr& book);
 QCoro::Task<> loadBookSongs(SongBookPtr book);
 // Appends the entries of table Image; answers whether the table gave any row.
 QCoro::Task<bool> loadBookScores(SongBookPtr book);

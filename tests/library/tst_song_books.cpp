@@ -62,6 +62,7 @@ private Q_SLOTS:
     void entriesLoadInScoreOrder();
     void personalUploadsSkipRemovedEntries();
     void loadedBookIsLoadedOnlyAgainWhenChanged();
+    void changeWithinTheSecondOfTheLoadIsLoadedAgain();
     void vanishedFilesLosePathsUnlessTheRootIsMissing_data();
     void vanishedFilesLosePathsUnlessTheRootIsMissing();
     void booksAndEntriesOutliveAReload();
@@ -205,6 +206,31 @@ void SongBooksTest::loadedBookIsLoadedOnlyAgainWhenChanged()
     QCoro::waitFor(loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
     QCOMPARE(book->songsLoadedAt, 1700000005);
+}
+
+void SongBooksTest::changeWithinTheSecondOfTheLoadIsLoadedAgain()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
+    QVERIFY(LibraryTest::makeCatalogue(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
+        imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0)));
+    QCoro::waitFor(reloadSongBooks());
+    const SongBookPtr book = findBookById(1);
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(labelsOf(book->songs), QStringList({"1"}));
+
+    // The catalogue writes a row and marks the book in the very second of its load.
+    auto db = Database::open(booksPath());
+    QVERIFY(db->execute(imageRow(2, 1, QStringLiteral("二"), 2, QString(), 0)));
+    markBookChanged(book);
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
+    // That change is now read: a further call does not load again.
+    const SongPtr first = book->songs.first();
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(book->songs.first(), first);
 }
 
 void SongBooksTest::vanishedFilesLosePathsUnlessTheRootIsMissing_data()
