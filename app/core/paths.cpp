@@ -86,12 +86,6 @@ bool isPathUnder(const QString& path, const QString& root)
     return cleanPath.startsWith(prefix);
 }
 
-QString songAudioPathFor(qint64 songId, const QString& root)
-{
-    return joinPath(root, QStringLiteral("music"), QString::number(songId / 1000),
-                    QString::number(songId) + QStringLiteral(".mp3"));
-}
-
 bool isDirectoryPath(const QString& path)
 {
     if (path.isEmpty())

@@ -21,6 +21,5 @@ QString safeNameComponent(const QString& name);
 // True when path lies strictly inside root (after resolving "." and "..").
 bool isPathUnder(const QString& path, const QString& root);
 
-QString songAudioPathFor(qint64 songId, const QString& root);
 bool isDirectoryPath(const QString& path);
 bool isFilePath(const QString& path);

@@ -1,9 +1,10 @@
 #include "app/library/custom_books.h"
 
-#include "app/library/database_access.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/database_access.h"
+#include "app/library/song_book_store.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,10 +19,10 @@
 #endif
 
 namespace {
-const QString kScores = QStringLiteral("歌谱");
-const QString kSongs = QStringLiteral("歌曲");
-const QString kAccompaniments = QStringLiteral("伴奏");
-const QString kRecordings = QStringLiteral("录音");
+const QString kScores = SongBookStore::kScoreFolder.toString();
+const QString kSongs = SongBookStore::kSongFolder.toString();
+const QString kAccompaniments = SongBookStore::kAccompanimentFolder.toString();
+const QString kRecordings = SongBookStore::kRecordingFolder.toString();
 
 // Qt's engine reads \x{...} for code points; "\u4e00" would be refused and match nothing. \d
 // stays ASCII since the patterns run without Unicode properties.
@@ -210,7 +211,7 @@ std::optional<qint64> parseCategoryNumber(const QString& text, QString* error)
 
 QString bookFolderPath(const SongBook& book)
 {
-    return joinPath(dataRootPath(), safeNameComponent(book.name));
+    return SongBookStore::bookFolderPath(book.name);
 }
 
 qint64 folderLastModified(const SongBook& book)

@@ -5,9 +5,9 @@
 #include "app/core/toast_util.h"
 #include "app/library/model/song.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_notifier.h"
 #include "app/service/lyric_api.h"
 #include "app/songs/lyrics_editor_opener.h"
-#include "app/viewer/song_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

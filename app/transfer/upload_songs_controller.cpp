@@ -6,6 +6,7 @@
 #include "app/core/toast_util.h"
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_notifier.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/host_list.h"
@@ -15,7 +16,6 @@
 #include "app/songs/play_controller.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
-#include "app/viewer/song_notifier.h"
 
 #include <algorithm>
 

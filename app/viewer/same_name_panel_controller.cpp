@@ -1,14 +1,14 @@
 #include "app/viewer/same_name_panel_controller.h"
 
-#include "app/library/database_access.h"
-#include "app/library/song_book_list.h"
-#include "app/service/download_urls.h"
-#include "app/service/file_download.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/database_access.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QPointer>
 
@@ -120,13 +120,13 @@ QCoro::Task<> SameNamePanelController::downloadMissingImages(QList<SongPtr> entr
         if (!entry || entry == score || entry->id < 1)
             continue;
         if (entry->imagePath.value_or(QString()).isEmpty()) {
-            const QString usual = scoreImagePath(*entry);
+            const QString usual = SongBookStore::scoreImagePath(*entry);
             if (isFilePath(usual))
                 entry->imagePath = usual;
         }
         if (isFilePath(entry->imagePath.value_or(QString())))
             continue;
-        const QString target = scoreImagePath(*entry);
+        const QString target = SongBookStore::scoreImagePath(*entry);
         const QString url = DownloadUrls::scoreImageUrl(entry->id, false);
         if (target.isEmpty() || url.isEmpty())
             continue;

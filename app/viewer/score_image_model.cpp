@@ -1,15 +1,15 @@
 #include "app/viewer/score_image_model.h"
 
-#include "app/service/download_urls.h"
-#include "app/service/file_download.h"
 #include "app/core/app_environment.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/toast_util.h"
-#include "app/viewer/song_notifier.h"
-#include "app/viewer/score_image_path.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -80,7 +80,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
     if (!score)
         return;
     if (score->imagePath.value_or(QString()).isEmpty()) {
-        const QString usual = scoreImagePath(*score);
+        const QString usual = SongBookStore::scoreImagePath(*score);
         if (isFilePath(usual))
             score->imagePath = usual;
     }
@@ -106,7 +106,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
                     return;
                 self->m_pending.append(wanted);
                 self->updateDownloading();
-                self->fetchAfterLock(wanted, scoreImagePath(*wanted), false);
+                self->fetchAfterLock(wanted, SongBookStore::scoreImagePath(*wanted), false);
             });
         }
         return;
@@ -118,7 +118,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
     setPathText(QString());
     if (score->id != 0 && AppEnvironment::isOnline()) {
         m_loaded = false;
-        const QString target = scoreImagePath(*score);
+        const QString target = SongBookStore::scoreImagePath(*score);
         if (target.isEmpty())
             return;
         m_pending.append(score);
@@ -139,7 +139,7 @@ void ScoreImageModel::refresh(const SongPtr& score)
         showToast(QStringLiteral("未联网，无法下载。"));
         return;
     }
-    const QString target = scoreImagePath(*score);
+    const QString target = SongBookStore::scoreImagePath(*score);
     if (target.isEmpty())
         return;
     m_pending.append(score);

@@ -5,7 +5,7 @@
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
 #include "app/library/song_book_list.h"
-#include "app/viewer/score_image_path.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/shown_score.h"
 
 namespace {
@@ -13,9 +13,9 @@ namespace {
 // usual place, exists.
 bool hasLocalImage(const Song& score)
 {
-    if (!existingStoredImagePath(score).isEmpty())
+    if (!SongBookStore::existingStoredImagePath(score).isEmpty())
         return true;
-    return isFilePath(scoreImagePath(score));
+    return isFilePath(SongBookStore::scoreImagePath(score));
 }
 } // namespace
 

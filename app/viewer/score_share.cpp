@@ -1,13 +1,13 @@
 #include "app/viewer/score_share.h"
 
+#include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
-#include "app/core/files.h"
+#include "app/library/song_book_store.h"
 #include "app/service/music_api.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
-#include "app/songs/score_audio_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,7 +39,7 @@ QString elapsedText(QElapsedTimer& timer)
 QString recordingOf(const Song& score)
 {
     const QString stored = score.recordingPath.value_or(QString());
-    return stored.isEmpty() ? ScoreAudioFiles::recordingFilePath(score) : stored;
+    return stored.isEmpty() ? SongBookStore::recordingFilePath(score) : stored;
 }
 
 // Reserves a new file name for a share image: an earlier image keeps its own.
@@ -85,11 +85,11 @@ QString ScoreShare::shareFolder()
 QStringList ScoreShare::menuLabels(const Song& score)
 {
     QStringList labels{QStringLiteral("发送歌谱")};
-    if (!ScoreAudioFiles::localSongFile(score).isEmpty())
+    if (!SongBookStore::localSongFile(score).isEmpty())
         labels << QStringLiteral("发送歌曲");
     if (score.gId != 0)
         labels << QStringLiteral("分享歌曲") << QStringLiteral("分享歌曲（二维码）");
-    if (!ScoreAudioFiles::localAccompanimentFile(score).isEmpty())
+    if (!SongBookStore::localAccompanimentFile(score).isEmpty())
         labels << QStringLiteral("发送伴奏");
     if (score.bId != 0)
         labels << QStringLiteral("分享伴奏") << QStringLiteral("分享伴奏（二维码）");
@@ -278,8 +278,8 @@ QCoro::Task<> ScoreShare::runShareAction(QString label, SongPtr score)
     const QString title = score->name;
     const QString image = score->imagePath.value_or(QString());
     auto sendCopy = [&score](bool accompaniment) {
-        const QString source = accompaniment ? ScoreAudioFiles::localAccompanimentFile(*score)
-                                             : ScoreAudioFiles::localSongFile(*score);
+        const QString source = accompaniment ? SongBookStore::localAccompanimentFile(*score)
+                                             : SongBookStore::localSongFile(*score);
         const QString target = joinPath(shareFolder(), copyName(*score, accompaniment));
         QDir().mkpath(shareFolder());
         copyFileQuietly(source, target);

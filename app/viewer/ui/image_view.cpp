@@ -4,12 +4,12 @@
 #include "app/core/preference_keys.h"
 #include "app/core/start_marks.h"
 #include "app/core/theme_colors.h"
-#include "app/widgets/app_icons.h"
-#include "app/widgets/icon_glyphs.h"
-#include "app/viewer/song_notifier.h"
+#include "app/library/song_notifier.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_image_scaling.h"
 #include "app/viewer/score_scroll_target.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/icon_glyphs.h"
 
 #include <QCoro/QCoroFuture>
 #include <QEasingCurve>
