@@ -3,8 +3,8 @@
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/book_folder_names.h"
 #include "app/library/database_access.h"
-#include "app/library/song_book_store.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,10 +19,10 @@
 #endif
 
 namespace {
-const QString kScores = SongBookStore::kScoreFolder.toString();
-const QString kSongs = SongBookStore::kSongFolder.toString();
-const QString kAccompaniments = SongBookStore::kAccompanimentFolder.toString();
-const QString kRecordings = SongBookStore::kRecordingFolder.toString();
+const QString kScores = BookFolderNames::kScores.toString();
+const QString kSongs = BookFolderNames::kSongs.toString();
+const QString kAccompaniments = BookFolderNames::kAccompaniments.toString();
+const QString kRecordings = BookFolderNames::kRecordings.toString();
 
 // Qt's engine reads \x{...} for code points; "\u4e00" would be refused and match nothing. \d
 // stays ASCII since the patterns run without Unicode properties.
@@ -211,7 +211,7 @@ std::optional<qint64> parseCategoryNumber(const QString& text, QString* error)
 
 QString bookFolderPath(const SongBook& book)
 {
-    return SongBookStore::bookFolderPath(book.name);
+    return joinPath(dataRootPath(), safeNameComponent(book.name));
 }
 
 qint64 folderLastModified(const SongBook& book)
