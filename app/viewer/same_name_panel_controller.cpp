@@ -68,8 +68,7 @@ QCoro::Task<> SameNamePanelController::load(bool download, SongPtr score)
     m_currentScore = score;
     m_download = download;
     for (const auto& entry : std::as_const(m_list)) {
-        if (entry && entry->no == score->no && entry->isAddendum == score->isAddendum &&
-            entry->multiTag == score->multiTag)
+        if (entry && SongBookStore::isScore(*entry, score->no, score->isAddendum, score->multiTag))
             co_return;
     }
     const quint64 generation = ++m_generation;

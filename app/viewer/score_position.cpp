@@ -2,10 +2,11 @@
 
 #include "app/core/preference_keys.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 bool ScorePosition::sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
 {
-    return a.no == no && a.multiTag == letters && a.isAddendum == appendix;
+    return SongBookStore::isScore(a, no, appendix, letters);
 }
 
 SongPtr ScorePosition::findByIdentity(const QList<SongPtr>& songs, qint64 no, const QString& letters,

@@ -148,9 +148,7 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
     m_book->setFixedWidth(120);
     m_book->setMinimumHeight(34);
     m_book->setFont(TextStyles::font(14));
-    QStringList names;
-    for (const SongBookPtr& book : bookList())
-        names.append(book->name);
+    const QStringList names = m_controller ? m_controller->bookNames() : QStringList();
     auto* completer = new QCompleter(new QStringListModel(names, this), this);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseSensitive);

@@ -112,7 +112,7 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
 void LyricsTaskPanel::showBooks()
 {
     m_books->clear();
-    for (const SongBookPtr& book : bookList())
+    for (const SongBookPtr& book : m_controller->books())
         m_books->addItem(book->name, book->id);
     m_books->setCurrentIndex(m_books->count() > 0 ? 0 : -1);
 }
