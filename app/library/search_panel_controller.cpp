@@ -17,7 +17,7 @@ qint64 bookIdFor(const QString& bookText)
     const QString name = bookText.trimmed();
     if (name.isEmpty())
         return 0;
-    const SongBookPtr book = findSongBookByName(name);
+    const SongBookPtr book = SongBookStore::current()->bookByName(name);
     return book ? book->id : 0;
 }
 } // namespace

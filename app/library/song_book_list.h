@@ -2,13 +2,14 @@
 
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
+#include "app/library/song_book_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <functional>
 
-// The process-wide list of song books in display order. It owns the books; pages, controllers
-// and events hold the same objects, and a book that a reload drops stays valid for them.
+// Short forms of the served SongBookStore's look-ups and loads, for the steps of this file, the
+// tests and the benchmarks; the rooms ask the store itself.
 QList<SongBookPtr>& bookList();
 
 SongBookPtr findBookById(qint64 id);

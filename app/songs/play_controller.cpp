@@ -69,7 +69,7 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         QCoreApplication::exit(0);
     };
     m_lookups.bookNameOf = [](qint64 bookId) {
-        const SongBookPtr book = findBookById(bookId);
+        const SongBookPtr book = SongBookStore::current()->bookById(bookId);
         return book ? book->name : QString();
     };
     m_lookups.scoreEntryOf = [](qint64 imageId) { return findSongById(imageId); };

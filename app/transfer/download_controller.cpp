@@ -25,7 +25,7 @@ namespace {
 // The chosen book's loaded song book; null when none of that name is loaded.
 SongBookPtr loadedBookOf(const DownloadBook& book)
 {
-    return findSongBookByName(book.bookName);
+    return SongBookStore::current()->bookByName(book.bookName);
 }
 
 bool anyChoice(const DownloadBook& book)

@@ -51,7 +51,7 @@ QCoro::Task<QList<SongPtr>> SameNamePanelController::sameNameScores(SongPtr scor
             logMessage(QStringLiteral("sameNameScores ") + error);
             continue;
         }
-        const SongBookPtr book = findBookById(song->bookId);
+        const SongBookPtr book = SongBookStore::current()->bookById(song->bookId);
         if (!book)
             continue;
         song->bookName = book->name;
@@ -72,7 +72,7 @@ QCoro::Task<> SameNamePanelController::load(bool download, SongPtr score)
             co_return;
     }
     const quint64 generation = ++m_generation;
-    m_book = findBookById(score->bookId);
+    m_book = SongBookStore::current()->bookById(score->bookId);
     m_list.clear();
     Q_EMIT listChanged();
     if (m_book) {

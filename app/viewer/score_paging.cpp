@@ -42,7 +42,7 @@ bool ScorePaging::pageTo(bool forward)
     const SongPtr shown = m_score->displayedScore();
     if (!shown)
         return false;
-    const SongBookPtr book = findSongBookByName(m_score->bookNameText());
+    const SongBookPtr book = SongBookStore::current()->bookByName(m_score->bookNameText());
     if (!book || book->songs.isEmpty())
         return false;
     bool known = false;
@@ -76,7 +76,7 @@ void ScorePaging::showOfflinePagingHint()
 
 void ScorePaging::previousBook()
 {
-    const auto books = bookList();
+    const auto books = SongBookStore::current()->books();
     const int k = books.indexOf(m_score->currentScoreBook());
     if (k < 0)
         return;
@@ -85,7 +85,7 @@ void ScorePaging::previousBook()
 
 void ScorePaging::nextBook()
 {
-    const auto books = bookList();
+    const auto books = SongBookStore::current()->books();
     const int k = books.indexOf(m_score->currentScoreBook());
     if (k < 0)
         return;

@@ -41,7 +41,7 @@ QCoro::Task<SongPtr> ScorePosition::loadLastViewedScore()
     const qint64 number = PrefKeys::SongNo.get();
     const bool appendix = PrefKeys::SongAddendum.get();
     const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
+    const SongBookPtr book = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
     if (!book)
         co_return SongPtr();
     co_await loadSongsIfStale(book);
