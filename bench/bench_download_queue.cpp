@@ -7,8 +7,8 @@
 #include "app/core/paths.h"
 #include "app/core/time_utils.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/transfer/download_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
@@ -60,9 +60,9 @@ struct Fixture
                 entry->gId = 100000 + entry->id;
                 entry->bId = 200000 + entry->id;
                 if (i % 2 == 0) {
-                    entry->imagePath = scoreImagePath(*entry);
+                    entry->imagePath = SongBookStore::scoreImagePath(*entry);
                     touch(*entry->imagePath, entry->fileSize);
-                    touch(songAudioPathFor(entry->gId, dataRootPath()), 10);
+                    touch(SongBookStore::songAudioPathFor(entry->gId, dataRootPath()), 10);
                 }
                 book->songs.append(entry);
             }

@@ -1,14 +1,14 @@
 // From "跳转" on the number pad to the score painted, with the image on disk, against decoding
 // and scaling the same JPEG alone. Both are timed by hand over the event loop's real work, for
 // the small sample page (argument 0) and a page of 3 megapixels made from it (argument 1).
-#include "app/library/song_book_list.h"
 #include "app/core/app_environment.h"
 #include "app/core/paths.h"
 #include "app/core/preferences.h"
 #include "app/core/time_utils.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/score_image_scaling.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
@@ -74,7 +74,7 @@ struct Fixture
                 song->no = no;
                 song->name = QStringLiteral("诗歌%1").arg(no);
                 song->bookName = book->name;
-                const QString path = scoreImagePath(*song);
+                const QString path = SongBookStore::scoreImagePath(*song);
                 QDir().mkpath(QFileInfo(path).path());
                 QFile::copy(pages[kind], path);
                 book->songs.append(song);
@@ -154,7 +154,7 @@ void BM_DecodeAndScaleAlone(benchmark::State& state)
 
 void BM_DecodeAndScaleInWorker(benchmark::State& state)
 {
-    const QString path = scoreImagePath(*fixture().books[state.range(0)]->songs.at(3));
+    const QString path = SongBookStore::scoreImagePath(*fixture().books[state.range(0)]->songs.at(3));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -26,12 +26,6 @@ QString cacheDirPath()
     return joinPath(AppEnvironment::documentsDir, QStringLiteral("cache"));
 }
 
-QString songAudioPathFor(qint64 songId, const QString& root)
-{
-    return joinPath(root, QStringLiteral("music"), QString::number(songId / 1000),
-                    QString::number(songId) + QStringLiteral(".mp3"));
-}
-
 bool isDirectoryPath(const QString& path)
 {
     if (path.isEmpty())

@@ -10,6 +10,5 @@ QString dataRootPath();
 bool configuredRootIsMissing();
 QString cacheDirPath();
 
-QString songAudioPathFor(qint64 songId, const QString& root);
 bool isDirectoryPath(const QString& path);
 bool isFilePath(const QString& path);

@@ -8,6 +8,7 @@
 #include "app/library/followed_books.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 #include <algorithm>
 
@@ -20,14 +21,14 @@ BookCatalogueController::BookCatalogueController(QObject* parent)
 void BookCatalogueController::onStart()
 {
     watchThemeColors();
-    m_currentBook = findSongBookByName(PrefKeys::BookName.get());
+    m_currentBook = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
     addPrefListener(PrefKeys::BookName.name(), this, [this](const PrefValue&) {
-        m_currentBook = findSongBookByName(PrefKeys::BookName.get());
+        m_currentBook = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
         Q_EMIT currentBookChanged();
     });
-    const bool hasCustom = std::any_of(bookList().cbegin(), bookList().cend(), [](const SongBookPtr& book) {
-        return book->bookType == SongBook::kCustomBookType;
-    });
+    const bool hasCustom =
+        std::any_of(SongBookStore::current()->books().cbegin(), SongBookStore::current()->books().cend(),
+                    [](const SongBookPtr& book) { return book->bookType == SongBook::kCustomBookType; });
     if (!hasCustom)
         m_typeNames.removeLast();
     filterBooks();
@@ -69,7 +70,8 @@ void BookCatalogueController::selectType(int index)
 
 void BookCatalogueController::filterBooks()
 {
-    m_filteredBooks = filterChooserBooks(bookList(), typeFilter(), m_searchText, m_onlyFollowed);
+    m_filteredBooks =
+        filterChooserBooks(SongBookStore::current()->books(), typeFilter(), m_searchText, m_onlyFollowed);
     Q_EMIT booksChanged();
 }
 

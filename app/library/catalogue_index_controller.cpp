@@ -3,6 +3,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 #include <QPointer>
 
@@ -39,7 +40,7 @@ CatalogueIndexController::CatalogueIndexController(QObject* parent) : BaseContro
 void CatalogueIndexController::onStart()
 {
     watchThemeColors();
-    m_book = findSongBookByName(PrefKeys::BookName.get());
+    m_book = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
     m_title = m_book ? m_book->name : QString();
     m_tabLabels = labelsFor(m_book);
     addPrefListener(PrefKeys::BookName.name(), this,
@@ -96,7 +97,7 @@ void CatalogueIndexController::onCatalogueBookChanged(const QString& name)
 {
     if (name == m_title)
         return;
-    m_book = findSongBookByName(name);
+    m_book = SongBookStore::current()->bookByName(name);
     m_title = m_book ? m_book->name : QString();
     loadCatalogueIndex();
     if (m_book && m_book->songs.isEmpty()) {

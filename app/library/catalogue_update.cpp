@@ -12,6 +12,7 @@
 #include "app/library/database_setup.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/rest_client.h"
 
@@ -82,15 +83,11 @@ bool writeScoreRow(Database& db, const Song& s)
                       values);
 }
 
-SongBookPtr localBookFor(const SongBook& record)
+SongBookPtr localBookFor(const SongBookStore& store, const SongBook& record)
 {
-    if (SongBookPtr book = findBookById(record.id))
+    if (SongBookPtr book = store.bookById(record.id))
         return book;
-    for (const SongBookPtr& book : bookList()) {
-        if (book->name == record.name)
-            return book;
-    }
-    return SongBookPtr();
+    return store.bookByName(record.name);
 }
 
 // Copies the record into the local book once its rows are written.
@@ -114,6 +111,7 @@ void takeOver(const SongBookPtr& local, const SongBook& record)
 
 QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QList<SongPtr> scores)
 {
+    const auto store = SongBookStore::current();
     const CatalogueTimestamps lower = co_await maxCatalogueTimestamps();
     CatalogueChanges changes;
     qint64 largestBook = lower.book;
@@ -125,7 +123,7 @@ QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QL
         for (const SongBookPtr& record : books) {
             if (!record)
                 continue;
-            SongBookPtr local = localBookFor(*record);
+            SongBookPtr local = localBookFor(*store, *record);
             // A book taken over earlier in this update is found by the id it is about to get.
             for (const auto& [pending, source] : takeOvers) {
                 if (!local && (source->id == record->id || source->name == record->name))
@@ -170,8 +168,8 @@ QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QL
     for (const auto& [local, record] : takeOvers)
         takeOver(local, *record);
     for (const SongBookPtr& record : additions) {
-        if (!findBookById(record->id))
-            bookList().append(record);
+        if (!store->bookById(record->id))
+            store->append(record);
     }
     if (PrefKeys::BookTimestamp.get() < largestBook)
         PrefKeys::BookTimestamp.set(largestBook);
@@ -183,24 +181,24 @@ QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QL
 
 QString noteCatalogueChanges(const CatalogueChanges& changes)
 {
+    const auto store = SongBookStore::current();
     QString text;
-    const qint64 now = nowSeconds();
     for (qint64 id : changes.newBooks) {
-        const SongBookPtr book = findBookById(id);
+        const SongBookPtr book = store->bookById(id);
         if (!book)
             continue;
         text += text.isEmpty() ? QStringLiteral("新增歌本：") + book->name : QStringLiteral(",") + book->name;
-        book->changedAt = now;
+        store->markChanged(book);
     }
     bool firstFollowed = true;
     for (qint64 id : changes.changedBooks) {
-        const SongBookPtr book = findBookById(id);
+        const SongBookPtr book = store->bookById(id);
         if (!book)
             continue;
-        book->changedAt = now;
+        store->markChanged(book);
         if (!book->songs.isEmpty()) {
             book->songs.clear();
-            loadSongsIfStale(book);
+            store->loadSongsIfStale(book);
         }
         if (!book->isFollowed)
             continue;

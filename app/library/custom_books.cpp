@@ -1,9 +1,10 @@
 #include "app/library/custom_books.h"
 
-#include "app/library/database_access.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/book_folder_names.h"
+#include "app/library/database_access.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,10 +18,10 @@
 #endif
 
 namespace {
-const QString kScores = QStringLiteral("歌谱");
-const QString kSongs = QStringLiteral("歌曲");
-const QString kAccompaniments = QStringLiteral("伴奏");
-const QString kRecordings = QStringLiteral("录音");
+const QString kScores = BookFolderNames::kScores.toString();
+const QString kSongs = BookFolderNames::kSongs.toString();
+const QString kAccompaniments = BookFolderNames::kAccompaniments.toString();
+const QString kRecordings = BookFolderNames::kRecordings.toString();
 
 QString booksPath()
 {

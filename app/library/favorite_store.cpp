@@ -8,6 +8,7 @@
 #include "app/library/database_access.h"
 #include "app/library/model/favorite_event.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/favorite_api.h"
 #include "app/service/rest_client.h"
 
@@ -84,7 +85,7 @@ QCoro::Task<> loadFavoritesJoined(QList<FavoriteImage>& list)
                 if (!list.isEmpty() && list.constLast().imageId == favorite->imageId)
                     continue;
                 favorite->bookName = row.value(QStringLiteral("name")).toString();
-                const SongBookPtr book = findSongBookByName(favorite->bookName);
+                const SongBookPtr book = SongBookStore::current()->bookByName(favorite->bookName);
                 if (!book)
                     continue;
                 favorite->book = book;
@@ -114,7 +115,7 @@ QCoro::Task<> matchFavoritesByFileName(QList<FavoriteImage>& list)
         const QStringList parts = code.split(QLatin1Char('|'));
         if (parts.size() != 2)
             continue;
-        const SongBookPtr book = findSongBookByName(parts.at(0));
+        const SongBookPtr book = SongBookStore::current()->bookByName(parts.at(0));
         if (!book)
             continue;
         if (!list.isEmpty() && list.constLast().imageCode == favorite.imageCode)
@@ -155,7 +156,7 @@ QString FavoriteStore::customScoreKey(const Song& song)
         return QString();
     QString bookName = song.bookName.value_or(QString());
     if (bookName.isEmpty()) {
-        if (const SongBookPtr book = findBookById(song.bookId))
+        if (const SongBookPtr book = SongBookStore::current()->bookById(song.bookId))
             bookName = book->name;
     }
     return bookName + QLatin1Char('|') + (song.isAddendum ? QStringLiteral("f") : QString()) +

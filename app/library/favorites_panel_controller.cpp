@@ -9,6 +9,7 @@
 #include "app/library/favorite_store.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/account_controller.h"
 #include "app/service/favorite_api.h"
 #include "app/service/rest_client.h"
@@ -454,7 +455,7 @@ void FavoritesPanelController::onFavoriteEvent(const FavoriteEvent& event)
         entry.isAddendum = song.isAddendum;
         entry.gId = song.gId;
         entry.bId = song.bId;
-        if (const SongBookPtr book = findBookById(song.bookId)) {
+        if (const SongBookPtr book = SongBookStore::current()->bookById(song.bookId)) {
             entry.book = book;
             entry.bookName = book->name;
         }
@@ -624,7 +625,7 @@ QCoro::Task<> FavoritesPanelController::loadRecommended()
         co_return;
     if (result.success()) {
         for (const RecommendedFavorite& entry : result.data()) {
-            if (findSongBookByName(entry.bookName))
+            if (SongBookStore::current()->bookByName(entry.bookName))
                 m_recommended.append(entry);
         }
         Q_EMIT feedsChanged();
@@ -649,7 +650,7 @@ QCoro::Task<> FavoritesPanelController::loadHottest()
         co_return;
     if (result.success()) {
         for (const HottestFavorite& entry : result.data()) {
-            if (findSongBookByName(entry.bookName))
+            if (SongBookStore::current()->bookByName(entry.bookName))
                 m_hottest.append(entry);
         }
         Q_EMIT feedsChanged();
@@ -669,7 +670,7 @@ void FavoritesPanelController::refreshRecommended()
 
 QCoro::Task<> FavoritesPanelController::showFeedEntry(QString bookName, qint64 scoreId)
 {
-    const SongBookPtr book = findSongBookByName(bookName);
+    const SongBookPtr book = SongBookStore::current()->bookByName(bookName);
     if (!book)
         co_return;
     QPointer<FavoritesPanelController> self(this);

@@ -6,6 +6,7 @@
 #include "app/core/preference_keys.h"
 #include "app/library/database_access.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/rest_client.h"
 
@@ -82,7 +83,7 @@ QCoro::Task<> syncFollowedBooks(QString loginName, qint64 lowerBound)
                                                    "values(?, ?, ?, ?)"),
                                     values))
                         return false;
-                    if (const SongBookPtr book = findBookById(record.bookId))
+                    if (const SongBookPtr book = SongBookStore::current()->bookById(record.bookId))
                         book->isFollowed = record.isMarked;
                     return true;
                 });

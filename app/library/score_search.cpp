@@ -4,6 +4,7 @@
 #include "app/core/preference_keys.h"
 #include "app/library/database_access.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/image_api.h"
 
 namespace {
@@ -192,7 +193,7 @@ QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, 
                     logError(QStringLiteral("searchScoresByKey"), error);
                     continue;
                 }
-                const SongBookPtr book = findBookById(song->bookId);
+                const SongBookPtr book = SongBookStore::current()->bookById(song->bookId);
                 if (!book)
                     continue;
                 song->bookName = book->name;
@@ -279,7 +280,7 @@ QCoro::Task<QList<SongPtr>> searchLyrics(qint64 bookId, QStringList words, QStri
         co_return co_await searchSongWords(bookId, words, filter);
     QList<SongPtr> songs;
     for (const ScoreSearchHit& hit : result.data()) {
-        const SongBookPtr book = findSongBookByName(hit.bookName);
+        const SongBookPtr book = SongBookStore::current()->bookByName(hit.bookName);
         if (!book)
             continue;
         auto song = SongPtr::create();

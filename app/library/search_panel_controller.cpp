@@ -4,6 +4,7 @@
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/lyric_api.h"
 
 #include <QPointer>
@@ -16,10 +17,18 @@ qint64 bookIdFor(const QString& bookText)
     const QString name = bookText.trimmed();
     if (name.isEmpty())
         return 0;
-    const SongBookPtr book = findSongBookByName(name);
+    const SongBookPtr book = SongBookStore::current()->bookByName(name);
     return book ? book->id : 0;
 }
 } // namespace
+
+QStringList SearchPanelController::bookNames() const
+{
+    QStringList names;
+    for (const SongBookPtr& book : SongBookStore::current()->books())
+        names.append(book->name);
+    return names;
+}
 
 SearchPanelController::SearchPanelController(QObject* parent) : BaseController(parent) {}
 

@@ -24,6 +24,8 @@ public:
     bool loading() const { return m_loading; }
     const QList<SongPtr>& results() const { return m_results; }
     const QStringList& words() const { return m_words; }
+    // The names of the books, in display order, that the book field offers.
+    QStringList bookNames() const;
 
     bool historyShown() const { return m_historyShown; }
     const QStringList& history() const { return m_history; }

@@ -2,13 +2,14 @@
 
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
+#include "app/library/song_book_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <functional>
 
-// The process-wide list of song books in display order. It owns the books; pages, controllers
-// and events hold the same objects, and a book that a reload drops stays valid for them.
+// Short forms of the served SongBookStore's look-ups and loads, for the steps of this file, the
+// tests and the benchmarks; the rooms ask the store itself.
 QList<SongBookPtr>& bookList();
 
 SongBookPtr findBookById(qint64 id);
@@ -49,6 +50,9 @@ void loadSongsFromDirectory(const SongBookPtr& book);
 // Loads the book's entries when they were never loaded or the book changed since; otherwise
 // does nothing. A second call during a load returns at once and sees the list fill.
 QCoro::Task<> loadSongsIfStale(SongBookPtr book);
+// The catalogue changed the book now: its next load reads it again, even within the second of
+// the last load.
+void markBookChanged(const SongBookPtr& book);
 QCoro::Task<> loadBookSongs(SongBookPtr book);
 // Appends the entries of table Image; answers whether the table gave any row.
 QCoro::Task<bool> loadBookScores(SongBookPtr book);

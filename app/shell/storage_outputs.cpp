@@ -3,10 +3,9 @@
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/url_launcher.h"
-#include "app/songs/score_audio_files.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +22,7 @@ void openFolder(const QString& folder)
 QString sourceOf(const Song& score, bool song)
 {
     const QString file =
-        song ? ScoreAudioFiles::localSongFile(score) : ScoreAudioFiles::localAccompanimentFile(score);
+        song ? SongBookStore::localSongFile(score) : SongBookStore::localAccompanimentFile(score);
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
@@ -61,9 +60,9 @@ void StorageOutputs::openScoreFolder(const SongPtr& score)
 {
     if (!score)
         return;
-    QString image = existingStoredImagePath(*score);
+    QString image = SongBookStore::existingStoredImagePath(*score);
     if (image.isEmpty())
-        image = scoreImagePath(*score);
+        image = SongBookStore::scoreImagePath(*score);
     if (!image.isEmpty())
         openFolder(QFileInfo(image).absolutePath());
 }

@@ -5,9 +5,10 @@
 #include "app/core/toast_util.h"
 #include "app/library/model/song.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
 #include "app/service/lyric_api.h"
 #include "app/songs/lyrics_editor_opener.h"
-#include "app/viewer/song_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -51,11 +52,17 @@ LrcTaskListController::LrcTaskListController(QObject* parent)
 {
 }
 
+QList<SongBookPtr> LrcTaskListController::books() const
+{
+    return SongBookStore::current()->books();
+}
+
 void LrcTaskListController::onStart()
 {
     BaseController::onStart();
-    if (!m_book && !bookList().isEmpty())
-        m_book = bookList().constFirst();
+    const QList<SongBookPtr> all = books();
+    if (!m_book && !all.isEmpty())
+        m_book = all.constFirst();
     if (m_book)
         loadLrcTasks(m_book);
 }

@@ -41,6 +41,8 @@ public:
     const QList<LrcTaskItem>& visibleItems() const { return m_visible; }
     const QList<LrcTaskItem>& list(int index) const;
     SongBookPtr currentBook() const { return m_book; }
+    // The books the page offers, in display order.
+    QList<SongBookPtr> books() const;
     QString filterText() const { return m_filter; }
     bool loading() const { return m_loading; }
     std::optional<LrcTaskItem> currentItem() const { return m_current; }

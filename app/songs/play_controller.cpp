@@ -1,12 +1,5 @@
 #include "app/songs/play_controller.h"
 
-#include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
-#include "app/platform/message_channel.h"
-#include "app/service/download_urls.h"
-#include "app/service/file_download.h"
-#include "app/service/music_api.h"
-#include "app/service/song_list_api.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
@@ -15,10 +8,18 @@
 #include "app/core/preferences.h"
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
+#include "app/library/score_entries.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/platform/message_channel.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
+#include "app/service/music_api.h"
+#include "app/service/song_list_api.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
-#include "app/viewer/song_notifier.h"
 #include "app/songs/song_player.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         QCoreApplication::exit(0);
     };
     m_lookups.bookNameOf = [](qint64 bookId) {
-        const SongBookPtr book = findBookById(bookId);
+        const SongBookPtr book = SongBookStore::current()->bookById(bookId);
         return book ? book->name : QString();
     };
     m_lookups.scoreEntryOf = [](qint64 imageId) { return findSongById(imageId); };
@@ -285,7 +286,7 @@ QString PlayController::localAudioPathOf(const Music& music)
     if (music.localFile && !music.localFile->isEmpty())
         return *music.localFile;
     if (music.musicId >= 1)
-        return songAudioPathFor(music.musicId, dataRootPath());
+        return SongBookStore::songAudioPathFor(music.musicId, dataRootPath());
     return QString();
 }
 
@@ -382,7 +383,8 @@ bool PlayController::isStaleDownload(const Music& music, const QString& path)
 {
     // Only the file this app downloads for the song is replaced; a size of 0 is unknown. Offline,
     // the file there is still the best there is.
-    return music.musicId > 0 && music.size > 0 && path == songAudioPathFor(music.musicId, dataRootPath()) &&
+    return music.musicId > 0 && music.size > 0 &&
+           path == SongBookStore::songAudioPathFor(music.musicId, dataRootPath()) &&
            QFileInfo(path).size() != music.size && AppEnvironment::isOnline();
 }
 
@@ -741,7 +743,7 @@ void PlayController::downloadSongFromPlayer(MusicPtr item)
     m_progress = 0.0;
     m_stateIcon = kIconDownloading;
     Q_EMIT changed();
-    const QString target = songAudioPathFor(id, dataRootPath());
+    const QString target = SongBookStore::songAudioPathFor(id, dataRootPath());
     const QString url = m_lookups.songDownloadUrl(id);
     postAppEvent(PlayEvent{PlayEventKind::downloading, m_playSource, item});
     runDownload(item, id, url, target);

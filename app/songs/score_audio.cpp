@@ -5,8 +5,8 @@
 #include "app/core/paths.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/play_controller.h"
-#include "app/songs/score_audio_files.h"
 
 #include <QPointer>
 
@@ -51,8 +51,8 @@ MusicPtr ScoreAudio::itemFor(const SongPtr& entry, bool songMode)
     music.scoreEntry = entry;
     const QString stored = storedPath(songMode ? entry->songPath : entry->accompanimentPath);
     const QString file = !stored.isEmpty() ? stored
-                         : songMode        ? ScoreAudioFiles::localSongFile(*entry)
-                                           : ScoreAudioFiles::localAccompanimentFile(*entry);
+                         : songMode        ? SongBookStore::localSongFile(*entry)
+                                           : SongBookStore::localAccompanimentFile(*entry);
     if (!file.isEmpty())
         music.localFile = file;
     return makeMusicItem(std::move(music));
@@ -141,7 +141,7 @@ MusicPtr ScoreAudio::sameNameItem(const SongPtr& selected, const SongPtr& curren
     music.state = 1;
     music.scoreEntry = current;
     const QString stored = storedPath(current->songPath);
-    const QString file = stored.isEmpty() ? ScoreAudioFiles::localSongFile(*current) : stored;
+    const QString file = stored.isEmpty() ? SongBookStore::localSongFile(*current) : stored;
     if (!file.isEmpty())
         music.localFile = file;
     return makeMusicItem(std::move(music));
@@ -157,14 +157,15 @@ bool ScoreAudio::copySameNameSong(const SongPtr& selected, const SongPtr& curren
 {
     if (!selected || !current)
         return true;
-    const QString source = ScoreAudioFiles::localSongFile(*selected);
+    const QString source = SongBookStore::localSongFile(*selected);
     if (source.isEmpty()) {
         showToast(QStringLiteral("歌曲尚未下载过来，无法复制。"));
         return false;
     }
     // Catalogue names reach the path only as single components.
-    const QString target = joinPath(dataRootPath(), safeNameComponent(current->bookName.value_or(QString())),
-                                    QStringLiteral("歌曲"), safeNameComponent(copiedSongFileName(*current)));
+    const QString target =
+        joinPath(dataRootPath(), safeNameComponent(current->bookName.value_or(QString())),
+                 SongBookStore::kSongFolder.toString(), safeNameComponent(copiedSongFileName(*current)));
     if (target.isEmpty() || current->bookName.value_or(QString()).isEmpty()) {
         logError(QStringLiteral("copyFile"), QStringLiteral("the score names no book"));
         return true;

@@ -6,9 +6,9 @@
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/score_entries.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/recorder_factory.h"
-#include "app/songs/score_audio_files.h"
 #include "app/viewer/score_controller.h"
 
 #include <QDir>
@@ -109,7 +109,7 @@ QCoro::Task<> ScoreRecorder::fileRecording(SongPtr score, QString path)
         showToast(kFileLost);
         co_return;
     }
-    const QString target = score ? ScoreAudioFiles::recordingFilePath(*score) : QString();
+    const QString target = score ? SongBookStore::recordingFilePath(*score) : QString();
     if (target.isEmpty()) {
         logMessage(QStringLiteral("stop recording ") + QStringLiteral("no book for the recording ") + path);
         co_return;

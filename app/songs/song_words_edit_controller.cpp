@@ -5,6 +5,7 @@
 #include "app/core/toast_util.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/account_controller.h"
 #include "app/service/lyric_api.h"
 #include "app/songs/model/panel_event.h"
@@ -21,7 +22,7 @@ SongWordsEditController::Service SongWordsEditController::defaultService()
             return submitSongWords(std::move(loginName), id, std::move(words));
         },
         [](QString loginName, qint64 id) { return checkSongWords(std::move(loginName), id); },
-        [](qint64 bookId) { return findBookById(bookId); },
+        [](qint64 bookId) { return SongBookStore::current()->bookById(bookId); },
         [](qint64 scoreId) { return findSongById(scoreId); },
         []() { return ::requireLogin(false); },
         [](const SongPtr& score) { postAppEvent(ShowScoreEvent{score}); },

@@ -8,6 +8,7 @@
 #include "app/core/toast_util.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/music_api.h"
 #include "app/songs/login_guard.h"
 
@@ -109,7 +110,7 @@ QCoro::Task<> SongsPanelController::loadCatalogueTab(int tab)
     }
     for (const Music& music : result.data()) {
         // Songs of books this catalogue does not hold could not show their score.
-        const SongBookPtr book = findBookById(music.bookId);
+        const SongBookPtr book = SongBookStore::current()->bookById(music.bookId);
         if (!book || (m_onlyFollowed && !book->isFollowed))
             continue;
         m_lists[tab] << makeMusicItem(music);

@@ -8,13 +8,12 @@
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
 #include "app/service/host_list.h"
 #include "app/service/rest_client.h"
-#include "app/songs/score_audio_files.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -26,7 +25,7 @@ namespace {
 // The chosen book's loaded song book; null when none of that name is loaded.
 SongBookPtr loadedBookOf(const DownloadBook& book)
 {
-    return findSongBookByName(book.bookName);
+    return SongBookStore::current()->bookByName(book.bookName);
 }
 
 bool anyChoice(const DownloadBook& book)
@@ -41,7 +40,7 @@ DownloadTaskPtr audioTask(const SongPtr& entry, const QString& bookName, const Q
 {
     if (!localFile.isEmpty() || onlineId < 1)
         return {};
-    const QString path = songAudioPathFor(onlineId, dataRootPath());
+    const QString path = SongBookStore::songAudioPathFor(onlineId, dataRootPath());
     if (path.isEmpty())
         return {};
     return DownloadTaskPtr::create(DownloadTask{bookName, path, kind, false, entry});
@@ -55,7 +54,7 @@ DownloadTaskPtr scoreTask(const SongPtr& entry, const QString& bookName)
         if (info.exists() && info.isFile() && info.size() == entry->fileSize)
             return {};
     }
-    const QString path = scoreImagePath(*entry);
+    const QString path = SongBookStore::scoreImagePath(*entry);
     if (path.isEmpty())
         return {};
     return DownloadTaskPtr::create(DownloadTask{bookName, path, DownloadTask::kScore, false, entry});
@@ -278,12 +277,12 @@ QCoro::Task<> DownloadController::buildDownloadQueue()
             }
             if (songs) {
                 if (auto task = audioTask(entry, bookName, DownloadTask::kSong,
-                                          ScoreAudioFiles::localSongFile(*entry), entry->gId))
+                                          SongBookStore::localSongFile(*entry), entry->gId))
                     queue.append(task);
             }
             if (accompaniments) {
                 if (auto task = audioTask(entry, bookName, DownloadTask::kAccompaniment,
-                                          ScoreAudioFiles::localAccompanimentFile(*entry), entry->bId))
+                                          SongBookStore::localAccompanimentFile(*entry), entry->bId))
                     queue.append(task);
             }
         }

@@ -7,6 +7,7 @@
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
 #include "app/library/catalogue_update.h"
+#include "app/library/song_notifier.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/catalogue_api.h"
@@ -16,7 +17,6 @@
 #include "app/songs/lyrics_editor_opener.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/viewer/score_panels.h"
-#include "app/viewer/song_notifier.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -6,6 +6,8 @@
 #include "app/core/toast_util.h"
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/host_list.h"
@@ -15,7 +17,6 @@
 #include "app/songs/play_controller.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
-#include "app/viewer/song_notifier.h"
 
 #include <algorithm>
 
@@ -92,7 +93,7 @@ void UploadSongsController::setBookText(const QString& text)
 {
     m_bookText = text;
     SongBookPtr found;
-    for (const SongBookPtr& book : std::as_const(bookList())) {
+    for (const SongBookPtr& book : SongBookStore::current()->books()) {
         if (book && book->name == text) {
             found = book;
             break;
@@ -110,7 +111,7 @@ QList<SongBookPtr> UploadSongsController::bookSuggestions(const QString& text) c
     QList<SongBookPtr> out;
     if (text.isEmpty())
         return out;
-    for (const SongBookPtr& book : std::as_const(bookList())) {
+    for (const SongBookPtr& book : SongBookStore::current()->books()) {
         if (book && book->name.contains(text))
             out.append(book);
     }

@@ -5,9 +5,9 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/multi_window.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -22,7 +22,7 @@ QString imagePathOf(const SongPtr& score)
 {
     if (!score)
         return QString();
-    return score->imagePath.value_or(scoreImagePath(*score));
+    return score->imagePath.value_or(SongBookStore::scoreImagePath(*score));
 }
 
 QString compact(const nlohmann::ordered_json& json)

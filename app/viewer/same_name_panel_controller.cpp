@@ -1,14 +1,14 @@
 #include "app/viewer/same_name_panel_controller.h"
 
-#include "app/library/database_access.h"
-#include "app/library/song_book_list.h"
-#include "app/service/download_urls.h"
-#include "app/service/file_download.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/database_access.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QPointer>
 
@@ -51,7 +51,7 @@ QCoro::Task<QList<SongPtr>> SameNamePanelController::sameNameScores(SongPtr scor
             logMessage(QStringLiteral("sameNameScores ") + error);
             continue;
         }
-        const SongBookPtr book = findBookById(song->bookId);
+        const SongBookPtr book = SongBookStore::current()->bookById(song->bookId);
         if (!book)
             continue;
         song->bookName = book->name;
@@ -68,12 +68,11 @@ QCoro::Task<> SameNamePanelController::load(bool download, SongPtr score)
     m_currentScore = score;
     m_download = download;
     for (const auto& entry : std::as_const(m_list)) {
-        if (entry && entry->no == score->no && entry->isAddendum == score->isAddendum &&
-            entry->multiTag == score->multiTag)
+        if (entry && SongBookStore::isScore(*entry, score->no, score->isAddendum, score->multiTag))
             co_return;
     }
     const quint64 generation = ++m_generation;
-    m_book = findBookById(score->bookId);
+    m_book = SongBookStore::current()->bookById(score->bookId);
     m_list.clear();
     Q_EMIT listChanged();
     if (m_book) {
@@ -120,13 +119,13 @@ QCoro::Task<> SameNamePanelController::downloadMissingImages(QList<SongPtr> entr
         if (!entry || entry == score || entry->id < 1)
             continue;
         if (entry->imagePath.value_or(QString()).isEmpty()) {
-            const QString usual = scoreImagePath(*entry);
+            const QString usual = SongBookStore::scoreImagePath(*entry);
             if (isFilePath(usual))
                 entry->imagePath = usual;
         }
         if (isFilePath(entry->imagePath.value_or(QString())))
             continue;
-        const QString target = scoreImagePath(*entry);
+        const QString target = SongBookStore::scoreImagePath(*entry);
         const QString url = DownloadUrls::scoreImageUrl(entry->id, false);
         if (target.isEmpty() || url.isEmpty())
             continue;

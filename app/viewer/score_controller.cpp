@@ -1,20 +1,21 @@
 #include "app/viewer/score_controller.h"
 
+#include "app/core/event_bus.h"
+#include "app/core/logger.h"
+#include "app/core/registry.h"
 #include "app/library/browse_history_controller.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/model/favorite_event.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
-#include "app/core/event_bus.h"
-#include "app/core/logger.h"
-#include "app/core/registry.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/panel_event.h"
 #include "app/songs/model/play_event.h"
-#include "app/viewer/song_notifier.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_favorites.h"
@@ -134,7 +135,7 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (overtaken())
         co_return true;
 
-    const SongBookPtr book = findBookById(score->bookId);
+    const SongBookPtr book = SongBookStore::current()->bookById(score->bookId);
     if (!book) {
         logMessage(QStringLiteral("display song ") + QStringLiteral("no book with id ") +
                    QString::number(score->bookId));
@@ -219,7 +220,7 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
                                                qint64 number)
 {
     QPointer<ScoreController> self(this);
-    SongBookPtr book = findSongBookByName(bookName);
+    SongBookPtr book = SongBookStore::current()->bookByName(bookName);
     if (!book)
         co_return false;
     setBookNameText(bookName);
@@ -231,7 +232,7 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
         co_return co_await displayScore(song);
     if (book->songs.isEmpty()) {
         book.reset();
-        for (const auto& other : bookList()) {
+        for (const auto& other : SongBookStore::current()->books()) {
             if (other && !other->songs.isEmpty()) {
                 book = other;
                 break;
@@ -273,7 +274,7 @@ QCoro::Task<> ScoreController::showStartScore()
 QCoro::Task<> ScoreController::showDefaultScore()
 {
     QPointer<ScoreController> self(this);
-    const auto books = bookList();
+    const auto books = SongBookStore::current()->books();
     for (const auto& book : books) {
         if (!book || book->orderIndex <= 0)
             continue;
@@ -289,7 +290,7 @@ QCoro::Task<> ScoreController::showDefaultScore()
 
 QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
 {
-    const SongBookPtr book = findSongBookByName(entry.bookName);
+    const SongBookPtr book = SongBookStore::current()->bookByName(entry.bookName);
     if (!book)
         co_return false;
     QPointer<ScoreController> self(this);
@@ -315,7 +316,7 @@ SongBookPtr ScoreController::currentScoreBook() const
     const QString name = m_displayedScore->bookName.value_or(QString());
     if (name.isEmpty())
         return {};
-    return findSongBookByName(name);
+    return SongBookStore::current()->bookByName(name);
 }
 
 bool ScoreController::backAction()

@@ -1,17 +1,17 @@
 #include "app/viewer/score_image_model.h"
 
-#include "app/service/download_urls.h"
-#include "app/service/file_download.h"
 #include "app/core/app_environment.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/toast_util.h"
-#include "app/viewer/song_notifier.h"
-#include "app/viewer/score_image_path.h"
-#include "app/viewer/score_image_scaling.h"
 #include "app/core/theme_colors.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/service/download_urls.h"
+#include "app/service/file_download.h"
+#include "app/viewer/score_image_scaling.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -222,7 +222,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
     if (!score)
         return;
     if (score->imagePath.value_or(QString()).isEmpty()) {
-        const QString usual = scoreImagePath(*score);
+        const QString usual = SongBookStore::scoreImagePath(*score);
         if (isFilePath(usual))
             score->imagePath = usual;
     }
@@ -248,7 +248,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
                     return;
                 self->m_pending.append(wanted);
                 self->updateDownloading();
-                self->fetchAfterLock(wanted, scoreImagePath(*wanted), false);
+                self->fetchAfterLock(wanted, SongBookStore::scoreImagePath(*wanted), false);
             });
         }
         return;
@@ -260,7 +260,7 @@ void ScoreImageModel::loadScoreImage(const SongPtr& score)
     setPathText(QString());
     if (score->id != 0 && AppEnvironment::isOnline()) {
         m_loaded = false;
-        const QString target = scoreImagePath(*score);
+        const QString target = SongBookStore::scoreImagePath(*score);
         if (target.isEmpty())
             return;
         m_pending.append(score);
@@ -281,7 +281,7 @@ void ScoreImageModel::refresh(const SongPtr& score)
         showToast(QStringLiteral("未联网，无法下载。"));
         return;
     }
-    const QString target = scoreImagePath(*score);
+    const QString target = SongBookStore::scoreImagePath(*score);
     if (target.isEmpty())
         return;
     m_pending.append(score);

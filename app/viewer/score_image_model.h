@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/library/model/song.h"
 #include "app/core/async_mutex.h"
-#include "app/viewer/song_notifier.h"
+#include "app/library/model/song.h"
+#include "app/library/song_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

@@ -6,10 +6,9 @@
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
 #include "app/library/custom_books.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/songs/score_audio_files.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/shown_score.h"
 
 #include <QFileInfo>
@@ -61,11 +60,11 @@ void ScoreLocalFiles::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind 
     }
     const QString root = dataRootPath();
     if (kind == LocalFileKind::song && score->gId > 0)
-        deleteStoredFile(songAudioPathFor(score->gId, root));
+        deleteStoredFile(SongBookStore::songAudioPathFor(score->gId, root));
     else if (kind == LocalFileKind::accompaniment && score->bId > 0)
-        deleteStoredFile(songAudioPathFor(score->bId, root));
+        deleteStoredFile(SongBookStore::songAudioPathFor(score->bId, root));
     else if (kind == LocalFileKind::recording)
-        deleteStoredFile(ScoreAudioFiles::recordingFilePath(*score));
+        deleteStoredFile(SongBookStore::recordingFilePath(*score));
 }
 
 void ScoreLocalFiles::deleteBookFilesOfKind(LocalFileKind kind)
@@ -115,7 +114,7 @@ QCoro::Task<bool> ScoreLocalFiles::saveScoreImageAs()
     const SongPtr shown = m_score->displayedScore();
     if (!shown)
         co_return false;
-    const QString source = existingStoredImagePath(*shown);
+    const QString source = SongBookStore::existingStoredImagePath(*shown);
     if (source.isEmpty())
         co_return false;
     auto* dialogs = platformService<FileDialogs>();

@@ -5,7 +5,7 @@
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
 #include "app/library/song_book_list.h"
-#include "app/viewer/score_image_path.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/shown_score.h"
 
 namespace {
@@ -13,9 +13,9 @@ namespace {
 // usual place, exists.
 bool hasLocalImage(const Song& score)
 {
-    if (!existingStoredImagePath(score).isEmpty())
+    if (!SongBookStore::existingStoredImagePath(score).isEmpty())
         return true;
-    return isFilePath(scoreImagePath(score));
+    return isFilePath(SongBookStore::scoreImagePath(score));
 }
 } // namespace
 
@@ -42,7 +42,7 @@ bool ScorePaging::pageTo(bool forward)
     const SongPtr shown = m_score->displayedScore();
     if (!shown)
         return false;
-    const SongBookPtr book = findSongBookByName(m_score->bookNameText());
+    const SongBookPtr book = SongBookStore::current()->bookByName(m_score->bookNameText());
     if (!book || book->songs.isEmpty())
         return false;
     bool known = false;
@@ -76,7 +76,7 @@ void ScorePaging::showOfflinePagingHint()
 
 void ScorePaging::previousBook()
 {
-    const auto books = bookList();
+    const auto books = SongBookStore::current()->books();
     const int k = books.indexOf(m_score->currentScoreBook());
     if (k < 0)
         return;
@@ -85,7 +85,7 @@ void ScorePaging::previousBook()
 
 void ScorePaging::nextBook()
 {
-    const auto books = bookList();
+    const auto books = SongBookStore::current()->books();
     const int k = books.indexOf(m_score->currentScoreBook());
     if (k < 0)
         return;

@@ -2,10 +2,11 @@
 
 #include "app/core/preference_keys.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 bool ScorePosition::sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
 {
-    return a.no == no && a.multiTag == letters && a.isAddendum == appendix;
+    return SongBookStore::isScore(a, no, appendix, letters);
 }
 
 SongPtr ScorePosition::findByIdentity(const QList<SongPtr>& songs, qint64 no, const QString& letters,
@@ -40,7 +41,7 @@ QCoro::Task<SongPtr> ScorePosition::loadLastViewedScore()
     const qint64 number = PrefKeys::SongNo.get();
     const bool appendix = PrefKeys::SongAddendum.get();
     const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = findSongBookByName(PrefKeys::BookName.get());
+    const SongBookPtr book = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
     if (!book)
         co_return SongPtr();
     co_await loadSongsIfStale(book);

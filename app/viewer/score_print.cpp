@@ -3,10 +3,10 @@
 #include "app/core/logger.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/print_dialog.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -122,7 +122,7 @@ void ScorePrinter::printScore(const SongPtr& score)
 {
     auto* controller = Registry::find<ScoreController>();
     QPointer<QObject> context = controller ? controller->pageContext() : nullptr;
-    const QString path = score ? existingStoredImagePath(*score) : QString();
+    const QString path = score ? SongBookStore::existingStoredImagePath(*score) : QString();
     if (path.isEmpty()) {
         showToastWithContext(QStringLiteral("文件不存在"), context);
         return;

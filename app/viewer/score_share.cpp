@@ -1,15 +1,16 @@
 #include "app/viewer/score_share.h"
 
+#include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
 #include "app/core/files.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/share_sheet.h"
 #include "app/service/music_api.h"
 #include "app/service/online_config.h"
 #include "app/service/online_config_keys.h"
-#include "app/songs/score_audio_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,7 +42,7 @@ QString elapsedText(QElapsedTimer& timer)
 QString recordingOf(const Song& score)
 {
     const QString stored = score.recordingPath.value_or(QString());
-    return stored.isEmpty() ? ScoreAudioFiles::recordingFilePath(score) : stored;
+    return stored.isEmpty() ? SongBookStore::recordingFilePath(score) : stored;
 }
 
 // Reserves a new file name for a share image: an earlier image keeps its own.
@@ -87,13 +88,13 @@ QString ScoreShare::shareFolder()
 QList<ShareMenuEntry> ScoreShare::menuEntries(const Song& score)
 {
     QList<ShareMenuEntry> entries{{ShareAction::sendImage, QStringLiteral("发送歌谱")}};
-    if (!ScoreAudioFiles::localSongFile(score).isEmpty())
+    if (!SongBookStore::localSongFile(score).isEmpty())
         entries.append({ShareAction::sendSong, QStringLiteral("发送歌曲")});
     if (score.gId != 0) {
         entries.append({ShareAction::shareSongLink, QStringLiteral("分享歌曲")});
         entries.append({ShareAction::shareSongQrCode, QStringLiteral("分享歌曲（二维码）")});
     }
-    if (!ScoreAudioFiles::localAccompanimentFile(score).isEmpty())
+    if (!SongBookStore::localAccompanimentFile(score).isEmpty())
         entries.append({ShareAction::sendAccompaniment, QStringLiteral("发送伴奏")});
     if (score.bId != 0) {
         entries.append({ShareAction::shareAccompanimentLink, QStringLiteral("分享伴奏")});
@@ -290,8 +291,8 @@ QCoro::Task<> ScoreShare::runShareAction(ShareAction action, SongPtr score)
         co_return;
     const QString title = score->name;
     auto sendCopy = [&score](bool accompaniment) {
-        const QString source = accompaniment ? ScoreAudioFiles::localAccompanimentFile(*score)
-                                             : ScoreAudioFiles::localSongFile(*score);
+        const QString source = accompaniment ? SongBookStore::localAccompanimentFile(*score)
+                                             : SongBookStore::localSongFile(*score);
         const QString target = joinPath(shareFolder(), copyName(*score, accompaniment));
         QDir().mkpath(shareFolder());
         copyFileQuietly(source, target);

@@ -2,6 +2,7 @@
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 #include "app/library/catalogue_update.h"
 #include "app/library/score_search.h"
 #include "app/library/song_book_list.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
     void noChangeGivesTheEventButNoToast();
     void noticeNamesNewAndFollowedChangedBooks();
+    void loadedBookChangedInTheSameSecondIsLoadedAgain();
     void takeoverByName();
     void rename_data();
     void rename();
@@ -119,6 +121,23 @@ void CatalogueUpdateTest::noticeNamesNewAndFollowedChangedBooks()
     m_toasts.toasts.clear();
     QCoro::waitFor(update());
     QVERIFY(m_toasts.toasts.isEmpty());
+}
+
+void CatalogueUpdateTest::loadedBookChangedInTheSameSecondIsLoadedAgain()
+{
+    // The book on screen at start is loaded, and the update that starts with the main page
+    // changes it within the same second.
+    Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
+    const SongBookPtr book = findBookById(1);
+    QCoro::waitFor(loadSongsIfStale(book));
+    const qsizetype loaded = book->songs.size();
+    QVERIFY(loaded > 0);
+    m_rig->service->changeCatalogue(change("putImage", 1002, {{"name", "春日来赞美新"}}));
+    QCoro::waitFor(update());
+    QVERIFY(waitUntil([&]() { return book->songs.size() == loaded; }));
+    const SongPtr changed = findSongInBook(book, 2, false, QString());
+    QVERIFY(changed);
+    QCOMPARE(changed->name, QStringLiteral("春日来赞美新"));
 }
 
 void CatalogueUpdateTest::takeoverByName()

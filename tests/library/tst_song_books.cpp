@@ -1,6 +1,8 @@
-#include "app/library/song_book_list.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/time_utils.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void entriesLoadInScoreOrder();
     void personalUploadsSkipRemovedEntries();
     void loadedBookIsLoadedOnlyAgainWhenChanged();
+    void changeWithinTheSecondOfTheLoadIsLoadedAgain();
+    void storeOfItsOwnFindsAndAnnouncesItsBooks();
     void vanishedFilesLosePathsUnlessTheRootIsMissing_data();
     void vanishedFilesLosePathsUnlessTheRootIsMissing();
     void booksAndEntriesOutliveAReload();
@@ -205,6 +209,74 @@ void SongBooksTest::loadedBookIsLoadedOnlyAgainWhenChanged()
     QCoro::waitFor(loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
     QCOMPARE(book->songsLoadedAt, 1700000005);
+}
+
+void SongBooksTest::changeWithinTheSecondOfTheLoadIsLoadedAgain()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
+    QVERIFY(LibraryTest::makeCatalogue(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
+        imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0)));
+    QCoro::waitFor(reloadSongBooks());
+    const SongBookPtr book = findBookById(1);
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(labelsOf(book->songs), QStringList({"1"}));
+
+    // The catalogue writes a row and marks the book in the very second of its load.
+    auto db = Database::open(booksPath());
+    QVERIFY(db->execute(imageRow(2, 1, QStringLiteral("二"), 2, QString(), 0)));
+    markBookChanged(book);
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
+    // That change is now read: a further call does not load again.
+    const SongPtr first = book->songs.first();
+    QCoro::waitFor(loadSongsIfStale(book));
+    QCOMPARE(book->songs.first(), first);
+}
+
+void SongBooksTest::storeOfItsOwnFindsAndAnnouncesItsBooks()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    QVERIFY(LibraryTest::makeCatalogue(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,2,0);"
+                       "insert into Book(id,name,booktype,ts,oid,mt) values(2,'乙',0,5,1,0);") +
+        imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0) +
+        imageRow(2, 1, QStringLiteral("一甲"), 1, "a", 0) +
+        imageRow(3, 1, QStringLiteral("附一"), 1, QString(), 1)));
+    const auto store = std::make_shared<SongBookStore>();
+    Registry::Serving<SongBookStore> serving(store);
+    int booksChanged = 0;
+    QList<SongBookPtr> changedBooks;
+    connect(store.get(), &SongBookStore::booksChanged, this, [&]() { ++booksChanged; });
+    connect(store.get(), &SongBookStore::bookChanged, this,
+            [&](const SongBookPtr& book) { changedBooks << book; });
+
+    QCoro::waitFor(store->reload());
+    QVERIFY(booksChanged > 0);
+    QCOMPARE(namesOf(store->books()), QStringList({"乙", "甲"}));
+    // The free look-ups ask the served store.
+    QCOMPARE(findBookById(1), store->bookByName(QStringLiteral("甲")));
+    const SongBookPtr book = store->bookById(1);
+    QCoro::waitFor(store->loadSongsIfStale(book));
+    QCOMPARE(changedBooks, QList<SongBookPtr>({book}));
+    // One spelling of a score's identity: number, appendix flag, variant letters.
+    QCOMPARE(SongBookStore::scoreOf(book, 1, false, QString())->name, QStringLiteral("一"));
+    QCOMPARE(SongBookStore::scoreOf(book, 1, false, QStringLiteral("a"))->name, QStringLiteral("一甲"));
+    QCOMPARE(SongBookStore::scoreOf(book, 1, true, QString())->name, QStringLiteral("附一"));
+    QVERIFY(!SongBookStore::scoreOf(book, 2, false, QString()));
+
+    // A second store holds books of its own.
+    const auto other = std::make_shared<SongBookStore>();
+    QVERIFY(other->books().isEmpty());
+    other->append(SongBookPtr::create(7, QStringLiteral("丙"), 0));
+    QVERIFY(!store->bookById(7));
+    const int before = booksChanged;
+    store->remove(book);
+    QCOMPARE(booksChanged, before + 1);
+    QVERIFY(!store->contains(book));
 }
 
 void SongBooksTest::vanishedFilesLosePathsUnlessTheRootIsMissing_data()

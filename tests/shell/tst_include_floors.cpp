@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -49,6 +50,48 @@ QString floorBreach(const QString& includer, const QString& included)
     if (to > from)
         return QStringLiteral("%1 includes %2 from above").arg(kFloorNames[from], kFloorNames[to]);
     return {};
+}
+
+// The floors built without Qt Widgets: core and platform, records, service, library, room logic.
+bool linksNoWidgets(const QString& path)
+{
+    const int floor = floorOf(path);
+    return floor >= 0 && floor <= 4;
+}
+
+// The headers Qt Widgets installs ("QWidget", "QLabel", "qwidget.h"), read from Qt's own folder.
+const QSet<QString>& widgetHeaders()
+{
+    static const QSet<QString> headers = []() {
+        QSet<QString> names;
+        const QDir folder(QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets"));
+        for (const QString& name : folder.entryList(QDir::Files))
+            names << name;
+        return names;
+    }();
+    return headers;
+}
+
+// Why an include line of `includer` brings in Qt Widgets where the build links none, or "".
+QString widgetBreach(const QString& includer, const QString& line)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*<([^>]+)>"));
+    const QString header = include.match(line).captured(1);
+    if (header.isEmpty() || !linksNoWidgets(includer))
+        return {};
+    const bool widgets = header.startsWith(QLatin1String("QtWidgets/")) || widgetHeaders().contains(header);
+    return widgets ? QStringLiteral("%1 includes Qt Widgets").arg(kFloorNames[floorOf(includer)]) : QString();
+}
+
+// A room's logic, its ui/ and its model/ are a unit each; core, platform, the kit and the shell
+// are one unit each: "app/viewer/ui/score_page.cpp" lies in "viewer/ui".
+QString roomOf(const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const QString top = parts.value(1);
+    if (kRooms.contains(top) && parts.size() > 3 && (parts[2] == "ui" || parts[2] == "model"))
+        return top + QLatin1Char('/') + parts[2];
+    return top;
 }
 
 // The app/ file an include line names, or an empty text.
@@ -123,6 +166,12 @@ private Q_SLOTS:
     void findsIncludeLoops_data();
     void findsIncludeLoops();
     void appFilesUseEachOtherInNoLoop();
+    void roomOfAFile_data();
+    void roomOfAFile();
+    void roomsUseEachOtherInNoLoop();
+    void judgesAWidgetInclude_data();
+    void judgesAWidgetInclude();
+    void floorsWithoutWidgetsIncludeNone();
 };
 
 void IncludeFloorsTest::judgesAnInclude_data()
@@ -239,6 +288,120 @@ void IncludeFloorsTest::appFilesUseEachOtherInNoLoop()
     for (const QStringList& loop : includeLoops(uses))
         loops << loop.join(QStringLiteral(" <-> "));
     QVERIFY2(loops.isEmpty(), qPrintable(loops.join(QLatin1Char('\n'))));
+}
+
+void IncludeFloorsTest::roomOfAFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("room");
+    QTest::newRow("room logic") << "app/viewer/score_paging.cpp"
+                                << "viewer";
+    QTest::newRow("room page") << "app/songs/ui/player_page.h"
+                               << "songs/ui";
+    QTest::newRow("room record") << "app/library/model/song.h"
+                                 << "library/model";
+    QTest::newRow("shell page with its logic") << "app/shell/ui/main_page.cpp"
+                                               << "shell";
+    QTest::newRow("core") << "app/core/paths.h"
+                          << "core";
+}
+
+void IncludeFloorsTest::roomOfAFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, room);
+    QCOMPARE(roomOf(path), room);
+}
+
+void IncludeFloorsTest::roomsUseEachOtherInNoLoop()
+{
+    // Two rooms on one floor may lean on each other one way only: files apart are no excuse.
+    const QDir source(QStringLiteral(VELMORA_SOURCE_DIR));
+    QHash<QString, QSet<QString>> uses;
+    QHash<QString, QString> example;
+    QDirIterator it(source.filePath("app"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = source.relativeFilePath(it.next());
+        QFile file(source.filePath(relative));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(relative));
+        const QString room = roomOf(relative);
+        QSet<QString>& used = uses[room];
+        while (!file.atEnd()) {
+            const QString included = appIncludeOf(QString::fromUtf8(file.readLine()).trimmed());
+            if (included.isEmpty() || roomOf(included) == room)
+                continue;
+            used << roomOf(included);
+            example.insert(room + QLatin1Char('>') + roomOf(included),
+                           relative + QStringLiteral(" -> ") + included);
+        }
+    }
+    QVERIFY2(uses.size() > 10, "too few rooms of app/ were read");
+    QStringList loops;
+    for (const QStringList& loop : includeLoops(uses)) {
+        QStringList edges;
+        for (const QString& from : loop) {
+            for (const QString& to : loop) {
+                if (uses.value(from).contains(to))
+                    edges << example.value(from + QLatin1Char('>') + to);
+            }
+        }
+        loops << loop.join(QStringLiteral(" <-> ")) + QStringLiteral(": ") + edges.join(QStringLiteral("; "));
+    }
+    QVERIFY2(loops.isEmpty(), qPrintable(loops.join(QLatin1Char('\n'))));
+}
+
+void IncludeFloorsTest::judgesAWidgetInclude_data()
+{
+    QTest::addColumn<QString>("includer");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("logic includes a widget class") << "app/viewer/score_controller.cpp"
+                                                   << "#include <QWidget>" << false;
+    QTest::newRow("core includes a widget by module path") << "app/core/sheet_service.cpp"
+                                                           << "#include <QtWidgets/QLabel>" << false;
+    QTest::newRow("service includes the widget module") << "app/service/rest_client.cpp"
+                                                        << "#include <QtWidgets>" << false;
+    QTest::newRow("record includes the application object") << "app/library/model/song.cpp"
+                                                            << "#include <QApplication>" << false;
+    QTest::newRow("logic includes an image") << "app/viewer/score_print.cpp"
+                                             << "#include <QImage>" << true;
+    QTest::newRow("logic includes the gui module path") << "app/viewer/score_print.cpp"
+                                                        << "#include <QtGui/QPainter>" << true;
+    QTest::newRow("a page includes a widget") << "app/viewer/ui/score_page.cpp"
+                                              << "#include <QWidget>" << true;
+    QTest::newRow("the kit includes a widget") << "app/widgets/option_row.cpp"
+                                               << "#include <QLabel>" << true;
+}
+
+void IncludeFloorsTest::judgesAWidgetInclude()
+{
+    QFETCH(QString, includer);
+    QFETCH(QString, line);
+    QFETCH(bool, allowed);
+    QVERIFY2(widgetHeaders().contains(QStringLiteral("QWidget")), "Qt Widgets' headers were not found");
+    QCOMPARE(widgetBreach(includer, line).isEmpty(), allowed);
+}
+
+void IncludeFloorsTest::floorsWithoutWidgetsIncludeNone()
+{
+    QVERIFY2(widgetHeaders().contains(QStringLiteral("QWidget")), "Qt Widgets' headers were not found");
+    const QDir source(QStringLiteral(VELMORA_SOURCE_DIR));
+    QStringList breaches;
+    QDirIterator it(source.filePath("app"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = source.relativeFilePath(it.next());
+        QFile file(source.filePath(relative));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(relative));
+        int lineNumber = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            ++lineNumber;
+            const QString breach = widgetBreach(relative, line);
+            if (!breach.isEmpty())
+                breaches << QStringLiteral("%1:%2: %3 (%4)").arg(relative).arg(lineNumber).arg(line, breach);
+        }
+    }
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(IncludeFloorsTest)

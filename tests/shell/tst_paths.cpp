@@ -1,6 +1,7 @@
 #include "app/core/files.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/library/song_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -207,7 +208,7 @@ void PathsTest::songAudioPath()
 {
     QFETCH(qint64, id);
     QFETCH(QString, expected);
-    QCOMPARE(songAudioPathFor(id, QStringLiteral("/r")), expected);
+    QCOMPARE(SongBookStore::songAudioPathFor(id, QStringLiteral("/r")), expected);
 }
 
 void PathsTest::dataRootFallsBackWhenRootIsGone()

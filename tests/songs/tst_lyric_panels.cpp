@@ -1,10 +1,10 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
+#include "app/library/song_notifier.h"
 #include "app/songs/lrc_task_list_controller.h"
 #include "app/songs/lyric_info_controller.h"
 #include "app/songs/ui/lyric_panel.h"
 #include "app/songs/ui/lyrics_task_panel.h"
-#include "app/viewer/song_notifier.h"
 #include "tests/support/test_environment.h"
 
 #include <QLabel>

@@ -2,8 +2,9 @@
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
-#include "app/core/toast_util.h"
 #include "app/core/registry.h"
+#include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/model/value_event.h"
@@ -141,7 +142,7 @@ MusicPtr PlayControllerTest::item(qint64 id, bool storedFile, bool derivedFile)
         music.localFile = path;
     }
     if (derivedFile)
-        writeFile(songAudioPathFor(id, root()));
+        writeFile(SongBookStore::songAudioPathFor(id, root()));
     return makeMusicItem(music);
 }
 
@@ -343,7 +344,7 @@ void PlayControllerTest::missingFileOnlineDownloadsThenPlays()
     // A second request for the same item joins the running download.
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }));
-    const QString target = songAudioPathFor(1234, root());
+    const QString target = SongBookStore::songAudioPathFor(1234, root());
     QCOMPARE(backend()->calls, QStringList({"play " + target}));
     QCOMPARE(music->localFile.value_or(QString()), target);
     QCOMPARE(asked.size(), 1);
@@ -390,7 +391,7 @@ void PlayControllerTest::downloadedSongOfTheWrongSize()
     QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
     auto music = item(1234, false, stored);
     music->size = catalogueSize;
-    const QString target = songAudioPathFor(1234, root());
+    const QString target = SongBookStore::songAudioPathFor(1234, root());
     m_controller->replacePlayList({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }));

@@ -1,10 +1,11 @@
-#include "app/service/download_urls.h"
 #include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
-#include "app/core/registry.h"
+#include "app/library/song_book_store.h"
+#include "app/service/download_urls.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
@@ -108,7 +109,7 @@ void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
     m_controller->replacePlayList({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }, 10000));
-    const QString target = songAudioPathFor(51003, dataRootPath());
+    const QString target = SongBookStore::songAudioPathFor(51003, dataRootPath());
     QCOMPARE(m_rig->backend()->calls, QStringList({"play " + target}));
     QFile served(QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/music/51003.mp3"));
     QFile arrived(target);
@@ -131,7 +132,7 @@ void PlayerServiceTest::refusedDownloadShowsTheFailureOnTheBar()
     QCOMPARE(m_controller->stateIcon(), PlayController::kIconDownloadFailed);
     QVERIFY(waitUntil(
         [&]() { return !m_events.isEmpty() && m_events.constLast().kind == PlayEventKind::failed; }));
-    QVERIFY(!QFile::exists(songAudioPathFor(51006, dataRootPath())));
+    QVERIFY(!QFile::exists(SongBookStore::songAudioPathFor(51006, dataRootPath())));
     QVERIFY(!m_controller->isPlayerPlaying());
 }
 

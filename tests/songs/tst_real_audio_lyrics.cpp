@@ -1,8 +1,9 @@
 // ctest-labels: audio
+#include "app/core/event_bus.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/library/model/song.h"
-#include "app/core/event_bus.h"
+#include "app/library/song_book_store.h"
 #include "app/service/lyric_api.h"
 #include "app/songs/lrc_editing.h"
 #include "app/songs/lyric_info_controller.h"
@@ -143,7 +144,7 @@ void RealAudioLyricsTest::stampsWhilePlayingAreUploadedCheckedAndPlayed()
     player->setLookups(PlayerRig::offlineLookups());
     player->setMonotonicClock({});
     // The editor plays the song by its id: from the downloaded file of that id.
-    const QString downloaded = songAudioPathFor(51003, dataRootPath());
+    const QString downloaded = SongBookStore::songAudioPathFor(51003, dataRootPath());
     QVERIFY(QDir().mkpath(QFileInfo(downloaded).path()));
     QVERIFY(QFile::copy(song, downloaded));
     LyricInfoController editor(player);

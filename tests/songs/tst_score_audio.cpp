@@ -1,6 +1,7 @@
 #include "app/core/paths.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio.h"
 #include "tests/support/player_rig.h"
@@ -95,9 +96,9 @@ SongPtr ScoreAudioTest::entry(qint64 id, qint64 gId, qint64 bId)
     song->bId = bId;
     // Every online audio of these tests is on disk already, so playing needs no network.
     if (gId > 0)
-        touch(songAudioPathFor(gId, dataRootPath()));
+        touch(SongBookStore::songAudioPathFor(gId, dataRootPath()));
     if (bId > 0)
-        touch(songAudioPathFor(bId, dataRootPath()));
+        touch(SongBookStore::songAudioPathFor(bId, dataRootPath()));
     m_book->songs << song;
     return song;
 }
@@ -261,7 +262,7 @@ void ScoreAudioTest::copySameNameSong()
     QFETCH(QString, file);
     const SongPtr row = entry(5, 105, 0);
     if (!downloaded)
-        QFile::remove(songAudioPathFor(105, dataRootPath()));
+        QFile::remove(SongBookStore::songAudioPathFor(105, dataRootPath()));
     const SongPtr shown = entry(6, 0, 0);
     shown->no = 12;
     shown->multiTag = QStringLiteral("b");

@@ -3,10 +3,10 @@
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/host_list.h"
 #include "app/transfer/download_controller.h"
 #include "app/transfer/ui/download_panel.h"
-#include "app/viewer/score_image_path.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
@@ -260,7 +260,7 @@ void DownloadQueueTest::queueTable()
     QFETCH(QStringList, kinds);
 
     const SongPtr entry = makeEntry(id, 1, gId, 52001);
-    const QString imagePath = scoreImagePath(*entry);
+    const QString imagePath = SongBookStore::scoreImagePath(*entry);
     if (fileAtPath) {
         const int size = int(entry->fileSize) + (storedImage == QLatin1String("other size") ? 1 : 0);
         writeFile(imagePath, QByteArray(size, 'x'));
@@ -275,7 +275,7 @@ void DownloadQueueTest::queueTable()
         writeFile(*entry->songPath, "mp3");
     }
     if (songById)
-        writeFile(songAudioPathFor(gId, root()), "mp3");
+        writeFile(SongBookStore::songAudioPathFor(gId, root()), "mp3");
     addLoadedBook({entry});
 
     DownloadController controller;
@@ -313,8 +313,8 @@ void DownloadQueueTest::unloadedBookIsNotChosen()
 void DownloadQueueTest::everythingPresentStaysIdle()
 {
     const SongPtr entry = makeEntry(101, 1, 0, 0);
-    writeFile(scoreImagePath(*entry), imageBytes(101));
-    entry->imagePath = scoreImagePath(*entry);
+    writeFile(SongBookStore::scoreImagePath(*entry), imageBytes(101));
+    entry->imagePath = SongBookStore::scoreImagePath(*entry);
     addLoadedBook({entry});
     const int before = m_service->requestCount(QStringLiteral("/download/image"));
     DownloadController controller;

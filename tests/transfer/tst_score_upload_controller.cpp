@@ -3,10 +3,10 @@
 
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
+#include "app/library/song_notifier.h"
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
-#include "app/viewer/song_notifier.h"
 #include "app/transfer/ui/upload_scores_panel.h"
 #include "app/viewer/score_panels.h"
 #include "tests/support/recorded_toasts.h"

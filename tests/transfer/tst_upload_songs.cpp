@@ -3,12 +3,12 @@
 
 #include "app/core/preference_keys.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/host_list.h"
 #include "app/service/music_api.h"
 #include "app/service/upload_api.h"
 #include "app/transfer/upload_songs_controller.h"
-#include "app/viewer/song_notifier.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"

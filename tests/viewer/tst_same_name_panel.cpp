@@ -2,10 +2,10 @@
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/config_cipher.h"
 #include "app/service/online_config_keys.h"
 #include "app/viewer/same_name_panel_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_row.h"
 #include "app/widgets/label_button.h"
@@ -172,17 +172,17 @@ void SameNamePanelTest::downloadFetchesTheOtherImages()
     const SongPtr shown = entry(1, 1);
     // The shown score's image is on disk, as it is shown, and so is one of the others under its
     // usual name: those are taken, not fetched.
-    QVERIFY(LibraryTest::writeFile(scoreImagePath(*shown), "jpeg"));
+    QVERIFY(LibraryTest::writeFile(SongBookStore::scoreImagePath(*shown), "jpeg"));
     const SongPtr third = entry(3, 7);
-    QVERIFY(LibraryTest::writeFile(scoreImagePath(*third), "jpeg"));
+    QVERIFY(LibraryTest::writeFile(SongBookStore::scoreImagePath(*third), "jpeg"));
     run(controller.load(true, shown));
     QCOMPARE(service.requestCount(QStringLiteral("/download/image")), 1);
     for (const auto& song : controller.list()) {
         if (song->id == 2005) {
-            QCOMPARE(song->imagePath.value_or(QString()), scoreImagePath(*song));
-            QVERIFY(QImage(scoreImagePath(*song)).width() == 30);
+            QCOMPARE(song->imagePath.value_or(QString()), SongBookStore::scoreImagePath(*song));
+            QVERIFY(QImage(SongBookStore::scoreImagePath(*song)).width() == 30);
         } else if (song->id == 3007) {
-            QCOMPARE(song->imagePath.value_or(QString()), scoreImagePath(*third));
+            QCOMPARE(song->imagePath.value_or(QString()), SongBookStore::scoreImagePath(*third));
         }
     }
     QVERIFY(m_env->logLines.join('\n').contains(QStringLiteral("same download image ")));

@@ -1,6 +1,3 @@
-#include "app/library/browse_history_controller.h"
-#include "app/library/song_book_list.h"
-#include "app/platform/plugin_registrar.h"
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
 #include "app/core/files.h"
@@ -8,20 +5,22 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
+#include "app/library/browse_history_controller.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
-#include "app/songs/score_audio_files.h"
-#include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
-#include "tests/support/test_environment.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QCoro/QCoroTimer>
@@ -63,7 +62,7 @@ void drain()
 
 void putImage(const Song& score)
 {
-    const QString path = scoreImagePath(score);
+    const QString path = SongBookStore::scoreImagePath(score);
     QVERIFY(LibraryTest::writeFile(path, QByteArray("jpeg")));
 }
 
@@ -336,7 +335,7 @@ void ScoreControllerTest::pagingOffline()
     page(false, nine);
     QCOMPARE(toasts.texts().count(QStringLiteral("未联网时只显示本机存在的歌谱。")), 1);
     // With one local image only, paging stays and says so.
-    deleteFileQuietly(scoreImagePath(*three));
+    deleteFileQuietly(SongBookStore::scoreImagePath(*three));
     QVERIFY(screen.score->paging()->nextScore());
     QCOMPARE(toasts.texts().last(), QStringLiteral("此歌本只有这么一首歌"));
     QCOMPARE(screen.score->displayedScore(), nine);
@@ -579,13 +578,13 @@ void ScoreControllerTest::deletesOnlyFilesOfTheDataFolder()
     const SongPtr inside = book->songs.at(0);
     const SongPtr outside = book->songs.at(1);
     putImage(*inside);
-    inside->imagePath = scoreImagePath(*inside);
+    inside->imagePath = SongBookStore::scoreImagePath(*inside);
     const QString foreign = screen.env.root() + QStringLiteral("/elsewhere/photo.jpg");
     QVERIFY(LibraryTest::writeFile(foreign, "keep"));
     outside->imagePath = foreign;
     screen.score->localFiles()->deleteScoreFileOfKind(inside, LocalFileKind::image);
     screen.score->localFiles()->deleteScoreFileOfKind(outside, LocalFileKind::image);
-    QVERIFY(!isFilePath(scoreImagePath(*inside)));
+    QVERIFY(!isFilePath(SongBookStore::scoreImagePath(*inside)));
     QVERIFY(isFilePath(foreign));
     QVERIFY(!inside->imagePath && !outside->imagePath);
     QVERIFY(inside->pathsChanged && outside->pathsChanged);
@@ -629,8 +628,8 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
     // The outside folder holds every file a delete could reach through the link.
     const QString outside = screen.env.root() + QStringLiteral("/outside");
     const QString root = dataRootPath();
-    const QString imageName = QFileInfo(scoreImagePath(*score)).fileName();
-    const QString recordingName = QFileInfo(ScoreAudioFiles::recordingFilePath(*score)).fileName();
+    const QString imageName = QFileInfo(SongBookStore::scoreImagePath(*score)).fileName();
+    const QString recordingName = QFileInfo(SongBookStore::recordingFilePath(*score)).fileName();
     const QStringList outsideFiles = {
         QStringLiteral("歌谱/1x.jpg"), QStringLiteral("歌谱/") + imageName,
         QStringLiteral("录音/") + recordingName, QStringLiteral("music/1/1001.mp3"),
@@ -641,12 +640,11 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
     QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
     QVERIFY(QFile::link(target.isEmpty() ? outside : outside + QLatin1Char('/') + target, linkPath));
 
-    const QString linkedPath = kind == static_cast<int>(LocalFileKind::image)
-                                   ? scoreImagePath(*score)
-                                   : songAudioPathFor(kind == static_cast<int>(LocalFileKind::accompaniment)
-                                                          ? score->bId
-                                                          : score->gId,
-                                                      root);
+    const QString linkedPath =
+        kind == static_cast<int>(LocalFileKind::image)
+            ? SongBookStore::scoreImagePath(*score)
+            : SongBookStore::songAudioPathFor(
+                  kind == static_cast<int>(LocalFileKind::accompaniment) ? score->bId : score->gId, root);
     if (stored) {
         if (kind == static_cast<int>(LocalFileKind::image))
             score->imagePath = linkedPath;
@@ -674,7 +672,7 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
     for (const auto& song : book->songs) {
         putImage(*song);
-        song->imagePath = scoreImagePath(*song);
+        song->imagePath = SongBookStore::scoreImagePath(*song);
     }
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
     screen.score->localFiles()->confirmLocalFileDeletion(LocalFileKind::image);
@@ -686,7 +684,7 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
     QVERIFY(LibraryTest::finishes(keep(sheets.last()->onAction(1), &closes)));
     QVERIFY(closes);
     for (const auto& song : book->songs) {
-        QVERIFY(!isFilePath(scoreImagePath(*song)));
+        QVERIFY(!isFilePath(SongBookStore::scoreImagePath(*song)));
         QVERIFY(!song->imagePath);
     }
     QCOMPARE(toasts.texts().last(), QStringLiteral("删除完毕"));
@@ -699,14 +697,15 @@ void ScoreControllerTest::saveAsCopiesIntoTheChosenFolder()
     PluginRegistrar::setMainRegistrar(&platform.registrar);
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 1);
     putImage(*book->songs.at(0));
-    book->songs.at(0)->imagePath = scoreImagePath(*book->songs.at(0));
+    book->songs.at(0)->imagePath = SongBookStore::scoreImagePath(*book->songs.at(0));
     QVERIFY(run(screen.score->displayScore(book->songs.at(0))));
     // A cancelled dialog copies nothing.
     QVERIFY(!run(screen.score->localFiles()->saveScoreImageAs()));
     const QString folder = screen.env.root() + QStringLiteral("/export");
     platform.fileDialogs->nextPath = folder;
     QVERIFY(run(screen.score->localFiles()->saveScoreImageAs()));
-    QVERIFY(isFilePath(folder + QLatin1Char('/') + QFileInfo(scoreImagePath(*book->songs.at(0))).fileName()));
+    QVERIFY(isFilePath(folder + QLatin1Char('/') +
+                       QFileInfo(SongBookStore::scoreImagePath(*book->songs.at(0))).fileName()));
     PluginRegistrar::setMainRegistrar(nullptr);
 }
 

@@ -1,17 +1,17 @@
-#include "app/service/config_cipher.h"
-#include "app/service/online_config_keys.h"
 #include "app/core/app_environment.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
-#include "app/viewer/song_notifier.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/service/config_cipher.h"
+#include "app/service/online_config_keys.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_path.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/recorded_toasts.h"
 #include "tests/support/score_pages.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
-#include "tests/support/recorded_toasts.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QDir>
@@ -128,7 +128,7 @@ void ScoreImageTest::imagePath()
     score.multiTag = letters;
     score.isAddendum = appendix;
     score.name = title;
-    const QString path = scoreImagePath(score);
+    const QString path = SongBookStore::scoreImagePath(score);
     if (relative.isEmpty()) {
         QVERIFY(path.isEmpty());
         return;
@@ -150,7 +150,7 @@ void ScoreImageTest::downloadThenShow()
     notifier.setCurrentSong(score);
     QVERIFY(model.downloading());
     QVERIFY(waitUntil([&model]() { return !model.pathText().isEmpty(); }, 10000));
-    const QString expected = scoreImagePath(*score);
+    const QString expected = SongBookStore::scoreImagePath(*score);
     QCOMPARE(model.pathText(), expected);
     QCOMPARE(score->imagePath.value_or(QString()), expected);
     QVERIFY(!QImage(expected).isNull());
@@ -237,16 +237,16 @@ void ScoreImageTest::lateDownloadOnlyStoresTheFile()
     QVERIFY(service.start());
     // The next score has its file already: the view shows it while the first download runs on.
     const SongPtr later = catalogueScore(44, 3, QStringLiteral("平安夜"));
-    QDir().mkpath(QFileInfo(scoreImagePath(*later)).path());
-    QImage(10, 10, QImage::Format_RGB32).save(scoreImagePath(*later), "JPG");
+    QDir().mkpath(QFileInfo(SongBookStore::scoreImagePath(*later)).path());
+    QImage(10, 10, QImage::Format_RGB32).save(SongBookStore::scoreImagePath(*later), "JPG");
     SongNotifier notifier;
     ScoreImageModel model(&notifier);
     const SongPtr first = catalogueScore(42, 1);
     notifier.setCurrentSong(first);
     notifier.setCurrentSong(later);
-    QCOMPARE(model.pathText(), scoreImagePath(*later));
+    QCOMPARE(model.pathText(), SongBookStore::scoreImagePath(*later));
     QVERIFY(waitUntil([&first]() { return isFilePath(first->imagePath.value_or(QString())); }, 10000));
-    QCOMPARE(model.pathText(), scoreImagePath(*later));
+    QCOMPARE(model.pathText(), SongBookStore::scoreImagePath(*later));
     QVERIFY(!model.downloading());
     QVERIFY(toasts.texts().isEmpty());
 }
@@ -273,7 +273,7 @@ void ScoreImageTest::sizeMismatchFetchesAgain()
     score->fileSize = catalogueSize < 0
                           ? QFileInfo(service.content.path() + QStringLiteral("/images/42.jpg")).size()
                           : catalogueSize;
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QDir().mkpath(QFileInfo(path).path());
     QImage old(10, 10, QImage::Format_RGB32);
     old.fill(Qt::blue);
@@ -299,7 +299,7 @@ void ScoreImageTest::failedRefreshKeepsTheImage()
     Service service;
     QVERIFY(service.start());
     const SongPtr score = catalogueScore(45, 1);
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QDir().mkpath(QFileInfo(path).path());
     QImage(10, 10, QImage::Format_RGB32).save(path, "JPG");
     const qint64 size = QFileInfo(path).size();
@@ -333,7 +333,7 @@ void ScoreImageTest::interruptedCopyIsFetchedWhole()
     const QByteArray whole = servedFile.readAll();
     const SongPtr score = catalogueScore(46, 1);
     score->fileSize = whole.size();
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QVERIFY(LibraryTest::writeFile(path, ScorePages::truncatedJpeg(300, 400, int(whole.size() / 2))));
     SongNotifier notifier;
     ScoreImageModel model(&notifier);

@@ -5,7 +5,7 @@
 #include "app/service/config_cipher.h"
 #include "app/service/online_config_keys.h"
 #include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/score_share.h"
 #include "app/viewer/ui/score_toolbar.h"
 #include "tests/support/fake_platform.h"
@@ -353,7 +353,7 @@ void ScoreShareTest::eachShareMenuEntryHandsOverWhatItNames()
     auto song = score(3, QStringLiteral("奇异恩典"), true);
     song->gId = 5001;
     song->bId = 5002;
-    const QString image = scoreImagePath(*song);
+    const QString image = SongBookStore::scoreImagePath(*song);
     QVERIFY(ScorePages::writePage(image, 800, 1000));
     song->imagePath = image;
     song->songPath = writeFile(env.root() + QStringLiteral("/audio/song.mp3"), "ID3 the song");

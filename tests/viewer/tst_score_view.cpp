@@ -1,16 +1,16 @@
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/core/theme_colors.h"
 #include "app/library/browse_history_controller.h"
 #include "app/library/history_score_opener.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/core/preference_keys.h"
-#include "app/core/theme_colors.h"
-#include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_path.h"
 #include "app/viewer/score_image_scaling.h"
-#include "app/core/registry.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/score_area.h"
 #include "app/viewer/ui/score_description_view.h"
@@ -76,7 +76,7 @@ SongPtr scoreWithImage(int width, int height, qint64 number = 3)
 {
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, number);
-    ScorePages::writePage(scoreImagePath(*score), width, height);
+    ScorePages::writePage(SongBookStore::scoreImagePath(*score), width, height);
     return score;
 }
 
@@ -261,7 +261,7 @@ void ScoreViewTest::greyPagesKeepOneBytePerPixel()
             page.setPixel(x, y, qRgb(x * 255 / 299, x * 255 / 299, x * 255 / 299));
     if (grey)
         page = page.convertToFormat(QImage::Format_Grayscale8);
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(page.save(path, "JPG", 95));
 
@@ -297,7 +297,7 @@ void ScoreViewTest::brokenFileShowsThePlaceholder()
     env.loadPrefs();
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, 4);
-    QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), "not a jpeg"));
+    QVERIFY(LibraryTest::writeFile(SongBookStore::scoreImagePath(*score), "not a jpeg"));
     SongNotifier notifier;
     ScoreImageModel model(&notifier);
     ImageView view(&model);
@@ -325,7 +325,8 @@ void ScoreViewTest::truncatedFile()
     ShownView shown;
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, 5);
-    QVERIFY(LibraryTest::writeFile(scoreImagePath(*score), ScorePages::truncatedJpeg(600, 800, keptBytes)));
+    QVERIFY(LibraryTest::writeFile(SongBookStore::scoreImagePath(*score),
+                                   ScorePages::truncatedJpeg(600, 800, keptBytes)));
     shown.notifier.setCurrentSong(score);
     QVERIFY(shown.sizes.wait(3000));
     QVERIFY(shown.view.isSettled());

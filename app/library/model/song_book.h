@@ -35,6 +35,10 @@ struct SongBook
     // Unix seconds; 0 = never loaded.
     qint64 songsLoadedAt = 0;
     qint64 changedAt = 0;
+    // Counts the catalogue's changes to the book, and which of them the loaded list has seen.
+    // Seconds alone cannot tell a change from a load made in the same second.
+    quint64 changeCount = 0;
+    quint64 loadedChangeCount = 0;
     QList<SongPtr> songs;
 
     static constexpr qint64 kCustomBookType = 2;

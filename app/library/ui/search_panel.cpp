@@ -2,6 +2,7 @@
 
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/ui/score_row.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
@@ -148,16 +149,14 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
     m_book->setFixedWidth(120);
     m_book->setMinimumHeight(34);
     m_book->setFont(TextStyles::font(14));
-    QStringList names;
-    for (const SongBookPtr& book : bookList())
-        names.append(book->name);
+    const QStringList names = m_controller ? m_controller->bookNames() : QStringList();
     auto* completer = new QCompleter(new QStringListModel(names, this), this);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->popup()->setMaximumHeight(200);
     m_book->setCompleter(completer);
     connect(m_book, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const SongBookPtr book = findSongBookByName(text.trimmed());
+        const SongBookPtr book = SongBookStore::current()->bookByName(text.trimmed());
         const qint64 id = book ? book->id : 0;
         if (id != m_chosenBookId) {
             m_chosenBookId = id;

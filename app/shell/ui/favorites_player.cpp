@@ -1,8 +1,8 @@
 #include "app/shell/ui/favorites_player.h"
 
 #include "app/core/registry.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/play_controller.h"
-#include "app/songs/score_audio_files.h"
 #include "app/songs/ui/play_view.h"
 
 FavoritesPlayer favoritesPlayer()
@@ -23,6 +23,6 @@ FavoritesPlayer favoritesPlayer()
         if (auto* play = Registry::find<PlayController>())
             play->stopAndResetPlayer();
     };
-    player.localSongFile = [](const Song& score) { return ScoreAudioFiles::localSongFile(score); };
+    player.localSongFile = [](const Song& score) { return SongBookStore::localSongFile(score); };
     return player;
 }

@@ -3,6 +3,7 @@
 #include "app/core/theme_colors.h"
 #include "app/library/model/song.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
@@ -90,7 +91,7 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterTasks(text); });
     connect(m_books, &QComboBox::activated, this, [this](int index) {
         const qint64 id = m_books->itemData(index).toLongLong();
-        m_controller->selectTaskBook(findBookById(id));
+        m_controller->selectTaskBook(SongBookStore::current()->bookById(id));
     });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
         const qint64 musicId = row->data(kMusicIdRole).toLongLong();
@@ -113,7 +114,7 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
 void LyricsTaskPanel::showBooks()
 {
     m_books->clear();
-    for (const SongBookPtr& book : bookList())
+    for (const SongBookPtr& book : m_controller->books())
         m_books->addItem(book->name, book->id);
     m_books->setCurrentIndex(m_books->count() > 0 ? 0 : -1);
 }

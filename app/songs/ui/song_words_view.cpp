@@ -1,7 +1,7 @@
 #include "app/songs/ui/song_words_view.h"
 
 #include "app/core/theme_colors.h"
-#include "app/viewer/song_notifier.h"
+#include "app/library/song_notifier.h"
 #include "app/widgets/app_icons.h"
 
 #include <QHBoxLayout>

@@ -3,11 +3,11 @@
 #include "app/core/logger.h"
 #include "app/core/start_marks.h"
 #include "app/core/theme_colors.h"
-#include "app/widgets/app_icons.h"
-#include "app/widgets/icon_glyphs.h"
-#include "app/viewer/song_notifier.h"
+#include "app/library/song_notifier.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_scroll_target.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/icon_glyphs.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>

@@ -2,22 +2,21 @@
 
 #include "app/viewer/ui/score_words_view.h"
 
-#include "app/widgets/app_icons.h"
-#include "app/widgets/icon_glyphs.h"
-#include "app/widgets/text_styles.h"
-#include "app/songs/score_audio_files.h"
-#include "app/viewer/song_notifier.h"
+#include "app/core/registry.h"
+#include "app/library/song_book_store.h"
+#include "app/library/song_notifier.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/platform/screen_list.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_model.h"
-#include "app/viewer/score_image_path.h"
-#include "app/core/registry.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_playback.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/viewer/ui/projection_screen_chooser.h"
 #include "app/viewer/ui/score_toolbar.h"
-#include "app/platform/plugin_registrar.h"
-#include "app/platform/screen_list.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/icon_glyphs.h"
+#include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -269,7 +268,7 @@ QMenu* ScoreArea::buildContextMenu()
     if (!m_score)
         return menu;
     const SongPtr score = m_score->displayedScore();
-    const bool hasImage = score && !existingStoredImagePath(*score).isEmpty();
+    const bool hasImage = score && !SongBookStore::existingStoredImagePath(*score).isEmpty();
     QPointer<ScoreController> controller = m_score;
 
     if (const auto projection = Registry::service<ScoreProjection>()) {
@@ -314,8 +313,8 @@ QMenu* ScoreArea::buildContextMenu()
     const SongBookPtr book = m_score->currentScoreBook();
     if (const auto exports = Registry::service<ScoreAudioExports>(); notified && exports) {
         for (const bool song : {true, false}) {
-            const QString file = song ? ScoreAudioFiles::localSongFile(*notified)
-                                      : ScoreAudioFiles::localAccompanimentFile(*notified);
+            const QString file = song ? SongBookStore::localSongFile(*notified)
+                                      : SongBookStore::localAccompanimentFile(*notified);
             if (file.isEmpty())
                 continue;
             connect(menu->addAction(song ? QStringLiteral("导出歌曲") : QStringLiteral("导出伴奏")),

@@ -1,9 +1,9 @@
 #include "app/viewer/ui/score_row.h"
 
 #include "app/core/theme_colors.h"
+#include "app/library/song_book_store.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/text_styles.h"
-#include "app/songs/score_audio_files.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,14 +59,14 @@ QString ScoreRow::numberText() const
 
 QString ScoreRow::availableSongText(const Song& score)
 {
-    if (!ScoreAudioFiles::localSongFile(score).isEmpty())
+    if (!SongBookStore::localSongFile(score).isEmpty())
         return QStringLiteral("离线歌曲");
     return score.gId >= 1 ? QStringLiteral("在线歌曲") : QString();
 }
 
 QString ScoreRow::availableAccompanimentText(const Song& score)
 {
-    if (!ScoreAudioFiles::localAccompanimentFile(score).isEmpty())
+    if (!SongBookStore::localAccompanimentFile(score).isEmpty())
         return QStringLiteral("离线伴奏");
     return score.bId >= 1 ? QStringLiteral("在线伴奏") : QString();
 }

@@ -1,16 +1,16 @@
 #include "app/viewer/ui/score_toolbar.h"
 
-#include "app/widgets/app_icons.h"
-#include "app/widgets/menu_below.h"
-#include "app/widgets/text_styles.h"
-#include "app/viewer/score_controller.h"
-#include "app/viewer/score_image_path.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
 #include "app/viewer/score_share.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/menu_below.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -217,7 +217,7 @@ void ScoreToolbar::runScoreMenuAction(ScoreAction action, QWidget* pressed)
     }
     case ScoreAction::print:
         if (const auto printing = Registry::service<ScorePrinting>();
-            score && printing && !existingStoredImagePath(*score).isEmpty())
+            score && printing && !SongBookStore::existingStoredImagePath(*score).isEmpty())
             printing->printScore(score);
         break;
     case ScoreAction::share:

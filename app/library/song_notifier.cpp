@@ -1,4 +1,4 @@
-#include "app/viewer/song_notifier.h"
+#include "app/library/song_notifier.h"
 
 #include "app/core/logger.h"
 
