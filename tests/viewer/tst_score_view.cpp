@@ -400,7 +400,7 @@ void ScoreViewTest::pngUnderTheScoresJpegNameShows()
     ImageView& view = shown.view;
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, 9);
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(ScorePages::page(300, 420).convertToFormat(QImage::Format_Indexed8).save(path, "PNG"));
     shown.notifier.setCurrentSong(score);
@@ -423,7 +423,7 @@ void ScoreViewTest::eachDecodeOpensTheFileOnce()
     ImageView& view = shown.view;
     auto book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     const SongPtr score = makeScore(book, 0, 8);
-    const QString path = scoreImagePath(*score);
+    const QString path = SongBookStore::scoreImagePath(*score);
     QVERIFY(ScorePages::writePage(path, size.width(), size.height()));
     countOpensOf(path);
     auto stopCounting = qScopeGuard([]() { countOpensOf(QString()); });
