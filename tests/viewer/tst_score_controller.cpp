@@ -17,6 +17,7 @@
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
+#include "app/viewer/shown_score_history.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
@@ -101,6 +102,21 @@ private:
     qint64 m_playingId;
 };
 
+// An observer of the shown score that keeps what it was told.
+class TellingObserver : public QObject, public ShownScoreObserver
+{
+public:
+    void scoreShown(const SongPtr& score, const SongBookPtr& book, const QString& description) override
+    {
+        told << score;
+        books << book;
+        descriptions << description;
+    }
+    QList<SongPtr> told;
+    QList<SongBookPtr> books;
+    QStringList descriptions;
+};
+
 // The main page with only its description panel open, or none.
 class DescriptionPanelOnly : public ScorePanels
 {
@@ -126,6 +142,7 @@ struct Screen
         bookList().clear();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
         score = new ScoreController();
+        ShownScoreHistory::follow(history(), score->shownScoreObservers());
     }
     ~Screen()
     {
@@ -163,6 +180,7 @@ private Q_SLOTS:
     void playEventsFollowTheScreen();
     void shownScoreTakesOverThePlayer_data();
     void shownScoreTakesOverThePlayer();
+    void observersAreToldOnceAndLeaveWhenTheyDie();
     void descriptionFollowsTheShownScore_data();
     void descriptionFollowsTheShownScore();
     void toolbarOffersTheOtherMode_data();
@@ -504,6 +522,38 @@ void ScoreControllerTest::shownScoreTakesOverThePlayer()
     QCOMPARE(playback->played.size(), 1);
     QCOMPARE(playback->played.at(0).first, book->songs.at(2));
     QCOMPARE(playback->played.at(0).second, book);
+}
+
+void ScoreControllerTest::observersAreToldOnceAndLeaveWhenTheyDie()
+{
+    Screen screen;
+    QVERIFY(LibraryTest::makeOffline("insert into description(id,content) values(1002,'<p>简介</p>');"));
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    auto* staying = new TellingObserver;
+    auto* leaving = new TellingObserver;
+    ShownScoreObservers* observers = screen.score->shownScoreObservers();
+    observers->add(staying, staying);
+    observers->add(leaving, leaving);
+    observers->add(staying, staying);
+    // A copy resolves to the book's own entry, and that entry is what the observers hear of.
+    QVERIFY(run(screen.score->displayScore(SongPtr::create(*book->songs.at(1)))));
+    QCOMPARE(staying->told, QList<SongPtr>{book->songs.at(1)});
+    QCOMPARE(staying->books, QList<SongBookPtr>{book});
+    QCOMPARE(staying->descriptions, QStringList{QStringLiteral("<p>简介</p>")});
+    QCOMPARE(leaving->told.size(), 1);
+    delete leaving;
+    QVERIFY(run(screen.score->displayScore(book->songs.at(2))));
+    QCOMPARE(staying->told, (QList<SongPtr>{book->songs.at(1), book->songs.at(2)}));
+    QCOMPARE(staying->descriptions.last(), QString());
+    // The history follows as one of them.
+    QCOMPARE(observers->size(), 2);
+    QCOMPARE(screen.history()->entries().constFirst().no, book->songs.at(2)->no);
+    // A score of no known book is announced to nobody.
+    auto orphan = SongPtr::create(*book->songs.at(0));
+    orphan->bookId = 77;
+    QVERIFY(!run(screen.score->displayScore(orphan)));
+    QCOMPARE(staying->told.size(), 2);
+    delete staying;
 }
 
 void ScoreControllerTest::descriptionFollowsTheShownScore_data()
