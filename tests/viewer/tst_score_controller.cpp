@@ -14,6 +14,7 @@
 #include "app/viewer/song_notifier.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_image_path.h"
+#include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
@@ -133,6 +134,23 @@ private:
     bool m_open;
 };
 
+// The main page with only its same-name panel open, or none; the words editor shown or not.
+class SameNamePanelOnly : public ScorePanels
+{
+public:
+    SameNamePanelOnly(bool open, bool wordsEdit) : m_open(open), m_wordsEdit(wordsEdit) {}
+    bool isPanelActive(ScorePanel panel) const override { return m_open && panel == ScorePanel::sameName; }
+    bool isWordsEditPanelShown() const override { return m_wordsEdit; }
+    void postEventAndCloseNarrowPanel(const SongPtr&) override {}
+    void showScoreDescription(const SongPtr&) override {}
+    int addBackHandler(std::function<bool()>) override { return 0; }
+    void removeBackHandler(int) override {}
+
+private:
+    bool m_open;
+    bool m_wordsEdit;
+};
+
 // The controller as the score page makes it; the history controller as the root view registers it.
 struct Screen
 {
@@ -181,6 +199,8 @@ private Q_SLOTS:
     void shownScoreTakesOverThePlayer_data();
     void shownScoreTakesOverThePlayer();
     void observersAreToldOnceAndLeaveWhenTheyDie();
+    void sameNamePanelFollowsWhileActive_data();
+    void sameNamePanelFollowsWhileActive();
     void descriptionFollowsTheShownScore_data();
     void descriptionFollowsTheShownScore();
     void toolbarOffersTheOtherMode_data();
@@ -554,6 +574,30 @@ void ScoreControllerTest::observersAreToldOnceAndLeaveWhenTheyDie()
     QVERIFY(!run(screen.score->displayScore(orphan)));
     QCOMPARE(staying->told.size(), 2);
     delete staying;
+}
+
+void ScoreControllerTest::sameNamePanelFollowsWhileActive_data()
+{
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<bool>("wordsEdit");
+    QTest::newRow("the panel open") << true << false;
+    QTest::newRow("the panel open beside the words editor: it fetches images") << true << true;
+    QTest::newRow("the panel closed keeps its score") << false << false;
+}
+
+void ScoreControllerTest::sameNamePanelFollowsWhileActive()
+{
+    QFETCH(bool, panelOpen);
+    QFETCH(bool, wordsEdit);
+    Screen screen;
+    Registry::serve<ScorePanels>(std::make_shared<SameNamePanelOnly>(panelOpen, wordsEdit));
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    // Made as its panel makes it, after the score screen: its start joins the observers.
+    auto* panel = Registry::putInstance(new SameNamePanelController());
+    QVERIFY(run(screen.score->displayScore(SongPtr::create(*book->songs.at(2)))));
+    QCOMPARE(panel->currentScore(), panelOpen ? book->songs.at(2) : SongPtr());
+    QCOMPARE(panel->downloadFlag(), panelOpen && wordsEdit);
+    drain();
 }
 
 void ScoreControllerTest::descriptionFollowsTheShownScore_data()
