@@ -1,5 +1,6 @@
 #include "app/shell/home_controller.h"
 
+#include "app/library/favorites_panel_controller.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
 #include "app/platform/plugin_registrar.h"
@@ -15,9 +16,9 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
+#include "app/songs/songs_panel_controller.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_favorites.h"
 #include "app/viewer/score_panels.h"
 
 #include <QCoreApplication>
@@ -176,18 +177,20 @@ QObject* HomeController::openEntryPanel(const SongPtr& score)
 QObject* HomeController::openFavoritesPanel(const SongPtr& score)
 {
     QObject* panel = openSidePanel(SidePanel::favorites);
-    const auto favorites = Registry::service<ScoreFavorites>();
-    if (panel && score && favorites && isPanelActive(panel))
-        favorites->forwardToFavoritesPanel(score);
+    if (panel && score && isPanelActive(panel)) {
+        if (auto* controller = Registry::find<FavoritesPanelController>())
+            controller->updateFavoriteLabel(score);
+    }
     return panel;
 }
 
 QObject* HomeController::openSongsPanel(const SongPtr& score)
 {
     QObject* panel = openSidePanel(SidePanel::songs);
-    const auto songs = Registry::service<ScoreSongsPanel>();
-    if (panel && score && songs && isPanelActive(panel))
-        songs->forwardToSongsPanel(score);
+    if (panel && score && isPanelActive(panel)) {
+        if (auto* controller = Registry::find<SongsPanelController>())
+            controller->loadOnlineSongsOfScore(score);
+    }
     return panel;
 }
 

@@ -20,7 +20,6 @@
 #include "app/core/registry.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/score_recorder.h"
-#include "app/songs/songs_panel_controller.h"
 #include "app/songs/song_player.h"
 #include "app/songs/ui/lyrics_player_view.h"
 #include "app/songs/ui/score_player_hookup.h"
@@ -101,7 +100,6 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<AutomaticLogin>(std::make_shared<AccountAutomaticLogin>());
     Registry::serve<ScorePlayback>(std::make_shared<PlayerScorePlayback>());
     Registry::serve<ScoreRecording>(std::make_shared<ScoreRecorder>());
-    Registry::serve<ScoreSongsPanel>(std::make_shared<SongsPanelForwarding>());
     Registry::serve<PlayerScoreView>(std::make_shared<ImagePlayerScoreView>());
     Registry::serve<PlayerLyricView>(std::make_shared<LyricsPlayerView>());
     Registry::serve<LoginGuard>(std::make_shared<AccountLoginGuard>());

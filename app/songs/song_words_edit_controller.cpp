@@ -2,6 +2,7 @@
 
 #include "app/core/event_bus.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/song_book_list.h"
@@ -9,6 +10,8 @@
 #include "app/service/account_controller.h"
 #include "app/service/lyric_api.h"
 #include "app/songs/model/panel_event.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/shown_score_observers.h"
 
 #include <QPointer>
 
@@ -36,12 +39,24 @@ SongWordsEditController::SongWordsEditController(QObject* parent) : BaseControll
 void SongWordsEditController::onStart()
 {
     BaseController::onStart();
+    if (auto* observers = ShownScoreObservers::current())
+        observers->add(this, this);
     EventBus::instance().subscribe<PanelEvent>(this, [this](const PanelEvent& event) {
         if (event.kind == PanelKind::wordsEdit)
             setPanelShown(event.shown);
     });
     m_fontSize = PrefKeys::SongWordsFontSize.get();
     Q_EMIT fontSizeChanged();
+}
+
+void SongWordsEditController::scoreShown(const SongPtr& score, const SongBookPtr& book,
+                                         const QString& description)
+{
+    Q_UNUSED(book);
+    Q_UNUSED(description);
+    const auto panels = Registry::service<ScorePanels>();
+    if (score && panels && panels->isWordsEditPanelShown())
+        showSongWords(score);
 }
 
 void SongWordsEditController::setPanelShown(bool shown)

@@ -5,6 +5,7 @@
 #include "app/library/model/song_book.h"
 #include "app/service/request_result.h"
 #include "app/songs/model/lyrics_task.h"
+#include "app/viewer/shown_score_observer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,7 +15,7 @@
 // The song-words editor on the score of the score screen: its words from the service, the
 // book's scores still without words and those waiting for proof-reading, "下一首", the upload
 // and the check. The field and "上传" wait until the current score's words have loaded.
-class SongWordsEditController : public BaseController
+class SongWordsEditController : public BaseController, public ShownScoreObserver
 {
     Q_OBJECT
     Q_PROPERTY(QString header READ header NOTIFY headerChanged)
@@ -73,6 +74,8 @@ public:
     void shrinkEditorFont();
     void toggleProofMode();
     void setPanelShown(bool shown);
+    // While the editor is the shown word panel, it takes each shown score.
+    void scoreShown(const SongPtr& score, const SongBookPtr& book, const QString& description) override;
 
 Q_SIGNALS:
     void textChanged();

@@ -11,6 +11,8 @@
 #include "app/library/song_book_store.h"
 #include "app/service/music_api.h"
 #include "app/songs/login_guard.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/shown_score_observers.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -208,8 +210,19 @@ QCoro::Task<> SongsPanelController::likeMusic(MusicPtr item)
     showToast(result.success() ? QStringLiteral("已赞") : requestResultErrorText(result));
 }
 
-void SongsPanelForwarding::forwardToSongsPanel(const SongPtr& score)
+void SongsPanelController::onStart()
 {
-    if (Registry::isRegistered<SongsPanelController>())
-        Registry::find<SongsPanelController>()->loadOnlineSongsOfScore(score);
+    BaseController::onStart();
+    if (auto* observers = ShownScoreObservers::current())
+        observers->add(this, this);
+}
+
+void SongsPanelController::scoreShown(const SongPtr& score, const SongBookPtr& book,
+                                      const QString& description)
+{
+    Q_UNUSED(book);
+    Q_UNUSED(description);
+    const auto panels = Registry::service<ScorePanels>();
+    if (panels && panels->isPanelActive(ScorePanel::songs))
+        loadOnlineSongsOfScore(score);
 }

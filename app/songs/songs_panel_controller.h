@@ -3,14 +3,15 @@
 #include "app/core/base_controller.h"
 #include "app/library/model/song.h"
 #include "app/songs/model/music_ptr.h"
-#include "app/viewer/score_panels.h"
+#include "app/viewer/shown_score_observer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 
 // The songs panel: the online songs of the score on screen, the catalogue's recent,
-// recommended and hottest songs, and the user's recordings.
-class SongsPanelController : public BaseController
+// recommended and hottest songs, and the user's recordings. While the panel is the active side
+// panel it loads the online songs of each shown score.
+class SongsPanelController : public BaseController, public ShownScoreObserver
 {
     Q_OBJECT
 public:
@@ -41,8 +42,13 @@ public:
     QCoro::Task<> deleteRecording(MusicPtr item);
     static QCoro::Task<> likeMusic(MusicPtr item);
 
+    void scoreShown(const SongPtr& score, const SongBookPtr& book, const QString& description) override;
+
 Q_SIGNALS:
     void changed();
+
+protected:
+    void onStart() override;
 
 private:
     void moveRecordingOfScoreFirst(const SongPtr& score);
@@ -53,11 +59,4 @@ private:
     bool m_onlyFollowed = false;
     SongPtr m_loadedScore;
     quint64 m_generation[5] = {};
-};
-
-// Hands each shown score to the songs panel's controller, once the panel was made.
-class SongsPanelForwarding : public ScoreSongsPanel
-{
-public:
-    void forwardToSongsPanel(const SongPtr& score) override;
 };

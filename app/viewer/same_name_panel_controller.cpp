@@ -3,16 +3,38 @@
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/core/registry.h"
 #include "app/library/database_access.h"
 #include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"
 #include "app/viewer/score_image_model.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/shown_score_observers.h"
 
 #include <QPointer>
 
 SameNamePanelController::SameNamePanelController(QObject* parent) : BaseController(parent) {}
+
+void SameNamePanelController::onStart()
+{
+    BaseController::onStart();
+    if (auto* observers = ShownScoreObservers::current())
+        observers->add(this, this);
+}
+
+void SameNamePanelController::scoreShown(const SongPtr& score, const SongBookPtr& book,
+                                         const QString& description)
+{
+    Q_UNUSED(book);
+    Q_UNUSED(description);
+    const auto panels = Registry::service<ScorePanels>();
+    if (!panels || !panels->isPanelActive(ScorePanel::sameName))
+        return;
+    // With the words editor shown, the list's missing images are fetched for it.
+    load(panels->isWordsEditPanelShown(), score);
+}
 
 void SameNamePanelController::setSelection(const SongPtr& song)
 {

@@ -3,13 +3,15 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/core/base_controller.h"
+#include "app/viewer/shown_score_observer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
-// The same-name panel: the scores of every book that share the displayed score's title.
-class SameNamePanelController : public BaseController
+// The same-name panel: the scores of every book that share the displayed score's title. While
+// the panel is the active side panel it loads the list of each shown score.
+class SameNamePanelController : public BaseController, public ShownScoreObserver
 {
     Q_OBJECT
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleTextChanged)
@@ -32,10 +34,15 @@ public:
     // The panel's own paging through the current score's book.
     QCoro::Task<> step(bool forward);
 
+    void scoreShown(const SongPtr& score, const SongBookPtr& book, const QString& description) override;
+
 Q_SIGNALS:
     void titleTextChanged();
     void listChanged();
     void selectionChanged();
+
+protected:
+    void onStart() override;
 
 private:
     QCoro::Task<> downloadMissingImages(QList<SongPtr> entries, SongPtr score);

@@ -3,7 +3,6 @@
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
 #include "app/core/registry.h"
-#include "app/library/browse_history_controller.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/model/favorite_event.h"
 #include "app/library/model/show_score_event.h"
@@ -16,8 +15,7 @@
 #include "app/songs/model/music.h"
 #include "app/songs/model/panel_event.h"
 #include "app/songs/model/play_event.h"
-#include "app/viewer/same_name_panel_controller.h"
-#include "app/viewer/score_description_controller.h"
+#include "app/library/song_notifier.h"
 #include "app/viewer/score_favorites.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_panels.h"
@@ -166,26 +164,10 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         playback->stopAndResetPlayer();
         playback->playScoreAudio(entry, book);
     }
-    if (auto* history = Registry::find<BrowseHistoryController>())
-        history->recordHistory(entry);
-
     setHasDescription(!description.isEmpty());
-    if (!description.isEmpty())
-        forwardToDescriptionPanel(description, entry->name);
-
-    forwardToSameNamePanel(entry);
-    const auto panels = Registry::service<ScorePanels>();
-    if (const auto songs = Registry::service<ScoreSongsPanel>();
-        songs && panels && panels->isPanelActive(ScorePanel::songs))
-        songs->forwardToSongsPanel(entry);
-    if (const auto favorites = Registry::service<ScoreFavorites>();
-        favorites && panels && panels->isPanelActive(ScorePanel::favorites))
-        favorites->forwardToFavoritesPanel(entry);
+    // One announcement: the history, the side panels and the words editor each follow it.
+    m_shownScoreObservers.announce(entry, book, description);
     refreshFavoriteStarColor();
-    if (const auto words = Registry::service<ScoreWordsPanel>())
-        words->forwardToSongWordsPanel(entry);
-    if (const auto selections = Registry::service<ScoreSelections>())
-        selections->setScoreTexts(entry);
     co_return true;
 }
 
@@ -586,25 +568,4 @@ void ScoreController::setProgressPercent(int percent)
         return;
     m_progressPercent = percent;
     Q_EMIT progressPercentChanged();
-}
-
-void ScoreController::forwardToDescriptionPanel(const QString& text, const QString& title)
-{
-    const auto panels = Registry::service<ScorePanels>();
-    if (!panels || !panels->isPanelActive(ScorePanel::description))
-        return;
-    if (auto* panel = Registry::find<ScoreDescriptionController>())
-        panel->setTexts(title, text);
-}
-
-void ScoreController::forwardToSameNamePanel(const SongPtr& score)
-{
-    const auto panels = Registry::service<ScorePanels>();
-    if (!panels || !panels->isPanelActive(ScorePanel::sameName))
-        return;
-    auto* panel = Registry::find<SameNamePanelController>();
-    if (!panel)
-        return;
-    const bool download = panels->isWordsEditPanelShown();
-    panel->load(download, score);
 }

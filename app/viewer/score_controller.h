@@ -12,6 +12,7 @@
 #include "app/viewer/score_paging.h"
 #include "app/viewer/score_scroll_target.h"
 #include "app/viewer/shown_score.h"
+#include "app/viewer/shown_score_observers.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -88,6 +89,8 @@ public:
     QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
     SongBookPtr currentScoreBook() const override;
     ScorePaging* paging() { return &m_paging; }
+    // Told once of each score shown.
+    ShownScoreObservers* shownScoreObservers() { return &m_shownScoreObservers; }
     ScoreLocalFiles* localFiles() { return &m_localFiles; }
 
     // Score-screen actions.
@@ -181,8 +184,6 @@ private:
     void setBookNameText(const QString& text);
     void setFavoriteColor(const QColor& color);
     void setControlsHidden(bool hidden);
-    void forwardToDescriptionPanel(const QString& text, const QString& title);
-    void forwardToSameNamePanel(const SongPtr& score);
 
     bool m_playerBusy = false;
     bool m_mainPlayerBusy = false;
@@ -212,6 +213,7 @@ private:
     bool m_songMode = true;
     int m_sameNameSelection = 0;
 
+    ShownScoreObservers m_shownScoreObservers;
     ScorePaging m_paging{this};
     ScoreLocalFiles m_localFiles{this};
 

@@ -4,7 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
-// Favourite images, as the score screen's star and the favourites panel follow them.
+// Favourite images, as the score screen's star follows them.
 class ScoreFavorites
 {
 public:
@@ -13,5 +13,4 @@ public:
     virtual QCoro::Task<bool> isFavoriteImage(SongPtr score) = 0;
     // Answers whether the score is a favourite afterwards.
     virtual QCoro::Task<bool> toggleFavoriteImage(SongPtr score) = 0;
-    virtual void forwardToFavoritesPanel(const SongPtr& score) = 0;
 };

@@ -28,14 +28,6 @@ public:
     virtual void removeBackHandler(int id) = 0;
 };
 
-// The songs panel of the online songs room, following the displayed score.
-class ScoreSongsPanel
-{
-public:
-    virtual ~ScoreSongsPanel() = default;
-    virtual void forwardToSongsPanel(const SongPtr& score) = 0;
-};
-
 // The song-words panel, following the displayed score. Without it the lyrics button stays hidden.
 class ScoreWordsPanel
 {
@@ -52,12 +44,4 @@ class WordsEditOpener
 public:
     virtual ~WordsEditOpener() = default;
     virtual void openWordsEditPanel(const SongPtr& score, bool showNext) = 0;
-};
-
-// The catalogue index lists, which select the displayed score in each of their tabs.
-class ScoreSelections
-{
-public:
-    virtual ~ScoreSelections() = default;
-    virtual void setScoreTexts(const SongPtr& score) = 0;
 };

@@ -1,7 +1,6 @@
 #include "app/viewer/store_score_favorites.h"
 
 #include "app/core/event_bus.h"
-#include "app/core/registry.h"
 #include "app/library/favorite_store.h"
 #include "app/library/favorites_panel_controller.h"
 #include "app/library/model/favorite_event.h"
@@ -28,12 +27,4 @@ QCoro::Task<bool> StoreScoreFavorites::toggleFavoriteImage(SongPtr score)
     co_await FavoriteStore::addFavorite(FavoritesPanelController::kUnsortedCollection, *score);
     postAppEvent(FavoriteEvent{FavoriteChange::add, score});
     co_return true;
-}
-
-void StoreScoreFavorites::forwardToFavoritesPanel(const SongPtr& score)
-{
-    if (Registry::isRegistered<FavoritesPanelController>()) {
-        if (auto* panel = Registry::find<FavoritesPanelController>())
-            panel->updateFavoriteLabel(score);
-    }
 }

@@ -230,7 +230,7 @@ void FavoritesPanelTest::starAndPanelButtonStayInStep()
     screen.start();
     const SongPtr song = score(101, 1, QStringLiteral("奇异恩典"));
     screen.setDisplayedScore(song);
-    favorites->forwardToFavoritesPanel(song);
+    controller->updateFavoriteLabel(song);
     QCOMPARE(controller->favoriteButtonText(), QStringLiteral("添加收藏"));
 
     // The long press on the tab, then the panel's button, then the long press again.

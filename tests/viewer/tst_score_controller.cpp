@@ -13,9 +13,11 @@
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
+#include "app/viewer/shown_score_history.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"
@@ -100,6 +102,21 @@ private:
     qint64 m_playingId;
 };
 
+// An observer of the shown score that keeps what it was told.
+class TellingObserver : public QObject, public ShownScoreObserver
+{
+public:
+    void scoreShown(const SongPtr& score, const SongBookPtr& book, const QString& description) override
+    {
+        told << score;
+        books << book;
+        descriptions << description;
+    }
+    QList<SongPtr> told;
+    QList<SongBookPtr> books;
+    QStringList descriptions;
+};
+
 // The main page with only its description panel open, or none.
 class DescriptionPanelOnly : public ScorePanels
 {
@@ -116,6 +133,23 @@ private:
     bool m_open;
 };
 
+// The main page with only its same-name panel open, or none; the words editor shown or not.
+class SameNamePanelOnly : public ScorePanels
+{
+public:
+    SameNamePanelOnly(bool open, bool wordsEdit) : m_open(open), m_wordsEdit(wordsEdit) {}
+    bool isPanelActive(ScorePanel panel) const override { return m_open && panel == ScorePanel::sameName; }
+    bool isWordsEditPanelShown() const override { return m_wordsEdit; }
+    void postEventAndCloseNarrowPanel(const SongPtr&) override {}
+    void showScoreDescription(const SongPtr&) override {}
+    int addBackHandler(std::function<bool()>) override { return 0; }
+    void removeBackHandler(int) override {}
+
+private:
+    bool m_open;
+    bool m_wordsEdit;
+};
+
 // The controller as the score page makes it; the history controller as the root view registers it.
 struct Screen
 {
@@ -125,6 +159,7 @@ struct Screen
         bookList().clear();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
         score = new ScoreController();
+        ShownScoreHistory::follow(history(), score->shownScoreObservers());
     }
     ~Screen()
     {
@@ -162,6 +197,9 @@ private Q_SLOTS:
     void playEventsFollowTheScreen();
     void shownScoreTakesOverThePlayer_data();
     void shownScoreTakesOverThePlayer();
+    void observersAreToldOnceAndLeaveWhenTheyDie();
+    void sameNamePanelFollowsWhileActive_data();
+    void sameNamePanelFollowsWhileActive();
     void descriptionFollowsTheShownScore_data();
     void descriptionFollowsTheShownScore();
     void toolbarOffersTheOtherMode_data();
@@ -503,6 +541,62 @@ void ScoreControllerTest::shownScoreTakesOverThePlayer()
     QCOMPARE(playback->played.size(), 1);
     QCOMPARE(playback->played.at(0).first, book->songs.at(2));
     QCOMPARE(playback->played.at(0).second, book);
+}
+
+void ScoreControllerTest::observersAreToldOnceAndLeaveWhenTheyDie()
+{
+    Screen screen;
+    QVERIFY(LibraryTest::makeOffline("insert into description(id,content) values(1002,'<p>简介</p>');"));
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    auto* staying = new TellingObserver;
+    auto* leaving = new TellingObserver;
+    ShownScoreObservers* observers = screen.score->shownScoreObservers();
+    observers->add(staying, staying);
+    observers->add(leaving, leaving);
+    observers->add(staying, staying);
+    // A copy resolves to the book's own entry, and that entry is what the observers hear of.
+    QVERIFY(run(screen.score->displayScore(SongPtr::create(*book->songs.at(1)))));
+    QCOMPARE(staying->told, QList<SongPtr>{book->songs.at(1)});
+    QCOMPARE(staying->books, QList<SongBookPtr>{book});
+    QCOMPARE(staying->descriptions, QStringList{QStringLiteral("<p>简介</p>")});
+    QCOMPARE(leaving->told.size(), 1);
+    delete leaving;
+    QVERIFY(run(screen.score->displayScore(book->songs.at(2))));
+    QCOMPARE(staying->told, (QList<SongPtr>{book->songs.at(1), book->songs.at(2)}));
+    QCOMPARE(staying->descriptions.last(), QString());
+    // The history follows as one of them.
+    QCOMPARE(observers->size(), 2);
+    QCOMPARE(screen.history()->entries().constFirst().no, book->songs.at(2)->no);
+    // A score of no known book is announced to nobody.
+    auto orphan = SongPtr::create(*book->songs.at(0));
+    orphan->bookId = 77;
+    QVERIFY(!run(screen.score->displayScore(orphan)));
+    QCOMPARE(staying->told.size(), 2);
+    delete staying;
+}
+
+void ScoreControllerTest::sameNamePanelFollowsWhileActive_data()
+{
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<bool>("wordsEdit");
+    QTest::newRow("the panel open") << true << false;
+    QTest::newRow("the panel open beside the words editor: it fetches images") << true << true;
+    QTest::newRow("the panel closed keeps its score") << false << false;
+}
+
+void ScoreControllerTest::sameNamePanelFollowsWhileActive()
+{
+    QFETCH(bool, panelOpen);
+    QFETCH(bool, wordsEdit);
+    Screen screen;
+    Registry::serve<ScorePanels>(std::make_shared<SameNamePanelOnly>(panelOpen, wordsEdit));
+    const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 3);
+    // Made as its panel makes it, after the score screen: its start joins the observers.
+    auto* panel = Registry::putInstance(new SameNamePanelController());
+    QVERIFY(run(screen.score->displayScore(SongPtr::create(*book->songs.at(2)))));
+    QCOMPARE(panel->currentScore(), panelOpen ? book->songs.at(2) : SongPtr());
+    QCOMPARE(panel->downloadFlag(), panelOpen && wordsEdit);
+    drain();
 }
 
 void ScoreControllerTest::descriptionFollowsTheShownScore_data()

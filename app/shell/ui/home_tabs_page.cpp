@@ -1,6 +1,7 @@
 #include "app/shell/ui/home_tabs_page.h"
 
 #include "app/core/registry.h"
+#include "app/library/browse_history_controller.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tab_bar.h"
 #include "app/shell/ui/home_toolbar.h"
@@ -8,6 +9,7 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/shown_score_history.h"
 #include "app/viewer/ui/number_pad_view.h"
 #include "app/viewer/ui/score_area.h"
 
@@ -41,6 +43,7 @@ HomeTabsPage::HomeTabsPage(HomeController* home, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("HomeTabsPage"));
     m_score = Registry::putInstance<ScoreController>(new ScoreController());
     m_score->setPageContext(this);
+    ShownScoreHistory::follow(Registry::find<BrowseHistoryController>(), m_score->shownScoreObservers());
 
     m_area = new ScoreArea(m_score, this);
     m_area->setPlayerBar(ScorePlayerHookup::attachToScoreScreen(m_score, m_area));

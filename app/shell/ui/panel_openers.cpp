@@ -3,6 +3,7 @@
 #include "app/library/book_catalogue_controller.h"
 #include "app/library/browse_history_controller.h"
 #include "app/library/catalogue_index_controller.h"
+#include "app/library/favorites_panel_controller.h"
 #include "app/library/search_panel_controller.h"
 #include "app/library/ui/book_catalogue_panel.h"
 #include "app/library/ui/catalogue_index_panel.h"
@@ -32,18 +33,20 @@
 #include "app/transfer/ui/lan_transfer_page.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/viewer/score_panels.h"
+#include "app/viewer/shown_score_observers.h"
 #include "app/viewer/ui/same_name_panel.h"
 #include "app/viewer/ui/score_description_panel.h"
 
 #include <QPointer>
 
 namespace {
-// The catalogue index marks the displayed score in each of its tabs.
-class IndexScoreSelections : public ScoreSelections
+// The catalogue index marks each shown score in each of its tabs. It lives inside the index's
+// controller, so it stops following when the panel's controller goes.
+class CatalogueIndexFollower : public QObject, public ShownScoreObserver
 {
 public:
-    explicit IndexScoreSelections(CatalogueIndexController* index) : m_index(index) {}
-    void setScoreTexts(const SongPtr& score) override
+    explicit CatalogueIndexFollower(CatalogueIndexController* index) : QObject(index), m_index(index) {}
+    void scoreShown(const SongPtr& score, const SongBookPtr&, const QString&) override
     {
         if (m_index)
             m_index->setScoreTexts(score);
@@ -52,6 +55,41 @@ public:
 private:
     QPointer<CatalogueIndexController> m_index;
 };
+
+// The favourites panel sets its button for each shown score while it is the active side panel.
+class FavoritesPanelFollower : public QObject, public ShownScoreObserver
+{
+public:
+    explicit FavoritesPanelFollower(FavoritesPanelController* favorites)
+        : QObject(favorites), m_favorites(favorites)
+    {
+    }
+    void scoreShown(const SongPtr& score, const SongBookPtr&, const QString&) override
+    {
+        const auto panels = Registry::service<ScorePanels>();
+        if (m_favorites && panels && panels->isPanelActive(ScorePanel::favorites))
+            m_favorites->updateFavoriteLabel(score);
+    }
+
+private:
+    QPointer<FavoritesPanelController> m_favorites;
+};
+
+// A panel made again finds its controller running, and the controller keeps its one follower.
+template <class Follower, class Controller> void followShownScore(Controller* controller)
+{
+    auto* observers = ShownScoreObservers::current();
+    if (!observers || !controller)
+        return;
+    Follower* follower = nullptr;
+    for (QObject* child : controller->children()) {
+        if ((follower = dynamic_cast<Follower*>(child)))
+            break;
+    }
+    if (!follower)
+        follower = new Follower(controller);
+    observers->add(follower, follower);
+}
 } // namespace
 
 void PanelOpeners::registerFrameOpeners(HomeController* home)
@@ -98,7 +136,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     });
 
     home->setSidePanelFactory(Panel::favorites, [close, pick]() -> QObject* {
-        return new FavoritesPanel(Registry::putInstance(new FavoritesPanelController(favoritesPlayer())), close, pick);
+        auto* favorites = Registry::putInstance(new FavoritesPanelController(favoritesPlayer()));
+        followShownScore<FavoritesPanelFollower>(favorites);
+        return new FavoritesPanel(favorites, close, pick);
     });
     home->setSidePanelFactory(Panel::bookChooser, [close]() -> QObject* {
         return new BookCataloguePanel(Registry::putInstance(new BookCatalogueController()), close);
@@ -108,7 +148,7 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     });
     home->setSidePanelFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
         auto* index = Registry::putInstance(new CatalogueIndexController());
-        Registry::serve<ScoreSelections>(std::make_shared<IndexScoreSelections>(index));
+        followShownScore<CatalogueIndexFollower>(index);
         return new CatalogueIndexPanel(index, close, pick);
     });
 
