@@ -229,6 +229,20 @@ click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-1}"; 
 # A screenshot of the whole screen as WORK/NAME.png, once the last step has been drawn.
 shot() { sleep 0.4; import -window root "$WORK/$1.png"; }
 
+# Screenshots as WORK/NAME.png until the given command, with the shot's path added as its last
+# argument, succeeds: the screen then shows what the script waits for. Fails after SECONDS.
+shot_until() {
+  local name="$1" seconds="$2" deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  while :; do
+    import -window root "$WORK/$name.png"
+    "$@" "$WORK/$name.png" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.25
+  done
+}
+
 # Opens the side menu from the bar's left end, shot as WORK/NAME.png; its rows in the theme colour
 # show it is open. The first click after the score appears may go to the start's hint, so it
 # tries three times. A script may look at another part of the rows: x and width (default 20, 240).
