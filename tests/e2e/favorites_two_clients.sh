@@ -28,7 +28,7 @@ service_rows() {
 declare -A APP WIN
 # Starts a client and keeps its process and window under its name.
 start_client() {
-  start_app "$1"
+  start_app "$1" "$(local_hosts)"
   APP[$1]=$app; WIN[$1]=$win
 }
 use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }

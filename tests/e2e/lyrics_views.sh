@@ -16,7 +16,7 @@ start_local_service --control
 echo "local service at $url"
 
 # --- the words view -------------------------------------------------------------------------
-start_app lyrics ',"ShowPlay":true'
+start_app lyrics ',"ShowPlay":true' "$(local_hosts)"
 wait_for_score "$WORK/1-score.png" 0.01 || fail "the default score is not drawn"
 # The number pad shows score 1, whose words are in the sample library.
 open_number_pad || fail "the number pad did not open"
@@ -91,7 +91,7 @@ control account '{"loginName":"lrc","password":"pw123456"}' | grep -q '"loginNam
 sqlite3 "$WORK/service.db" "update accounts set phoneNumber='13800000000' where loginName='lrc'"
 # No session bus: the login is not offered to a keyring that would ask for a password.
 APP_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus")
-start_app editor
+start_app editor "$(local_hosts)"
 wait_for_score "$WORK/8-score.png" 0.01 || fail "the default score is not drawn"
 open_side_menu 8-menu
 log_in lrc pw123456

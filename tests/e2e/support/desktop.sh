@@ -151,6 +151,13 @@ write_config() {
     >"$home/.local/share/Velmora/Velmora/Velmora.config"
 }
 
+# The preference member that names the local service as the download host from the start (for
+# write_config): without it the first score may be fetched from the built-in default host, which
+# no run serves, before the service's host list arrives.
+local_hosts() {
+  printf ',"Hosts":"{\\"uploadHost\\":\\"%s\\",\\"groupNames\\":\\"本地线路\\",\\"downloadHosts\\":[{\\"url\\":\\"%s\\",\\"group\\":1,\\"type\\":3}]}"' "$url" "$url"
+}
+
 # Starts the program on the prepared home, its output in the home's app.log or the given file,
 # and waits for its window; sets app, win, wx, wy, ww, wh. A script may set APP_ENV to more
 # VAR=value words for the program. The window is found by the process, so a second copy of the
