@@ -28,7 +28,7 @@ service_rows() {
 declare -A APP WIN
 # Starts a client and keeps its process and window under its name.
 start_client() {
-  start_app "$1"
+  start_app "$1" "$(local_hosts)"
   APP[$1]=$app; WIN[$1]=$win
 }
 use() { app=${APP[$1]}; win=${WIN[$1]}; xdotool windowactivate --sync "$win" 2>/dev/null; client_geometry; }
@@ -60,6 +60,7 @@ click $NEXT 23 1; long_press $STAR 23
 click $NEXT 23 1; long_press $STAR 23
 click $PREV 23 1; long_press $STAR 23
 A_DB="$WORK/a/.local/share/Velmora/Velmora/.db/personal.db"
+for _ in $(seq 20); do [ "$(live_rows "$A_DB")" = "1001:0 1003:0 " ] && break; sleep 0.25; done
 [ "$(live_rows "$A_DB")" = "1001:0 1003:0 " ] || fail "A's table after the changes: $(live_rows "$A_DB")"
 unconfirmed() { sqlite3 "$A_DB" "select count(*) from FavoriteImage where ut=0"; }
 [ "$(unconfirmed)" = 3 ] || fail "A's rows were confirmed by a failing service ($(unconfirmed) unconfirmed)"
@@ -71,6 +72,7 @@ click $REFRESH_X $REFRESH_Y 2
 for _ in $(seq 20); do [ "$(service_rows)" = "1001:0 1003:0 " ] && break; sleep 0.25; done
 [ "$(service_rows)" = "1001:0 1003:0 " ] || fail "the service holds $(service_rows) after A's refresh"
 click $REFRESH_X $REFRESH_Y 2
+for _ in $(seq 20); do [ "$(unconfirmed)" = 0 ] && break; sleep 0.25; done
 [ "$(unconfirmed)" = 0 ] || fail "A still has $(unconfirmed) unconfirmed rows after two refreshes"
 shot a-panel
 panel_rows=$(dark_share "$WORK/a-panel.png" $((wx + 10)) $((wy + 160)) 260 100)
@@ -85,12 +87,12 @@ for _ in $(seq 20); do [ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] && break; s
 [ "$(live_rows "$B_DB")" = "1001:0 1003:0 " ] || fail "B's log-in brought $(live_rows "$B_DB")"
 # The tab takes its colour when the score is shown again after the log-in's merge.
 click $NEXT 23 1; click $PREV 23 1.2
-shot b-amber
-star=$(amber_share "$WORK/b-amber.png" $((wx + STAR - 30)) "$wy" 60 46)
+star_amber() { star=$(amber_share "$1" $((wx + STAR - 30)) "$wy" 60 46); above "$star" 0.02; }
+star_white() { ! star_amber "$1"; }
+shot_until b-amber 10 star_amber
 above "$star" 0.02 || fail "the tab 收藏 is not amber on B's favourite score 1 ($star)"
 click $NEXT 23 1.2
-shot b-white
-star=$(amber_share "$WORK/b-white.png" $((wx + STAR - 30)) "$wy" 60 46)
+shot_until b-white 10 star_white
 above 0.02 "$star" || fail "the tab 收藏 is amber on score 2, no favourite ($star)"
 click $STAR 23 1.5
 shot b-panel

@@ -156,9 +156,12 @@ void WakeLockTest::inhibitsWithoutWaitingForTheDesktop()
     QTRY_COMPARE(m_saver->answered(), answeredBefore + 1);
     QTest::qWait(100); // the answer reaches the lock
     apply(afterAnswer);
-    QTest::qWait(100); // a release reaches the desktop
-    const QList<uint> releases = m_saver->released().mid(releasedBefore);
-    QCOMPARE(releases, released ? QList<uint>{m_saver->lastCookie()} : QList<uint>{});
+    if (released) {
+        QTRY_COMPARE(m_saver->released().mid(releasedBefore), QList<uint>{m_saver->lastCookie()});
+    } else {
+        QTest::qWait(100); // time for a wrong release to reach the desktop
+        QCOMPARE(m_saver->released().mid(releasedBefore), QList<uint>{});
+    }
     QCOMPARE(lock.isEnabled(), !released);
     if (lock.isEnabled()) {
         lock.disable();

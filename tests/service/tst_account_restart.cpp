@@ -10,9 +10,11 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 // The real program, started twice against the local service and a real Secret Service: the
 // first start finds the login of an older version (the password in the preferences file),
@@ -26,7 +28,10 @@ private Q_SLOTS:
     void programLogsInAgainAfterARestart();
 
 private:
-    bool runUntilLogins(int logins, QString* log);
+    // Runs the program until the service saw the given number of log-ins and settled() holds.
+    bool runUntilLogins(int logins, const std::function<bool()>& settled, QString* log);
+    bool passwordMoved(const QString& password) const;
+    QString configPath() const;
     QByteArray configText() const;
 
     SecretServiceSession m_session;
@@ -45,13 +50,18 @@ void AccountRestartTest::initTestCase()
     QVERIFY2(m_service.start(&error), qPrintable(error));
 }
 
+QString AccountRestartTest::configPath() const
+{
+    return m_home.filePath(QStringLiteral("data/Velmora/Velmora/Velmora.config"));
+}
+
 QByteArray AccountRestartTest::configText() const
 {
-    QFile file(m_home.filePath(QStringLiteral("data/Velmora/Velmora/Velmora.config")));
+    QFile file(configPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool AccountRestartTest::runUntilLogins(int logins, QString* log)
+bool AccountRestartTest::runUntilLogins(int logins, const std::function<bool()>& settled, QString* log)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,14 +78,25 @@ bool AccountRestartTest::runUntilLogins(int logins, QString* log)
         return false;
     const bool loggedIn = waitUntil(
         [&]() { return m_service.requestCount(QStringLiteral("/account/login")) >= logins; }, 40000);
-    // Give the debounced preference save its second, then quit.
-    QTest::qWait(1500);
+    // The program saves its preferences once they are a second quiet and has no handler for the
+    // terminate signal: it ends only once what the test means to read is on disk.
+    const bool done = loggedIn && waitUntil(settled, 40000);
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
     program.waitForFinished(5000);
     *log = QString::fromUtf8(program.readAll());
-    return loggedIn;
+    return done;
+}
+
+bool AccountRestartTest::passwordMoved(const QString& password) const
+{
+    const QByteArray text = configText();
+    if (text.isEmpty() || text.contains(password.toUtf8()))
+        return false;
+    const auto stored = QCoro::waitFor(
+        KeychainCredentialStore(QStringLiteral("Velmora")).readSecret(QStringLiteral("Password")));
+    return stored.secret == password;
 }
 
 void AccountRestartTest::programLogsInAgainAfterARestart()
@@ -106,7 +127,9 @@ void AccountRestartTest::programLogsInAgainAfterARestart()
     file.close();
 
     QString log;
-    QVERIFY2(runUntilLogins(1, &log), qPrintable(log));
+    QVERIFY2(runUntilLogins(
+                 1, [&]() { return passwordMoved(password); }, &log),
+             qPrintable(log));
     auto headers = m_service.stats()["lastHeaders"]["/account/login"];
     QCOMPARE(QString::fromStdString(headers.value("loginname", "")), name);
     QCOMPARE(QString::fromStdString(headers.value("password", "")), password);
@@ -117,7 +140,11 @@ void AccountRestartTest::programLogsInAgainAfterARestart()
         KeychainCredentialStore(QStringLiteral("Velmora")).readSecret(QStringLiteral("Password")));
     QCOMPARE(stored.secret, password);
 
-    QVERIFY2(runUntilLogins(2, &log), qPrintable(log));
+    // The second start saves its preferences after the log-in; the password must not come back.
+    const QDateTime firstSave = QFileInfo(configPath()).lastModified();
+    QVERIFY2(runUntilLogins(
+                 2, [&]() { return QFileInfo(configPath()).lastModified() != firstSave; }, &log),
+             qPrintable(log));
     headers = m_service.stats()["lastHeaders"]["/account/login"];
     QCOMPARE(QString::fromStdString(headers.value("password", "")), password);
     QVERIFY(!configText().contains(password.toUtf8()));

@@ -129,10 +129,20 @@ void FileDownloadTest::downloadsWithProgressAndRename()
     const QString path = target(QStringLiteral("晨星诗歌/歌谱/1 歌声.jpg"));
     Report report;
     auto options = optionsFor(report);
+    // The service sends half the body and the rest once the first progress is reported, so the
+    // transfer surely arrives in more than one read, however the machine schedules it.
+    QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("hold@1")));
+    int released = -1;
+    options.onProgress = [&report, &released, this](qint64 received, qint64 total) {
+        if (report.progress.isEmpty())
+            QTimer::singleShot(0, [&released, this]() { released = m_service->releaseHeld(); });
+        report.progress.append({received, total});
+    };
     // The catalogue's size, when it matches, lets the file through.
     options.expectedSize = kImageBytes;
     const auto arrived = QCoro::waitFor(downloadFile(imageUrl(), path, options));
     QVERIFY2(arrived.success(), qPrintable(errorOf(arrived)));
+    QCOMPARE(released, 1);
     QCOMPARE(arrived.data(), path);
     QCOMPARE(readAll(path), m_image);
     QVERIFY(!report.progress.isEmpty());

@@ -11,6 +11,9 @@
 #include "app/viewer/ui/score_toolbar.h"
 #include "tests/support/test_environment.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void fullScreenLiftsScoreOverlays_data();
     void fullScreenLiftsScoreOverlays();
     void tabsWithoutOpenerAreHidden();
+    void longPressHeldWhileTheLoopWasBusy_data();
+    void longPressHeldWhileTheLoopWasBusy();
     void sideMenuShowsOnlyOfferedEntries();
     void snackBarsQueue();
 };
@@ -173,6 +178,38 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     // A room that registers its panel makes its tab appear.
     window.home()->setSidePanelFactory(HomeController::SidePanel::favorites, []() { return new QWidget(); });
     QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
+}
+
+void MainPageTest::longPressHeldWhileTheLoopWasBusy_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("longPress");
+    QTest::newRow("held 700 ms is a long press") << 700 << true;
+    QTest::newRow("held 200 ms is a tap") << 200 << false;
+}
+
+// A busy program may take the release from its queue before the long-press timer gets its
+// turn; the press and release are delivered here back to back, the timer never running between.
+void MainPageTest::longPressHeldWhileTheLoopWasBusy()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, longPress);
+    TestEnvironment env;
+    Window window(900);
+    BarButton* star = window.tabs()->tabBar()->tab(QStringLiteral("收藏"));
+    QVERIFY(star);
+    QSignalSpy longPresses(star, &BarButton::longPressed);
+    QSignalSpy clicks(star, &QAbstractButton::clicked);
+    const QPointF at(star->width() / 2.0, star->height() / 2.0);
+    const QPointF global = star->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(10000);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(10000 + heldMs);
+    QApplication::sendEvent(star, &press);
+    QApplication::sendEvent(star, &release);
+    QCOMPARE(longPresses.count(), longPress ? 1 : 0);
+    QCOMPARE(clicks.count(), longPress ? 0 : 1);
 }
 
 void MainPageTest::sideMenuShowsOnlyOfferedEntries()

@@ -161,8 +161,13 @@ void RealAudioTest::endOfSongMovesOnByPlayType()
         return;
     }
     // After the end the position starts again from the beginning of the chosen item.
-    QVERIFY(waitUntil(
-        [&]() { return m_controller->lastPosition() < 1000ms && m_controller->isPlayerPlaying(); }, 6000));
+    const bool restarted = waitUntil(
+        [&]() { return m_controller->lastPosition() < 1000ms && m_controller->isPlayerPlaying(); }, 6000);
+    QVERIFY2(restarted, qPrintable(QStringLiteral("position %1 ms, playing %2, paused %3, duration %4 ms")
+                                       .arg(m_controller->lastPosition().count() / 1000)
+                                       .arg(m_controller->isPlayerPlaying())
+                                       .arg(m_controller->isPlayerPaused())
+                                       .arg(m_controller->durationMs())));
     QCOMPARE(m_controller->currentMusic(), list.at(expected));
     QCOMPARE(SongPlayer::currentSourcePath(), *list.at(expected)->localFile);
     QVERIFY(waitUntil([&]() { return m_controller->lastPosition() > 300ms; }, 5000));

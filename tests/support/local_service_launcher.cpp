@@ -121,6 +121,12 @@ bool LocalServiceLauncher::clearFaults()
     return control(QStringLiteral("/control/clear-faults"), nlohmann::ordered_json::object()) == "ok";
 }
 
+int LocalServiceLauncher::releaseHeld()
+{
+    const auto released = control(QStringLiteral("/control/release"), nlohmann::ordered_json::object());
+    return released.is_number_integer() ? released.get<int>() : -1;
+}
+
 bool LocalServiceLauncher::createAccount(const QString& loginName, const QString& password)
 {
     const auto account = control(QStringLiteral("/control/account"),

@@ -39,6 +39,8 @@ public:
 
     bool setFault(const QString& route, const QString& fault);
     bool clearFaults();
+    // Sends the rest of the replies a "hold" fault stopped half-way; answers how many.
+    int releaseHeld();
     // An account that several clients of one test then log in to.
     bool createAccount(const QString& loginName, const QString& password);
     // Adds or changes one configuration record; answers the record with its new stamp.

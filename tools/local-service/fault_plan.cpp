@@ -29,6 +29,8 @@ std::optional<Fault> Fault::parse(const QString& spec, QString* error)
         fault.arg = number(1000);
     } else if (name == QLatin1String("cut")) {
         fault.mode = Mode::cut;
+    } else if (name == QLatin1String("hold")) {
+        fault.mode = Mode::hold;
     } else if (name == QLatin1String("nolength")) {
         fault.mode = Mode::noLength;
     } else if (name == QLatin1String("status")) {

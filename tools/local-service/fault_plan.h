@@ -12,6 +12,7 @@ struct Fault
         hang,           // read the request, never answer
         slow,           // answer normally after arg milliseconds
         cut,            // announce the whole body, send half of it, close
+        hold,           // announce the whole body, send half of it, the rest once released
         noLength,       // send the body without Content-Length, then close
         status,         // answer HTTP arg with its standard reason phrase
         statusNoReason, // answer HTTP arg with an empty reason phrase
@@ -27,7 +28,7 @@ struct Fault
     int remaining = -1;
 
     // "hang", "slow:300", "status:500", "status-noreason:404", "body:<text>", "html:<text>", "cut",
-    // "nolength", "badjson", "close"; a trailing "@N" limits it to N requests.
+    // "hold", "nolength", "badjson", "close"; a trailing "@N" limits it to N requests.
     static std::optional<Fault> parse(const QString& spec, QString* error);
 };
 

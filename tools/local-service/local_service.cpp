@@ -4,6 +4,7 @@
 
 #include <QHttpServerRequest>
 #include <QTimer>
+#include <utility>
 
 #include "velmora_build_settings.h"
 
@@ -167,6 +168,13 @@ void LocalService::respond(QPointer<QTcpSocket> socket, const ServiceReply& repl
         writeReply(socket, reply, standardLine, true, reply.body.size() / 2);
         socket->disconnectFromHost();
         return;
+    case Fault::Mode::hold: {
+        // A client then surely reads part of the body before the rest: the test releases it.
+        const qsizetype half = reply.body.size() / 2;
+        writeReply(socket, reply, standardLine, true, half);
+        m_held.append({socket, reply.body.mid(half)});
+        return;
+    }
     case Fault::Mode::noLength:
         writeReply(socket, reply, standardLine, false, -1);
         socket->disconnectFromHost();
@@ -223,6 +231,16 @@ ServiceReply LocalService::control(const ServiceRequest& request)
             return ServiceReply::failure(error);
         m_faults.set(textOf("route"), *fault);
         return ServiceReply::envelope(Json("ok"));
+    }
+    if (request.path == QLatin1String("/control/release")) {
+        const auto held = std::exchange(m_held, {});
+        for (const auto& [socket, rest] : held) {
+            if (socket) {
+                socket->write(rest);
+                socket->flush();
+            }
+        }
+        return ServiceReply::envelope(Json(static_cast<int>(held.size())));
     }
     if (request.path == QLatin1String("/control/clear-faults")) {
         m_faults.clear();

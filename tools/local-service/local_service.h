@@ -5,6 +5,8 @@
 
 #include <QAbstractHttpServer>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTcpSocket>
 #include <nlohmann/json.hpp>
@@ -39,4 +41,6 @@ private:
     // Requests per route and the headers of the last one, for tests that count probes.
     QHash<QString, int> m_counts;
     QHash<QString, nlohmann::ordered_json> m_lastHeaders;
+    // The replies a "hold" fault stopped half-way, each with the bytes it still owes.
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -104,14 +105,27 @@ void BarButton::paintEvent(QPaintEvent*)
 void BarButton::mousePressEvent(QMouseEvent* event)
 {
     m_longPressFired = false;
-    if (m_longPressEnabled && event->button() == Qt::LeftButton)
+    if (m_longPressEnabled && event->button() == Qt::LeftButton) {
+        m_pressTimestamp = event->timestamp();
         m_longPressTimer->start();
+    }
     QAbstractButton::mousePressEvent(event);
 }
 
 void BarButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool timing = m_longPressTimer->isActive();
     m_longPressTimer->stop();
+    // A busy event loop may hand over the release before the timer's turn: the events' own times
+    // then tell that the press was held long enough.
+    if (timing && event->button() == Qt::LeftButton &&
+        event->timestamp() - m_pressTimestamp >= quint64(kLongPressMillis)) {
+        m_longPressFired = true;
+        QPointer<BarButton> self(this);
+        Q_EMIT longPressed();
+        if (!self)
+            return;
+    }
     if (m_longPressFired) {
         // The long press acted already; the release must not click as well.
         setDown(false);

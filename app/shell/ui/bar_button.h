@@ -42,5 +42,6 @@ private:
     bool m_hover = false;
     bool m_longPressEnabled = false;
     bool m_longPressFired = false;
+    quint64 m_pressTimestamp = 0;
     class QTimer* m_longPressTimer = nullptr;
 };

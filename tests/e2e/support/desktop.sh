@@ -204,6 +204,13 @@ write_config() {
     >"$home/.local/share/Velmora/Velmora/Velmora.config"
 }
 
+# The preference member that names the local service as the download host from the start (for
+# write_config): without it the first score may be fetched from the built-in default host, which
+# no run serves, before the service's host list arrives.
+local_hosts() {
+  printf ',"Hosts":"{\\"uploadHost\\":\\"%s\\",\\"groupNames\\":\\"本地线路\\",\\"downloadHosts\\":[{\\"url\\":\\"%s\\",\\"group\\":1,\\"type\\":3}]}"' "$url" "$url"
+}
+
 # Starts the program on the prepared home, its output in the home's app.log or the given file,
 # and waits for its window; sets app, win, wx, wy, ww, wh. A script may set APP_ENV to more
 # VAR=value words for the program. The window is found by the process, so a second copy of the
@@ -282,6 +289,20 @@ click() { stop_on_sanitizer_report; xdotool mousemove --window "$win" "$1" "$2" 
 
 # A screenshot of the whole screen as WORK/NAME.png, once the last step has been drawn.
 shot() { sleep 0.4; stop_on_sanitizer_report; import -window root "$WORK/$1.png"; }
+
+# Screenshots as WORK/NAME.png until the given command, with the shot's path added as its last
+# argument, succeeds: the screen then shows what the script waits for. Fails after SECONDS.
+shot_until() {
+  local name="$1" seconds="$2" deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  while :; do
+    import -window root "$WORK/$name.png"
+    "$@" "$WORK/$name.png" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.25
+  done
+}
 
 # Opens the side menu from the bar's left end, shot as WORK/NAME.png; its rows in the theme colour
 # show it is open. The first click after the score appears may go to the start's hint, so it
