@@ -1,14 +1,14 @@
 // Library benchmarks: first-start set-up, a book reload with a 1,000-entry load, the score
 // identity look-up on a 50,000-row catalogue, and the start's integrity check of a database file.
 
+#include "app/core/app_environment.h"
+#include "app/core/logger.h"
+#include "app/core/preferences.h"
 #include "app/library/database.h"
 #include "app/library/database_access.h"
 #include "app/library/database_recovery.h"
 #include "app/library/database_setup.h"
 #include "app/library/song_book_list.h"
-#include "app/core/app_environment.h"
-#include "app/core/logger.h"
-#include "app/core/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -59,7 +59,8 @@ public:
     qint64 createWindow(const QString& arguments) override
     {
         const auto json = QJsonDocument::fromJson(arguments.toUtf8()).object();
-        app = std::make_unique<ProjectionWindowApp>(json.value("path").toString(), json.value("aspectRatio").toDouble());
+        app = std::make_unique<ProjectionWindowApp>(json.value("path").toString(),
+                                                    json.value("aspectRatio").toDouble());
         app->registerProjectionHandler(&m_channel, {});
         app->resize(kProjectionWidth, kProjectionHeight);
         app->show();
@@ -75,7 +76,8 @@ public:
     {
         QPointer<WindowChannel> target(&m_channel);
         QMetaObject::invokeMethod(
-            &m_channel, [target, method, arguments]() { Q_EMIT target->messageReceived(0, method, arguments); },
+            &m_channel,
+            [target, method, arguments]() { Q_EMIT target->messageReceived(0, method, arguments); },
             Qt::QueuedConnection);
     }
     WindowChannel* channel(qint64) const override { return const_cast<WindowChannel*>(&m_channel); }
@@ -161,7 +163,8 @@ double percentile(const std::vector<double>& values, double fraction)
 {
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
-    const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(fraction * (sorted.size() - 1) + 0.5));
+    const size_t index =
+        std::min(sorted.size() - 1, static_cast<size_t>(fraction * (sorted.size() - 1) + 0.5));
     return sorted.at(index);
 }
 

@@ -38,8 +38,9 @@ QString schema(const char* name)
 // Four-character phrases from a pool of common characters; titles hold two, lyrics about fifty.
 QStringList makePhrases(QRandomGenerator& random)
 {
-    const QString pool = QStringLiteral("主爱恩典平安喜乐赞美光明生命道路真理信心盼望荣耀救恩圣灵天父羔羊十架宝血"
-                                        "恩友同行安息江河山岭花草清晨黄昏星辰日月风雨海洋田野城门家乡歌声心灵");
+    const QString pool =
+        QStringLiteral("主爱恩典平安喜乐赞美光明生命道路真理信心盼望荣耀救恩圣灵天父羔羊十架宝血"
+                       "恩友同行安息江河山岭花草清晨黄昏星辰日月风雨海洋田野城门家乡歌声心灵");
     QStringList phrases;
     for (int i = 0; i < 2000; ++i) {
         QString phrase;
@@ -71,7 +72,8 @@ struct Fixture
         auto personal = Database::open(databaseFilePath(QStringLiteral("personal.db")));
         auto offline = Database::open(offlineDatabasePath());
         if (!books || !personal || !offline || !books->execute(schema("books_schema.sql")) ||
-            !personal->execute(schema("personal_schema.sql")) || !offline->execute(schema("offline_schema.sql")))
+            !personal->execute(schema("personal_schema.sql")) ||
+            !offline->execute(schema("offline_schema.sql")))
             return;
         books->execute(QStringLiteral("BEGIN"));
         offline->execute(QStringLiteral("BEGIN"));
@@ -80,21 +82,25 @@ struct Fixture
                            {b, QStringLiteral("歌本%1").arg(b), b});
             // Every fifth book is followed; the others have a row without the flag or none.
             if (b % 5 == 0)
-                personal->execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,1,?,1)"),
-                                  {b, b % 9 + 1});
+                personal->execute(
+                    QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,1,?,1)"),
+                    {b, b % 9 + 1});
             else if (b % 2 == 0)
-                personal->execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,0,99,1)"),
-                                  {b});
+                personal->execute(
+                    QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(?,0,99,1)"),
+                    {b});
             for (int i = 0; i < kEntries; ++i) {
                 const qint64 id = b * 100000 + i;
-                const QString title = phrases.at(random.bounded(phrases.size())) + phrases.at(random.bounded(phrases.size()));
+                const QString title =
+                    phrases.at(random.bounded(phrases.size())) + phrases.at(random.bounded(phrases.size()));
                 books->execute(QStringLiteral("insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) "
                                               "values(?,?,?,?,?,'',0,?,?,1,1)"),
                                {id, b, title, title, i + 1, random.bounded(3) == 0 ? id : 0,
                                 random.bounded(4) == 0 ? id : 0});
                 QString words;
                 while (words.size() < 200)
-                    words += phrases.at(random.bounded(phrases.size())) + (random.bounded(6) == 0 ? QStringLiteral("\n") : QString());
+                    words += phrases.at(random.bounded(phrases.size())) +
+                             (random.bounded(6) == 0 ? QStringLiteral("\n") : QString());
                 offline->execute(QStringLiteral("insert into words(id,content) values(?,?)"), {id, words});
             }
         }
@@ -182,7 +188,8 @@ QList<double> commandLineTimes(const QString& mainPath, const QStringList& attac
     QString script = QStringLiteral(".output /dev/null\n");
     const char* names[] = {"db", "db2"};
     for (int i = 0; i < attached.size(); ++i)
-        script += QStringLiteral("ATTACH DATABASE '%1' AS '%2';\n").arg(attached.at(i), QLatin1String(names[i]));
+        script +=
+            QStringLiteral("ATTACH DATABASE '%1' AS '%2';\n").arg(attached.at(i), QLatin1String(names[i]));
     script += QStringLiteral(".timer on\n");
     QString line;
     for (int r = 0; r < kBatch; ++r)
@@ -253,12 +260,15 @@ void BM_Search(benchmark::State& state)
     state.counters["app_p95_ms"] = percentile(app, 0.95);
     const QString books = databaseFilePath(QStringLiteral("books.db"));
     const QString personal = databaseFilePath(QStringLiteral("personal.db"));
-    const SearchStatement statement = kind.lyrics ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, true)
-                                                  : keySearchStatement(kind.bookId, kind.words, kind.filter);
-    const QList<double> cli = kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
-                                          : commandLineTimes(books, {personal}, inlined(statement));
+    const SearchStatement statement = kind.lyrics
+                                          ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, true)
+                                          : keySearchStatement(kind.bookId, kind.words, kind.filter);
+    const QList<double> cli =
+        kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
+                    : commandLineTimes(books, {personal}, inlined(statement));
     if (cli.isEmpty()) {
-        state.SetLabel(QStringLiteral("%1 (no sqlite3 command line: nothing to compare)").arg(kind.name).toStdString());
+        state.SetLabel(
+            QStringLiteral("%1 (no sqlite3 command line: nothing to compare)").arg(kind.name).toStdString());
         return;
     }
     state.counters["cli_p50_ms"] = percentile(cli, 0.5);

@@ -11,8 +11,8 @@
 #include "plugins/media_keys/media_key_feed.h"
 #include "plugins/multi_window/qt_multi_window.h"
 #include "plugins/printing/qt_print_dialog.h"
-#include "plugins/screens/qt_screen_list.h"
 #include "plugins/recorder/qt_recorder_factory.h"
+#include "plugins/screens/qt_screen_list.h"
 #include "plugins/url_launcher/desktop_url_launcher.h"
 #include "plugins/wake_lock/dbus_wake_lock.h"
 #include "plugins/window_manager/qt_window_manager.h"
@@ -23,7 +23,8 @@
 QtMultiWindow* PluginRegistration::registerAllPlugins(PluginRegistrar& registrar, QWidget* window,
                                                       const QStringList& arguments)
 {
-    registerDeepLinksPlugin(registrar, window, QString::fromLatin1(BuildSettings::kLinkScheme), arguments); // 1
+    registerDeepLinksPlugin(registrar, window, QString::fromLatin1(BuildSettings::kLinkScheme),
+                            arguments);                                        // 1
     registerAudioPlayerPlugin(registrar, window);                              // 2
     registerConnectivityPlugin(registrar, window);                             // 3
     registerLifeCyclePlugin(registrar, window);                                // 4

@@ -14,7 +14,8 @@ void AsyncMutex::release()
     auto next = m_waiters.front();
     m_waiters.pop_front();
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [next]() { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [next]() { next.resume(); }, Qt::QueuedConnection);
     else
         next.resume();
 }

@@ -2,6 +2,7 @@
 
 // <deque> first: moc cannot read <coroutine> as the first standard header it meets.
 #include <deque>
+
 #include <coroutine>
 
 // A first-come-first-served lock for coroutines on the UI thread. Not re-entrant: a holder

@@ -50,7 +50,8 @@ void BaseController::refreshThemeColor()
 void BaseController::watchThemeColors()
 {
     addPrefListener(PrefKeys::ColorPrimary.name(), this, [this](const PrefValue&) { refreshThemeColor(); });
-    addPrefListener(PrefKeys::ColorPrimaryDark.name(), this, [this](const PrefValue&) { refreshThemeColor(); });
+    addPrefListener(PrefKeys::ColorPrimaryDark.name(), this,
+                    [this](const PrefValue&) { refreshThemeColor(); });
     eventsOfType<AppNoticeEvent>().subscribe(this, [this](const AppNoticeEvent& event) {
         if (event.notice == AppNotice::themeChanged || event.notice == AppNotice::contextOk)
             refreshThemeColor();

@@ -9,13 +9,36 @@
 namespace AppEnums {
 Q_NAMESPACE
 
-enum class AppNotice { contextOk, onlineConfigChanged, refreshImage, themeChanged, updateCatalogue };
+enum class AppNotice
+{
+    contextOk,
+    onlineConfigChanged,
+    refreshImage,
+    themeChanged,
+    updateCatalogue
+};
 Q_ENUM_NS(AppNotice)
-enum class PanelRequestKind { book };
+enum class PanelRequestKind
+{
+    book
+};
 Q_ENUM_NS(PanelRequestKind)
-enum class PanelRequestAction { open, close };
+enum class PanelRequestAction
+{
+    open,
+    close
+};
 Q_ENUM_NS(PanelRequestAction)
-enum class PlaySource { audioUpload, cloud, favoriteImage, lrcEdit, main, share, song };
+enum class PlaySource
+{
+    audioUpload,
+    cloud,
+    favoriteImage,
+    lrcEdit,
+    main,
+    share,
+    song
+};
 Q_ENUM_NS(PlaySource)
 } // namespace AppEnums
 
@@ -26,10 +49,22 @@ using AppEnums::PlaySource;
 
 // The type name each value set bears in its text form.
 template <class E> constexpr const char* enumTypeName();
-template <> constexpr const char* enumTypeName<AppNotice>() { return "NotifyType"; }
-template <> constexpr const char* enumTypeName<PanelRequestKind>() { return "CIAType"; }
-template <> constexpr const char* enumTypeName<PanelRequestAction>() { return "ActionType"; }
-template <> constexpr const char* enumTypeName<PlaySource>() { return "OriginType"; }
+template <> constexpr const char* enumTypeName<AppNotice>()
+{
+    return "NotifyType";
+}
+template <> constexpr const char* enumTypeName<PanelRequestKind>()
+{
+    return "CIAType";
+}
+template <> constexpr const char* enumTypeName<PanelRequestAction>()
+{
+    return "ActionType";
+}
+template <> constexpr const char* enumTypeName<PlaySource>()
+{
+    return "OriginType";
+}
 
 template <class E> QString enumMemberName(E value)
 {

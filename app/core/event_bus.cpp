@@ -26,10 +26,11 @@ void EventBus::enqueue(std::type_index type, std::shared_ptr<const void> event)
         Qt::QueuedConnection);
 }
 
-quint64 EventBus::addSubscriber(std::type_index type, QObject* context, std::function<void(const void*)> callback)
+quint64 EventBus::addSubscriber(std::type_index type, QObject* context,
+                                std::function<void(const void*)> callback)
 {
-    auto subscriber = std::make_shared<Subscriber>(Subscriber{m_nextId++, type, context, context != nullptr,
-                                                              std::move(callback)});
+    auto subscriber = std::make_shared<Subscriber>(
+        Subscriber{m_nextId++, type, context, context != nullptr, std::move(callback)});
     const quint64 id = subscriber->id;
     m_subscribers.push_back(subscriber);
     if (context)

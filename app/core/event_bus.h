@@ -26,10 +26,9 @@ public:
     // Returns a subscription id that cancel() takes.
     template <class T> quint64 subscribe(QObject* context, std::function<void(const T&)> callback)
     {
-        return addSubscriber(std::type_index(typeid(T)), context,
-                             [callback = std::move(callback)](const void* event) {
-                                 callback(*static_cast<const T*>(event));
-                             });
+        return addSubscriber(
+            std::type_index(typeid(T)), context,
+            [callback = std::move(callback)](const void* event) { callback(*static_cast<const T*>(event)); });
     }
 
     void cancel(quint64 subscriptionId);

@@ -20,7 +20,8 @@ QString readFileText(const QString& path)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        logError(QStringLiteral("readFile"), QStringLiteral("FormatException: Invalid UTF-8 byte in ") + path);
+        logError(QStringLiteral("readFile"),
+                 QStringLiteral("FormatException: Invalid UTF-8 byte in ") + path);
         return QString();
     }
     return text;

@@ -115,7 +115,8 @@ inline constexpr TextKey SongRemarks{"SongRemarks", "五线谱;四声部;二声�
 inline constexpr RealKey SongWordsFontSize{"SongWordsFontSize", 18.0};
 inline constexpr TextKey TestApiHost{"TestApiHost", ""};
 inline constexpr BoolKey WebdavDownloadOverwrite{"WebdavDownloadOverwrite", false};
-inline constexpr TextKey WebdavPassword{"WebdavPassword", ""}; // never written here: the credential store keeps it
+inline constexpr TextKey WebdavPassword{"WebdavPassword",
+                                        ""}; // never written here: the credential store keeps it
 inline constexpr BoolKey WebdavUploadOverwrite{"WebdavUploadOverwrite", false};
 inline constexpr TextKey WebdavUrl{"WebdavUrl", ""};
 inline constexpr TextKey WebdavUserName{"WebdavUserName", ""};
@@ -124,11 +125,11 @@ inline constexpr IntKey WordsAlign{"WordsAlign", 0};
 inline constexpr RealKey WordsFontSize{"WordsFontSize", 16.0};
 
 // Keys built at run time
-inline constexpr const char* ShortcutPrefix = "Shortcut";         // + hot-key label: text
-inline constexpr const char* UpdateIgnorePrefix = "updateIgnore"; // + version code: truth value, false
-inline constexpr const char* ShowButtonPrefix = "ShowButton";     // + yyyyMMdd: integer
+inline constexpr const char* ShortcutPrefix = "Shortcut";               // + hot-key label: text
+inline constexpr const char* UpdateIgnorePrefix = "updateIgnore";       // + version code: truth value, false
+inline constexpr const char* ShowButtonPrefix = "ShowButton";           // + yyyyMMdd: integer
 inline constexpr const char* ShowButtonTotalPrefix = "ShowButtonTotal"; // + banner id: integer
-inline constexpr const char* OnlineConfigPrefix = "OnlineConfig_";     // + configuration key: enciphered text
+inline constexpr const char* OnlineConfigPrefix = "OnlineConfig_"; // + configuration key: enciphered text
 
 // Every fixed key, for the settings pages and the tests.
 QList<PrefKeyInfo> allPreferenceKeys();

@@ -158,14 +158,14 @@ void Preferences::set(const QString& key, const PrefValue& newValue)
     }
 }
 
-void Preferences::addListener(const QString& key, QObject* context, std::function<void(const PrefValue&)> callback)
+void Preferences::addListener(const QString& key, QObject* context,
+                              std::function<void(const PrefValue&)> callback)
 {
     const quint64 id = m_nextListenerId++;
     m_listeners.push_back(Listener{id, key, context, std::move(callback)});
     if (context) {
-        connect(context, &QObject::destroyed, this, [this, id]() {
-            std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
-        });
+        connect(context, &QObject::destroyed, this,
+                [this, id]() { std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; }); });
     }
 }
 
@@ -217,7 +217,8 @@ bool Preferences::writeFiles()
     QLockFile lock(m_filePath + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(0)) {
-        logError(QStringLiteral("savePrefs"), QStringLiteral("the preference file is locked by another instance"));
+        logError(QStringLiteral("savePrefs"),
+                 QStringLiteral("the preference file is locked by another instance"));
         m_retryTimer.start(kRetryMillis);
         return false;
     }

@@ -25,11 +25,12 @@ private:
 void setItemSelected(SelectableItem& item, bool selected);
 
 // The wrapper of one value of type T.
-template <typename T>
-class SelectableOf : public SelectableItem
+template <typename T> class SelectableOf : public SelectableItem
 {
 public:
-    explicit SelectableOf(T item, QObject* parent = nullptr) : SelectableItem(parent), m_item(std::move(item)) {}
+    explicit SelectableOf(T item, QObject* parent = nullptr) : SelectableItem(parent), m_item(std::move(item))
+    {
+    }
     const T& item() const { return m_item; }
 
 private:

@@ -10,10 +10,10 @@
 // implements it; tests replace it with a fake that answers.
 struct SheetRequest
 {
-    QString title;                    // "" takes the sheet's default
+    QString title; // "" takes the sheet's default
     QStringList actionLabels;
     QString closeText = QStringLiteral("关闭");
-    QObject* context = nullptr;       // the widget over which to show; null for the root view
+    QObject* context = nullptr; // the widget over which to show; null for the root view
     // Answers whether the panel closes. Called with the index of the action pressed.
     std::function<QCoro::Task<bool>(int)> onActionAsync;
     std::function<void()> onClose;

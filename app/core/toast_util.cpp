@@ -28,7 +28,8 @@ void showToast(const QString& text, int durationMs, bool atTop)
 void showToastWithContext(const QString& text, QObject* context, int durationMs, bool atTop)
 {
     if (!g_presenter) {
-        logError(QStringLiteral("ToastUtil"), QStringLiteral("no root view to show \"") + text + QLatin1Char('"'));
+        logError(QStringLiteral("ToastUtil"),
+                 QStringLiteral("no root view to show \"") + text + QLatin1Char('"'));
         return;
     }
     try {

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 BookCatalogueController::BookCatalogueController(QObject* parent)
-    : BaseController(parent),
-      m_typeNames{QStringLiteral("全部"), QStringLiteral("常用歌本"), QStringLiteral("其他歌本"), QStringLiteral("自定义")}
+    : BaseController(parent), m_typeNames{QStringLiteral("全部"), QStringLiteral("常用歌本"),
+                                          QStringLiteral("其他歌本"), QStringLiteral("自定义")}
 {
 }
 

@@ -1,6 +1,6 @@
 #include "app/library/browse_history_controller.h"
-#include "app/library/history_score_opener.h"
 #include "app/core/registry.h"
+#include "app/library/history_score_opener.h"
 
 #include "app/library/database_access.h"
 

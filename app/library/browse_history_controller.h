@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/library/model/history_entry.h"
 #include "app/core/base_controller.h"
+#include "app/library/model/history_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

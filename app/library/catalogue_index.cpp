@@ -72,7 +72,8 @@ QList<CategorySection> CatalogueIndex::categorySections(const QString& categorys
         const QStringList pieces = part.split(QLatin1Char('|'), Qt::SkipEmptyParts);
         if (pieces.size() != 2)
             continue;
-        sections.append(CategorySection{pieces.at(0), pieces.at(1).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+        sections.append(
+            CategorySection{pieces.at(0), pieces.at(1).split(QLatin1Char(','), Qt::SkipEmptyParts)});
     }
     return sections;
 }

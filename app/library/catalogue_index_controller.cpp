@@ -18,8 +18,8 @@ QStringList labelsFor(const SongBookPtr& book)
     return labels;
 }
 
-QCoro::Task<> loadAndIndex(QPointer<CatalogueIndexController> controller, SongBookPtr book, quint64 generation,
-                           quint64* current)
+QCoro::Task<> loadAndIndex(QPointer<CatalogueIndexController> controller, SongBookPtr book,
+                           quint64 generation, quint64* current)
 {
     co_await loadSongsIfStale(book);
     if (controller && *current == generation)

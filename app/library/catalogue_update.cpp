@@ -48,7 +48,7 @@ bool writeBookRow(Database& db, const SongBook& record, qint64 oldId, bool hadLo
 {
     if (hadLocal && !db.execute(QStringLiteral("delete from Book where id=") + QString::number(oldId)))
         return false;
-    const QVariantList values{record.id, record.name, record.bookType, record.remark,
+    const QVariantList values{record.id,        record.name,       record.bookType, record.remark,
                               record.timestamp, record.orderIndex, record.categorys};
     return db.execute(QStringLiteral("insert into Book(id, name, bookType, remark, ts, oid, mt, categorys) "
                                      "values(?, ?, ?, ?, ?, ?, 0, ?)"),
@@ -66,21 +66,34 @@ bool writeScoreRow(Database& db, const Song& s)
     if (!found.ok())
         return false;
     if (!found.isEmpty()) {
-        QVariantList values{s.id, s.name, key, s.gId, s.bId, s.numberOfStrokes, s.firstLetter,
-                            s.category, s.remark, s.timestamp, s.fileSize};
+        QVariantList values{s.id,          s.name,     key,      s.gId,       s.bId,     s.numberOfStrokes,
+                            s.firstLetter, s.category, s.remark, s.timestamp, s.fileSize};
         values += identity;
         return db.execute(QStringLiteral("update Image set id=?,n=?,key=?,gid=?,bid=?,numberOfStrokes=?,"
                                          "firstLetter=?,category=?,remark=?,ts=?,fs=? "
                                          "where no=? and mt=? and a=? and bookId=?"),
                           values);
     }
-    const QVariantList values{s.id, s.bookId, s.name, key, s.no, s.multiTag, s.isAddendum ? 1 : 0, s.gId,
-                              s.bId, s.numberOfStrokes, s.firstLetter, s.category, s.remark, s.timestamp,
+    const QVariantList values{s.id,
+                              s.bookId,
+                              s.name,
+                              key,
+                              s.no,
+                              s.multiTag,
+                              s.isAddendum ? 1 : 0,
+                              s.gId,
+                              s.bId,
+                              s.numberOfStrokes,
+                              s.firstLetter,
+                              s.category,
+                              s.remark,
+                              s.timestamp,
                               s.fileSize};
-    return db.execute(QStringLiteral("insert into Image(id, bookId, n, key, no, mt, a, gid, bid, numberOfStrokes, "
-                                     "firstLetter, category, remark, ts, fs) "
-                                     "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      values);
+    return db.execute(
+        QStringLiteral("insert into Image(id, bookId, n, key, no, mt, a, gid, bid, numberOfStrokes, "
+                       "firstLetter, category, remark, ts, fs) "
+                       "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
 }
 
 SongBookPtr localBookFor(const SongBookStore& store, const SongBook& record)
@@ -129,9 +142,8 @@ QCoro::Task<CatalogueChanges> applyCatalogueChanges(QList<SongBookPtr> books, QL
                 if (!local && (source->id == record->id || source->name == record->name))
                     local = pending;
             }
-            const bool kept = db.inSavepoint([&]() {
-                return writeBookRow(db, *record, local ? local->id : 0, bool(local));
-            });
+            const bool kept = db.inSavepoint(
+                [&]() { return writeBookRow(db, *record, local ? local->id : 0, bool(local)); });
             if (!kept) {
                 logError(QStringLiteral("updateOnline book record"), QString::number(record->id));
                 continue;
@@ -252,7 +264,8 @@ QCoro::Task<bool> restoreShippedCatalogue()
     const auto outcome = unpackDatabaseAsset(QStringLiteral("books.zip"), QLatin1String(kBooksDatabase),
                                              databaseFolderPath(), DatabaseSetup::catalogueTables());
     if (outcome != DatabaseSetup::UnpackOutcome::written) {
-        logError(QStringLiteral("resetCatalogue"), QStringLiteral("the shipped catalogue could not be unpacked"));
+        logError(QStringLiteral("resetCatalogue"),
+                 QStringLiteral("the shipped catalogue could not be unpacked"));
         co_return false;
     }
     PrefKeys::BookTimestamp.set(DatabaseSetup::kShippedBookTimestamp);

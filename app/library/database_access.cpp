@@ -1,9 +1,9 @@
 #include "app/library/database_access.h"
 
-#include "app/library/database_locks.h"
 #include "app/core/app_environment.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/library/database_locks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -41,8 +41,7 @@ inline constexpr int kKeptIdleMs = 10000;
 void releaseKeptDatabases();
 
 // The rows, or a failed result when the file could not be opened or the statement failed.
-QCoro::Task<QueryResult> queryDatabase(QString path, QString sql,
-                                                      QVariantList parameters = {});
+QCoro::Task<QueryResult> queryDatabase(QString path, QString sql, QVariantList parameters = {});
 QCoro::Task<bool> databaseHasRow(QString path, QString sql, QVariantList parameters = {});
 // Answers whether the statement ran; callers may ignore it.
 QCoro::Task<bool> executeOnFile(QString path, QString sql, QVariantList parameters = {});

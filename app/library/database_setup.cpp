@@ -1,15 +1,15 @@
 #include "app/library/database_setup.h"
 
-#include "app/library/asset_paths.h"
-#include "app/library/database_access.h"
-#include "app/library/database_locks.h"
-#include "app/library/database_recovery.h"
-#include "app/library/zip_archive.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
+#include "app/library/asset_paths.h"
+#include "app/library/database_access.h"
+#include "app/library/database_locks.h"
+#include "app/library/database_recovery.h"
+#include "app/library/zip_archive.h"
 #include "velmora_build_settings.h"
 
 #include <QDir>

@@ -36,7 +36,8 @@ QCoro::Task<> setFavorite(SongBookPtr book)
     co_await inTransaction(personalPath(), [id, followed, order](Database& db) -> QCoro::Task<> {
         const QVariantList parameters{id, followed ? 1 : 0, order};
         db.execute(QStringLiteral("delete from Book where BookId=") + QString::number(id));
-        db.execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts)values(?, ?, ?,0)"), parameters);
+        db.execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts)values(?, ?, ?,0)"),
+                   parameters);
         co_return;
     });
     const QString loginName = PrefKeys::LoginName.get();
@@ -62,8 +63,8 @@ QCoro::Task<> syncFollowedBooks(QString loginName, qint64 lowerBound)
             for (const FollowedBook& record : records) {
                 db.inSavepoint([&db, &record]() {
                     const QVariantList key{record.bookId};
-                    const auto local =
-                        db.rawQuery(QStringLiteral("select IsFavorite,OrderIndex,ts from Book where BookId=?"), key);
+                    const auto local = db.rawQuery(
+                        QStringLiteral("select IsFavorite,OrderIndex,ts from Book where BookId=?"), key);
                     if (!local.ok())
                         return false;
                     if (!local.isEmpty()) {
@@ -95,8 +96,8 @@ QCoro::Task<> syncFollowedBooks(QString loginName, qint64 lowerBound)
         logError(QStringLiteral("checkBooksOnline"), requestResultErrorText(fetched));
     }
 
-    const auto unsent =
-        co_await queryDatabase(personalPath(), QStringLiteral("select BookId,IsFavorite,OrderIndex from Book where ts=0"));
+    const auto unsent = co_await queryDatabase(
+        personalPath(), QStringLiteral("select BookId,IsFavorite,OrderIndex from Book where ts=0"));
     for (const ResultRow& row : unsent.rows) {
         FollowedBook record;
         record.bookId = row.value(QStringLiteral("BookId")).toLongLong();
@@ -112,7 +113,8 @@ QCoro::Task<> syncFollowedBooks(QString loginName, qint64 lowerBound)
 
 QCoro::Task<qint64> latestFollowedBookTime()
 {
-    const auto result = co_await queryDatabase(personalPath(), QStringLiteral("select MAX(ts) as maxTime from Book"));
+    const auto result =
+        co_await queryDatabase(personalPath(), QStringLiteral("select MAX(ts) as maxTime from Book"));
     if (!result.ok() || result.isEmpty())
         co_return 0;
     const QVariant value = result.firstRow().value(QStringLiteral("maxTime"));

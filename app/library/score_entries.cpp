@@ -1,7 +1,7 @@
 #include "app/library/score_entries.h"
 
-#include "app/library/database_access.h"
 #include "app/core/logger.h"
+#include "app/library/database_access.h"
 
 #include <QMetaType>
 

@@ -155,7 +155,8 @@ SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, Sear
         const QString kept = normaliseSearchWords(word).trimmed();
         if (kept.isEmpty())
             continue;
-        conditions += statement.parameters.isEmpty() ? QStringLiteral("key like ? ") : QStringLiteral("and key like ? ");
+        conditions += statement.parameters.isEmpty() ? QStringLiteral("key like ? ")
+                                                     : QStringLiteral("and key like ? ");
         statement.parameters.append(likeWord(kept));
         // A quote counts twice, as it would once doubled into the statement.
         total += kept.size() + kept.count(QLatin1Char('\''));
@@ -167,9 +168,10 @@ SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, Sear
         conditions += QStringLiteral("and a.bookId=? ");
         statement.parameters.append(bookId);
     }
-    statement.sql = QStringLiteral("select a.* from Image a left outer join db.Book b on a.bookId=b.BookId where ") +
-                    conditions + QStringLiteral(" order by length(key)-") + QString::number(total) +
-                    QStringLiteral(", b.IsFavorite desc,b.OrderIndex");
+    statement.sql =
+        QStringLiteral("select a.* from Image a left outer join db.Book b on a.bookId=b.BookId where ") +
+        conditions + QStringLiteral(" order by length(key)-") + QString::number(total) +
+        QStringLiteral(", b.IsFavorite desc,b.OrderIndex");
     return statement;
 }
 
@@ -185,28 +187,29 @@ QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, 
     // with attached paths twice.
     const QStringList attached{personalPath()};
     DatabaseAction action = [&songs, sql, parameters](Database& db) -> QCoro::Task<> {
-            const auto result = db.rawQuery(sql, parameters);
-            for (const ResultRow& row : result.rows) {
-                QString error;
-                SongPtr song = Song::fromRow(row, &error);
-                if (!song) {
-                    logError(QStringLiteral("searchScoresByKey"), error);
-                    continue;
-                }
-                const SongBookPtr book = SongBookStore::current()->bookById(song->bookId);
-                if (!book)
-                    continue;
-                song->bookName = book->name;
-                songs.append(song);
+        const auto result = db.rawQuery(sql, parameters);
+        for (const ResultRow& row : result.rows) {
+            QString error;
+            SongPtr song = Song::fromRow(row, &error);
+            if (!song) {
+                logError(QStringLiteral("searchScoresByKey"), error);
+                continue;
             }
-            co_return;
-        };
+            const SongBookPtr book = SongBookStore::current()->bookById(song->bookId);
+            if (!book)
+                continue;
+            song->bookName = book->name;
+            songs.append(song);
+        }
+        co_return;
+    };
     QCoro::Task<bool> access = withKeptDatabase(booksPath(), std::move(action), attached);
     co_await access;
     co_return songs;
 }
 
-SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter, bool useIndex)
+SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter,
+                                     bool useIndex)
 {
     SearchStatement statement;
     QString conditions;
@@ -222,7 +225,8 @@ SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, Se
     for (const QString& word : words) {
         if (word.isEmpty())
             continue;
-        conditions += conditions.isEmpty() ? QStringLiteral("w.content like ? ") : QStringLiteral("and w.content like ? ");
+        conditions += conditions.isEmpty() ? QStringLiteral("w.content like ? ")
+                                           : QStringLiteral("and w.content like ? ");
         statement.parameters.append(likeWord(word));
     }
     if (conditions.isEmpty())
@@ -232,10 +236,11 @@ SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, Se
         conditions += QStringLiteral("and a.bookId=? ");
         statement.parameters.append(bookId);
     }
-    statement.sql = QStringLiteral("select a.*, b.name as bookName from words w join db.Image a on w.id=a.id "
-                                   "join db.Book b on a.bookId=b.id left outer join db2.Book c on a.bookId=c.BookId "
-                                   "where ") +
-                    conditions + QStringLiteral("order by c.IsFavorite desc, c.OrderIndex");
+    statement.sql =
+        QStringLiteral("select a.*, b.name as bookName from words w join db.Image a on w.id=a.id "
+                       "join db.Book b on a.bookId=b.id left outer join db2.Book c on a.bookId=c.BookId "
+                       "where ") +
+        conditions + QStringLiteral("order by c.IsFavorite desc, c.OrderIndex");
     return statement;
 }
 
@@ -251,28 +256,29 @@ QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, Se
         co_return songs;
     const QStringList attached{booksPath(), personalPath()};
     DatabaseAction action = [&songs, kept, bookId, filter](Database& db) -> QCoro::Task<> {
-            const SearchStatement statement = lyricSearchStatement(bookId, kept, filter, hasWordsIndex(db));
-            const QString& sql = statement.sql;
-            const QVariantList& parameters = statement.parameters;
-            const auto result = db.rawQuery(sql, parameters);
-            for (const ResultRow& row : result.rows) {
-                QString error;
-                SongPtr song = Song::fromRow(row, &error);
-                if (!song) {
-                    logError(QStringLiteral("searchSongWords"), error);
-                    continue;
-                }
-                song->bookName = row.value(QStringLiteral("bookName")).toString();
-                songs.append(song);
+        const SearchStatement statement = lyricSearchStatement(bookId, kept, filter, hasWordsIndex(db));
+        const QString& sql = statement.sql;
+        const QVariantList& parameters = statement.parameters;
+        const auto result = db.rawQuery(sql, parameters);
+        for (const ResultRow& row : result.rows) {
+            QString error;
+            SongPtr song = Song::fromRow(row, &error);
+            if (!song) {
+                logError(QStringLiteral("searchSongWords"), error);
+                continue;
             }
-            co_return;
-        };
+            song->bookName = row.value(QStringLiteral("bookName")).toString();
+            songs.append(song);
+        }
+        co_return;
+    };
     QCoro::Task<bool> access = withKeptDatabase(offlineDatabasePath(), std::move(action), attached);
     co_await access;
     co_return songs;
 }
 
-QCoro::Task<QList<SongPtr>> searchLyrics(qint64 bookId, QStringList words, QString loginName, SearchFilter filter)
+QCoro::Task<QList<SongPtr>> searchLyrics(qint64 bookId, QStringList words, QString loginName,
+                                         SearchFilter filter)
 {
     const auto result = co_await searchImagesOnline(loginName, bookId, static_cast<qint64>(filter),
                                                     words.join(QLatin1Char(' ')));
@@ -298,4 +304,3 @@ QCoro::Task<QList<SongPtr>> searchLyrics(qint64 bookId, QStringList words, QStri
     }
     co_return songs;
 }
-

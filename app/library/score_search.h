@@ -31,7 +31,8 @@ struct SearchStatement
 SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter);
 // On "offline.db" with "books.db" as 'db' and "personal.db" as 'db2'. With the index, words of
 // three characters or more first narrow the rows through it; the LIKE conditions still decide.
-SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter, bool useIndex);
+SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter,
+                                     bool useIndex);
 
 // The term trimmed, ideographic spaces read as blanks, split at blanks without empty pieces.
 QStringList splitSearchTerm(const QString& term);
@@ -55,7 +56,6 @@ QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, Se
 // The service's lyric search, falling back to the stored words when the request fails.
 QCoro::Task<QList<SongPtr>> searchLyrics(qint64 bookId, QStringList words, QString loginName,
                                          SearchFilter filter);
-
 
 // Whether offline.db has the substring index over its words (older files do not).
 inline constexpr const char kWordsIndexTable[] = "words_index";

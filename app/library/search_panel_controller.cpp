@@ -145,7 +145,8 @@ QCoro::Task<QList<SongPtr>> runScoreSearch(QString term, QString bookText)
     const QString trimmed = term.trimmed();
     if (trimmed.isEmpty())
         co_return QList<SongPtr>();
-    const auto found = co_await searchScoresByKey(bookIdFor(bookText), splitSearchTerm(trimmed), SearchFilter::none);
+    const auto found =
+        co_await searchScoresByKey(bookIdFor(bookText), splitSearchTerm(trimmed), SearchFilter::none);
     if (found.isEmpty())
         showToast(kNothingFound);
     co_return found;

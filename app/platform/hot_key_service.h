@@ -6,9 +6,9 @@
 
 struct HotKey
 {
-    int key = 0;                               // Qt::Key
+    int key = 0; // Qt::Key
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    QString scope = QStringLiteral("inapp");   // only keys pressed in a window of the app
+    QString scope = QStringLiteral("inapp"); // only keys pressed in a window of the app
     QString identifier;
     // The physical key as USB HID usage page << 16 | usage; the service maps it to the Qt key,
     // with Qt::KeypadModifier for a number-pad key. 0: key is used as given.

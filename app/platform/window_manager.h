@@ -11,8 +11,8 @@ class QWidget;
 
 struct WindowOptions
 {
-    QSizeF size;             // logical pixels; empty keeps the current size
-    QSizeF minimumSize;      // empty sets none
+    QSizeF size;        // logical pixels; empty keeps the current size
+    QSizeF minimumSize; // empty sets none
     bool center = false;
     QColor background = QColor(0, 0, 0, 0);
     bool alwaysOnTop = false;

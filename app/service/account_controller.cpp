@@ -1,11 +1,5 @@
 #include "app/service/account_controller.h"
 
-#include "app/service/account_api.h"
-#include "app/service/account_panel_opener.h"
-#include "app/service/account_validation.h"
-#include "app/service/after_login_sync.h"
-#include "app/service/api_host_choice.h"
-#include "app/service/device_identity.h"
 #include "app/core/app_environment.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
@@ -13,6 +7,12 @@
 #include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
+#include "app/service/account_api.h"
+#include "app/service/account_panel_opener.h"
+#include "app/service/account_validation.h"
+#include "app/service/after_login_sync.h"
+#include "app/service/api_host_choice.h"
+#include "app/service/device_identity.h"
 
 #include <QPointer>
 #include <QTimer>

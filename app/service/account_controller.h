@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/core/base_controller.h"
 #include "app/service/form_key.h"
 #include "app/service/model/user_account.h"
 #include "app/service/stored_login.h"
 #include "app/service/text_field.h"
-#include "app/core/base_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "app/service/api_host_choice.h"
 
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
 #include "app/service/request_service.h"
 #include "app/service/rest_client.h"
 #include "app/service/service_host_state.h"
-#include "app/core/logger.h"
-#include "app/core/preference_keys.h"
 
 QDateTime hostGroupDeadline()
 {

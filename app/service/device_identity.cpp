@@ -1,10 +1,10 @@
 #include "app/service/device_identity.h"
 
-#include "app/platform/device_info.h"
-#include "app/platform/plugin_registrar.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
+#include "app/platform/device_info.h"
+#include "app/platform/plugin_registrar.h"
 
 #include <QOperatingSystemVersion>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #include "app/service/download_urls.h"
 
-#include "app/service/host_list.h"
-#include "app/service/rest_client.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
+#include "app/service/host_list.h"
+#include "app/service/rest_client.h"
 
 #include "velmora_build_settings.h"
 

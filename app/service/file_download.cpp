@@ -1,11 +1,11 @@
 #include "app/service/file_download.h"
 
-#include "app/service/host_list.h"
-#include "app/service/reply_deleter.h"
-#include "app/service/service_host_state.h"
 #include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
+#include "app/service/host_list.h"
+#include "app/service/reply_deleter.h"
+#include "app/service/service_host_state.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>

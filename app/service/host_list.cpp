@@ -1,13 +1,13 @@
 #include "app/service/host_list.h"
 
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
+#include "app/core/time_utils.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/request_result.h"
 #include "app/service/rest_client.h"
 #include "app/service/service_host_state.h"
-#include "app/core/logger.h"
-#include "app/core/preference_keys.h"
-#include "app/core/time_utils.h"
 
 #include <QElapsedTimer>
 
@@ -150,7 +150,7 @@ void HostList::loadDownloadHosts()
     hosts().defaultDownloadHosts().clear();
     const QString configured =
         hosts().configValue(OnlineConfigKeys::DefaultDownloadHosts,
-                        OnlineConfigKeys::builtInDefault(OnlineConfigKeys::DefaultDownloadHost));
+                            OnlineConfigKeys::builtInDefault(OnlineConfigKeys::DefaultDownloadHost));
     for (const QString& item : configured.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!HostEntry::isAbsoluteHttpUrl(item)) {
             logMessage(QStringLiteral("loadDownloadHosts skips a value that is not a host URL"));

@@ -1,9 +1,9 @@
 #include "app/service/line_test.h"
 
-#include "app/service/host_list.h"
 #include "app/core/preference_keys.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
+#include "app/service/host_list.h"
 
 void LineTest::editTestApiHost(std::function<void(const QString&)> onApplied)
 {

@@ -64,13 +64,14 @@ QCoro::Task<RequestResult<bool>> askAuditor(QString path, QString loginName)
     RestClient client;
     const auto reply =
         co_await client.restGet(path, RequestParams::object(), EndpointParams().add("loginName", loginName));
-    co_return readRecord<bool>(reply, [](const nlohmann::ordered_json& json, QString* error) -> std::optional<bool> {
-        if (json.is_boolean())
-            return json.get<bool>();
-        if (error)
-            *error = QStringLiteral("the reply holds no truth value");
-        return std::nullopt;
-    });
+    co_return readRecord<bool>(reply,
+                               [](const nlohmann::ordered_json& json, QString* error) -> std::optional<bool> {
+                                   if (json.is_boolean())
+                                       return json.get<bool>();
+                                   if (error)
+                                       *error = QStringLiteral("the reply holds no truth value");
+                                   return std::nullopt;
+                               });
 }
 } // namespace
 
@@ -98,27 +99,30 @@ QCoro::Task<RequestResult<bool>> isWordsAuditor(QString loginName)
 QCoro::Task<RequestResult<QList<LrcTaskItem>>> fetchLrcTaskList(QString path, qint64 bookId)
 {
     RestClient client;
-    const auto reply = co_await client.restGet(path, EndpointParams().add("bookId", bookId), RequestParams::object());
+    const auto reply =
+        co_await client.restGet(path, EndpointParams().add("bookId", bookId), RequestParams::object());
     co_return readRecordList<LrcTaskItem>(reply, LrcTaskItem::fromJson);
 }
 
 QCoro::Task<RequestResult<LyricsTask>> fetchSongWords(qint64 scoreId)
 {
     RestClient client;
-    const auto reply = co_await client.restGet(QStringLiteral("/SongWords"), EndpointParams().add("id", scoreId),
-                                               RequestParams::object());
+    const auto reply = co_await client.restGet(QStringLiteral("/SongWords"),
+                                               EndpointParams().add("id", scoreId), RequestParams::object());
     co_return readRecord<LyricsTask>(reply, LyricsTask::fromJson);
 }
 
 QCoro::Task<RequestResult<QList<qint64>>> fetchWordsTaskIds(QString path, qint64 bookId)
 {
     RestClient client;
-    const auto reply = co_await client.restGet(path, EndpointParams().add("bookId", bookId), RequestParams::object());
-    co_return readRecordList<qint64>(reply, [](const nlohmann::ordered_json& json, QString* error) -> std::optional<qint64> {
-        if (json.is_number_integer())
-            return json.get<qint64>();
-        if (error)
-            *error = QStringLiteral("a score id is not an integer");
-        return std::nullopt;
-    });
+    const auto reply =
+        co_await client.restGet(path, EndpointParams().add("bookId", bookId), RequestParams::object());
+    co_return readRecordList<qint64>(
+        reply, [](const nlohmann::ordered_json& json, QString* error) -> std::optional<qint64> {
+            if (json.is_number_integer())
+                return json.get<qint64>();
+            if (error)
+                *error = QStringLiteral("a score id is not an integer");
+            return std::nullopt;
+        });
 }

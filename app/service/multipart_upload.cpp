@@ -1,8 +1,8 @@
 #include "app/service/multipart_upload.h"
 
-#include "app/service/reply_deleter.h"
 #include "app/core/bounded_json.h"
 #include "app/core/logger.h"
+#include "app/service/reply_deleter.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDateTime>

@@ -1,14 +1,14 @@
 #include "app/service/online_config.h"
 
+#include "app/core/enums.h"
+#include "app/core/event_bus.h"
+#include "app/core/logger.h"
+#include "app/core/preference_keys.h"
 #include "app/service/host_list.h"
 #include "app/service/model/host_entry.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/rest_client.h"
 #include "app/service/service_host_state.h"
-#include "app/core/enums.h"
-#include "app/core/event_bus.h"
-#include "app/core/logger.h"
-#include "app/core/preference_keys.h"
 
 std::optional<QString> peekOnlineConfig(const QString& key)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/service/model/service_enums.h"
 #include "app/service/request_result.h"
 #include "app/service/rest_client.h"
-#include "app/service/model/service_enums.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "app/service/rest_client.h"
 
-#include "app/service/reply_deleter.h"
-#include "app/service/service_host_state.h"
-#include "app/service/service_hosts.h"
 #include "app/core/bounded_json.h"
 #include "app/core/logger.h"
 #include "app/core/time_utils.h"
+#include "app/service/reply_deleter.h"
+#include "app/service/service_host_state.h"
+#include "app/service/service_hosts.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>

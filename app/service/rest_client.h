@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/service/model/response_envelope.h"
 #include "app/core/app_environment.h"
+#include "app/service/model/response_envelope.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

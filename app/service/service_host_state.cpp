@@ -1,10 +1,10 @@
 #include "app/service/service_host_state.h"
 
-#include "app/service/config_cipher.h"
-#include "app/service/online_config_keys.h"
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
+#include "app/service/config_cipher.h"
+#include "app/service/online_config_keys.h"
 
 namespace {
 ServiceHostState* g_current = nullptr;

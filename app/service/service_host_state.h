@@ -13,9 +13,9 @@
 
 // What the service knows about its hosts during a run: the online configuration values, the
 // fallback hosts of the configuration fetch, the host list with its default download hosts,
-// and the API host chosen from them; and the files the run downloaded from them. It only reads and stores; the requests that fill it live
-// in the files above it, and RestClient asks it for its base URL and the signed hosts.
-// The run has one; a test builds its own, which stands in for the run's while it lives.
+// and the API host chosen from them; and the files the run downloaded from them. It only reads and stores;
+// the requests that fill it live in the files above it, and RestClient asks it for its base URL and the
+// signed hosts. The run has one; a test builds its own, which stands in for the run's while it lives.
 class ServiceHostState
 {
 public:

@@ -1,8 +1,8 @@
 #include "app/service/service_hosts.h"
 
+#include "app/core/preference_keys.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/service_host_state.h"
-#include "app/core/preference_keys.h"
 
 #include <QStringList>
 

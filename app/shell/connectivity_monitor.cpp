@@ -14,7 +14,8 @@ ConnectivityMonitor& ConnectivityMonitor::instance()
 void ConnectivityMonitor::start(Connectivity* connectivity)
 {
     if (!connectivity) {
-        logError(QStringLiteral("initConnectivity"), QStringLiteral("no connectivity backend; counting as online"));
+        logError(QStringLiteral("initConnectivity"),
+                 QStringLiteral("no connectivity backend; counting as online"));
         AppEnvironment::currentConnectivity = {ConnectivityKind::other};
         return;
     }
@@ -26,8 +27,8 @@ void ConnectivityMonitor::start(Connectivity* connectivity)
         logError(QStringLiteral("initConnectivity"), error);
         AppEnvironment::currentConnectivity = {ConnectivityKind::other};
     }
-    connect(connectivity, &Connectivity::connectivityChanged, this, &ConnectivityMonitor::onConnectivityChanged,
-            Qt::UniqueConnection);
+    connect(connectivity, &Connectivity::connectivityChanged, this,
+            &ConnectivityMonitor::onConnectivityChanged, Qt::UniqueConnection);
 }
 
 void ConnectivityMonitor::onConnectivityChanged(const QList<ConnectivityKind>& kinds)
@@ -36,6 +37,7 @@ void ConnectivityMonitor::onConnectivityChanged(const QList<ConnectivityKind>& k
     QStringList names;
     for (auto kind : kinds)
         names << connectivityKindName(kind);
-    logMessage(QStringLiteral("Connectivity changed: [") + names.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    logMessage(QStringLiteral("Connectivity changed: [") + names.join(QStringLiteral(", ")) +
+               QLatin1Char(']'));
     Q_EMIT changed();
 }

@@ -2,9 +2,9 @@
 
 #include "app/shell/home_surface.h"
 
-#include "app/library/model/song.h"
 #include "app/core/base_controller.h"
 #include "app/core/panel_request_event.h"
+#include "app/library/model/song.h"
 
 #include <QCoro/QCoroTask>
 

@@ -18,7 +18,8 @@ void IncomingLinkListener::listenIncomingLinks(HomeSurface& home, IncomingLinks*
 {
     if (!links)
         return;
-    QObject::connect(links, &IncomingLinks::linkReceived, home.surfaceContext(), [](const QString& link) { open(link); });
+    QObject::connect(links, &IncomingLinks::linkReceived, home.surfaceContext(),
+                     [](const QString& link) { open(link); });
     QObject::connect(links, &IncomingLinks::linkRejected, home.surfaceContext(),
                      []() { showToast(QStringLiteral("无法识别")); });
     for (const QString& link : links->takePendingLinks())

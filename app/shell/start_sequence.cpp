@@ -1,5 +1,6 @@
 #include "app/shell/start_sequence.h"
 
+#include "app/core/preference_keys.h"
 #include "app/library/database_setup.h"
 #include "app/library/favorite_store.h"
 #include "app/library/followed_books.h"
@@ -11,7 +12,6 @@
 #include "app/service/online_config.h"
 #include "app/shell/close_cleanup.h"
 #include "app/shell/usage_statistics.h"
-#include "app/core/preference_keys.h"
 #include "app/songs/song_player.h"
 #include "app/viewer/start_hand_over.h"
 
@@ -45,12 +45,9 @@ QCoro::Task<> loadBooks(QPointer<AppService> service)
 std::vector<StartSteps::BackgroundStep> StartSequence::serviceSteps()
 {
     return {
-        []() { checkPrimaryApiHost(); },
-        []() { checkSecondaryApiHost(); },
-        []() { refreshOnlineConfig(); },
-        []() { HostList::loadDownloadHosts(); },
-        []() { HostList::refreshHostList(); },
-        []() { UsageStatistics::sendStatistics(); },
+        []() { checkPrimaryApiHost(); },       []() { checkSecondaryApiHost(); },
+        []() { refreshOnlineConfig(); },       []() { HostList::loadDownloadHosts(); },
+        []() { HostList::refreshHostList(); }, []() { UsageStatistics::sendStatistics(); },
     };
 }
 

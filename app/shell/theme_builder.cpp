@@ -37,7 +37,8 @@ AppTheme buildAppTheme(bool dark, const QColor& primary)
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, primary);
     theme.palette = p;
-    theme.styleSheet = QStringLiteral("QToolTip { color: white; background: #616161; border: none; padding: 4px; }");
+    theme.styleSheet =
+        QStringLiteral("QToolTip { color: white; background: #616161; border: none; padding: 4px; }");
     return theme;
 }
 

@@ -84,7 +84,8 @@ void AddToSongListSheet::appendList(const SongList& list)
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> AddToSongListSheet::addSongToSongList(Music song, SongList list, std::function<void()> afterAdd)
+QCoro::Task<bool> AddToSongListSheet::addSongToSongList(Music song, SongList list,
+                                                        std::function<void()> afterAdd)
 {
     // The sheet is gone by now: everything needed travels by value.
     const QList<qint64> ids{song.musicId};

@@ -18,8 +18,8 @@ std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
         line.remove(blanks);
         if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1String("[ti:")) || line.startsWith(QLatin1String("[ar:"))
-            || line.startsWith(QLatin1String("[al:")))
+        if (line.startsWith(QLatin1String("[ti:")) || line.startsWith(QLatin1String("[ar:")) ||
+            line.startsWith(QLatin1String("[al:")))
             continue;
         if (line.startsWith(QLatin1String("[offset:"))) {
             const qsizetype start = qsizetype(qstrlen("[offset:"));
@@ -40,9 +40,9 @@ std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
         while (it.hasNext()) {
             const auto match = it.next();
             const QString fraction = match.captured(3);
-            const qint64 time = match.captured(1).toLongLong() * 60000
-                                + match.captured(2).toLongLong() * 1000
-                                + fraction.toLongLong() * (fraction.size() == 1 ? 100 : 10);
+            const qint64 time = match.captured(1).toLongLong() * 60000 +
+                                match.captured(2).toLongLong() * 1000 +
+                                fraction.toLongLong() * (fraction.size() == 1 ? 100 : 10);
             found.append(LrcLine{time, match.captured(0), {}});
         }
         if (found.isEmpty())

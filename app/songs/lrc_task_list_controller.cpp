@@ -115,8 +115,9 @@ QCoro::Task<> LrcTaskListController::loadLrcTasks(SongBookPtr book)
             continue;
         }
         for (LrcTaskItem item : results[i].data()) {
-            const auto score = std::find_if(book->songs.cbegin(), book->songs.cend(),
-                                            [&](const SongPtr& song) { return song && song->id == item.imageId; });
+            const auto score =
+                std::find_if(book->songs.cbegin(), book->songs.cend(),
+                             [&](const SongPtr& song) { return song && song->id == item.imageId; });
             if (score == book->songs.cend())
                 continue;
             item.score = *score;
@@ -135,13 +136,14 @@ void LrcTaskListController::filterTasks(const QString& text)
     for (const LrcTaskItem& item : list(m_tabIndex)) {
         if (!item.score)
             continue;
-        if (text.isEmpty() || QString::number(item.score->no).contains(text) || item.score->name.contains(text))
+        if (text.isEmpty() || QString::number(item.score->no).contains(text) ||
+            item.score->name.contains(text))
             m_visible.append(item);
     }
     Q_EMIT visibleChanged();
-    const bool currentVisible = m_current && std::any_of(m_visible.cbegin(), m_visible.cend(), [&](const LrcTaskItem& i) {
-                                    return i.musicId == m_current->musicId;
-                                });
+    const bool currentVisible =
+        m_current && std::any_of(m_visible.cbegin(), m_visible.cend(),
+                                 [&](const LrcTaskItem& i) { return i.musicId == m_current->musicId; });
     if (!currentVisible && !m_visible.isEmpty())
         selectTask(m_visible.constFirst());
 }
@@ -188,8 +190,8 @@ QString LrcTaskListController::rowTitle(const LrcTaskItem& item)
 {
     if (!item.score)
         return QString();
-    return (item.score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(item.score->no)
-           + item.score->multiTag + QLatin1Char(' ') + item.score->name;
+    return (item.score->isAddendum ? QStringLiteral("附") : QString()) + QString::number(item.score->no) +
+           item.score->multiTag + QLatin1Char(' ') + item.score->name;
 }
 
 QString LrcTaskListController::rowSubtitle(const LrcTaskItem& item)

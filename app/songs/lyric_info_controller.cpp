@@ -17,7 +17,9 @@ LyricInfoController::Service LyricInfoController::defaultService()
     return Service{
         [](qint64 id) { return fetchLyricInfo(id); },
         [](QString loginName) { return isLrcAuditor(std::move(loginName)); },
-        [](QString loginName, qint64 id, QString text) { return submitLrc(std::move(loginName), id, std::move(text)); },
+        [](QString loginName, qint64 id, QString text) {
+            return submitLrc(std::move(loginName), id, std::move(text));
+        },
         [](QString loginName, qint64 id) { return checkLrc(std::move(loginName), id); },
         []() { return ::requireLogin(false); },
     };
@@ -88,14 +90,14 @@ QCoro::Task<> LyricInfoController::loadLyricInfo(qint64 musicId, SongPtr score)
     QString content = info.content;
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(content, -1);
-    m_title = (score ? score->name : QString()) + QLatin1Char(' ')
-              + (info.musicType != 0 ? QStringLiteral("伴奏") : QString());
+    m_title = (score ? score->name : QString()) + QLatin1Char(' ') +
+              (info.musicType != 0 ? QStringLiteral("伴奏") : QString());
     m_credit.clear();
     if (!info.editor.isEmpty())
         m_credit = QStringLiteral("编辑：") + info.editor;
     if (!info.auditor.isEmpty())
-        m_credit = (m_credit.isEmpty() ? QString() : m_credit + QStringLiteral("  ")) + QStringLiteral("校对：")
-                   + info.auditor;
+        m_credit = (m_credit.isEmpty() ? QString() : m_credit + QStringLiteral("  ")) +
+                   QStringLiteral("校对：") + info.auditor;
     Q_EMIT infoChanged();
 }
 

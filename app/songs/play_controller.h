@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/core/base_controller.h"
 #include "app/library/model/song.h"
 #include "app/service/request_result.h"
-#include "app/core/base_controller.h"
-#include "app/songs/model/song_enums.h"
 #include "app/songs/model/music_ptr.h"
+#include "app/songs/model/song_enums.h"
 #include "app/songs/model/song_list.h"
 
 #include <QColor>

@@ -14,7 +14,8 @@ std::optional<qint64> decimalId(const QUrlQuery& query, const QString& key)
     if (!query.hasQueryItem(key))
         return std::nullopt;
     const QString text = query.queryItemValue(key, QUrl::FullyDecoded);
-    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+    if (text.isEmpty() ||
+        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
         return std::nullopt;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);

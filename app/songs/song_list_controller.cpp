@@ -253,7 +253,8 @@ void SongListController::removeFollowedList(qint64 songListId)
 
 void SongListController::setListImageId(qint64 songListId, qint64 imageId)
 {
-    for (QList<SongList>* lists : {&m_allLists, &m_sharedLists, &m_myLists, &m_followedLists, &m_searchResults})
+    for (QList<SongList>* lists :
+         {&m_allLists, &m_sharedLists, &m_myLists, &m_followedLists, &m_searchResults})
         for (SongList& held : *lists)
             if (held.id == songListId)
                 held.imageId = imageId;

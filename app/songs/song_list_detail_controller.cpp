@@ -173,7 +173,8 @@ void SongListDetailController::confirmDeleteCurrentSongList(QObject* context)
             co_return true;
         co_return co_await self->deleteCurrentSongList();
     };
-    sheets->showConfirmSheet(QStringLiteral("是否确定删除歌单 ") + m_list.name + QStringLiteral("?"), std::move(request));
+    sheets->showConfirmSheet(QStringLiteral("是否确定删除歌单 ") + m_list.name + QStringLiteral("?"),
+                             std::move(request));
 }
 
 QCoro::Task<bool> SongListDetailController::deleteCurrentSongList()

@@ -1,8 +1,8 @@
 #include "app/songs/song_player.h"
 
+#include "app/core/logger.h"
 #include "app/platform/audio_player_factory.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/core/logger.h"
 
 namespace {
 QList<QPointer<SongPlayer>>& playerList()

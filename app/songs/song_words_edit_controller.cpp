@@ -32,7 +32,8 @@ SongWordsEditController::Service SongWordsEditController::defaultService()
     };
 }
 
-SongWordsEditController::SongWordsEditController(QObject* parent) : BaseController(parent), m_service(defaultService())
+SongWordsEditController::SongWordsEditController(QObject* parent)
+    : BaseController(parent), m_service(defaultService())
 {
 }
 
@@ -80,13 +81,14 @@ void SongWordsEditController::setBusy(bool busy)
 
 void SongWordsEditController::setHeader()
 {
-    m_header = m_book ? QStringLiteral("《") + m_book->name + QStringLiteral("》") + QString::number(m_toEdit.size())
-                            + QStringLiteral("首尚未录入")
+    m_header = m_book ? QStringLiteral("《") + m_book->name + QStringLiteral("》") +
+                            QString::number(m_toEdit.size()) + QStringLiteral("首尚未录入")
                       : QString();
     Q_EMIT headerChanged();
 }
 
-QCoro::Task<QList<SongPtr>> SongWordsEditController::loadTaskList(QString path, qint64 bookId, QString failure)
+QCoro::Task<QList<SongPtr>> SongWordsEditController::loadTaskList(QString path, qint64 bookId,
+                                                                  QString failure)
 {
     QPointer<SongWordsEditController> self(this);
     const auto ids = co_await m_service.fetchTaskIds(path, bookId);
@@ -158,8 +160,8 @@ QCoro::Task<> SongWordsEditController::showSongWords(SongPtr score, bool force)
     if (!words.data().editor.isEmpty())
         m_credit = QStringLiteral("编辑：") + words.data().editor;
     if (!words.data().auditor.isEmpty())
-        m_credit = (m_credit.isEmpty() ? QString() : m_credit + QStringLiteral("  ")) + QStringLiteral("校对：")
-                   + words.data().auditor;
+        m_credit = (m_credit.isEmpty() ? QString() : m_credit + QStringLiteral("  ")) +
+                   QStringLiteral("校对：") + words.data().auditor;
     m_ready = true;
     Q_EMIT textChanged();
     Q_EMIT busyChanged();

@@ -34,7 +34,8 @@ public:
         std::function<QCoro::Task<RequestResult<LyricsTask>>(qint64 scoreId)> fetchWords;
         std::function<QCoro::Task<RequestResult<QList<qint64>>>(QString path, qint64 bookId)> fetchTaskIds;
         std::function<QCoro::Task<RequestResult<bool>>(QString loginName)> isAuditor;
-        std::function<QCoro::Task<RequestResult<QString>>(QString loginName, qint64 id, QString words)> upload;
+        std::function<QCoro::Task<RequestResult<QString>>(QString loginName, qint64 id, QString words)>
+            upload;
         std::function<QCoro::Task<RequestResult<QString>>(QString loginName, qint64 id)> check;
         std::function<SongBookPtr(qint64 bookId)> findBook;
         std::function<QCoro::Task<SongPtr>(qint64 scoreId)> findScore;

@@ -55,10 +55,11 @@ Qt::Alignment SongWordsViewController::textAlignment() const
 
 QString SongWordsViewController::wordsFilePath(const Song& score)
 {
-    const QString name = (score.isAddendum ? QStringLiteral("f") : QString()) + QString::number(score.no)
-                         + score.multiTag + score.name + QStringLiteral(".txt");
+    const QString name = (score.isAddendum ? QStringLiteral("f") : QString()) + QString::number(score.no) +
+                         score.multiTag + score.name + QStringLiteral(".txt");
     // Book names and titles come from outside: each becomes one safe component under the root.
-    return joinPath(dataRootPath(), safeNameComponent(score.bookName.value_or(QString())), safeNameComponent(name));
+    return joinPath(dataRootPath(), safeNameComponent(score.bookName.value_or(QString())),
+                    safeNameComponent(name));
 }
 
 void SongWordsViewController::setWords(const QString& words)

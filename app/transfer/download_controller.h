@@ -39,7 +39,10 @@ public:
     explicit DownloadController(QObject* parent = nullptr);
 
     bool loading() const { return m_loading; }
-    QString selectAllCaption() const { return m_allSelected ? QStringLiteral("全不选") : QStringLiteral("全选"); }
+    QString selectAllCaption() const
+    {
+        return m_allSelected ? QStringLiteral("全不选") : QStringLiteral("全选");
+    }
     bool running() const { return m_running; }
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }

@@ -5,7 +5,7 @@
 namespace {
 constexpr qsizetype kMaxHeaderBytes = 16 * 1024;
 constexpr qsizetype kMaxPaddingBytes = 256;
-}
+} // namespace
 
 LanMultipartParser::LanMultipartParser(const QByteArray& boundary, Handlers handlers)
     : m_delimiter("\r\n--" + boundary), m_matcher(m_delimiter), m_handlers(std::move(handlers))

@@ -398,15 +398,17 @@ QCoro::Task<RequestResult<RemoteEntryList>> LanTransferController::fetchLanListi
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(RestClient::network().get(request));
     bool tooLong = false;
     QNetworkReply* const pending = reply.get();
-    QObject::connect(pending, &QNetworkReply::downloadProgress, pending, [pending, &tooLong](qint64 received, qint64 total) {
-        if (received > kMaxListingBytes || total > kMaxListingBytes) {
-            tooLong = true;
-            pending->abort();
-        }
-    });
+    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
+                     [pending, &tooLong](qint64 received, qint64 total) {
+                         if (received > kMaxListingBytes || total > kMaxListingBytes) {
+                             tooLong = true;
+                             pending->abort();
+                         }
+                     });
     co_await reply.get();
     if (tooLong)
-        co_return Result::failure(QStringLiteral("the peer's listing is longer than %1 bytes").arg(kMaxListingBytes));
+        co_return Result::failure(
+            QStringLiteral("the peer's listing is longer than %1 bytes").arg(kMaxListingBytes));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200)
         co_return Result::failure(RestClient::withoutQueries(reply->errorString()));

@@ -126,8 +126,9 @@ QCoro::Task<RequestResult<QString>> uploadScoreImage(QString uploadHost, QString
         co_return RequestResult<QString>::failure(QStringLiteral("no book"));
     RequestParams parameters = RequestParams::object();
     parameters["ext"] = QString::fromLatin1(scoreImageExt(loginName, *book, entry)).toStdString();
-    co_return co_await uploadFileMultipart<QString>(createRestClient(), uploadHost + QStringLiteral("/image/add"),
-                                                    filePath, std::move(parameters), std::move(progress));
+    co_return co_await uploadFileMultipart<QString>(createRestClient(),
+                                                    uploadHost + QStringLiteral("/image/add"), filePath,
+                                                    std::move(parameters), std::move(progress));
 }
 
 QList<QRgb> medianCutPalette(const QImage& image, int colours)
@@ -141,7 +142,8 @@ QList<QRgb> medianCutPalette(const QImage& image, int colours)
     std::vector<Box> boxes(1);
     boxes[0].pixels.reserve(static_cast<size_t>(std::min<qint64>(total, kSamplePixels + 1)));
     for (qint64 i = 0; i < total; i += step) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(static_cast<int>(i / rgb.width())));
+        const auto* line =
+            reinterpret_cast<const QRgb*>(rgb.constScanLine(static_cast<int>(i / rgb.width())));
         boxes[0].pixels.push_back(line[i % rgb.width()] | 0xff000000u);
     }
     measure(boxes[0]);
@@ -178,9 +180,10 @@ QImage reduceScoreImage(const QImage& source)
         painter.drawImage(0, 0, source);
     }
     if (opaque.width() > kMaxWidth) {
-        const int height = static_cast<int>(roundedHalfAway(static_cast<qint64>(opaque.height()) * kMaxWidth,
-                                                            opaque.width()));
-        opaque = opaque.scaled(kMaxWidth, std::max(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int height = static_cast<int>(
+            roundedHalfAway(static_cast<qint64>(opaque.height()) * kMaxWidth, opaque.width()));
+        opaque =
+            opaque.scaled(kMaxWidth, std::max(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     // Without a palette of our own Qt would make a 256-entry table.
     return opaque.convertToFormat(QImage::Format_Indexed8, medianCutPalette(opaque, kColours),
@@ -234,7 +237,8 @@ QString freshCachePngPath()
 {
     // The cache folder is made on first use.
     QDir().mkpath(cacheDirPath());
-    return joinPath(cacheDirPath(), QStringLiteral("upload-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+    return joinPath(cacheDirPath(), QStringLiteral("upload-") +
+                                        QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                         QStringLiteral(".png"));
 }
 } // namespace ScoreImageUpload

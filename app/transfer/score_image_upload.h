@@ -35,7 +35,8 @@ void rememberRecentWords(const QStringList& words, const QString& fieldText, con
 // The Base64 of the compact JSON that "/image/add" reads from its "ext" header.
 QByteArray scoreImageExt(const QString& loginName, const SongBook& book, const Song& entry);
 QCoro::Task<RequestResult<QString>> uploadScoreImage(QString uploadHost, QString loginName, SongBookPtr book,
-                                                     Song entry, QString filePath, UploadProgress progress = {});
+                                                     Song entry, QString filePath,
+                                                     UploadProgress progress = {});
 
 struct Reencoded
 {

@@ -24,11 +24,11 @@
 
 using namespace ScoreImageUpload;
 
-const QString ScoreUploadController::kNotice = QStringLiteral(
-    "需要添加歌本的请通过反馈联系管理员（网上下载的歌谱自行组合是不行的）。\n"
-    "上传的歌谱、歌曲、歌词不能含有任何宣传QQ微信群、公众号、直播间等信息。\n"
-    "上传时请确保该歌谱不存在，文件名与歌谱中名字保持一致。\n"
-    "歌谱上传后一分钟内可能会出现下载失败的问题，请在一分钟后再试。");
+const QString ScoreUploadController::kNotice =
+    QStringLiteral("需要添加歌本的请通过反馈联系管理员（网上下载的歌谱自行组合是不行的）。\n"
+                   "上传的歌谱、歌曲、歌词不能含有任何宣传QQ微信群、公众号、直播间等信息。\n"
+                   "上传时请确保该歌谱不存在，文件名与歌谱中名字保持一致。\n"
+                   "歌谱上传后一分钟内可能会出现下载失败的问题，请在一分钟后再试。");
 
 namespace {
 const QString kNoUploadHost = QStringLiteral("获取上传服务器失败，请重启App再试。");
@@ -226,9 +226,10 @@ void ScoreUploadController::selectUploadedScore(const SongPtr& entry)
 
 void ScoreUploadController::setImageSize(const QSize& size)
 {
-    const QString text = size.isValid() && !size.isEmpty()
-                             ? QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height())
-                             : QString();
+    const QString text =
+        size.isValid() && !size.isEmpty()
+            ? QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height())
+            : QString();
     if (text != m_statusText) {
         m_statusText = text;
         Q_EMIT statusTextChanged();
@@ -281,7 +282,8 @@ void ScoreUploadController::showScoreInfoSheet(bool newUpload, ScoreInfoRequest 
 }
 
 std::optional<QString> ScoreUploadController::confirmScoreInfo(const ScoreInfoRequest& request,
-                                                               const ScoreInfoFields& fields, bool numberRowShown)
+                                                               const ScoreInfoFields& fields,
+                                                               bool numberRowShown)
 {
     qint64 no = request.no;
     if (numberRowShown) {
@@ -300,15 +302,16 @@ std::optional<QString> ScoreUploadController::confirmScoreInfo(const ScoreInfoRe
                         PrefKeys::SongRemarks.name());
     rememberRecentWords(PrefKeys::SongCategories.get().split(QLatin1Char(';')), fields.category,
                         PrefKeys::SongCategories.name());
-    const Song entry = blankEntry(request.id, fields.title, no, numberRowShown ? fields.multiTag : request.multiTag,
-                                  numberRowShown ? fields.isAddendum : request.isAddendum, fields.remark,
-                                  fields.category);
+    const Song entry =
+        blankEntry(request.id, fields.title, no, numberRowShown ? fields.multiTag : request.multiTag,
+                   numberRowShown ? fields.isAddendum : request.isAddendum, fields.remark, fields.category);
     if (request.continuation)
         request.continuation(entry);
     return std::nullopt;
 }
 
-QCoro::Task<> ScoreUploadController::prepareScoreImageForUpload(QString uploadHost, QString pickedFile, Song entry)
+QCoro::Task<> ScoreUploadController::prepareScoreImageForUpload(QString uploadHost, QString pickedFile,
+                                                                Song entry)
 {
     const qint64 size = QFileInfo(pickedFile).size();
     if (size <= kPlainSizeLimit) {
@@ -345,7 +348,8 @@ void ScoreUploadController::compareSheetClosed(const CompareRequest& request)
     deleteFileQuietly(request.newFile);
 }
 
-QCoro::Task<bool> ScoreUploadController::sendScoreImage(QString uploadHost, QString file, Song entry, bool closeSheet)
+QCoro::Task<bool> ScoreUploadController::sendScoreImage(QString uploadHost, QString file, Song entry,
+                                                        bool closeSheet)
 {
     QPointer<ScoreUploadController> self(this);
     const SongBookPtr book = m_selectedBook;

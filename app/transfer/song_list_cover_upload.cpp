@@ -47,7 +47,8 @@ QCoro::Task<bool> uploadSongListCover(QSharedPointer<SongList> list, QByteArray 
         co_return false;
     }
     const qint64 listId = list->id;
-    const std::optional<qint64> imageId = co_await uploadSongListCoverImage(listId, QImage::fromData(croppedImage));
+    const std::optional<qint64> imageId =
+        co_await uploadSongListCoverImage(listId, QImage::fromData(croppedImage));
     if (!imageId)
         co_return false;
     list->imageId = *imageId;

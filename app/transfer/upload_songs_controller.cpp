@@ -20,15 +20,14 @@
 
 #include <algorithm>
 
-const QStringList UploadSongsController::kSteps = {
-    QStringLiteral("上传步骤："),
-    QStringLiteral("1、搜索歌谱"),
-    QStringLiteral("2、选中歌谱"),
-    QStringLiteral("3、点上传歌曲或伴奏"),
-    QStringLiteral("4、可填入歌手、出处等信息"),
-    QStringLiteral("5、之后可在 我的上传 中修改歌手或编辑Lrc"),
-    QStringLiteral("*也可在主界面歌谱上点右键上传"),
-    QStringLiteral("*新上传的一分钟内可能会有下载失败的情况")};
+const QStringList UploadSongsController::kSteps = {QStringLiteral("上传步骤："),
+                                                   QStringLiteral("1、搜索歌谱"),
+                                                   QStringLiteral("2、选中歌谱"),
+                                                   QStringLiteral("3、点上传歌曲或伴奏"),
+                                                   QStringLiteral("4、可填入歌手、出处等信息"),
+                                                   QStringLiteral("5、之后可在 我的上传 中修改歌手或编辑Lrc"),
+                                                   QStringLiteral("*也可在主界面歌谱上点右键上传"),
+                                                   QStringLiteral("*新上传的一分钟内可能会有下载失败的情况")};
 
 namespace {
 const QString kNoUploadHost = QStringLiteral("获取上传服务器失败，请重启App再试。");
@@ -45,7 +44,8 @@ QString chooserTitle()
 }
 } // namespace
 
-UploadSongsController::UploadSongsController(QObject* parent) : UploadingController(parent), m_notifier(new SongNotifier(this))
+UploadSongsController::UploadSongsController(QObject* parent)
+    : UploadingController(parent), m_notifier(new SongNotifier(this))
 {
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kSearchDelayMillis);
@@ -244,7 +244,8 @@ void UploadSongsController::filterMyUploads(const QString& text)
     for (const MusicPtr& item : std::as_const(m_uploads)) {
         const SongPtr& score = item->scoreEntry;
         const bool hit = text.isEmpty() || (score && QString::number(score->no).contains(text)) ||
-                         item->name.contains(text) || (score && score->bookName && score->bookName->contains(text)) ||
+                         item->name.contains(text) ||
+                         (score && score->bookName && score->bookName->contains(text)) ||
                          item->singer.contains(text);
         if (hit)
             m_filtered.append(item);
@@ -279,8 +280,10 @@ void UploadSongsController::playSelectedUpload()
         return;
     Music music;
     music.musicId = m_selectedUpload->musicId;
-    music.imageId = m_selectedUpload->scoreEntry ? m_selectedUpload->scoreEntry->id : m_selectedUpload->imageId;
-    music.bookId = m_selectedUpload->scoreEntry ? m_selectedUpload->scoreEntry->bookId : m_selectedUpload->bookId;
+    music.imageId =
+        m_selectedUpload->scoreEntry ? m_selectedUpload->scoreEntry->id : m_selectedUpload->imageId;
+    music.bookId =
+        m_selectedUpload->scoreEntry ? m_selectedUpload->scoreEntry->bookId : m_selectedUpload->bookId;
     music.name = m_selectedUpload->name;
     music.type = Music::kTypeSong;
     MusicPtr item = makeMusicItem(music);
@@ -326,7 +329,8 @@ void UploadSongsController::deleteMyUpload(const MusicPtr& item)
             self->m_selectedUpload.reset();
         Q_EMIT self->uploadsChanged();
         if (!self->m_filtered.isEmpty())
-            self->selectMyUpload(self->m_filtered.at(std::clamp<qsizetype>(position - 1, 0, self->m_filtered.size() - 1)));
+            self->selectMyUpload(
+                self->m_filtered.at(std::clamp<qsizetype>(position - 1, 0, self->m_filtered.size() - 1)));
         co_return true;
     };
     sheets->showConfirmSheet(QStringLiteral("是否确定删除?"), std::move(request));
@@ -395,7 +399,8 @@ void UploadSongsController::setBusy(bool busy)
     }
 }
 
-QCoro::Task<> UploadSongsController::uploadSongForScore(QPointer<ScoreUploadController> page, SongPtr row, int type)
+QCoro::Task<> UploadSongsController::uploadSongForScore(QPointer<ScoreUploadController> page, SongPtr row,
+                                                        int type)
 {
     const QString host = HostList::uploadHost();
     if (host.isEmpty()) {
@@ -437,7 +442,8 @@ QCoro::Task<> UploadSongsController::deleteSongOfScore(QPointer<ScoreUploadContr
     page->entryChanged(row);
 }
 
-QCoro::Task<> UploadSongsController::pickSongFileAndUpload(SongPtr score, int kind, std::function<void(int)> progress)
+QCoro::Task<> UploadSongsController::pickSongFileAndUpload(SongPtr score, int kind,
+                                                           std::function<void(int)> progress)
 {
     const QString host = HostList::uploadHost();
     if (host.isEmpty()) {
@@ -454,7 +460,8 @@ QCoro::Task<> UploadSongsController::pickSongFileAndUpload(SongPtr score, int ki
         if (progress)
             progress(::uploadPercent(sent, total));
     };
-    const auto result = co_await uploadSongFile(host, PrefKeys::LoginName.get(), score->id, kind, file, std::move(sending));
+    const auto result =
+        co_await uploadSongFile(host, PrefKeys::LoginName.get(), score->id, kind, file, std::move(sending));
     if (progress)
         progress(100);
     if (result.success())

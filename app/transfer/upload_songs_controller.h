@@ -69,8 +69,8 @@ public:
 
     // The score-upload page's rows.
     static QCoro::Task<> uploadSongForScore(QPointer<ScoreUploadController> page, SongPtr row, int type);
-    static QCoro::Task<> deleteSongOfScore(QPointer<ScoreUploadController> page, qint64 scoreId, qint64 musicId,
-                                           SongPtr row);
+    static QCoro::Task<> deleteSongOfScore(QPointer<ScoreUploadController> page, qint64 scoreId,
+                                           qint64 musicId, SongPtr row);
     // The score view's context menu: 0 before, the percentage while sending, 100 after.
     static QCoro::Task<> pickSongFileAndUpload(SongPtr score, int kind, std::function<void(int)> progress);
     // The mp3 chooser; "" when cancelled.

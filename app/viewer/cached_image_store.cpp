@@ -1,9 +1,9 @@
 #include "app/viewer/cached_image_store.h"
 
-#include "app/service/file_download.h"
-#include "app/service/rest_client.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
+#include "app/service/file_download.h"
+#include "app/service/rest_client.h"
 
 #include <QFile>
 #include <QHash>

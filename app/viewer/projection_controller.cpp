@@ -33,8 +33,10 @@ QString compact(const nlohmann::ordered_json& json)
 
 ProjectionController::ProjectionController(ScoreController* score, MultiWindow* windows, ScreenList* screens,
                                            std::function<void()> focusMainWindow, QObject* parent)
-    : QObject(parent), m_score(score), m_windows(windows), m_screens(screens), m_focus(std::move(focusMainWindow)),
-      m_schedule([](int delayMs, std::function<void()> task) { QTimer::singleShot(delayMs, std::move(task)); })
+    : QObject(parent), m_score(score), m_windows(windows), m_screens(screens),
+      m_focus(std::move(focusMainWindow)), m_schedule([](int delayMs, std::function<void()> task) {
+          QTimer::singleShot(delayMs, std::move(task));
+      })
 {
     if (m_screens)
         connect(m_screens, &ScreenList::screenRemoved, this, &ProjectionController::closeWindowsOn);
@@ -91,10 +93,9 @@ void ProjectionController::startProjection()
     }
     const QList<ScreenInfo> screens = m_screens->screens();
     // With no screen to use the main window stays as it is, rather than projecting to nothing.
-    const Choice choice = screens.size() <= 1
-                              ? Choice{}
-                              : chooseScreens(screens, m_screens->mainWindowScreen(),
-                                              PrefKeys::ProjectionDisabledScreen.get());
+    const Choice choice = screens.size() <= 1 ? Choice{}
+                                              : chooseScreens(screens, m_screens->mainWindowScreen(),
+                                                              PrefKeys::ProjectionDisabledScreen.get());
     if (choice.screens.isEmpty()) {
         showToastWithContext(kNoExtendedScreen, context);
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/core/base_controller.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/core/base_controller.h"
 #include "app/viewer/shown_score_observer.h"
 
 #include <QCoro/QCoroTask>

@@ -15,7 +15,6 @@
 #include "app/songs/model/music.h"
 #include "app/songs/model/panel_event.h"
 #include "app/songs/model/play_event.h"
-#include "app/library/song_notifier.h"
 #include "app/viewer/score_favorites.h"
 #include "app/viewer/score_outputs.h"
 #include "app/viewer/score_panels.h"

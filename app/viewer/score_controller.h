@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/library/model/history_entry.h"
-#include "app/library/model/song.h"
-#include "app/library/model/song_book.h"
 #include "app/core/base_controller.h"
 #include "app/core/enums.h"
+#include "app/library/model/history_entry.h"
 #include "app/library/model/library_enums.h"
+#include "app/library/model/song.h"
+#include "app/library/model/song_book.h"
 #include "app/songs/model/song_enums.h"
 #include "app/viewer/auto_scroll.h"
 #include "app/viewer/score_local_files.h"

@@ -9,8 +9,8 @@
 #include "app/viewer/score_controller.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,7 +22,8 @@ namespace {
 QPageLayout a4Layout()
 {
     const double m = ScorePrint::kMarginPoints;
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m),
+                       QPageLayout::Point);
 }
 
 struct Prepared
@@ -69,7 +70,9 @@ void handOn(const Prepared& prepared, QObject* context)
     const QImage image = prepared.image;
     PrintableDocument document;
     document.pdfBytes = [bytes]() { return bytes; };
-    document.drawPage = [image](QPainter& painter, const QSizeF& area) { ScorePrint::drawImage(painter, image, area); };
+    document.drawPage = [image](QPainter& painter, const QSizeF& area) {
+        ScorePrint::drawImage(painter, image, area);
+    };
     dialog->print(QStringLiteral("Document"), a4Layout(), document, []() {});
 }
 } // namespace

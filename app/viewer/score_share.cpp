@@ -4,7 +4,6 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
-#include "app/core/files.h"
 #include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/share_sheet.h"
@@ -50,8 +49,9 @@ QString reserveShareImagePath()
 {
     QDir().mkpath(cacheDirPath());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = joinPath(
-            cacheDirPath(), QString::number(QRandomGenerator::global()->bounded(9999999)) + QStringLiteral(".png"));
+        const QString path =
+            joinPath(cacheDirPath(),
+                     QString::number(QRandomGenerator::global()->bounded(9999999)) + QStringLiteral(".png"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
@@ -135,7 +135,8 @@ std::optional<QByteArray> ScoreShare::renderQrImage(const QString& link, int sid
             if (code->data[y * code->width + x] & 1) {
                 const int left = edge(x + kQuietModules);
                 const int top = edge(y + kQuietModules);
-                painter.drawRect(left, top, edge(x + kQuietModules + 1) - left, edge(y + kQuietModules + 1) - top);
+                painter.drawRect(left, top, edge(x + kQuietModules + 1) - left,
+                                 edge(y + kQuietModules + 1) - top);
             }
         }
     }
@@ -244,7 +245,8 @@ bool ScoreShare::shareTextNative(const QString& text)
 
 QString ScoreShare::shareBase()
 {
-    return getOnlineConfig(OnlineConfigKeys::ShortenUrl, OnlineConfigKeys::builtInDefault(OnlineConfigKeys::ShortenUrl));
+    return getOnlineConfig(OnlineConfigKeys::ShortenUrl,
+                           OnlineConfigKeys::builtInDefault(OnlineConfigKeys::ShortenUrl));
 }
 
 QCoro::Task<QString> ScoreShare::getShortCode(qint64 scoreId, qint64 audioId)

@@ -47,7 +47,7 @@ QStringList menuLabels(const Song& score);
 std::optional<QByteArray> renderQrImage(const QString& link, int side);
 struct QrLayout
 {
-    QSize score;  // where the score is drawn, from (0, 0)
+    QSize score; // where the score is drawn, from (0, 0)
     int qrSide = 0;
     QPoint qrAt;
     QSize total;

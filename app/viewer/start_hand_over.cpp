@@ -4,9 +4,9 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
-#include "app/core/registry.h"
 #include "app/viewer/automatic_login.h"
 #include "app/viewer/main_page_preparation.h"
 

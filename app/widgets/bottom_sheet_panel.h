@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 struct BottomSheetOptions
 {
-    QWidget* context = nullptr;          // null: the app's root view
+    QWidget* context = nullptr; // null: the app's root view
     int width = 280;
     std::optional<int> contentHeight;
     QStringList actionLabels;
@@ -66,7 +66,8 @@ private:
 };
 
 // Shows the panel and returns at once; callers act in their callbacks.
-BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title, BottomSheetOptions options = {});
+BottomSheetPanel* showBottomSheetPanel(QWidget* content, const QString& title,
+                                       BottomSheetOptions options = {});
 // The height a panel may use: that of the app's window (the view the panels cover), else of
 // the screen.
 int appViewHeight(const QWidget* context = nullptr);

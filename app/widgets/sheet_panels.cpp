@@ -154,13 +154,13 @@ void SheetPanels::showTextInputSheet(const QString& initialText, const QString& 
     if (obscureText)
         field->setEchoMode(QLineEdit::Password);
     // A small clear icon at the end, present only while there is text to clear.
-    const QIcon clearIcon = AppIcons::icon(AppIcons::kClear, kClearIconSize, field->palette().color(QPalette::Text));
+    const QIcon clearIcon =
+        AppIcons::icon(AppIcons::kClear, kClearIconSize, field->palette().color(QPalette::Text));
     auto* clear = field->addAction(clearIcon, QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("sheetInputClear"));
     clear->setVisible(!initialText.isEmpty());
-    QObject::connect(field, &QLineEdit::textChanged, clear, [clear](const QString& text) {
-        clear->setVisible(!text.isEmpty());
-    });
+    QObject::connect(field, &QLineEdit::textChanged, clear,
+                     [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
     QObject::connect(clear, &QAction::triggered, field, [field]() { clearTextInput(field); });
     QPointer<QLineEdit> guard(field);
     BottomSheetOptions options;

@@ -17,11 +17,12 @@ public:
 
     void showConfirmSheet(const QString& message, SheetRequest request) override;
     void showMessageSheet(const QString& html, SheetRequest request) override;
-    void showListPickerSheet(const QStringList& items, const QString& title, std::function<void(int)> onSelect,
-                             QObject* context = nullptr) override;
+    void showListPickerSheet(const QStringList& items, const QString& title,
+                             std::function<void(int)> onSelect, QObject* context = nullptr) override;
     void showTextInputSheet(const QString& initialText, const QString& caption, const QString& title,
-                            std::function<QCoro::Task<bool>(QString)> onConfirm, std::function<void()> onCancel = {},
-                            bool obscureText = false, QObject* context = nullptr) override;
+                            std::function<QCoro::Task<bool>(QString)> onConfirm,
+                            std::function<void()> onCancel = {}, bool obscureText = false,
+                            QObject* context = nullptr) override;
 
     BottomSheetPanel* lastPanel() const { return m_last; }
 

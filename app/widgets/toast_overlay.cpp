@@ -80,8 +80,9 @@ void ToastOverlay::present(const QString& text, int durationMs, bool atTop, QObj
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; background: rgba(0,0,0,153); border-radius: 5px;"
-                                        " padding: 10px 17px; }"));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { color: #FFFFFF; background: rgba(0,0,0,153); border-radius: 5px;"
+                       " padding: 10px 17px; }"));
     auto* effect = new QGraphicsOpacityEffect(label);
     effect->setOpacity(0.0);
     label->setGraphicsEffect(effect);

@@ -14,8 +14,8 @@ bool DeferredAudioBackend::ensureBackend(QString* error)
     // The library stays loaded for the rest of the run: the player made there lives on.
     QLibrary library(m_libraryPath);
     using Create = AudioBackend* (*)(QObject*);
-    const auto create = library.load() ? reinterpret_cast<Create>(library.resolve("velmora_create_audio_backend"))
-                                       : nullptr;
+    const auto create =
+        library.load() ? reinterpret_cast<Create>(library.resolve("velmora_create_audio_backend")) : nullptr;
     if (!create) {
         if (error)
             *error = QStringLiteral("无法载入音频组件 %1：%2").arg(m_libraryPath, library.errorString());

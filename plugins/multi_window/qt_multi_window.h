@@ -23,7 +23,8 @@ public:
         std::unique_ptr<HostContext> context;
         QPointer<WindowChannel> channel;
     };
-    using WindowCreated = std::function<void(qint64 windowId, HostContext* context, const QString& arguments)>;
+    using WindowCreated =
+        std::function<void(qint64 windowId, HostContext* context, const QString& arguments)>;
 
     explicit QtMultiWindow(QObject* parent = nullptr);
     ~QtMultiWindow() override;

@@ -31,8 +31,8 @@ bool writeDocument(QPrinter& printer, const PrintableDocument& document)
 
 QtPrintDialog::QtPrintDialog(QWidget* window, QObject* parent) : PrintDialog(parent), m_window(window) {}
 
-void QtPrintDialog::print(const QString& jobName, const QPageLayout& proposed, const PrintableDocument& document,
-                          std::function<void()> done)
+void QtPrintDialog::print(const QString& jobName, const QPageLayout& proposed,
+                          const PrintableDocument& document, std::function<void()> done)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);

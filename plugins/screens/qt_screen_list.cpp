@@ -7,7 +7,8 @@
 namespace {
 ScreenInfo infoOf(const QScreen* screen)
 {
-    return ScreenInfo{QRectF(screen->geometry()), QRectF(screen->availableGeometry()), screen->devicePixelRatio()};
+    return ScreenInfo{QRectF(screen->geometry()), QRectF(screen->availableGeometry()),
+                      screen->devicePixelRatio()};
 }
 } // namespace
 

@@ -150,9 +150,10 @@ void HostStartTest::initTestCase()
         return;
     // Xvfb picks a free display itself and writes its number: a display chosen by looking for a
     // free one first can be taken by another test starting at the same moment.
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("2800x1600x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("2800x1600x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     QByteArray number;
     QElapsedTimer timer;
     timer.start();

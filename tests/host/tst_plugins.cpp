@@ -12,8 +12,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QMediaPlayer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -43,10 +43,10 @@ private Q_SLOTS:
 namespace {
 // The fixed order of the main window (the empty slots have no plugin on Linux yet), then the
 // Linux services the list has no slot for.
-const QStringList kMainOrder{"IncomingLinks", "AudioPlayerFactory", "Connectivity",  "WindowLifeCycle",
-                             "MultiWindow",   "FileDialogs",        "HotKeyService", "PrintDialog",
-                             "RecorderFactory", "ScreenList",       "UrlLauncher",   "WindowManager",
-                             "MediaKeyFeed",  "WakeLock",           "DeviceInfo",    "CredentialStore"};
+const QStringList kMainOrder{"IncomingLinks",   "AudioPlayerFactory", "Connectivity",  "WindowLifeCycle",
+                             "MultiWindow",     "FileDialogs",        "HotKeyService", "PrintDialog",
+                             "RecorderFactory", "ScreenList",         "UrlLauncher",   "WindowManager",
+                             "MediaKeyFeed",    "WakeLock",           "DeviceInfo",    "CredentialStore"};
 const QStringList kSubWindowOrder{"WindowLifeCycle", "WindowManager"};
 } // namespace
 
@@ -277,8 +277,8 @@ void PluginsTest::audioPlayerLoadsTheMediaLibraryAtTheFirstPlay_data()
     // Loaded, the player itself answers for the missing file.
     QTest::newRow("media library beside the module")
         << QStringLiteral(VELMORA_BINARY_DIR "/data") << QStringLiteral("PathNotFoundException") << true;
-    QTest::newRow("media library missing") << QStringLiteral("/nonexistent") << QStringLiteral("无法载入音频组件")
-                                           << false;
+    QTest::newRow("media library missing")
+        << QStringLiteral("/nonexistent") << QStringLiteral("无法载入音频组件") << false;
 }
 
 void PluginsTest::audioPlayerLoadsTheMediaLibraryAtTheFirstPlay()

@@ -101,7 +101,8 @@ void WakeLockTest::initTestCase()
     QMetaObject::invokeMethod(
         m_saver,
         [this, address, &registered]() {
-            auto bus = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("screen saver"));
+            auto bus =
+                QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("screen saver"));
             registered = bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), m_saver,
                                             QDBusConnection::ExportAllSlots) &&
                          bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
@@ -127,11 +128,16 @@ void WakeLockTest::inhibitsWithoutWaitingForTheDesktop_data()
     QTest::addColumn<QString>("beforeAnswer");
     QTest::addColumn<QString>("afterAnswer");
     QTest::addColumn<bool>("released");
-    QTest::newRow("stays on") << "" << "" << false;
-    QTest::newRow("off after the answer") << "" << "off" << true;
-    QTest::newRow("off before the answer") << "off" << "" << true;
-    QTest::newRow("off and on before the answer") << "off on" << "" << false;
-    QTest::newRow("off and on, then off") << "off on" << "off" << true;
+    QTest::newRow("stays on") << ""
+                              << "" << false;
+    QTest::newRow("off after the answer") << ""
+                                          << "off" << true;
+    QTest::newRow("off before the answer") << "off"
+                                           << "" << true;
+    QTest::newRow("off and on before the answer") << "off on"
+                                                  << "" << false;
+    QTest::newRow("off and on, then off") << "off on"
+                                          << "off" << true;
 }
 
 void WakeLockTest::inhibitsWithoutWaitingForTheDesktop()

@@ -12,7 +12,8 @@
 #include <QTest>
 
 namespace {
-SongPtr score(qint64 no, qint64 strokes, const QString& category, bool addendum = false, const QString& tag = QString())
+SongPtr score(qint64 no, qint64 strokes, const QString& category, bool addendum = false,
+              const QString& tag = QString())
 {
     auto song = SongPtr::create();
     song->no = no;
@@ -68,8 +69,8 @@ void CatalogueIndexTest::chooserFilter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("onlyFollowed");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("all visible books") << qint64(-1) << QString() << false
-                                       << QStringList{"晨星", "溪水", "远方", "自选"};
+    QTest::newRow("all visible books")
+        << qint64(-1) << QString() << false << QStringList{"晨星", "溪水", "远方", "自选"};
     QTest::newRow("common books") << qint64(0) << QString() << false << QStringList{"晨星", "溪水"};
     QTest::newRow("other books") << qint64(1) << QString() << false << QStringList{"远方"};
     QTest::newRow("custom books") << qint64(2) << QString() << false << QStringList{"自选"};
@@ -123,8 +124,9 @@ void CatalogueIndexTest::orderGroupThreeMovesTheBook()
     QCOMPARE(names(bookList()), (QStringList{"乙", "甲", "丙"}));
     QCOMPARE(names(controller.filteredBooks()), (QStringList{"乙", "甲", "丙"}));
     QVERIFY(waitUntil([]() {
-        return LibraryTest::query(databaseFilePath(QLatin1String(kPersonalDatabase)),
-                                  QStringLiteral("select * from Book where BookId=2 and OrderIndex=3 and ts=0"))
+        return LibraryTest::query(
+                   databaseFilePath(QLatin1String(kPersonalDatabase)),
+                   QStringLiteral("select * from Book where BookId=2 and OrderIndex=3 and ts=0"))
                    .rows.size() == 1;
     }));
 }
@@ -169,13 +171,14 @@ void CatalogueIndexTest::strokesInIntegerOrder()
 
 void CatalogueIndexTest::groupOrderPutsAppendixFirst()
 {
-    const QList<SongPtr> songs{score(2, 5, ""), score(5, 5, "", false, "b"), score(1, 5, ""), score(5, 5, "", false, "a"),
-                               score(1, 5, "", true)};
+    const QList<SongPtr> songs{score(2, 5, ""), score(5, 5, "", false, "b"), score(1, 5, ""),
+                               score(5, 5, "", false, "a"), score(1, 5, "", true)};
     const auto groups = CatalogueIndex::strokeGroups(songs);
     QCOMPARE(groups.size(), 1);
     QStringList order;
     for (const SongPtr& s : groups.first().songs)
-        order.append((s->isAddendum ? QStringLiteral("附") : QString()) + QString::number(s->no) + s->multiTag);
+        order.append((s->isAddendum ? QStringLiteral("附") : QString()) + QString::number(s->no) +
+                     s->multiTag);
     QCOMPARE(order, (QStringList{"附1", "1", "2", "5a", "5b"}));
 }
 

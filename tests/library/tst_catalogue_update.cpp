@@ -70,8 +70,10 @@ void CatalogueUpdateTest::init()
     QString error;
     QVERIFY2(m_rig->startService(&error), qPrintable(error));
     bookList().clear();
-    QVERIFY(LibraryTest::makeDatabase(booksPath(), {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
-    QVERIFY(LibraryTest::makePersonal(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
+    QVERIFY(LibraryTest::makeDatabase(
+        booksPath(), {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
+    QVERIFY(LibraryTest::makePersonal(
+        QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
     QCoro::waitFor(reloadSongBooks());
     m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
@@ -147,7 +149,8 @@ void CatalogueUpdateTest::takeoverByName()
     custom->modifyTime = 1234;
     bookList().append(custom);
     auto db = Database::open(booksPath());
-    QVERIFY(db->execute(QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(9001,'自选集',2,0,99,1234)")));
+    QVERIFY(db->execute(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(9001,'自选集',2,0,99,1234)")));
     db.reset();
     m_rig->service->changeCatalogue(
         change("addBook", 60, {{"name", "自选集"}, {"bookType", 1}, {"orderIndex", 6}}));
@@ -166,7 +169,8 @@ void CatalogueUpdateTest::rename_data()
     QTest::addColumn<QString>("newName");
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<QString>("folderAfter");
-    QTest::newRow("folder follows the name") << QStringLiteral("溪水长流") << false << QStringLiteral("溪水长流");
+    QTest::newRow("folder follows the name")
+        << QStringLiteral("溪水长流") << false << QStringLiteral("溪水长流");
     QTest::newRow("target folder exists") << QStringLiteral("溪水长流") << true << QStringLiteral("溪水旁");
     QTest::newRow("slash is reduced as every book path")
         << QStringLiteral("溪/水") << false << safeNameComponent(QStringLiteral("溪/水"));
@@ -252,8 +256,8 @@ void CatalogueUpdateTest::secondResetWaitsNot()
 
 void CatalogueUpdateTest::lyricSearchFallsBackToStoredWords()
 {
-    QVERIFY(LibraryTest::makeDatabase(offlineDatabasePath(),
-                                      {QStringLiteral("offline_schema.sql"), QStringLiteral("offline_data.sql")}));
+    QVERIFY(LibraryTest::makeDatabase(
+        offlineDatabasePath(), {QStringLiteral("offline_schema.sql"), QStringLiteral("offline_data.sql")}));
     const QStringList words{QStringLiteral("浪花")};
     QSet<qint64> online;
     for (const SongPtr& song : QCoro::waitFor(searchLyrics(0, words, QString(), SearchFilter::none))) {

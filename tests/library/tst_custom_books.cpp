@@ -1,7 +1,7 @@
-#include "app/library/custom_books.h"
-#include "app/library/song_book_list.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/library/custom_books.h"
+#include "app/library/song_book_list.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
 

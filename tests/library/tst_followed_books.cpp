@@ -22,8 +22,9 @@ QString personalPath()
 // IsFavorite, OrderIndex and ts of the book's row; empty when it has none.
 QList<qint64> rowOf(qint64 bookId)
 {
-    const auto result = LibraryTest::query(personalPath(), QStringLiteral("select IsFavorite,OrderIndex,ts from Book "
-                                                                          "where BookId=?"),
+    const auto result = LibraryTest::query(personalPath(),
+                                           QStringLiteral("select IsFavorite,OrderIndex,ts from Book "
+                                                          "where BookId=?"),
                                            {bookId});
     QList<qint64> values;
     if (!result.isEmpty()) {
@@ -71,8 +72,9 @@ void FollowedBooksTest::init()
     QString error;
     QVERIFY2(m_rig->startService(&error), qPrintable(error));
     bookList().clear();
-    QVERIFY(LibraryTest::makeDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
-                                      {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
+    QVERIFY(
+        LibraryTest::makeDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
+                                  {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
     QVERIFY(LibraryTest::makePersonal());
     QCoro::waitFor(reloadSongBooks());
 }
@@ -111,7 +113,8 @@ void FollowedBooksTest::followOfflineThenLogIn()
 
 void FollowedBooksTest::serviceRecordsAreTakenIn()
 {
-    QVERIFY(LibraryTest::makePersonal(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
+    QVERIFY(LibraryTest::makePersonal(
+        QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
     QCoro::waitFor(applyFollowedBooks());
     QVERIFY(findBookById(1)->isFollowed);
     serviceHolds(1, false, 1);
@@ -126,7 +129,8 @@ void FollowedBooksTest::serviceRecordsAreTakenIn()
 void FollowedBooksTest::unsentLocalChangeWins()
 {
     serviceHolds(3, false, 99);
-    QVERIFY(LibraryTest::makePersonal(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(3,1,4,0);")));
+    QVERIFY(LibraryTest::makePersonal(
+        QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(3,1,4,0);")));
     QCoro::waitFor(applyFollowedBooks());
     QCoro::waitFor(syncFollowedBooks(kLogin, 0));
     QCOMPARE(rowOf(3), (QList<qint64>{1, 4, 0}));

@@ -11,26 +11,24 @@
 namespace {
 // Book 2 is followed, book 1 has a personal row without the flag, book 3 has none; the keys of
 // 201..203 have the same length, so the book order decides.
-const char* const kCatalogue =
-    "insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,5,1,0),(2,'晚祷',0,5,2,0),(3,'无行',1,5,3,0);"
-    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
-    "(201,1,'恩典一','恩典一',1,'',0,0,0,1,1),"
-    "(202,2,'恩典二','恩典二',1,'',0,3,0,1,1),"
-    "(203,3,'恩典三','恩典三',1,'',0,0,4,1,1),"
-    "(204,1,'恩典长长','恩典长长',2,'',0,0,0,1,1),"
-    "(205,1,'主''s 道','主''s道',3,'',0,0,0,1,1),"
-    "(206,2,'你的爱','你的爱',2,'',0,0,0,1,1),"
-    "(207,9,'恩典','恩典',1,'',0,0,0,1,1),"
-    "(301,1,'一','一',11,'',0,1,0,1,1),(302,1,'二','二',12,'',0,0,0,1,1),"
-    "(303,2,'三','三',13,'',0,0,1,1,1),(304,3,'四','四',14,'',0,0,0,1,1);";
-const char* const kPersonal =
-    "insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,0,5,1),(2,1,99,1);";
-const char* const kWords =
-    "insert into words(id,content) values"
-    "(301,'家中灯光明亮\nHallelujah 100% sure_thing'),"
-    "(302,'灯下静候 光明 hallelujah'),"
-    "(303,'灯光明亮照我心 50 percent'),"
-    "(304,'星空下我抬头 sure thing');";
+const char* const kCatalogue = "insert into Book(id,name,booktype,ts,oid,mt) "
+                               "values(1,'晨星',0,5,1,0),(2,'晚祷',0,5,2,0),(3,'无行',1,5,3,0);"
+                               "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
+                               "(201,1,'恩典一','恩典一',1,'',0,0,0,1,1),"
+                               "(202,2,'恩典二','恩典二',1,'',0,3,0,1,1),"
+                               "(203,3,'恩典三','恩典三',1,'',0,0,4,1,1),"
+                               "(204,1,'恩典长长','恩典长长',2,'',0,0,0,1,1),"
+                               "(205,1,'主''s 道','主''s道',3,'',0,0,0,1,1),"
+                               "(206,2,'你的爱','你的爱',2,'',0,0,0,1,1),"
+                               "(207,9,'恩典','恩典',1,'',0,0,0,1,1),"
+                               "(301,1,'一','一',11,'',0,1,0,1,1),(302,1,'二','二',12,'',0,0,0,1,1),"
+                               "(303,2,'三','三',13,'',0,0,1,1,1),(304,3,'四','四',14,'',0,0,0,1,1);";
+const char* const kPersonal = "insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,0,5,1),(2,1,99,1);";
+const char* const kWords = "insert into words(id,content) values"
+                           "(301,'家中灯光明亮\nHallelujah 100% sure_thing'),"
+                           "(302,'灯下静候 光明 hallelujah'),"
+                           "(303,'灯光明亮照我心 50 percent'),"
+                           "(304,'星空下我抬头 sure thing');";
 
 QList<qint64> ids(const QList<SongPtr>& songs)
 {
@@ -102,11 +100,12 @@ void ScoreSearchTest::history_data()
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("after");
     QTest::newRow("first search") << QString() << QStringLiteral("恩典") << QStringLiteral("<恩典>");
-    QTest::newRow("newest first") << QStringLiteral("<恩典>") << QStringLiteral("主") << QStringLiteral("<主><恩典>");
+    QTest::newRow("newest first") << QStringLiteral("<恩典>") << QStringLiteral("主")
+                                  << QStringLiteral("<主><恩典>");
     QTest::newRow("again moves to the front")
         << QStringLiteral("<主><恩典><光>") << QStringLiteral("恩典") << QStringLiteral("<恩典><主><光>");
-    QTest::newRow("blank term changes nothing") << QStringLiteral("<主>") << QStringLiteral("  ")
-                                                << QStringLiteral("<主>");
+    QTest::newRow("blank term changes nothing")
+        << QStringLiteral("<主>") << QStringLiteral("  ") << QStringLiteral("<主>");
 }
 
 void ScoreSearchTest::history()
@@ -171,11 +170,14 @@ void ScoreSearchTest::keySearch_data()
                                << QList<qint64>{204};
     QTest::newRow("a quote never breaks the statement")
         << QStringList{QStringLiteral("'s")} << qint64(0) << 0 << QList<qint64>{205};
-    QTest::newRow("祢 finds 你") << QStringList{QStringLiteral("祢的")} << qint64(0) << 0 << QList<qint64>{206};
-    QTest::newRow("with a song") << QStringList{QStringLiteral("恩典")} << qint64(0) << 1 << QList<qint64>{202};
+    QTest::newRow("祢 finds 你") << QStringList{QStringLiteral("祢的")} << qint64(0) << 0
+                                 << QList<qint64>{206};
+    QTest::newRow("with a song") << QStringList{QStringLiteral("恩典")} << qint64(0) << 1
+                                 << QList<qint64>{202};
     QTest::newRow("with an accompaniment")
         << QStringList{QStringLiteral("恩典")} << qint64(0) << 2 << QList<qint64>{203};
-    QTest::newRow("one book") << QStringList{QStringLiteral("恩典")} << qint64(1) << 0 << QList<qint64>{201, 204};
+    QTest::newRow("one book") << QStringList{QStringLiteral("恩典")} << qint64(1) << 0
+                              << QList<qint64>{201, 204};
 }
 
 void ScoreSearchTest::keySearch()
@@ -203,7 +205,8 @@ void ScoreSearchTest::keySearchWithoutWordsRunsNothing()
     QVERIFY(LibraryTest::makePersonal());
     QCoro::waitFor(reloadSongBooks());
     env.logLines.clear();
-    QVERIFY(QCoro::waitFor(searchScoresByKey(0, {QStringLiteral(" "), QString()}, SearchFilter::none)).isEmpty());
+    QVERIFY(
+        QCoro::waitFor(searchScoresByKey(0, {QStringLiteral(" "), QString()}, SearchFilter::none)).isEmpty());
     QVERIFY2(env.logLines.isEmpty(), qPrintable(env.logLines.join("\n")));
 }
 
@@ -212,14 +215,14 @@ void ScoreSearchTest::lyricIndexMatchesThePlainScan_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QList<qint64>>("expected");
     QTest::newRow("long word") << QStringList{QStringLiteral("灯光明")} << QList<qint64>{301, 303};
-    QTest::newRow("short words only") << QStringList{QStringLiteral("灯"), QStringLiteral("光明")}
-                                      << QList<qint64>{301, 302, 303};
+    QTest::newRow("short words only")
+        << QStringList{QStringLiteral("灯"), QStringLiteral("光明")} << QList<qint64>{301, 302, 303};
     QTest::newRow("long and short") << QStringList{QStringLiteral("灯光明"), QStringLiteral("心")}
                                     << QList<qint64>{303};
     QTest::newRow("ASCII case") << QStringList{QStringLiteral("HALLELUJAH")} << QList<qint64>{301, 302};
     QTest::newRow("percent is a wildcard") << QStringList{QStringLiteral("50%cent")} << QList<qint64>{303};
-    QTest::newRow("underscore is a wildcard") << QStringList{QStringLiteral("sure_thing")}
-                                              << QList<qint64>{301, 304};
+    QTest::newRow("underscore is a wildcard")
+        << QStringList{QStringLiteral("sure_thing")} << QList<qint64>{301, 304};
     QTest::newRow("a quote in the phrase") << QStringList{QStringLiteral("\"灯光明")} << QList<qint64>{};
 }
 

@@ -1,7 +1,7 @@
 // ctest-labels: e2e
+#include "app/core/preference_keys.h"
 #include "app/service/account_api.h"
 #include "app/service/account_controller.h"
-#include "app/core/preference_keys.h"
 #include "plugins/credential_store/keychain_credential_store.h"
 #include "tests/support/account_test_rig.h"
 #include "tests/support/local_service_launcher.h"

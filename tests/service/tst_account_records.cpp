@@ -1,7 +1,7 @@
+#include "app/core/preference_keys.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/device_identity.h"
 #include "app/service/model/user_account.h"
-#include "app/core/preference_keys.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 

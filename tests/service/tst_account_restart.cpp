@@ -1,6 +1,6 @@
 // ctest-labels: e2e
-#include "app/service/account_api.h"
 #include "app/core/preference_keys.h"
+#include "app/service/account_api.h"
 #include "plugins/credential_store/keychain_credential_store.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/secret_service_session.h"

@@ -1,3 +1,4 @@
+#include "app/core/preference_keys.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/config_cipher.h"
@@ -8,7 +9,6 @@
 #include "app/service/music_api.h"
 #include "app/service/online_config.h"
 #include "app/service/song_list_api.h"
-#include "app/core/preference_keys.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"

@@ -1,3 +1,4 @@
+#include "app/core/preference_keys.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/config_cipher.h"
 #include "app/service/download_urls.h"
@@ -11,7 +12,6 @@
 #include "app/service/online_config_keys.h"
 #include "app/service/request_service.h"
 #include "app/service/song_list_api.h"
-#include "app/core/preference_keys.h"
 #include "tests/support/account_service_codes.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/service_test_state.h"
@@ -21,8 +21,8 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QHostAddress>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpSocket>
@@ -234,7 +234,8 @@ void LocalServiceTest::stateOutlivesARestart()
     QVERIFY(favorites.data().at(0).isDeleted);
     QVERIFY(favorites.data().at(0).uploadTimestamp > 0);
     QVERIFY(QCoro::waitFor(fetchFavoriteImages(QStringLiteral("amy"), favorites.data().at(0).uploadTimestamp))
-                .data().isEmpty());
+                .data()
+                .isEmpty());
 
     RequestParams login = RequestParams::object();
     login["loginName"] = "amy";

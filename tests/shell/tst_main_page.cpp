@@ -223,8 +223,8 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
              (QStringList{QStringLiteral("用户中心"), QStringLiteral("数据下载"), QStringLiteral("存储管理"),
                           QStringLiteral("数据传输"), QStringLiteral("使用场景"), QStringLiteral("Lrc编辑"),
                           QStringLiteral("歌词编辑"), QStringLiteral("歌谱上传"), QStringLiteral("歌曲上传"),
-                          QStringLiteral("反馈"), QStringLiteral("帮助"), QStringLiteral("推荐朋友安装Velmora"),
-                          QStringLiteral("主色调")}));
+                          QStringLiteral("反馈"), QStringLiteral("帮助"),
+                          QStringLiteral("推荐朋友安装Velmora"), QStringLiteral("主色调")}));
     // The header's settings button opens the settings page, 320 wide.
     auto* settings = menu->findChild<QToolButton*>(QStringLiteral("设置"));
     QVERIFY(settings);

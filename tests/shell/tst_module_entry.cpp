@@ -1,7 +1,7 @@
-#include "app/shell/app_service.h"
 #include "app/core/app_environment.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
+#include "app/shell/app_service.h"
 #include "app/shell/module_entry.h"
 #include "app/shell/system_color_scheme.h"
 #include "app/shell/ui/root_view.h"

@@ -98,13 +98,15 @@ void PreferencesTest::loadFallsBackToBackup()
     QFETCH(QByteArray, main);
     TestEnvironment env;
     writeBytes(env.prefsPath(), main);
-    writeBytes(env.prefsPath() + QStringLiteral(".backup"), QByteArray("{\"BookName\":\"圣诗\",\"SongNo\":7}"));
+    writeBytes(env.prefsPath() + QStringLiteral(".backup"),
+               QByteArray("{\"BookName\":\"圣诗\",\"SongNo\":7}"));
     env.loadPrefs();
     QCOMPARE(getStringPref(QStringLiteral("BookName")), QStringLiteral("圣诗"));
     QCOMPARE(getIntPref(QStringLiteral("SongNo")), 7);
     // The main file is rewritten from memory a second later.
-    QVERIFY(waitUntil([&]() { return readAll(env.prefsPath()) == QByteArray("{\"BookName\":\"圣诗\",\"SongNo\":7}"); },
-                      4000));
+    QVERIFY(waitUntil(
+        [&]() { return readAll(env.prefsPath()) == QByteArray("{\"BookName\":\"圣诗\",\"SongNo\":7}"); },
+        4000));
 }
 
 void PreferencesTest::bothFilesMissingStartEmpty()
@@ -264,15 +266,21 @@ void PreferencesTest::typedGetters_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("getter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("integer under a real key gives the default") << QByteArray("{\"WindowWidth\":900}")
-                                                                << "WindowWidth" << "800";
-    QTest::newRow("real under a real key") << QByteArray("{\"WindowWidth\":900.0}") << "WindowWidth" << "900";
-    QTest::newRow("text under an integer key gives the default") << QByteArray("{\"SongNo\":\"12\"}") << "SongNo"
-                                                                 << "0";
-    QTest::newRow("null gives the default") << QByteArray("{\"InvertImage\":null}") << "InvertImage" << "true";
-    QTest::newRow("colour keeps rgb, alpha opaque") << QByteArray("{\"ColorPrimary\":2148676694}")
-                                                    << "ColorPrimary" << "#ff123456";
-    QTest::newRow("colour default when absent") << QByteArray("{}") << "ColorPrimary" << "#ff3498db";
+    QTest::newRow("integer under a real key gives the default")
+        << QByteArray("{\"WindowWidth\":900}") << "WindowWidth"
+        << "800";
+    QTest::newRow("real under a real key") << QByteArray("{\"WindowWidth\":900.0}") << "WindowWidth"
+                                           << "900";
+    QTest::newRow("text under an integer key gives the default")
+        << QByteArray("{\"SongNo\":\"12\"}") << "SongNo"
+        << "0";
+    QTest::newRow("null gives the default") << QByteArray("{\"InvertImage\":null}") << "InvertImage"
+                                            << "true";
+    QTest::newRow("colour keeps rgb, alpha opaque")
+        << QByteArray("{\"ColorPrimary\":2148676694}") << "ColorPrimary"
+        << "#ff123456";
+    QTest::newRow("colour default when absent") << QByteArray("{}") << "ColorPrimary"
+                                                << "#ff3498db";
 }
 
 void PreferencesTest::typedGetters()

@@ -1,4 +1,5 @@
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/shell/app_service.h"
 #include "app/shell/home_controller.h"
@@ -6,7 +7,6 @@
 #include "app/shell/ui/main_page.h"
 #include "app/shell/ui/root_view.h"
 #include "app/shell/ui/start_page.h"
-#include "app/core/registry.h"
 #include "app/viewer/main_page_preparation.h"
 #include "tests/support/test_environment.h"
 

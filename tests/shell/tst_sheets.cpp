@@ -1,9 +1,9 @@
 #include "app/core/sheet_service.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/shell/widget_services.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/sheet_panels.h"
-#include "app/platform/plugin_registrar.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
@@ -284,8 +284,9 @@ void SheetsTest::messageLinksOpenOnlyWebPages()
 {
     FakePlatform platform;
     PluginRegistrar::setMainRegistrar(&platform.registrar);
-    sheets()->showMessageSheet(QStringLiteral("<a href=\"file:///etc/passwd\">a</a> <a href=\"https://example.org/x\">b</a>"),
-                               SheetRequest());
+    sheets()->showMessageSheet(
+        QStringLiteral("<a href=\"file:///etc/passwd\">a</a> <a href=\"https://example.org/x\">b</a>"),
+        SheetRequest());
     BottomSheetPanel* panel = sheets()->lastPanel();
     auto* browser = panel->findChild<QTextBrowser*>(QStringLiteral("sheetHtml"));
     Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));

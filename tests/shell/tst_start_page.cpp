@@ -1,5 +1,5 @@
-#include "app/shell/app_service.h"
 #include "app/core/registry.h"
+#include "app/shell/app_service.h"
 #include "app/shell/ui/start_page.h"
 #include "tests/support/test_environment.h"
 

@@ -1,6 +1,11 @@
+#include "app/core/app_environment.h"
+#include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/library/database_setup.h"
 #include "app/library/song_book_list.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/service/config_cipher.h"
+#include "app/service/device_identity.h"
 #include "app/service/file_download.h"
 #include "app/service/online_config_keys.h"
 #include "app/service/rest_client.h"
@@ -8,13 +13,8 @@
 #include "app/shell/close_cleanup.h"
 #include "app/shell/start_sequence.h"
 #include "app/shell/usage_statistics.h"
-#include "app/core/app_environment.h"
-#include "app/service/device_identity.h"
-#include "tests/support/fake_platform.h"
-#include "app/platform/plugin_registrar.h"
-#include "app/core/preference_keys.h"
-#include "app/core/registry.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
@@ -128,8 +128,10 @@ void StartSequenceTest::statisticsRecordIsPostedAsIs()
     AppEnvironment::appVersion = QStringLiteral("1.2.3");
 
     QCoro::waitFor(UsageStatistics::sendStatistics());
-    const QString expected = QStringLiteral("{\"DeviceId\":\"%1\",\"AppName\":\"VelmoraLinux\",\"Ver\":\"1.2.3\",\"OS\":\"Linux %2\"}")
-                                 .arg(DeviceIdentity::getDeviceId(), platform.deviceInfo->osVersion());
+    const QString expected =
+        QStringLiteral(
+            "{\"DeviceId\":\"%1\",\"AppName\":\"VelmoraLinux\",\"Ver\":\"1.2.3\",\"OS\":\"Linux %2\"}")
+            .arg(DeviceIdentity::getDeviceId(), platform.deviceInfo->osVersion());
     const nlohmann::ordered_json bodies = service.statistics();
     QCOMPARE(QString::fromStdString(bodies.dump()),
              QString::fromStdString(nlohmann::ordered_json::array({expected.toStdString()}).dump()));

@@ -1,7 +1,7 @@
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/add_to_song_list_sheet.h"
-#include "app/core/registry.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/add_to_song_list_panel.h"
@@ -34,12 +34,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // One book with one score that has a song (51003).
 void writeCatalogue(const QString& dir)
 {
-    writeFile(dir + QStringLiteral("/books_schema.sql"),
-              "CREATE TABLE Book (id INTEGER, name TEXT, booktype INTEGER, remark TEXT, ts INTEGER, oid INTEGER,"
-              " mt INTEGER, categorys TEXT);"
-              "CREATE TABLE Image (id INTEGER, bookid INTEGER, n TEXT, key TEXT, no INTEGER, mt TEXT, a INTEGER,"
-              " gid INTEGER, bid INTEGER, numberofstrokes INTEGER, firstletter TEXT, category TEXT, remark TEXT,"
-              " ts INTEGER, fs INTEGER, ip TEXT, gp TEXT, bp TEXT, rp TEXT);");
+    writeFile(
+        dir + QStringLiteral("/books_schema.sql"),
+        "CREATE TABLE Book (id INTEGER, name TEXT, booktype INTEGER, remark TEXT, ts INTEGER, oid INTEGER,"
+        " mt INTEGER, categorys TEXT);"
+        "CREATE TABLE Image (id INTEGER, bookid INTEGER, n TEXT, key TEXT, no INTEGER, mt TEXT, a INTEGER,"
+        " gid INTEGER, bid INTEGER, numberofstrokes INTEGER, firstletter TEXT, category TEXT, remark TEXT,"
+        " ts INTEGER, fs INTEGER, ip TEXT, gp TEXT, bp TEXT, rp TEXT);");
     writeFile(dir + QStringLiteral("/books_data.sql"),
               "insert into Book values(1,'晨星诗歌',0,NULL,330178747,1,0,'赞美');"
               "insert into Image values(1003,1,'溪水如溪流','溪水如溪流',3,'a',1,51003,0,13,'X','新年',NULL,"
@@ -136,7 +137,8 @@ void AddToSongListTest::addedSongShowsInItsListAndPlaysFromIt()
 
     bool addedAgain = false;
     QPointer<AddToSongListPanel> second = open(&addedAgain);
-    QVERIFY(waitUntil([&]() { return second && second->findChild<QLabel*>(QStringLiteral("alreadyInList")); }));
+    QVERIFY(
+        waitUntil([&]() { return second && second->findChild<QLabel*>(QStringLiteral("alreadyInList")); }));
     QTest::mouseClick(entriesOf(second).first(), Qt::LeftButton);
     QCOMPARE(toasts.last(), QStringLiteral("已在此歌单"));
     QVERIFY(second);

@@ -19,13 +19,16 @@ void CoverCropViewTest::framesInsideThePicture_data()
     QTest::addColumn<QRect>("expected");
 
     QTest::newRow("wide, centred") << QSize(600, 300) << QPointF() << 1.0 << QRect(150, 0, 300, 300);
-    QTest::newRow("wide, dragged right to the edge") << QSize(600, 300) << QPointF(400, 0) << 1.0
-                                                     << QRect(0, 0, 300, 300);
-    QTest::newRow("wide, dragged far left") << QSize(600, 300) << QPointF(-400, 0) << 1.0 << QRect(300, 0, 300, 300);
-    QTest::newRow("tall, small, scaled up") << QSize(100, 200) << QPointF(0, 1000) << 1.0 << QRect(0, 0, 100, 100);
-    QTest::newRow("square, zoomed in twice") << QSize(900, 900) << QPointF() << 2.0 << QRect(225, 225, 450, 450);
-    QTest::newRow("square, zoomed out stays filled") << QSize(900, 900) << QPointF(50, 50) << 0.5
-                                                     << QRect(0, 0, 900, 900);
+    QTest::newRow("wide, dragged right to the edge")
+        << QSize(600, 300) << QPointF(400, 0) << 1.0 << QRect(0, 0, 300, 300);
+    QTest::newRow("wide, dragged far left")
+        << QSize(600, 300) << QPointF(-400, 0) << 1.0 << QRect(300, 0, 300, 300);
+    QTest::newRow("tall, small, scaled up")
+        << QSize(100, 200) << QPointF(0, 1000) << 1.0 << QRect(0, 0, 100, 100);
+    QTest::newRow("square, zoomed in twice")
+        << QSize(900, 900) << QPointF() << 2.0 << QRect(225, 225, 450, 450);
+    QTest::newRow("square, zoomed out stays filled")
+        << QSize(900, 900) << QPointF(50, 50) << 0.5 << QRect(0, 0, 900, 900);
 }
 
 void CoverCropViewTest::framesInsideThePicture()

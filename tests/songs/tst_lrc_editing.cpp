@@ -86,7 +86,8 @@ void LrcEditingTest::removeTag_data()
     QTest::newRow("the last line sends the cursor to 0")
         << QStringLiteral("a\n[00:02.00]b") << 5 << QStringLiteral("a\nb") << 0;
     QTest::newRow("empty brackets count") << QStringLiteral("[]a\nb") << -1 << QStringLiteral("a\nb") << 2;
-    QTest::newRow("a line without stamps is left alone") << QStringLiteral("[00:01.00]a\nb") << 13 << "-" << 0;
+    QTest::newRow("a line without stamps is left alone")
+        << QStringLiteral("[00:01.00]a\nb") << 13 << "-" << 0;
     QTest::newRow("a header is no stamp") << QStringLiteral("[ti:x]\nb") << 0 << "-" << 0;
 }
 

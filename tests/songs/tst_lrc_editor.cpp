@@ -1,16 +1,16 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/songs/lrc_task_list_controller.h"
-#include "app/songs/lyric_info_controller.h"
 #include "app/songs/lrc_editing.h"
 #include "app/songs/lrc_parser.h"
+#include "app/songs/lrc_task_list_controller.h"
+#include "app/songs/lyric_info_controller.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
+#include <QCoroTimer>
 #include <QTest>
 #include <QTimer>
-#include <QCoroTimer>
 
 namespace {
 SongPtr scoreOf(qint64 id, qint64 no, const QString& name)
@@ -67,7 +67,8 @@ void LrcEditorTest::trackingSelectsTheLineOfTheSpan_data()
     QTest::addColumn<qint64>("next");
     QTest::addColumn<QString>("selected"); // "" when nothing is selected
 
-    QTest::newRow("before the first stamp only the next moves") << qint64(3000) << qint64(0) << qint64(4000) << "";
+    QTest::newRow("before the first stamp only the next moves")
+        << qint64(3000) << qint64(0) << qint64(4000) << "";
     QTest::newRow("a middle stamp") << qint64(5200) << qint64(5000) << qint64(6000) << "[00:05.00]二";
     QTest::newRow("after the last stamp")
         << qint64(90000) << qint64(6000) << LyricInfoController::kNoNextTag << "[00:06.00]三";
@@ -83,14 +84,16 @@ void LrcEditorTest::trackingSelectsTheLineOfTheSpan()
     PlayerRig rig;
     LyricInfoController controller(rig.controller());
     const QString text = QStringLiteral("[ti:歌]\n[00:04.00]一\n[00:05.00]二\n未标\n[00:06.00]三");
-    controller.setService({
-        [text](qint64 id) -> QCoro::Task<RequestResult<std::optional<LyricInfo>>> {
-            LyricInfo info;
-            info.musicId = id;
-            info.content = text;
-            co_return RequestResult<std::optional<LyricInfo>>::ok(info);
-        },
-        {}, {}, {}, {}});
+    controller.setService({[text](qint64 id) -> QCoro::Task<RequestResult<std::optional<LyricInfo>>> {
+                               LyricInfo info;
+                               info.musicId = id;
+                               info.content = text;
+                               co_return RequestResult<std::optional<LyricInfo>>::ok(info);
+                           },
+                           {},
+                           {},
+                           {},
+                           {}});
     QCoro::waitFor(controller.loadLyricInfo(7, scoreOf(9, 1, QStringLiteral("歌"))));
     QCOMPARE(controller.text(), text);
     // Playing from the editor starts tracking on the text as it stands.
@@ -100,8 +103,8 @@ void LrcEditorTest::trackingSelectsTheLineOfTheSpan()
     controller.trackPosition(position);
     QCOMPARE(controller.span().start, start);
     QCOMPARE(controller.span().next, next);
-    const QString shown = controller.text().mid(controller.selectionStart(),
-                                                 controller.cursor() - controller.selectionStart());
+    const QString shown =
+        controller.text().mid(controller.selectionStart(), controller.cursor() - controller.selectionStart());
     QCOMPARE(shown, selected);
     QCOMPARE(controller.currentTagText(), LrcEditing::tagText(position));
 }
@@ -112,12 +115,14 @@ void LrcEditorTest::stampsAndUploadsNeedAPlayerAndASong()
     PlayerRig rig;
     LyricInfoController controller(rig.controller());
     QStringList uploads;
-    controller.setService({{}, {},
+    controller.setService({{},
+                           {},
                            [&](QString, qint64 id, QString text) -> QCoro::Task<RequestResult<QString>> {
                                uploads << QStringLiteral("%1 %2").arg(id).arg(text);
                                co_return RequestResult<QString>::ok(QString());
                            },
-                           {}, []() { return true; }});
+                           {},
+                           []() { return true; }});
     controller.setEditedText(QStringLiteral("一\n二"), 0);
     controller.addTimeTag();
     QCOMPARE(toasts.last(), QStringLiteral("请先播放"));
@@ -150,7 +155,10 @@ void LrcEditorTest::aSlowerEarlierInfoIsDropped()
                                info.auditor = QStringLiteral("乙");
                                co_return RequestResult<std::optional<LyricInfo>>::ok(info);
                            },
-                           {}, {}, {}, {}});
+                           {},
+                           {},
+                           {},
+                           {}});
     auto first = controller.loadLyricInfo(1, scoreOf(11, 1, QStringLiteral("一")));
     QCoro::waitFor(controller.loadLyricInfo(2, scoreOf(12, 2, QStringLiteral("二"))));
     QCoro::waitFor(std::move(first));
@@ -172,13 +180,14 @@ void LrcEditorTest::filterMatchesNumbersAndTitles()
     controller.setService({[](QString path, qint64) -> QCoro::Task<RequestResult<QList<LrcTaskItem>>> {
                                QList<LrcTaskItem> items;
                                if (path == QLatin1String("/lrc/todo"))
-                                   items = {itemOf(1, 101), itemOf(2, 102), itemOf(3, 103), itemOf(4, 104),
-                                            itemOf(5, 105), itemOf(6, 999)};
+                                   items = {itemOf(1, 101), itemOf(2, 102), itemOf(3, 103),
+                                            itemOf(4, 104), itemOf(5, 105), itemOf(6, 999)};
                                else if (path == QLatin1String("/lrc/done"))
                                    items = {itemOf(3, 103), itemOf(7, 105)};
                                co_return RequestResult<QList<LrcTaskItem>>::ok(items);
                            },
-                           {}, [](SongBookPtr) -> QCoro::Task<> { co_return; },
+                           {},
+                           [](SongBookPtr) -> QCoro::Task<> { co_return; },
                            [&](qint64 musicId, const SongPtr&) { opened << musicId; }});
     QCoro::waitFor(controller.loadLrcTasks(book));
     // A task whose score is not in the book is dropped.
@@ -207,11 +216,13 @@ void LrcEditorTest::filterMatchesNumbersAndTitles()
 void LrcEditorTest::aNonAuditorKeepsTwoTabsOnRebuilds()
 {
     LrcTaskListController controller;
-    controller.setService({[](QString, qint64) -> QCoro::Task<RequestResult<QList<LrcTaskItem>>> {
-                               co_return RequestResult<QList<LrcTaskItem>>::ok({});
-                           },
-                           [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
-                           [](SongBookPtr) -> QCoro::Task<> { co_return; }, {}});
+    controller.setService(
+        {[](QString, qint64) -> QCoro::Task<RequestResult<QList<LrcTaskItem>>> {
+             co_return RequestResult<QList<LrcTaskItem>>::ok({});
+         },
+         [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
+         [](SongBookPtr) -> QCoro::Task<> { co_return; },
+         {}});
     controller.selectTab(2);
     QCOMPARE(controller.tabIndex(), 2);
     QVERIFY(!QCoro::waitFor(controller.checkLrcAuditor()));

@@ -5,7 +5,6 @@
 
 using Lines = QList<LrcLine>;
 
-
 class LrcParserTest : public QObject
 {
     Q_OBJECT
@@ -35,8 +34,8 @@ void LrcParserTest::parses_data()
     QTest::newRow("two tags give two lines of one text")
         << "[00:10.00][01:10.00]词" << qint64(0)
         << Lines{line(10000, "[00:10.00]", "词"), line(70000, "[01:10.00]", "词")};
-    QTest::newRow("signed offsets")
-        << "[offset:-500]\n[00:01.00]a" << qint64(-500) << Lines{line(1000, "[00:01.00]", "a")};
+    QTest::newRow("signed offsets") << "[offset:-500]\n[00:01.00]a" << qint64(-500)
+                                    << Lines{line(1000, "[00:01.00]", "a")};
     QTest::newRow("positive offset") << "[offset:+500]" << qint64(500) << Lines{};
     QTest::newRow("an offset past a day is held at a day")
         << "[offset:9223372036854775807]" << qint64(86400000) << Lines{};

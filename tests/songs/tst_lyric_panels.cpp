@@ -50,22 +50,24 @@ void LyricPanelsTest::taskPageShowsTabsRowsAndTheSelection()
         book->songs << song;
     }
     LrcTaskListController controller;
-    controller.setService({[](QString path, qint64) -> QCoro::Task<RequestResult<QList<LrcTaskItem>>> {
-                               QList<LrcTaskItem> items;
-                               if (path == QLatin1String("/lrc/todo")) {
-                                   for (qint64 id : {1003, 1012}) {
-                                       LrcTaskItem item;
-                                       item.musicId = id + 50000;
-                                       item.imageId = id;
-                                       item.singer = QStringLiteral("示例合唱团");
-                                       item.size = 2048;
-                                       items << item;
-                                   }
-                               }
-                               co_return RequestResult<QList<LrcTaskItem>>::ok(items);
-                           },
-                           [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
-                           [](SongBookPtr) -> QCoro::Task<> { co_return; }, {}});
+    controller.setService(
+        {[](QString path, qint64) -> QCoro::Task<RequestResult<QList<LrcTaskItem>>> {
+             QList<LrcTaskItem> items;
+             if (path == QLatin1String("/lrc/todo")) {
+                 for (qint64 id : {1003, 1012}) {
+                     LrcTaskItem item;
+                     item.musicId = id + 50000;
+                     item.imageId = id;
+                     item.singer = QStringLiteral("示例合唱团");
+                     item.size = 2048;
+                     items << item;
+                 }
+             }
+             co_return RequestResult<QList<LrcTaskItem>>::ok(items);
+         },
+         [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
+         [](SongBookPtr) -> QCoro::Task<> { co_return; },
+         {}});
     LyricsTaskPanel panel(&controller, {});
     panel.resize(900, 600);
     panel.show();
@@ -91,15 +93,18 @@ void LyricPanelsTest::editorShowsTitleCreditAndTheAuditorsButton()
 {
     LyricInfoController controller(nullptr);
     bool auditor = false;
-    controller.setService({[](qint64 id) -> QCoro::Task<RequestResult<std::optional<LyricInfo>>> {
-                               LyricInfo info;
-                               info.musicId = id;
-                               info.content = QStringLiteral("[00:04.00]<b>一</b>");
-                               info.editor = QStringLiteral("<i>甲</i>");
-                               co_return RequestResult<std::optional<LyricInfo>>::ok(info);
-                           },
-                           [&](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(auditor); },
-                           {}, {}, {}});
+    controller.setService(
+        {[](qint64 id) -> QCoro::Task<RequestResult<std::optional<LyricInfo>>> {
+             LyricInfo info;
+             info.musicId = id;
+             info.content = QStringLiteral("[00:04.00]<b>一</b>");
+             info.editor = QStringLiteral("<i>甲</i>");
+             co_return RequestResult<std::optional<LyricInfo>>::ok(info);
+         },
+         [&](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(auditor); },
+         {},
+         {},
+         {}});
     LyricPanel panel(&controller, {});
     panel.resize(320, 600);
     panel.show();

@@ -133,11 +133,11 @@ void LyricsViewTest::loadOrderAndFallback_data()
         << QStringList{kNotice, "", "第一句", "", " 第二句 "} << false;
     QTest::newRow("an empty download is stored and falls back")
         << lrc << std::optional<QString>(QString()) << QString() << qint64(9)
-        << QStringList{"offline 7", "download 7", "store 7 \"\"", "words 9"} << QStringList{kNotice}
-        << false;
+        << QStringList{"offline 7", "download 7", "store 7 \"\"", "words 9"} << QStringList{kNotice} << false;
     QTest::newRow("a bad offset falls back")
-        << QString() << std::optional<QString>(QStringLiteral("[offset:x]\n[00:01.00]a")) << QStringLiteral("词")
-        << qint64(9) << QStringList{"offline 7", "download 7", "store 7 \"[offset:x]\n[00:01.00]a\"", "words 9"}
+        << QString() << std::optional<QString>(QStringLiteral("[offset:x]\n[00:01.00]a"))
+        << QStringLiteral("词") << qint64(9)
+        << QStringList{"offline 7", "download 7", "store 7 \"[offset:x]\n[00:01.00]a\"", "words 9"}
         << QStringList{kNotice, "", "词"} << false;
     QTest::newRow("a score of id 0 reads no words")
         << QString() << std::optional<QString>() << QString() << qint64(0)

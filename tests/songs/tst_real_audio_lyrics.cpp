@@ -21,8 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScrollBar>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,7 +50,8 @@ void RealAudioLyricsTest::initTestCase()
 {
     QProcess start;
     start.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_pulseDir.path()});
-    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit ||
+        start.exitCode() != 0) {
         const QString reason = QString::fromUtf8(start.readAllStandardError()).trimmed();
         QSKIP(qPrintable(QStringLiteral("no sound server can start here: ") +
                          (reason.isEmpty() ? start.errorString() : reason)));
@@ -154,7 +155,8 @@ void RealAudioLyricsTest::stampsWhilePlayingAreUploadedCheckedAndPlayed()
     editor.start();
     QObject context;
     qint64 reportedMs = -1;
-    EventBus::instance().subscribe<ValueEvent>(&context, [&](const ValueEvent& event) { reportedMs = event.micros() / 1000; });
+    EventBus::instance().subscribe<ValueEvent>(
+        &context, [&](const ValueEvent& event) { reportedMs = event.micros() / 1000; });
 
     auto score = SongPtr::create();
     score->id = 1003;

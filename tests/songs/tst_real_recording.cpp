@@ -53,8 +53,10 @@ private:
 void RealRecordingTest::initTestCase()
 {
     QProcess start;
-    start.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_pulseDir.path(), QStringLiteral("sine")});
-    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+    start.start(QStringLiteral("bash"),
+                {script(), QStringLiteral("start"), m_pulseDir.path(), QStringLiteral("sine")});
+    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit ||
+        start.exitCode() != 0) {
         const QString reason = QString::fromUtf8(start.readAllStandardError()).trimmed();
         QSKIP(qPrintable(QStringLiteral("no sound server can start here: ") +
                          (reason.isEmpty() ? start.errorString() : reason)));
@@ -119,7 +121,8 @@ void RealRecordingTest::takeIsAacLcStereoOfTheRecordedLength()
     const auto bitrate = QRegularExpression(QStringLiteral("\\bBitrate: (\\d+)")).match(info);
     QVERIFY2(bitrate.hasMatch(), qPrintable(info));
     QVERIFY2(qAbs(bitrate.captured(1).toDouble() - 128000) <= 128000 * 0.02, qPrintable(bitrate.captured(0)));
-    const auto duration = QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(info);
+    const auto duration =
+        QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(info);
     QVERIFY2(duration.hasMatch(), qPrintable(info));
     const double seconds = duration.captured(1).toDouble() * 3600 + duration.captured(2).toDouble() * 60 +
                            duration.captured(3).toDouble();

@@ -15,11 +15,10 @@
 
 namespace {
 // One row of book 1 ("B"), appendix 12 with letters "a".
-const char* const kCatalogue =
-    "insert into Book(id,name,booktype,ts,oid,mt) values(1,'B',0,330000001,1,0);"
-    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
-    "(701,1,'T','T',12,'a',1,0,0,334000000,10),"
-    "(702,1,'上/下','上/下',3,'',0,0,0,334000000,10);";
+const char* const kCatalogue = "insert into Book(id,name,booktype,ts,oid,mt) values(1,'B',0,330000001,1,0);"
+                               "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
+                               "(701,1,'T','T',12,'a',1,0,0,334000000,10),"
+                               "(702,1,'上/下','上/下',3,'',0,0,0,334000000,10);";
 
 SongPtr score(qint64 id, int no, const QString& letters, bool appendix, const QString& title)
 {
@@ -108,7 +107,8 @@ void ScoreRecorderTest::takeIsFiledUnderTheBook_data()
     QTest::addColumn<bool>("appendix");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("appendix with letters") << qint64(701) << 12 << "a" << true << "T" << "f12a T.m4a";
+    QTest::newRow("appendix with letters") << qint64(701) << 12 << "a" << true << "T"
+                                           << "f12a T.m4a";
     QTest::newRow("slash in the title stays in the folder") << qint64(702) << 3 << "" << false << "上/下"
                                                             << "3 上_下.m4a";
 }
@@ -225,9 +225,12 @@ void ScoreRecorderTest::failedStartStaysIdle_data()
     QTest::addColumn<bool>("recordable");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("no device or no AAC encoder") << false << "" << "出现异常";
-    QTest::newRow("start error with its text") << true << "设备忙" << "设备忙";
-    QTest::newRow("start error without text") << true << "" << "出现异常";
+    QTest::newRow("no device or no AAC encoder") << false << ""
+                                                 << "出现异常";
+    QTest::newRow("start error with its text") << true << "设备忙"
+                                               << "设备忙";
+    QTest::newRow("start error without text") << true << ""
+                                              << "出现异常";
 }
 
 void ScoreRecorderTest::failedStartStaysIdle()

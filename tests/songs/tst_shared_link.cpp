@@ -11,9 +11,10 @@
 #include <QTest>
 
 namespace {
-const char* const kCatalogue = "insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
-                               "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
-                               "(1003,1,'溪水','溪水',3,'a',1,51003,0,334000000,10);";
+const char* const kCatalogue =
+    "insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
+    "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) values"
+    "(1003,1,'溪水','溪水',3,'a',1,51003,0,334000000,10);";
 
 class RecordedTargets : public SharedLinkTargets
 {
@@ -50,21 +51,43 @@ void SharedLinkTest::linkLeadsToItsTarget_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("toast");
     const QString unknown = QStringLiteral("未找到对应歌曲，可能目录数据尚未更新。");
-    QTest::newRow("score") << "velmora://open/image?id=1003" << "score 1003" << "";
+    QTest::newRow("score") << "velmora://open/image?id=1003"
+                           << "score 1003"
+                           << "";
     QTest::newRow("song of a score") << "velmora://open/music?id=51003&imageId=1003"
-                                     << "song 51003 of 1003 溪水 no 3 book 晨星" << "";
-    QTest::newRow("song list") << "velmora://open/songlist?id=7" << "list 7 晨祷" << "";
-    QTest::newRow("song list the service refuses") << "velmora://open/songlist?id=8" << ""
+                                     << "song 51003 of 1003 溪水 no 3 book 晨星"
+                                     << "";
+    QTest::newRow("song list") << "velmora://open/songlist?id=7"
+                               << "list 7 晨祷"
+                               << "";
+    QTest::newRow("song list the service refuses") << "velmora://open/songlist?id=8"
+                                                   << ""
                                                    << "获取歌单信息失败 歌单不存在";
-    QTest::newRow("unknown score") << "velmora://open/image?id=9" << "" << unknown;
-    QTest::newRow("song of an unknown score") << "velmora://open/music?id=51003&imageId=9" << "" << unknown;
-    QTest::newRow("missing id") << "velmora://open/image" << "" << "";
-    QTest::newRow("song without its score id") << "velmora://open/music?id=51003" << "" << "";
-    QTest::newRow("id with letters") << "velmora://open/image?id=1003a" << "" << "";
-    QTest::newRow("negative id") << "velmora://open/songlist?id=-7" << "" << "";
-    QTest::newRow("hex id") << "velmora://open/image?id=0x3eb" << "" << "";
-    QTest::newRow("id beyond 64 bits") << "velmora://open/image?id=99999999999999999999" << "" << "";
-    QTest::newRow("unknown kind") << "velmora://open/book?id=1" << "" << "";
+    QTest::newRow("unknown score") << "velmora://open/image?id=9"
+                                   << "" << unknown;
+    QTest::newRow("song of an unknown score") << "velmora://open/music?id=51003&imageId=9"
+                                              << "" << unknown;
+    QTest::newRow("missing id") << "velmora://open/image"
+                                << ""
+                                << "";
+    QTest::newRow("song without its score id") << "velmora://open/music?id=51003"
+                                               << ""
+                                               << "";
+    QTest::newRow("id with letters") << "velmora://open/image?id=1003a"
+                                     << ""
+                                     << "";
+    QTest::newRow("negative id") << "velmora://open/songlist?id=-7"
+                                 << ""
+                                 << "";
+    QTest::newRow("hex id") << "velmora://open/image?id=0x3eb"
+                            << ""
+                            << "";
+    QTest::newRow("id beyond 64 bits") << "velmora://open/image?id=99999999999999999999"
+                                       << ""
+                                       << "";
+    QTest::newRow("unknown kind") << "velmora://open/book?id=1"
+                                  << ""
+                                  << "";
 }
 
 void SharedLinkTest::linkLeadsToItsTarget()

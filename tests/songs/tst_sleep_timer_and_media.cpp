@@ -1,6 +1,6 @@
-#include "app/platform/message_channel.h"
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
+#include "app/platform/message_channel.h"
 #include "app/songs/play_controller.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/player_rig.h"

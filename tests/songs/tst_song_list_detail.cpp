@@ -30,9 +30,10 @@ QByteArray songsEnvelope(const QList<int>& ids)
     for (int id : ids) {
         if (!items.isEmpty())
             items += ',';
-        items += R"({"musicId":)" + QByteArray::number(id) +
-                 R"(,"imageId":1003,"bookId":1,"name":"溪水","musicName":"溪水","type":0,"singer":"","zan":"0",)"
-                 R"("songListId":7,"no":3,"isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false})";
+        items +=
+            R"({"musicId":)" + QByteArray::number(id) +
+            R"(,"imageId":1003,"bookId":1,"name":"溪水","musicName":"溪水","type":0,"singer":"","zan":"0",)"
+            R"("songListId":7,"no":3,"isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false})";
     }
     return R"({"code":200,"msg":"","result":[)" + items + "]}";
 }
@@ -118,10 +119,14 @@ void SongListDetailTest::whatTheViewerMaySee_data()
     QTest::addColumn<bool>("owner");
     QTest::addColumn<bool>("uploaderShown");
 
-    QTest::newRow("the owner") << "amy" << "amy" << true << false;
-    QTest::newRow("somebody else") << "bob" << "amy" << false << true;
-    QTest::newRow("somebody else, no uploader") << "bob" << "" << false << false;
-    QTest::newRow("nobody logged in") << "" << "amy" << false << true;
+    QTest::newRow("the owner") << "amy"
+                               << "amy" << true << false;
+    QTest::newRow("somebody else") << "bob"
+                                   << "amy" << false << true;
+    QTest::newRow("somebody else, no uploader") << "bob"
+                                                << "" << false << false;
+    QTest::newRow("nobody logged in") << ""
+                                      << "amy" << false << true;
 }
 
 void SongListDetailTest::whatTheViewerMaySee()
@@ -146,7 +151,8 @@ void SongListDetailTest::whatTheViewerMaySee()
     QCOMPARE(shown(&panel, "followSongList"), !owner);
     QCOMPARE(shown(&panel, "songListUploader"), uploaderShown);
     if (uploaderShown)
-        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("songListUploader"))->text(), QStringLiteral("分享：amy"));
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("songListUploader"))->text(),
+                 QStringLiteral("分享：amy"));
     QCOMPARE(panel.findChildren<QWidget*>(QStringLiteral("songListSongRow")).size(), 1);
 }
 
@@ -255,7 +261,8 @@ void SongListDetailTest::theLineFollowsThePlayingSong()
     postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1)});
     QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));
     // The same song as another record (a score's own song) marks no row.
-    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::main, makeMusicItem(*controller.songs().at(0))});
+    postAppEvent(
+        PlayEvent{PlayEventKind::playing, PlaySource::main, makeMusicItem(*controller.songs().at(0))});
     QVERIFY(QTest::qWaitFor([&]() { return marked().isEmpty(); }));
 }
 
@@ -309,7 +316,8 @@ void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
     QCOMPARE(left.data().size(), 1);
     QCOMPARE(left.data().at(0).id, ids.at(2));
     // The page shows one tile for the one list left.
-    QVERIFY(QTest::qWaitFor([&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+    QVERIFY(QTest::qWaitFor(
+        [&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
 }
 
 namespace {

@@ -50,7 +50,8 @@ void SongListPageTest::tilesFillTheGridRowByRow()
         lists += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) +
                  R"(,"name":"<b>歌单</b>)" + QByteArray::number(i) +
                  R"(","singer":"","imageId":0,"description":"","loginName":"amy"})";
-    server.setReply("GET", QStringLiteral("/music/SongList"), R"({"code":200,"msg":"","result":)" + lists + "]}");
+    server.setReply("GET", QStringLiteral("/music/SongList"),
+                    R"({"code":200,"msg":"","result":)" + lists + "]}");
     SongListController controller;
     QCoro::waitFor(controller.loadSongListsTab(SongListController::allTab));
 
@@ -70,7 +71,8 @@ void SongListPageTest::tilesFillTheGridRowByRow()
     // A name from the service is shown as it was typed, not as markup.
     bool plain = false;
     for (auto* label : tiles.first()->findChildren<QLabel*>())
-        plain = plain || (label->text() == QStringLiteral("<b>歌单</b>1") && label->textFormat() == Qt::PlainText);
+        plain = plain ||
+                (label->text() == QStringLiteral("<b>歌单</b>1") && label->textFormat() == Qt::PlainText);
     QVERIFY(plain);
 
     page.resize(100, 600);

@@ -45,15 +45,17 @@ struct FakeWordsService
                 co_return RequestResult<LyricsTask>::ok(LyricsTask{*text, QStringLiteral("甲"), QString()});
             },
             [this](QString path, qint64) -> QCoro::Task<RequestResult<QList<qint64>>> {
-                co_return RequestResult<QList<qint64>>::ok(path.endsWith(QLatin1String("Todo")) ? todo
-                                                                                                 : QList<qint64>{});
+                co_return RequestResult<QList<qint64>>::ok(
+                    path.endsWith(QLatin1String("Todo")) ? todo : QList<qint64>{});
             },
             [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
             [this](QString, qint64 id, QString text) -> QCoro::Task<RequestResult<QString>> {
                 uploads << QStringLiteral("%1 %2").arg(id).arg(text);
                 co_return RequestResult<QString>::ok(QString());
             },
-            [](QString, qint64) -> QCoro::Task<RequestResult<QString>> { co_return RequestResult<QString>::ok({}); },
+            [](QString, qint64) -> QCoro::Task<RequestResult<QString>> {
+                co_return RequestResult<QString>::ok({});
+            },
             [this](qint64 bookId) { return books.value(bookId); },
             [this](qint64 id) -> QCoro::Task<SongPtr> { co_return scores.value(id); },
             []() { return true; },

@@ -53,8 +53,10 @@ void SongWordsViewTest::loadsOfflineThenDownloaded_data()
     const QString none = QString::fromUtf16(SongWordsViewController::kNoWords);
     QTest::newRow("the download replaces the offline words and is stored")
         << "旧词" << std::optional<QString>("新词") << "新词" << QStringList{"新词"};
-    QTest::newRow("no network keeps the offline words") << "旧词" << std::optional<QString>() << "旧词" << QStringList{};
-    QTest::newRow("no words anywhere shows the notice") << "" << std::optional<QString>("") << none << QStringList{""};
+    QTest::newRow("no network keeps the offline words")
+        << "旧词" << std::optional<QString>() << "旧词" << QStringList{};
+    QTest::newRow("no words anywhere shows the notice")
+        << "" << std::optional<QString>("") << none << QStringList{""};
 }
 
 void SongWordsViewTest::loadsOfflineThenDownloaded()
@@ -69,8 +71,9 @@ void SongWordsViewTest::loadsOfflineThenDownloaded()
     controller.setSources({[&](qint64) -> QCoro::Task<QString> { co_return offline; },
                            [&](qint64) -> QCoro::Task<RequestResult<QString>> {
                                ++downloads;
-                               co_return download ? RequestResult<QString>::ok(*download)
-                                                  : RequestResult<QString>::failure(QStringLiteral("offline"));
+                               co_return download
+                                   ? RequestResult<QString>::ok(*download)
+                                   : RequestResult<QString>::failure(QStringLiteral("offline"));
                            },
                            [&](qint64, QString words) -> QCoro::Task<> {
                                saved << words;
@@ -160,7 +163,8 @@ void SongWordsViewTest::copyPutsTheWordsOnTheClipboard()
                            [](qint64) -> QCoro::Task<RequestResult<QString>> {
                                co_return RequestResult<QString>::failure(QStringLiteral("x"));
                            },
-                           {}, {}});
+                           {},
+                           {}});
     controller.setShown(true);
     auto score = SongPtr::create();
     score->id = 8;

@@ -51,10 +51,11 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
                        "(3,1,'C','C',3,'',0,0,0,1,10,'/r/3 C.m4a');")));
     bookList().clear();
     QCoro::waitFor(reloadSongBooks());
-    server.setReply("GET", QStringLiteral("/music"),
-                    R"({"code":200,"msg":"","result":[)"
-                    R"({"musicId":1,"imageId":3,"bookId":1,"name":"<i>C</i>","musicName":"C","type":0,"singer":"合唱团","zan":"1","isZan":true},)"
-                    R"({"musicId":2,"imageId":3,"bookId":1,"name":"C","musicName":"C","type":1,"singer":"","zan":"0","isZan":false}]})");
+    server.setReply(
+        "GET", QStringLiteral("/music"),
+        R"({"code":200,"msg":"","result":[)"
+        R"({"musicId":1,"imageId":3,"bookId":1,"name":"<i>C</i>","musicName":"C","type":0,"singer":"合唱团","zan":"1","isZan":true},)"
+        R"({"musicId":2,"imageId":3,"bookId":1,"name":"C","musicName":"C","type":1,"singer":"","zan":"0","isZan":false}]})");
     SongsPanelController controller;
     SongsPanel panel(&controller, {}, []() {});
     panel.resize(320, 600);

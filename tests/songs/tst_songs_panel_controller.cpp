@@ -18,9 +18,11 @@ QByteArray musicEnvelope(const QList<QPair<int, int>>& idsAndBooks)
     for (const auto& [id, book] : idsAndBooks) {
         if (!items.isEmpty())
             items += ',';
-        items += R"({"musicId":)" + QByteArray::number(id) + R"(,"imageId":1003,"bookId":)" + QByteArray::number(book) +
-                 R"(,"name":"溪水","musicName":"溪水","type":0,"singer":"","zan":"0","songListId":0,"no":3,"isAddendum":false,)"
-                 R"("state":1,"size":0,"isFavorite":false,"isZan":false})";
+        items +=
+            R"({"musicId":)" + QByteArray::number(id) + R"(,"imageId":1003,"bookId":)" +
+            QByteArray::number(book) +
+            R"(,"name":"溪水","musicName":"溪水","type":0,"singer":"","zan":"0","songListId":0,"no":3,"isAddendum":false,)"
+            R"("state":1,"size":0,"isFavorite":false,"isZan":false})";
     }
     return R"({"code":200,"msg":"","result":[)" + items + "]}";
 }

@@ -1,10 +1,10 @@
 #include "tests/support/account_test_rig.h"
 
-#include "app/platform/plugin_registrar.h"
-#include "app/service/account_panel_opener.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
+#include "app/platform/plugin_registrar.h"
+#include "app/service/account_panel_opener.h"
 #include "tests/support/service_test_state.h"
 
 #include <QFile>

@@ -62,7 +62,10 @@ public:
         calls << QStringLiteral("setFrame %1").arg(id);
     }
     void center(qint64 id) override { calls << QStringLiteral("center %1").arg(id); }
-    void setTitle(qint64 id, const QString& title) override { calls << QStringLiteral("setTitle %1 ").arg(id) + title; }
+    void setTitle(qint64 id, const QString& title) override
+    {
+        calls << QStringLiteral("setTitle %1 ").arg(id) + title;
+    }
     void show(qint64 id) override { calls << QStringLiteral("show %1").arg(id); }
     void close(qint64 id) override
     {
@@ -76,5 +79,8 @@ public:
     }
     WindowChannel* channel(qint64) const override { return nullptr; }
     // The calls that start with prefix.
-    QStringList callsOf(const QString& prefix) const { return calls.filter(QRegularExpression(u'^' + prefix)); }
+    QStringList callsOf(const QString& prefix) const
+    {
+        return calls.filter(QRegularExpression(u'^' + prefix));
+    }
 };

@@ -129,8 +129,8 @@ int LocalServiceLauncher::releaseHeld()
 
 bool LocalServiceLauncher::createAccount(const QString& loginName, const QString& password)
 {
-    const auto account = control(QStringLiteral("/control/account"),
-                                 {{"loginName", loginName.toStdString()}, {"password", password.toStdString()}});
+    const auto account = control(QStringLiteral("/control/account"), {{"loginName", loginName.toStdString()},
+                                                                      {"password", password.toStdString()}});
     return account.is_object() && account.value("loginName", std::string()) == loginName.toStdString();
 }
 

@@ -14,11 +14,11 @@ public:
     struct Options
     {
         QString contentDir;
-        QString statePath;       // empty: the state lives in memory
-        QString catalogueSqlDir; // empty: no catalogue
-        QStringList faults;      // "ROUTE=FAULT"
-        QStringList configs;     // "KEY=VALUE"
-        bool control = true;     // serve the "/control/" routes (--control)
+        QString statePath;         // empty: the state lives in memory
+        QString catalogueSqlDir;   // empty: no catalogue
+        QStringList faults;        // "ROUTE=FAULT"
+        QStringList configs;       // "KEY=VALUE"
+        bool control = true;       // serve the "/control/" routes (--control)
         QStringList auditors = {}; // login names that may check lyrics and words (--auditor)
     };
 

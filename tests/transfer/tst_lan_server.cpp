@@ -322,7 +322,8 @@ private Q_SLOTS:
                                         << QByteArray("second") << QStringLiteral("/书/一.txt");
         QTest::newRow("no file part")
             << true << true << path << kMultipartType
-            << QByteArray("--" + kBoundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + kBoundary + "--\r\n")
+            << QByteArray("--" + kBoundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + kBoundary +
+                          "--\r\n")
             << 417 << QByteArray("one") << QStringLiteral("接收文件异常 /书/一.txt");
         // Transport padding is judged the same whether the body comes whole or in pieces.
         QTest::newRow("long padding after a delimiter")

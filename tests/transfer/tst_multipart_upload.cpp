@@ -10,11 +10,11 @@
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
 
-#include <QCoro/QCoroTask>
 #include <QBuffer>
+#include <QCoro/QCoroTask>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -24,8 +24,9 @@ using TestFiles::writeFile;
 
 QByteArray rawReply(int status, const QByteArray& phrase, const QByteArray& body)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + phrase + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + phrase +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // The file name of the one part as it came on the wire.
@@ -54,7 +55,7 @@ private Q_SLOTS:
 
     void replyEndsAsTheEnvelopeSays_data()
     {
-        QTest::addColumn<QByteArray>("raw");   // a whole HTTP reply, or empty for a 200 with body
+        QTest::addColumn<QByteArray>("raw"); // a whole HTTP reply, or empty for a 200 with body
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("success");
         QTest::addColumn<qint64>("data");
@@ -62,19 +63,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("apiLogged");
 
         QTest::newRow("200 code 200 result 17")
-            << QByteArray() << QByteArray(R"({"code":200,"msg":"","result":17})") << true << qint64(17) << QString()
-            << false;
-        QTest::newRow("200 other code") << QByteArray() << QByteArray(R"({"code":500,"msg":"图片太大","result":null})")
-                                        << false << qint64(0) << QStringLiteral("图片太大") << false;
+            << QByteArray() << QByteArray(R"({"code":200,"msg":"","result":17})") << true << qint64(17)
+            << QString() << false;
+        QTest::newRow("200 other code")
+            << QByteArray() << QByteArray(R"({"code":500,"msg":"图片太大","result":null})") << false
+            << qint64(0) << QStringLiteral("图片太大") << false;
         QTest::newRow("200 plain text") << QByteArray() << QByteArray("saved") << false << qint64(0)
                                         << QStringLiteral("上传成功，返回数据有问题。") << false;
         QTest::newRow("200 result of another type")
             << QByteArray() << QByteArray(R"({"code":200,"msg":"","result":"17"})") << false << qint64(0)
             << QStringLiteral("上传成功，返回数据有问题。") << false;
-        QTest::newRow("500 with a body") << rawReply(500, "Internal Server Error", "disk full") << QByteArray()
-                                         << false << qint64(0) << QStringLiteral("Internal Server Error") << true;
-        QTest::newRow("413 with a body") << rawReply(413, "Payload Too Large", "too big") << QByteArray() << false
-                                         << qint64(0) << QStringLiteral("Payload Too Large") << true;
+        QTest::newRow("500 with a body")
+            << rawReply(500, "Internal Server Error", "disk full") << QByteArray() << false << qint64(0)
+            << QStringLiteral("Internal Server Error") << true;
+        QTest::newRow("413 with a body") << rawReply(413, "Payload Too Large", "too big") << QByteArray()
+                                         << false << qint64(0) << QStringLiteral("Payload Too Large") << true;
     }
     void replyEndsAsTheEnvelopeSays()
     {
@@ -91,18 +94,20 @@ private Q_SLOTS:
         else
             m_server.setRawReply("POST", path, raw);
 
-        const auto result = QCoro::waitFor(
-            uploadFileMultipart<qint64>(createRestClient(), m_server.url() + path, m_file, RequestParams::object()));
+        const auto result = QCoro::waitFor(uploadFileMultipart<qint64>(
+            createRestClient(), m_server.url() + path, m_file, RequestParams::object()));
         QCOMPARE(result.success(), success);
         QCOMPARE(result.data(), data);
         QCOMPARE(requestResultErrorText(result), error);
-        const QString expectedLine = QStringLiteral("api: ") + m_server.url() + path + QStringLiteral("\nresult: ");
+        const QString expectedLine =
+            QStringLiteral("api: ") + m_server.url() + path + QStringLiteral("\nresult: ");
         bool logged = false;
         for (const QString& line : m_env->logLines)
             logged = logged || line.startsWith(expectedLine);
         QCOMPARE(logged, apiLogged);
         if (apiLogged)
-            QVERIFY(m_env->logLines.join(QLatin1Char('\n')).contains(QString::fromUtf8(raw.split('\n').last())));
+            QVERIFY(
+                m_env->logLines.join(QLatin1Char('\n')).contains(QString::fromUtf8(raw.split('\n').last())));
     }
 
     void refusedPortFailsWithTheClientMessage()
@@ -111,8 +116,8 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const QString url = QStringLiteral("http://127.0.0.1:%1/image/add").arg(probe.serverPort());
         probe.close();
-        const auto result =
-            QCoro::waitFor(uploadFileMultipart<QString>(createRestClient(), url, m_file, RequestParams::object()));
+        const auto result = QCoro::waitFor(
+            uploadFileMultipart<QString>(createRestClient(), url, m_file, RequestParams::object()));
         QVERIFY(!result.success());
         QVERIFY(requestResultErrorText(result).contains(QStringLiteral("refused"), Qt::CaseInsensitive));
         QVERIFY(m_env->logLines.join(QLatin1Char('\n')).contains(url));
@@ -139,7 +144,8 @@ private Q_SLOTS:
         QTest::newRow("quote") << QStringLiteral("x.p\"g") << QStringLiteral(".p\\\"g");
         QTest::newRow("backslash") << QStringLiteral("x.a\\b") << QStringLiteral(".a\\\\b");
         QTest::newRow("line break") << QStringLiteral("x.p\r\nng") << QStringLiteral(".png");
-        QTest::newRow("path with backslash dir") << QStringLiteral("C:\\dir\\f1.jpg") << QStringLiteral(".jpg");
+        QTest::newRow("path with backslash dir")
+            << QStringLiteral("C:\\dir\\f1.jpg") << QStringLiteral(".jpg");
     }
     void fileNameIsStampAndExtension()
     {
@@ -155,8 +161,9 @@ private Q_SLOTS:
         const QString file = writeFile(m_env->root(), QStringLiteral("a.b.png"), bytes);
         m_server.setReply("POST", QStringLiteral("/image/add"), R"({"code":200,"msg":"","result":"ok"})");
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        const auto result = QCoro::waitFor(uploadFileMultipart<QString>(
-            createRestClient(), m_server.url() + QStringLiteral("/image/add"), file, RequestParams::object()));
+        const auto result = QCoro::waitFor(
+            uploadFileMultipart<QString>(createRestClient(), m_server.url() + QStringLiteral("/image/add"),
+                                         file, RequestParams::object()));
         QVERIFY(result.success());
         QCOMPARE(m_server.requests.size(), 1);
         const auto& seen = m_server.requests.constFirst();
@@ -192,7 +199,8 @@ private Q_SLOTS:
     void songUploadSendsTypeAndReadsTheMusicId()
     {
         m_server.setReply("POST", QStringLiteral("/music/upload"), R"({"code":200,"msg":"","result":901})");
-        const auto result = QCoro::waitFor(uploadSongFile(m_server.url(), QStringLiteral("ann"), 7, 1, m_file));
+        const auto result =
+            QCoro::waitFor(uploadSongFile(m_server.url(), QStringLiteral("ann"), 7, 1, m_file));
         QCOMPARE(result.data(), qint64(901));
         const auto& seen = m_server.requests.constFirst();
         QCOMPARE(seen.header("imageId"), QByteArray("7"));
@@ -206,8 +214,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("accepted") << QByteArray(R"({"code":200,"msg":"","result":321})") << qint64(321)
                                   << QStringLiteral("上传成功");
-        QTest::newRow("refused") << QByteArray(R"({"code":400,"msg":"歌单不存在","result":null})") << qint64(5)
-                                 << QStringLiteral("上传失败：歌单不存在");
+        QTest::newRow("refused") << QByteArray(R"({"code":400,"msg":"歌单不存在","result":null})")
+                                 << qint64(5) << QStringLiteral("上传失败：歌单不存在");
     }
     void coverGoesAsA200SquarePng()
     {

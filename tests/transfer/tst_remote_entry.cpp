@@ -17,7 +17,8 @@ class TestRemoteEntry : public QObject
 private Q_SLOTS:
     void jsonKeepsKeyOrderAndDropsViewState()
     {
-        auto entry = makeRemoteEntry(QStringLiteral("赞美诗 #1"), QStringLiteral("dir"), QStringLiteral("/赞美诗 #1"));
+        auto entry =
+            makeRemoteEntry(QStringLiteral("赞美诗 #1"), QStringLiteral("dir"), QStringLiteral("/赞美诗 #1"));
         entry->setSelected(true);
         entry->present = true;
         QCOMPARE(QString::fromStdString(remoteEntryToJson(*entry).dump()),
@@ -61,7 +62,8 @@ private Q_SLOTS:
     {
         EntryCheckList list;
         list.resize(300, 200);
-        const RemoteEntryList entries = {makeRemoteEntry("书", "dir", "/书"), makeRemoteEntry("a.mp3", "file", "/a.mp3"),
+        const RemoteEntryList entries = {makeRemoteEntry("书", "dir", "/书"),
+                                         makeRemoteEntry("a.mp3", "file", "/a.mp3"),
                                          makeRemoteEntry("<b>x</b>", "file", "/x")};
         list.setEntries(entries);
         list.show();

@@ -56,16 +56,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("appendix and letters") << QStringLiteral("/pics/f12ab 主啊.jpg") << true << qint64(12)
                                               << QStringLiteral("ab") << QStringLiteral("主啊");
-        QTest::newRow("number and pause mark") << QStringLiteral("/pics/0567、奇异恩典.png") << false << qint64(567)
-                                               << QString() << QStringLiteral("奇异恩典");
+        QTest::newRow("number and pause mark") << QStringLiteral("/pics/0567、奇异恩典.png") << false
+                                               << qint64(567) << QString() << QStringLiteral("奇异恩典");
         QTest::newRow("no digits") << QStringLiteral("/pics/奇异恩典.png") << false << qint64(0) << QString()
                                    << QStringLiteral("奇异恩典");
         QTest::newRow("extension inside the name")
             << QStringLiteral("/pics/3 a.png.png") << false << qint64(3) << QString() << QStringLiteral("a");
         QTest::newRow("backslash is part of the name on this system")
-            << QStringLiteral("/pics/dir\\7 歌.jpg") << false << qint64(7) << QString() << QStringLiteral("歌");
-        QTest::newRow("punctuation kept") << QStringLiteral("/x/15 《主》（一）-二.jpg") << false << qint64(15)
-                                          << QString() << QStringLiteral("《主》（一）-二");
+            << QStringLiteral("/pics/dir\\7 歌.jpg") << false << qint64(7) << QString()
+            << QStringLiteral("歌");
+        QTest::newRow("punctuation kept") << QStringLiteral("/x/15 《主》（一）-二.jpg") << false
+                                          << qint64(15) << QString() << QStringLiteral("《主》（一）-二");
     }
     void nameGivesTheParticulars()
     {
@@ -90,15 +91,15 @@ private Q_SLOTS:
         QTest::newRow("one known, one new") << defaults << QStringLiteral("四声部 伴奏")
                                             << QStringLiteral("四声部;伴奏;五线谱;二声部;鼓谱;C调;D调;G调");
         QTest::newRow("nothing typed") << defaults << QString() << defaults;
-        QTest::newRow("blanks around") << QStringLiteral("a;b") << QStringLiteral("  b   c ")
-                                       << QStringLiteral("b;c;a");
+        QTest::newRow("blanks around")
+            << QStringLiteral("a;b") << QStringLiteral("  b   c ") << QStringLiteral("b;c;a");
         QTest::newRow("ten at most") << QStringLiteral("a;b;c;d;e;f;g;h;i;j;k") << QStringLiteral("x y")
                                      << QStringLiteral("x;y;a;b;c;d;e;f;g;h");
-        QTest::newRow("ten typed keep one older") << QStringLiteral("old1;old2")
-                                                  << QStringLiteral("1 2 3 4 5 6 7 8 9 10 11")
-                                                  << QStringLiteral("1;2;3;4;5;6;7;8;9;10;11;old1");
-        QTest::newRow("empty words skipped") << QStringLiteral(";a;;b") << QStringLiteral("c")
-                                             << QStringLiteral("c;a;b");
+        QTest::newRow("ten typed keep one older")
+            << QStringLiteral("old1;old2") << QStringLiteral("1 2 3 4 5 6 7 8 9 10 11")
+            << QStringLiteral("1;2;3;4;5;6;7;8;9;10;11;old1");
+        QTest::newRow("empty words skipped")
+            << QStringLiteral(";a;;b") << QStringLiteral("c") << QStringLiteral("c;a;b");
     }
     void usedWordsComeFirst()
     {
@@ -115,7 +116,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("ordinary book")
             << QStringLiteral("赞美诗")
-            << QByteArray(R"({"ln":"ann","bookId":5,"name":"主啊","r":"四声部","c":"新年","no":12,"mt":"ab","ia":true})");
+            << QByteArray(
+                   R"({"ln":"ann","bookId":5,"name":"主啊","r":"四声部","c":"新年","no":12,"mt":"ab","ia":true})");
         QTest::newRow("personal book")
             << QStringLiteral("个人上传")
             << QByteArray(R"({"ln":"ann","bookId":5,"name":"主啊","r":"四声部","c":"新年"})");
@@ -197,7 +199,8 @@ private Q_SLOTS:
     {
         QCOMPARE(sizeText(QStringLiteral("原图分辨率："), QSize(5000, 2000), 1536),
                  QStringLiteral("原图分辨率：5000x2000 大小：2KB"));
-        QCOMPARE(sizeText(QStringLiteral("新图分辨率："), QSize(1, 1), 1535), QStringLiteral("新图分辨率：1x1 大小：1KB"));
+        QCOMPARE(sizeText(QStringLiteral("新图分辨率："), QSize(1, 1), 1535),
+                 QStringLiteral("新图分辨率：1x1 大小：1KB"));
     }
 
 private:

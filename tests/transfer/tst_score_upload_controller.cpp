@@ -43,7 +43,10 @@ QStringList labels(const QList<SongPtr>& entries)
 class FakeUploadSheets : public ScoreUploadSheets
 {
 public:
-    void showScoreInfoSheet(ScoreUploadController*, ScoreInfoRequest request) override { infos.append(request); }
+    void showScoreInfoSheet(ScoreUploadController*, ScoreInfoRequest request) override
+    {
+        infos.append(request);
+    }
     void showResizeCompareSheet(ScoreUploadController*, CompareRequest request) override
     {
         compares.append(request);
@@ -93,13 +96,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("number 12") << 0 << QStringLiteral("12")
                                    << QStringList{QStringLiteral("12 十二"), QStringLiteral("12a 十二甲")};
-        QTest::newRow("whole title") << 0 << QStringLiteral("一百一十二") << QStringList{QStringLiteral("112 一百一十二")};
+        QTest::newRow("whole title") << 0 << QStringLiteral("一百一十二")
+                                     << QStringList{QStringLiteral("112 一百一十二")};
         QTest::newRow("part of a title") << 0 << QStringLiteral("一百") << QStringList{};
         QTest::newRow("without song, with search")
             << 1 << QStringLiteral("12") << QStringList{QStringLiteral("12a 十二甲")};
-        QTest::newRow("without accompaniment") << 2 << QString()
-                                               << QStringList{QStringLiteral("120 一百二十"), QStringLiteral("12 十二"),
-                                                              QStringLiteral("12a 十二甲"), QStringLiteral("112 一百一十二")};
+        QTest::newRow("without accompaniment")
+            << 2 << QString()
+            << QStringList{QStringLiteral("120 一百二十"), QStringLiteral("12 十二"),
+                           QStringLiteral("12a 十二甲"), QStringLiteral("112 一百一十二")};
     }
     void searchIsExactAndSortedByNumber()
     {
@@ -126,10 +131,12 @@ private Q_SLOTS:
 
     void rejectedComeFirstUntilEdited()
     {
-        const QList<qint64> ids = uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
+        const QList<qint64> ids =
+            uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});
         QVERIFY(m_rig->service->setReviewState(QStringLiteral("image"), ids.at(0), 0));
         makeController(3);
-        QCOMPARE(labels(m_controller->shownEntries()), (QStringList{QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
+        QCOMPARE(labels(m_controller->shownEntries()),
+                 (QStringList{QStringLiteral("1 甲"), QStringLiteral("2 乙")}));
         const SongPtr rejected = m_controller->shownEntries().constFirst();
         QVERIFY(rejected->isDeleted);
 
@@ -139,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(request.title, QStringLiteral("甲"));
         QCOMPARE(request.no, qint64(1));
         QSignalSpy updated(m_controller.get(), &ScoreUploadController::entryUpdated);
-        ScoreInfoFields fields{QStringLiteral("7"), QStringLiteral("b"), false, QStringLiteral("甲新"), {}, {}};
+        ScoreInfoFields fields{
+            QStringLiteral("7"), QStringLiteral("b"), false, QStringLiteral("甲新"), {}, {}};
         QCOMPARE(m_controller->confirmScoreInfo(request, fields, true), std::nullopt);
         QVERIFY(waitUntil([&updated]() { return updated.count() == 1; }));
         QVERIFY(!rejected->isDeleted);
@@ -153,8 +161,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("letters");
         QTest::addColumn<QString>("error");
-        QTest::newRow("negative") << QStringLiteral("-3") << QString() << QStringLiteral("编号只能是非负整数");
-        QTest::newRow("fraction") << QStringLiteral("1.5") << QString() << QStringLiteral("编号只能是非负整数");
+        QTest::newRow("negative") << QStringLiteral("-3") << QString()
+                                  << QStringLiteral("编号只能是非负整数");
+        QTest::newRow("fraction") << QStringLiteral("1.5") << QString()
+                                  << QStringLiteral("编号只能是非负整数");
         QTest::newRow("letters outside a-f") << QStringLiteral("3") << QStringLiteral("ag")
                                              << QStringLiteral("辅助编码只能是a-f的字母或其组合");
         QTest::newRow("empty letters pass") << QStringLiteral("3") << QString() << QString();
@@ -169,7 +179,8 @@ private Q_SLOTS:
         ScoreInfoRequest request;
         request.continuation = [&continued](Song) { ++continued; };
         const auto answer = m_controller->confirmScoreInfo(
-            request, {number, letters, false, QStringLiteral("歌"), QString(), QStringLiteral("四声部 伴奏")}, true);
+            request, {number, letters, false, QStringLiteral("歌"), QString(), QStringLiteral("四声部 伴奏")},
+            true);
         QCOMPARE(answer.value_or(QString()), error);
         QCOMPARE(continued, error.isEmpty() ? 1 : 0);
         QCOMPARE(PrefKeys::SongRemarks.get().startsWith(QStringLiteral("四声部;伴奏;")), error.isEmpty());
@@ -207,7 +218,10 @@ private Q_SLOTS:
     {
         struct Opener : WordsEditOpener
         {
-            void openWordsEditPanel(const SongPtr& score, bool showNext) override { calls.append({score, showNext}); }
+            void openWordsEditPanel(const SongPtr& score, bool showNext) override
+            {
+                calls.append({score, showNext});
+            }
             QList<QPair<SongPtr, bool>> calls;
         };
         uploadAll(3, {{1, {}, QStringLiteral("甲")}, {2, {}, QStringLiteral("乙")}});

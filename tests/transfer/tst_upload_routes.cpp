@@ -141,7 +141,8 @@ private Q_SLOTS:
             ScoreImageUpload::uploadScoreImage(m_rig->service->baseUrl(), QStringLiteral("ann"),
                                                ScoreImageUpload::personalUploadBook(), entry, file));
         QVERIFY(added.success());
-        const auto mine = QCoro::waitFor(fetchMyImages(QStringLiteral("ann"), ScoreImageUpload::kPersonalBookId));
+        const auto mine =
+            QCoro::waitFor(fetchMyImages(QStringLiteral("ann"), ScoreImageUpload::kPersonalBookId));
         QCOMPARE(mine.data().size(), 1);
         QCOMPARE(mine.data().constFirst()->no, qint64(-1));
     }
@@ -151,17 +152,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("ext");
         QTest::addColumn<QString>("msg");
-        const QByteArray goodExt = QByteArray(R"({"ln":"ann","bookId":3,"name":"a","r":"","c":""})").toBase64();
-        QTest::newRow("add without a file part") << QStringLiteral("/image/add") << goodExt
-                                                 << QStringLiteral("缺少上传的文件");
-        QTest::newRow("add with broken Base64") << QStringLiteral("/image/add") << QByteArray("%%%")
-                                                << QStringLiteral("ext参数错误");
-        QTest::newRow("add with a JSON list") << QStringLiteral("/image/add") << QByteArray("[1]").toBase64()
-                                              << QStringLiteral("ext参数错误");
-        QTest::newRow("song for no score") << QStringLiteral("/music/upload") << QByteArray()
-                                           << QStringLiteral("参数错误");
-        QTest::newRow("cover of no list") << QStringLiteral("/music/FrontCover/77") << QByteArray()
-                                          << QStringLiteral("歌单不存在");
+        const QByteArray goodExt =
+            QByteArray(R"({"ln":"ann","bookId":3,"name":"a","r":"","c":""})").toBase64();
+        QTest::newRow("add without a file part")
+            << QStringLiteral("/image/add") << goodExt << QStringLiteral("缺少上传的文件");
+        QTest::newRow("add with broken Base64")
+            << QStringLiteral("/image/add") << QByteArray("%%%") << QStringLiteral("ext参数错误");
+        QTest::newRow("add with a JSON list")
+            << QStringLiteral("/image/add") << QByteArray("[1]").toBase64() << QStringLiteral("ext参数错误");
+        QTest::newRow("song for no score")
+            << QStringLiteral("/music/upload") << QByteArray() << QStringLiteral("参数错误");
+        QTest::newRow("cover of no list")
+            << QStringLiteral("/music/FrontCover/77") << QByteArray() << QStringLiteral("歌单不存在");
     }
     void badRequestsAreRefusedWithAMessage()
     {

@@ -72,7 +72,8 @@ private Q_SLOTS:
         QList<int> percents;
         auto score = SongPtr::create();
         score->id = 1001;
-        QCoro::waitFor(UploadSongsController::pickSongFileAndUpload(score, 1, [&percents](int p) { percents << p; }));
+        QCoro::waitFor(
+            UploadSongsController::pickSongFileAndUpload(score, 1, [&percents](int p) { percents << p; }));
         QCOMPARE(percents.constFirst(), 0);
         QCOMPARE(percents.constLast(), 100);
         QCOMPARE(m_toasts.last(), QStringLiteral("上传成功"));
@@ -83,7 +84,8 @@ private Q_SLOTS:
         // A cancelled choice sends nothing and says nothing.
         m_platform.fileDialogs->nextPath.clear();
         percents.clear();
-        QCoro::waitFor(UploadSongsController::pickSongFileAndUpload(score, 0, [&percents](int p) { percents << p; }));
+        QCoro::waitFor(
+            UploadSongsController::pickSongFileAndUpload(score, 0, [&percents](int p) { percents << p; }));
         QVERIFY(percents.isEmpty());
         QCOMPARE(QCoro::waitFor(fetchMySongs(QStringLiteral("ann"))).data().size(), 1);
     }
@@ -97,7 +99,8 @@ private Q_SLOTS:
                     .data();
             QVERIFY(last > 0);
         }
-        QVERIFY(QCoro::waitFor(setSongSinger(QStringLiteral("ann"), last, QStringLiteral("合唱12团"))).success());
+        QVERIFY(
+            QCoro::waitFor(setSongSinger(QStringLiteral("ann"), last, QStringLiteral("合唱12团"))).success());
         UploadSongsController controller;
         controller.setCurrentTab(1);
         QCoro::waitFor(controller.loadMyUploads());

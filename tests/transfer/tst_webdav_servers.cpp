@@ -384,7 +384,8 @@ private Q_SLOTS:
             QCoro::waitFor(std::move(stopped));
             QCOMPARE(treeOf(m_root), treeOf(remoteRoot()));
         }
-        QCOMPARE(progress, (QStringList{QStringLiteral("0/3"), QStringLiteral("1/3"), QStringLiteral("2/3")}));
+        QCOMPARE(progress,
+                 (QStringList{QStringLiteral("0/3"), QStringLiteral("1/3"), QStringLiteral("2/3")}));
         // One run ended, so one closing toast: the replaced run ends without its own.
         const QString done = upload ? QStringLiteral("上传完毕") : QStringLiteral("下载完成");
         QCOMPARE(m_rig->toasts.texts().count(done), 1);

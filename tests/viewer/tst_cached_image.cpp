@@ -1,5 +1,5 @@
-#include "app/service/rest_client.h"
 #include "app/core/paths.h"
+#include "app/service/rest_client.h"
 #include "app/viewer/cached_image_store.h"
 #include "app/viewer/ui/cached_image_view.h"
 #include "tests/library/library_test_support.h"

@@ -1,8 +1,8 @@
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/ui/number_pad_view.h"
-#include "tests/support/test_environment.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QKeyEvent>
@@ -105,7 +105,8 @@ void NumberPadTest::variantsOpenTheChooser()
     QCOMPARE(closes.size(), 1);
     QVERIFY(!shown);
     QCOMPARE(sheets.last()->title, QStringLiteral("选择"));
-    QCOMPARE(sheets.last()->actionLabels, (QStringList{QStringLiteral("主啊"), QStringLiteral("主啊，我来")}));
+    QCOMPARE(sheets.last()->actionLabels,
+             (QStringList{QStringLiteral("主啊"), QStringLiteral("主啊，我来")}));
     sheets.last()->onSelect(1);
     QVERIFY(shown);
     QCOMPARE(shown->id, qint64(2012));

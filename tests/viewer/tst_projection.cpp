@@ -90,8 +90,8 @@ void ProjectionTest::eligibleScreens_data()
     QTest::newRow("<12> is not <1>") << three << -1 << QStringLiteral("<12>") << QList<int>{0, 1, 2} << 1.25;
     QTest::newRow("others disabled") << three << 0 << QStringLiteral("<2><3>") << QList<int>{} << 0.0;
     QTest::newRow("one screen") << QList<QSize>{{1280, 800}} << 0 << QString() << QList<int>{} << 0.0;
-    QTest::newRow("one screen, main unknown") << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{}
-                                              << 0.0;
+    QTest::newRow("one screen, main unknown")
+        << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{} << 0.0;
 }
 
 void ProjectionTest::eligibleScreens()
@@ -109,7 +109,8 @@ void ProjectionTest::eligibleScreens()
 
     QCOMPARE(rig.windows.open.size(), windowsOn.size());
     for (int i = 0; i < windowsOn.size(); ++i)
-        QCOMPARE(rig.windows.frames.value(rig.windows.open.at(i)), rig.screens.list.at(windowsOn.at(i)).frame);
+        QCOMPARE(rig.windows.frames.value(rig.windows.open.at(i)),
+                 rig.screens.list.at(windowsOn.at(i)).frame);
     QCOMPARE(rig.score.projectionState(), ratio);
     QCOMPARE(rig.toasts.texts(),
              windowsOn.isEmpty() ? QStringList{QStringLiteral("没有检测到扩展屏")} : QStringList{});
@@ -123,11 +124,12 @@ void ProjectionTest::startAndStop()
     QSignalSpy state(&rig.score, &ScoreController::projectionStateChanged);
     rig.projection.startProjection();
 
-    const QString args = QStringLiteral("{\"path\":\"/数据/say \\\"hi\\\".jpg\",\"name\":\"主恩\",\"aspectRatio\":1.25}");
+    const QString args =
+        QStringLiteral("{\"path\":\"/数据/say \\\"hi\\\".jpg\",\"name\":\"主恩\",\"aspectRatio\":1.25}");
     QCOMPARE(rig.windows.calls,
-             (QStringList{QStringLiteral("create ") + args, "setFrame 1", "center 1", "setTitle 1 Another window",
-                          "show 1", QStringLiteral("create ") + args, "setFrame 2", "center 2",
-                          "setTitle 2 Another window", "show 2"}));
+             (QStringList{QStringLiteral("create ") + args, "setFrame 1", "center 1",
+                          "setTitle 1 Another window", "show 1", QStringLiteral("create ") + args,
+                          "setFrame 2", "center 2", "setTitle 2 Another window", "show 2"}));
     QCOMPARE(state.count(), 1);
     // The main window takes the keys back 2 s later, not before.
     QCOMPARE(rig.delays, QList<int>{2000});
@@ -189,11 +191,10 @@ void ProjectionTest::mainViewFeedsTheWindows()
     settle();
     area.imageView()->setScrollOffset(600);
     area.imageView()->setScrollOffset(1200);
-    QCOMPARE(rig.windows.calls,
-             (QStringList{QStringLiteral("send 1 display {\"path\":\"") + *second->imagePath +
-                              QStringLiteral("\",\"name\":\"二\"}"),
-                          "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
-                          "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
+    QCOMPARE(rig.windows.calls, (QStringList{QStringLiteral("send 1 display {\"path\":\"") +
+                                                 *second->imagePath + QStringLiteral("\",\"name\":\"二\"}"),
+                                             "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
+                                             "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
 
     // Back in the normal layout the view reports nothing more.
     rig.projection.closeProjectionWindows();
@@ -211,16 +212,26 @@ void ProjectionTest::receiver_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("pathChanged");
-    QTest::newRow("scroll") << "scroll" << R"({"offset":300,"total":1200})" << 500 << false;
-    QTest::newRow("scroll past the end") << "scroll" << R"({"offset":1500,"total":1200})" << 2000 << false;
-    QTest::newRow("total 0") << "scroll" << R"({"offset":300,"total":0})" << 0 << false;
-    QTest::newRow("scroll without total") << "scroll" << R"({"offset":300})" << 800 << false;
-    QTest::newRow("bad JSON") << "scroll" << R"({"offset":)" << 800 << false;
-    QTest::newRow("same path") << "display" << "SAME" << 800 << false;
-    QTest::newRow("new path") << "display" << "OTHER" << 800 << true;
-    QTest::newRow("display without path") << "display" << R"({"name":"x"})" << 800 << false;
-    QTest::newRow("display array") << "display" << R"(["x"])" << 800 << false;
-    QTest::newRow("unknown method") << "zoom" << R"({"offset":0,"total":1})" << 800 << false;
+    QTest::newRow("scroll") << "scroll"
+                            << R"({"offset":300,"total":1200})" << 500 << false;
+    QTest::newRow("scroll past the end") << "scroll"
+                                         << R"({"offset":1500,"total":1200})" << 2000 << false;
+    QTest::newRow("total 0") << "scroll"
+                             << R"({"offset":300,"total":0})" << 0 << false;
+    QTest::newRow("scroll without total") << "scroll"
+                                          << R"({"offset":300})" << 800 << false;
+    QTest::newRow("bad JSON") << "scroll"
+                              << R"({"offset":)" << 800 << false;
+    QTest::newRow("same path") << "display"
+                               << "SAME" << 800 << false;
+    QTest::newRow("new path") << "display"
+                              << "OTHER" << 800 << true;
+    QTest::newRow("display without path") << "display"
+                                          << R"({"name":"x"})" << 800 << false;
+    QTest::newRow("display array") << "display"
+                                   << R"(["x"])" << 800 << false;
+    QTest::newRow("unknown method") << "zoom"
+                                    << R"({"offset":0,"total":1})" << 800 << false;
 }
 
 void ProjectionTest::receiver()
@@ -280,8 +291,8 @@ void ProjectionTest::chooserRewritesThePreference()
     QVERIFY(panel);
     const auto checks = panel->findChildren<QCheckBox*>();
     QCOMPARE(checks.size(), 3);
-    auto* size2 = panel->findChild<QWidget*>(QStringLiteral("screenRow2"))->findChild<QLabel*>(
-        QStringLiteral("screenSize"));
+    auto* size2 = panel->findChild<QWidget*>(QStringLiteral("screenRow2"))
+                      ->findChild<QLabel*>(QStringLiteral("screenSize"));
     QCOMPARE(size2->text(), QStringLiteral("1920.0x1080.0"));
     panel->findChild<QCheckBox*>(QStringLiteral("screenCheck2"))->setChecked(false);
     panel->findChild<QCheckBox*>(QStringLiteral("screenCheck3"))->setChecked(false);

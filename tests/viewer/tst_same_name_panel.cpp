@@ -15,13 +15,13 @@
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
-#include <optional>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 // The shipped sample catalogue, where "歌声永不息" stands in three books, with a self-added book

@@ -12,8 +12,8 @@
 #include "app/platform/plugin_registrar.h"
 #include "app/songs/model/music.h"
 #include "app/songs/model/play_event.h"
-#include "app/viewer/score_controller.h"
 #include "app/viewer/same_name_panel_controller.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/score_playback.h"
@@ -695,14 +695,20 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut_data()
     const int song = static_cast<int>(LocalFileKind::song);
     const int accompaniment = static_cast<int>(LocalFileKind::accompaniment);
     const int recording = static_cast<int>(LocalFileKind::recording);
-    QTest::newRow("linked book folder, one score") << "赞美诗" << "" << image << true << false;
-    QTest::newRow("linked book folder, whole book") << "赞美诗" << "" << image << true << true;
-    QTest::newRow("linked score folder") << "赞美诗/歌谱" << "歌谱" << image << true << false;
-    QTest::newRow("linked recording folder") << "赞美诗/录音" << "录音" << recording << false << true;
-    QTest::newRow("linked song file") << "music/1/1001.mp3" << "歌谱/1x.jpg" << song << true << false;
-    QTest::newRow("linked music folder, song") << "music" << "music" << song << false << false;
-    QTest::newRow("linked music folder, accompaniment")
-        << "music" << "music" << accompaniment << false << true;
+    QTest::newRow("linked book folder, one score") << "赞美诗"
+                                                   << "" << image << true << false;
+    QTest::newRow("linked book folder, whole book") << "赞美诗"
+                                                    << "" << image << true << true;
+    QTest::newRow("linked score folder") << "赞美诗/歌谱"
+                                         << "歌谱" << image << true << false;
+    QTest::newRow("linked recording folder") << "赞美诗/录音"
+                                             << "录音" << recording << false << true;
+    QTest::newRow("linked song file") << "music/1/1001.mp3"
+                                      << "歌谱/1x.jpg" << song << true << false;
+    QTest::newRow("linked music folder, song") << "music"
+                                               << "music" << song << false << false;
+    QTest::newRow("linked music folder, accompaniment") << "music"
+                                                        << "music" << accompaniment << false << true;
 }
 
 void ScoreControllerTest::deletingNeverFollowsALinkOut()
@@ -724,10 +730,9 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
     const QString root = dataRootPath();
     const QString imageName = QFileInfo(SongBookStore::scoreImagePath(*score)).fileName();
     const QString recordingName = QFileInfo(SongBookStore::recordingFilePath(*score)).fileName();
-    const QStringList outsideFiles = {
-        QStringLiteral("歌谱/1x.jpg"), QStringLiteral("歌谱/") + imageName,
-        QStringLiteral("录音/") + recordingName, QStringLiteral("music/1/1001.mp3"),
-        QStringLiteral("music/1/1002.mp3")};
+    const QStringList outsideFiles = {QStringLiteral("歌谱/1x.jpg"), QStringLiteral("歌谱/") + imageName,
+                                      QStringLiteral("录音/") + recordingName,
+                                      QStringLiteral("music/1/1001.mp3"), QStringLiteral("music/1/1002.mp3")};
     for (const QString& file : outsideFiles)
         QVERIFY(LibraryTest::writeFile(outside + QLatin1Char('/') + file, "outside " + file.toUtf8()));
     const QString linkPath = root + QLatin1Char('/') + link;
@@ -745,8 +750,8 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
         else
             score->songPath = linkedPath;
     }
-    QVERIFY(
-        LibraryTest::finishes(screen.score->localFiles()->deleteLocalFiles(static_cast<LocalFileKind>(kind), wholeBook)));
+    QVERIFY(LibraryTest::finishes(
+        screen.score->localFiles()->deleteLocalFiles(static_cast<LocalFileKind>(kind), wholeBook)));
 
     for (const QString& file : outsideFiles) {
         QFile kept(outside + QLatin1Char('/') + file);
@@ -772,8 +777,7 @@ void ScoreControllerTest::deletingAWholeBookAsksFirst()
     screen.score->localFiles()->confirmLocalFileDeletion(LocalFileKind::image);
     QCOMPARE(sheets.texts(QStringLiteral("confirm")),
              QStringList{QStringLiteral("您可以选择删除当前歌本中的所有歌谱或当前诗歌的歌谱。")});
-    QCOMPARE(sheets.last()->actionLabels,
-             (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
+    QCOMPARE(sheets.last()->actionLabels, (QStringList{QStringLiteral("删单首"), QStringLiteral("删整本")}));
     bool closes = false;
     QVERIFY(LibraryTest::finishes(keep(sheets.last()->onAction(1), &closes)));
     QVERIFY(closes);

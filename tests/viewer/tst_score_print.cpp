@@ -111,15 +111,15 @@ void ScorePrintTest::onePageWithTheImageAtTheTop()
     QVERIFY2(qAbs(points.height() - 841.89) < 0.5, qPrintable(QString::number(points.height())));
 
     const double scale = 2.0;
-    const QImage page =
-        document.render(0, (points * scale).toSize()).convertToFormat(QImage::Format_ARGB32);
+    const QImage page = document.render(0, (points * scale).toSize()).convertToFormat(QImage::Format_ARGB32);
     const QRectF ink = inkBounds(page, scale);
     const double margin = ScorePrint::kMarginPoints;
     const double width = height * image.width() / image.height();
     QVERIFY2(qAbs(ink.top() - margin) <= 1.0, qPrintable(QString::number(ink.top())));
     QVERIFY2(qAbs(ink.height() - height) <= 1.0, qPrintable(QString::number(ink.height())));
     QVERIFY2(qAbs(ink.width() - std::min(width, 481.89)) <= 1.0, qPrintable(QString::number(ink.width())));
-    QVERIFY2(qAbs(ink.center().x() - points.width() / 2) <= 1.0, qPrintable(QString::number(ink.center().x())));
+    QVERIFY2(qAbs(ink.center().x() - points.width() / 2) <= 1.0,
+             qPrintable(QString::number(ink.center().x())));
 }
 
 void ScorePrintTest::printScoreHandsThePdfToTheDialog()

@@ -1,11 +1,11 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/share_sheet.h"
 #include "app/service/config_cipher.h"
 #include "app/service/online_config_keys.h"
 #include "app/viewer/score_controller.h"
-#include "app/library/song_book_store.h"
 #include "app/viewer/score_share.h"
 #include "app/viewer/ui/score_toolbar.h"
 #include "tests/support/fake_platform.h"
@@ -117,8 +117,10 @@ void ScoreShareTest::linkText_data()
     QTest::addColumn<bool>("appendix");
     QTest::addColumn<bool>("accompaniment");
     QTest::addColumn<QString>("text");
-    QTest::newRow("appendix accompaniment") << true << true << QStringLiteral("赞美诗\n附录第3首 T 伴奏\nhttp://s/ab");
-    QTest::newRow("song keeps the blank") << false << false << QStringLiteral("赞美诗\n第3首 T \nhttp://s/ab");
+    QTest::newRow("appendix accompaniment")
+        << true << true << QStringLiteral("赞美诗\n附录第3首 T 伴奏\nhttp://s/ab");
+    QTest::newRow("song keeps the blank")
+        << false << false << QStringLiteral("赞美诗\n第3首 T \nhttp://s/ab");
 }
 
 void ScoreShareTest::linkText()
@@ -139,13 +141,14 @@ void ScoreShareTest::menuLabels_data()
     QTest::addColumn<QStringList>("labels");
     QTest::newRow("image only, ids") << qint64(5) << qint64(0) << false
                                      << QStringList{"发送歌谱", "分享歌曲", "分享歌曲（二维码）"};
-    QTest::newRow("accompaniment id") << qint64(0) << qint64(6) << false
-                                      << QStringList{"发送歌谱", "分享伴奏", "分享伴奏（二维码）"};
+    QTest::newRow("accompaniment id")
+        << qint64(0) << qint64(6) << false << QStringList{"发送歌谱", "分享伴奏", "分享伴奏（二维码）"};
     QTest::newRow("files, no ids") << qint64(0) << qint64(0) << true
                                    << QStringList{"发送歌谱", "发送歌曲", "发送伴奏", "发送录音"};
     QTest::newRow("everything") << qint64(5) << qint64(6) << true
-                                << QStringList{"发送歌谱", "发送歌曲", "分享歌曲", "分享歌曲（二维码）", "发送伴奏",
-                                               "分享伴奏", "分享伴奏（二维码）", "发送录音"};
+                                << QStringList{"发送歌谱",           "发送歌曲", "分享歌曲",
+                                               "分享歌曲（二维码）", "发送伴奏", "分享伴奏",
+                                               "分享伴奏（二维码）", "发送录音"};
 }
 
 void ScoreShareTest::menuLabels()
@@ -189,8 +192,8 @@ void ScoreShareTest::qrLayout_data()
     QTest::addColumn<QSize>("total");
     QTest::newRow("A4 at 300 dpi") << QSize(2480, 3508) << QSize(1200, 1697) << 180 << QPoint(510, 1697)
                                    << QSize(1200, 1897);
-    QTest::newRow("narrow keeps its width") << QSize(800, 1000) << QSize(800, 1000) << 120 << QPoint(340, 1000)
-                                            << QSize(800, 1140);
+    QTest::newRow("narrow keeps its width")
+        << QSize(800, 1000) << QSize(800, 1000) << 120 << QPoint(340, 1000) << QSize(800, 1140);
     // 64-bit arithmetic: width x height would overflow 32 bits.
     QTest::newRow("huge") << QSize(60000, 90000) << QSize(1200, 1800) << 180 << QPoint(510, 1800)
                           << QSize(1200, 2000);
@@ -240,8 +243,9 @@ void ScoreShareTest::mergeOfNoImageLeavesNoFile()
     env.loadPrefs();
     const QString bad = writeFile(env.root() + QStringLiteral("/bad.jpg"), "not an image");
     QCOMPARE(ScoreShare::mergeQrCode(bad, QStringLiteral("http://s/a")), QString());
-    QCOMPARE(ScoreShare::mergeQrCode(env.root() + QStringLiteral("/missing.jpg"), QStringLiteral("http://s/a")),
-             QString());
+    QCOMPARE(
+        ScoreShare::mergeQrCode(env.root() + QStringLiteral("/missing.jpg"), QStringLiteral("http://s/a")),
+        QString());
     QCOMPARE(QDir(cacheDirPath()).entryList({QStringLiteral("*.png")}, QDir::Files), QStringList{});
 }
 

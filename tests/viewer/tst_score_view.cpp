@@ -23,10 +23,10 @@
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -275,8 +275,8 @@ void ScoreViewTest::greyPagesKeepOneBytePerPixel()
     const QImage shown = view.shownImage();
     QCOMPARE(shown.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
 
-    QImage expected = ScoreImageScaling::toScalableFormat(QImage(path)).scaledToWidth(shown.width(),
-                                                                                      Qt::SmoothTransformation);
+    QImage expected = ScoreImageScaling::toScalableFormat(QImage(path))
+                          .scaledToWidth(shown.width(), Qt::SmoothTransformation);
     if (dark)
         expected.invertPixels();
     QCOMPARE(shown.size(), expected.size());

@@ -2,9 +2,9 @@
 #include "app/core/preference_keys.h"
 #include "app/viewer/start_hand_over.h"
 #include "tests/library/library_test_support.h"
-#include "tests/support/test_environment.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>

@@ -77,9 +77,11 @@ public:
     {
         Current out;
         const Json waiting = m_db.queryOne(
-            sql("select content, loginName from {submissions} where id=? order by submittedAt desc", kind).c_str(),
+            sql("select content, loginName from {submissions} where id=? order by submittedAt desc", kind)
+                .c_str(),
             {id});
-        const Json credits = m_db.queryOne(sql("select editor, auditor from {credits} where id=?", kind).c_str(), {id});
+        const Json credits =
+            m_db.queryOne(sql("select editor, auditor from {credits} where id=?", kind).c_str(), {id});
         if (!waiting.is_null()) {
             out.content = textOf(waiting["content"]);
             out.editor = displayName(textOf(waiting["loginName"]));
@@ -101,13 +103,14 @@ public:
         if (!body.is_string() || r.header("loginName").isEmpty())
             return ServiceReply::failure(QStringLiteral("参数错误"));
         if (&kind == &kLrc)
-            m_db.exec("replace into lrc_submissions(id, loginName, content, submittedAt) values(?,?,?,?)",
-                      {r.paramInt("id"), text(r.header("loginName")), body, QDateTime::currentMSecsSinceEpoch()});
-        else
             m_db.exec(
-                "replace into words_submissions(id, loginName, content, version, submittedAt) values(?,?,?,?,?)",
-                {r.paramInt("id"), text(r.header("loginName")), body, r.headerInt("version"),
-                 QDateTime::currentMSecsSinceEpoch()});
+                "replace into lrc_submissions(id, loginName, content, submittedAt) values(?,?,?,?)",
+                {r.paramInt("id"), text(r.header("loginName")), body, QDateTime::currentMSecsSinceEpoch()});
+        else
+            m_db.exec("replace into words_submissions(id, loginName, content, version, submittedAt) "
+                      "values(?,?,?,?,?)",
+                      {r.paramInt("id"), text(r.header("loginName")), body, r.headerInt("version"),
+                       QDateTime::currentMSecsSinceEpoch()});
         return ServiceReply::envelope(Json("已提交，等待审核"));
     }
 
@@ -118,11 +121,13 @@ public:
             return ServiceReply::failure(QStringLiteral("没有审核权限"), 403);
         const qint64 id = r.paramInt("id");
         const Json latest = m_db.queryOne(
-            sql("select content, loginName from {submissions} where id=? order by submittedAt desc", kind).c_str(),
+            sql("select content, loginName from {submissions} where id=? order by submittedAt desc", kind)
+                .c_str(),
             {id});
         if (latest.is_null())
             return ServiceReply::failure(QStringLiteral("没有待审核的歌词"));
-        m_db.exec(sql("replace into {texts}(id, content) values(?, ?)", kind).c_str(), {id, latest["content"]});
+        m_db.exec(sql("replace into {texts}(id, content) values(?, ?)", kind).c_str(),
+                  {id, latest["content"]});
         m_db.exec(sql("replace into {credits}(id, editor, auditor) values(?, ?, ?)", kind).c_str(),
                   {id, latest["loginName"], text(auditor)});
         m_db.exec(sql("delete from {submissions} where id=?", kind).c_str(), {id});
@@ -158,9 +163,10 @@ public:
     ServiceReply lrcTasks(const ServiceRequest& r, const QString& which)
     {
         Json items = Json::array();
-        for (const Json& row : m_db.query("select musicId, imageId, type, singer, size from music where bookId=? "
-                                          "and state=1 order by imageId, type, musicId",
-                                          {r.paramInt("bookId")})) {
+        for (const Json& row :
+             m_db.query("select musicId, imageId, type, singer, size from music where bookId=? "
+                        "and state=1 order by imageId, type, musicId",
+                        {r.paramInt("bookId")})) {
             const qint64 id = row["musicId"].get<qint64>();
             const bool waiting =
                 !m_db.queryOne("select id from lrc_submissions where id=? limit 1", {id}).is_null();
@@ -189,8 +195,8 @@ public:
     ServiceReply wordsTasks(const ServiceRequest& r, bool toCheck)
     {
         Json ids = Json::array();
-        for (const Json& row : m_db.query("select id from images where bookId=? order by no, id",
-                                          {r.paramInt("bookId")})) {
+        for (const Json& row :
+             m_db.query("select id from images where bookId=? order by no, id", {r.paramInt("bookId")})) {
             const qint64 id = row["id"].get<qint64>();
             const bool waiting =
                 !m_db.queryOne("select id from words_submissions where id=? limit 1", {id}).is_null();
@@ -230,6 +236,8 @@ void LyricRoutes::install(StateDatabase& db, const AddRoute& route,
     route("POST", "/SongWords", [lyrics](const ServiceRequest& r) { return lyrics->submit(kWords, r); });
     route("GET", "/SongWords/Check", [lyrics](const ServiceRequest& r) { return lyrics->check(kWords, r); });
     route("GET", "/SongWords/IsAuditor", [lyrics](const ServiceRequest& r) { return lyrics->isAuditor(r); });
-    route("GET", "/SongWords/Todo", [lyrics](const ServiceRequest& r) { return lyrics->wordsTasks(r, false); });
-    route("GET", "/SongWords/ToCheck", [lyrics](const ServiceRequest& r) { return lyrics->wordsTasks(r, true); });
+    route("GET", "/SongWords/Todo",
+          [lyrics](const ServiceRequest& r) { return lyrics->wordsTasks(r, false); });
+    route("GET", "/SongWords/ToCheck",
+          [lyrics](const ServiceRequest& r) { return lyrics->wordsTasks(r, true); });
 }

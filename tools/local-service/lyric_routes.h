@@ -14,5 +14,6 @@ namespace LyricRoutes {
 using Handler = std::function<ServiceReply(const ServiceRequest&)>;
 using AddRoute = std::function<void(const char* method, const char* path, Handler handler)>;
 
-void install(StateDatabase& db, const AddRoute& route, std::function<bool(const QString& loginName)> isAuditor);
+void install(StateDatabase& db, const AddRoute& route,
+             std::function<bool(const QString& loginName)> isAuditor);
 } // namespace LyricRoutes

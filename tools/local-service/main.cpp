@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     parser.addOption(
         {QStringLiteral("control"),
          QStringLiteral("Serve the \"/control/\" routes tests use to set faults and read codes.")});
-    parser.addOption({QStringLiteral("auditor"), QStringLiteral("A login name that may check lyrics and words (repeatable)."),
+    parser.addOption({QStringLiteral("auditor"),
+                      QStringLiteral("A login name that may check lyrics and words (repeatable)."),
                       QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("config"), QStringLiteral("KEY=VALUE: an online configuration record."),
                       QStringLiteral("SPEC")});

@@ -211,7 +211,8 @@ bool ServiceStore::open(const QString& statePath, const QString& contentDir, con
         QDir().mkpath(QFileInfo(statePath).absolutePath());
         m_uploadDir = QFileInfo(statePath).absoluteFilePath() + QStringLiteral(".uploads");
     } else {
-        m_uploadDir = QDir::temp().filePath(QStringLiteral("local-service-uploads-%1").arg(QCoreApplication::applicationPid()));
+        m_uploadDir = QDir::temp().filePath(
+            QStringLiteral("local-service-uploads-%1").arg(QCoreApplication::applicationPid()));
     }
     if (!m_db.open(statePath.isEmpty() ? QStringLiteral(":memory:") : statePath, error))
         return false;
@@ -360,7 +361,8 @@ ServiceStore::Json ServiceStore::changeCatalogue(const Json& body, QString* erro
         auto keep = [&](const char* key, Json fallback) {
             return field(key, old.is_object() && old.contains(key) ? old[key] : fallback);
         };
-        m_db.exec("replace into books(id,name,bookType,remark,timestamp,orderIndex,categorys) values(?,?,?,?,?,?,?)",
+        m_db.exec("replace into books(id,name,bookType,remark,timestamp,orderIndex,categorys) "
+                  "values(?,?,?,?,?,?,?)",
                   {id, keep("name", Json("")), keep("bookType", Json(0)), keep("remark", Json("")), stamp,
                    keep("orderIndex", Json(99)), keep("categorys", Json(""))});
         return m_db.queryOne("select id, name, bookType, remark, timestamp, orderIndex, categorys from books "
@@ -377,13 +379,14 @@ ServiceStore::Json ServiceStore::changeCatalogue(const Json& body, QString* erro
             return field(key, old.is_object() && old.contains(key) ? old[key] : fallback);
         };
         m_db.exec("delete from images where id=?", {id});
-        m_db.exec("insert into images(id,bookId,name,no,multiTag,isAddendum,gId,bId,category,remark,"
-                  "numberOfStrokes,firstLetter,fileSize,timestamp,isDeleted) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)",
-                  {id, keep("bookId", Json(0)), keep("name", Json("")), keep("no", Json(0)),
-                   keep("multiTag", Json("")), Json(boolOf(keep("isAddendum", Json(false))) ? 1 : 0),
-                   keep("gId", Json(0)), keep("bId", Json(0)), keep("category", Json("")),
-                   keep("remark", Json("")), keep("numberOfStrokes", Json(0)), keep("firstLetter", Json("*")),
-                   keep("fileSize", Json(0)), stamp});
+        m_db.exec(
+            "insert into images(id,bookId,name,no,multiTag,isAddendum,gId,bId,category,remark,"
+            "numberOfStrokes,firstLetter,fileSize,timestamp,isDeleted) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)",
+            {id, keep("bookId", Json(0)), keep("name", Json("")), keep("no", Json(0)),
+             keep("multiTag", Json("")), Json(boolOf(keep("isAddendum", Json(false))) ? 1 : 0),
+             keep("gId", Json(0)), keep("bId", Json(0)), keep("category", Json("")), keep("remark", Json("")),
+             keep("numberOfStrokes", Json(0)), keep("firstLetter", Json("*")), keep("fileSize", Json(0)),
+             stamp});
         return imageJson(m_db.queryOne("select * from images where id=?", {id}));
     }
     if (op == QLatin1String("deleteImage")) {
@@ -638,10 +641,10 @@ void ServiceStore::addRoutes()
     });
     route("GET", "/catalogue/image", [this](const ServiceRequest& r) {
         Json list = Json::array();
-        for (const auto& row : m_db.query(
-                 "select * from images where timestamp > ? and (uploader='' or id in (select id from released_images)) "
-                 "order by id",
-                 {r.paramInt("ts")}))
+        for (const auto& row : m_db.query("select * from images where timestamp > ? and (uploader='' or id "
+                                          "in (select id from released_images)) "
+                                          "order by id",
+                                          {r.paramInt("ts")}))
             list.push_back(imageJson(row));
         return ServiceReply::envelope(list);
     });
@@ -658,10 +661,12 @@ void ServiceStore::addRoutes()
         for (const auto& book : m_db.query("select id, name from books order by orderIndex, id")) {
             // A catalogue without sizes counts the image files the service holds.
             qint64 images = 0;
-            for (const auto& image : m_db.query("select id, fileSize from images where bookId=?", {book["id"]})) {
+            for (const auto& image :
+                 m_db.query("select id, fileSize from images where bookId=?", {book["id"]})) {
                 const qint64 size = intOf(image["fileSize"]);
-                images += size > 0 ? size
-                                   : QFileInfo(contentFile(QStringLiteral("images"), intOf(image["id"]))).size();
+                images += size > 0
+                              ? size
+                              : QFileInfo(contentFile(QStringLiteral("images"), intOf(image["id"]))).size();
             }
             const qint64 songs = intOf(m_db.queryOne(
                 "select sum(size) as n from music where bookId=? and type=0", {book["id"]})["n"]);
@@ -760,8 +765,10 @@ void ServiceStore::addRoutes()
     // Tests make the account that several clients then share.
     route("POST", "/control/account", [this](const ServiceRequest& r) {
         const Json body = bodyJson(r);
-        const QString loginName = body.is_object() ? textOf(body.value("loginName", Json())).trimmed() : QString();
-        const QString password = body.is_object() ? textOf(body.value("password", Json())).trimmed() : QString();
+        const QString loginName =
+            body.is_object() ? textOf(body.value("loginName", Json())).trimmed() : QString();
+        const QString password =
+            body.is_object() ? textOf(body.value("password", Json())).trimmed() : QString();
         if (loginName.isEmpty() || password.isEmpty())
             return ServiceReply::failure(QStringLiteral("账号和密码不能为空"));
         if (!m_db.queryOne("select id from accounts where loginName=?", {text(loginName)}).is_null())
@@ -771,7 +778,8 @@ void ServiceStore::addRoutes()
                   "createTime) values(?,?,?,'','','','','',?)",
                   {text(loginName), text(salt), text(passwordHash(salt, password)),
                    text(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
-        return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {m_db.lastInsertId()})));
+        return ServiceReply::envelope(
+            accountJson(m_db.queryOne("select * from accounts where id=?", {m_db.lastInsertId()})));
     });
     route("POST", "/favorite/image",
           [storeFavorite](const ServiceRequest& r) { return storeFavorite(r, false); });
@@ -1121,11 +1129,10 @@ void ServiceStore::addRoutes()
         // The client sends 0 for bookId, gId and bId: the stored ones stay.
         m_db.exec("update images set name=?, no=?, multiTag=?, isAddendum=?, remark=?, category=?, "
                   "isDeleted=0, timestamp=? where id=? and uploader=?",
-                  {song.value("name", Json("")),
-                   intOf(song.value("no", Json())), song.value("multiTag", Json("")),
-                   boolOf(song.value("isAddendum", Json(false))), song.value("remark", Json("")),
-                   song.value("category", Json("")), nextStamp(), intOf(song.value("id", Json())),
-                   text(r.header("loginName"))});
+                  {song.value("name", Json("")), intOf(song.value("no", Json())),
+                   song.value("multiTag", Json("")), boolOf(song.value("isAddendum", Json(false))),
+                   song.value("remark", Json("")), song.value("category", Json("")), nextStamp(),
+                   intOf(song.value("id", Json())), text(r.header("loginName"))});
         return m_db.changes() > 0 ? ok() : ServiceReply::failure(QStringLiteral("只能修改自己上传的歌谱"));
     });
     route("POST", "/image/search", [this](const ServiceRequest& r) {
@@ -1218,6 +1225,8 @@ void ServiceStore::addRoutes()
         return ServiceReply::envelope(accountJson(m_db.queryOne("select * from accounts where id=?", {id})));
     });
     AccountRoutes::install(m_db, route);
-    UploadRoutes::install(m_db, m_uploadDir, [this]() { return nextStamp(); }, route, prefixRoute);
-    LyricRoutes::install(m_db, route, [this](const QString& loginName) { return m_auditors.contains(loginName); });
+    UploadRoutes::install(
+        m_db, m_uploadDir, [this]() { return nextStamp(); }, route, prefixRoute);
+    LyricRoutes::install(m_db, route,
+                         [this](const QString& loginName) { return m_auditors.contains(loginName); });
 }

@@ -78,7 +78,8 @@ qint64 nextId(StateDatabase& db, const char* sql, qint64 floor)
 {
     const std::string key = std::string("lastId:") + sql;
     const Json last = db.queryOne("select value from meta where key=?", {Json(key)});
-    const qint64 id = std::max({floor, intOf(db.queryOne(sql)["n"]) + 1, last.is_null() ? 0 : intOf(last["value"]) + 1});
+    const qint64 id =
+        std::max({floor, intOf(db.queryOne(sql)["n"]) + 1, last.is_null() ? 0 : intOf(last["value"]) + 1});
     db.exec("replace into meta(key, value) values(?, ?)", {Json(key), id});
     return id;
 }
@@ -113,7 +114,8 @@ std::optional<FilePart> filePart(const QByteArray& contentType, const QByteArray
                 disposition = trimmed.mid(20).trimmed();
         }
         if (dispositionValue(disposition, "name") == QLatin1String("file"))
-            return FilePart{dispositionValue(disposition, "filename"), body.mid(headersEnd + 4, next - headersEnd - 4)};
+            return FilePart{dispositionValue(disposition, "filename"),
+                            body.mid(headersEnd + 4, next - headersEnd - 4)};
         at = next + 2;
     }
     return std::nullopt;
@@ -126,8 +128,8 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
     const auto missingPart = []() { return ServiceReply::failure(QStringLiteral("缺少上传的文件")); };
 
     route("POST", "/image/add", [&db, uploadDir, nextStamp, part, missingPart](const ServiceRequest& r) {
-        const auto decoded = QByteArray::fromBase64Encoding(r.headers.value("ext"),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(r.headers.value("ext"), QByteArray::AbortOnBase64DecodingErrors);
         const auto ext = decoded ? parseBoundedJson(*decoded) : std::nullopt;
         if (!ext || !ext->is_object() || !ext->value("ln", Json()).is_string() ||
             !ext->value("bookId", Json()).is_number_integer() || !ext->value("name", Json()).is_string())
@@ -173,12 +175,14 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
         if (!file)
             return missingPart();
         const qint64 musicId = nextId(db, "select max(musicId) as n from music", 900000);
-        if (!storeFile(uploadDir, QStringLiteral("music"), musicId, safeExtension(file->fileName), file->bytes))
+        if (!storeFile(uploadDir, QStringLiteral("music"), musicId, safeExtension(file->fileName),
+                       file->bytes))
             return ServiceReply::failure(QStringLiteral("保存文件失败"), 500);
         db.exec("insert into music(musicId, imageId, bookId, name, type, state, size, uploader, uploadTime) "
                 "values(?,?,?,?,?,2,?,?,?)",
-                {musicId, imageId, image["bookId"], image["name"], type, static_cast<qint64>(file->bytes.size()),
-                 text(loginName), QDateTime::currentMSecsSinceEpoch()});
+                {musicId, imageId, image["bookId"], image["name"], type,
+                 static_cast<qint64>(file->bytes.size()), text(loginName),
+                 QDateTime::currentMSecsSinceEpoch()});
         // The user's own score shows its new song at once.
         db.exec(type == 0 ? "update images set gId=? where id=? and uploader=?"
                           : "update images set bId=? where id=? and uploader=?",
@@ -196,7 +200,8 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
         if (!file)
             return missingPart();
         const qint64 imageId = nextId(db, "select max(imageId) as n from song_lists", 900000);
-        if (!storeFile(uploadDir, QStringLiteral("covers"), imageId, safeExtension(file->fileName), file->bytes))
+        if (!storeFile(uploadDir, QStringLiteral("covers"), imageId, safeExtension(file->fileName),
+                       file->bytes))
             return ServiceReply::failure(QStringLiteral("保存文件失败"), 500);
         db.exec("update song_lists set imageId=? where id=?", {imageId, listId});
         return ServiceReply::envelope(Json(imageId));
@@ -222,10 +227,10 @@ void install(StateDatabase& db, const QString& uploadDir, const std::function<qi
             else if (db.changes() > 0)
                 db.exec("delete from released_images where id=?", {b["id"]});
             return ServiceReply::envelope(Json("ok"));
-        }
-        else
+        } else
             db.exec("update music set state=? where musicId=?", {b["state"], b["id"]});
-        return db.changes() > 0 ? ServiceReply::envelope(Json("ok")) : ServiceReply::failure(QStringLiteral("不存在"));
+        return db.changes() > 0 ? ServiceReply::envelope(Json("ok"))
+                                : ServiceReply::failure(QStringLiteral("不存在"));
     });
 }
 

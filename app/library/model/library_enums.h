@@ -6,10 +6,18 @@
 namespace LibraryEnums {
 Q_NAMESPACE
 
-enum class FavoriteChange { add, refresh, remove };
+enum class FavoriteChange
+{
+    add,
+    refresh,
+    remove
+};
 Q_ENUM_NS(FavoriteChange)
 } // namespace LibraryEnums
 
 using LibraryEnums::FavoriteChange;
 
-template <> constexpr const char* enumTypeName<FavoriteChange>() { return "FavoriteEventType"; }
+template <> constexpr const char* enumTypeName<FavoriteChange>()
+{
+    return "FavoriteEventType";
+}

@@ -80,9 +80,11 @@ public:
         }
         row->addLayout(column, 1);
         if (sortMode) {
-            auto* order = headerButton(QString::number(book->customOrder), QStringLiteral("orderButton"), this);
+            auto* order =
+                headerButton(QString::number(book->customOrder), QStringLiteral("orderButton"), this);
             order->setFixedWidth(40);
-            connect(order, &QPushButton::clicked, this, [this, order]() { m_panel->showOrderMenu(m_book, order); });
+            connect(order, &QPushButton::clicked, this,
+                    [this, order]() { m_panel->showOrderMenu(m_book, order); });
             row->addWidget(order);
         }
         setMinimumHeight(52);
@@ -91,7 +93,8 @@ public:
 
     void refresh()
     {
-        const QColor theme = m_panel->controller() ? m_panel->controller()->themeColor() : QColor(0x34, 0x98, 0xDB);
+        const QColor theme =
+            m_panel->controller() ? m_panel->controller()->themeColor() : QColor(0x34, 0x98, 0xDB);
         m_follow->setIcon(AppIcons::icon(IconGlyphs::kFollow, 20, m_book->isFollowed ? theme : kGrey));
         m_follow->setProperty("followed", m_book->isFollowed);
         update();
@@ -214,7 +217,8 @@ BookCataloguePanel::BookCataloguePanel(BookCatalogueController* controller, std:
             for (int i = 0; i < rowCount(); ++i)
                 row(i)->update();
         });
-        connect(m_controller, &BookCatalogueController::stateChanged, this, &BookCataloguePanel::refreshHeader);
+        connect(m_controller, &BookCatalogueController::stateChanged, this,
+                &BookCataloguePanel::refreshHeader);
         connect(m_controller, &BaseController::themeColorChanged, this, &BookCataloguePanel::rebuildTypes);
     }
     connect(reset, &QPushButton::clicked, this, &BookCataloguePanel::openResetSheet);
@@ -269,9 +273,11 @@ void BookCataloguePanel::rebuildTypes()
         toggle->setCursor(Qt::PointingHandCursor);
         toggle->setMinimumHeight(46);
         toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        toggle->setStyleSheet(i == m_controller->selectedType()
-                                  ? QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,60); border: none; }")
-                                  : QStringLiteral("QPushButton { color: rgba(255,255,255,190); border: none; }"));
+        toggle->setStyleSheet(
+            i == m_controller->selectedType()
+                ? QStringLiteral(
+                      "QPushButton { color: white; background: rgba(255,255,255,60); border: none; }")
+                : QStringLiteral("QPushButton { color: rgba(255,255,255,190); border: none; }"));
         QPointer<BookCatalogueController> controller = m_controller;
         connect(toggle, &QPushButton::clicked, this, [controller, i]() {
             if (controller)
@@ -346,9 +352,10 @@ void BookCataloguePanel::openResetSheet()
     // Each sheet keeps its own running mark.
     auto running = std::make_shared<bool>(false);
     request.onActionAsync = [running](int) { return resetBooksAction(running); };
-    sheets->showConfirmSheet(QStringLiteral("当发现数据出现问题，或自定义歌本数据不刷新时，可以使用此功能将数据恢复到以前的版本,"
-                                            "然后会自动更新歌本目录。"),
-                             std::move(request));
+    sheets->showConfirmSheet(
+        QStringLiteral("当发现数据出现问题，或自定义歌本数据不刷新时，可以使用此功能将数据恢复到以前的版本,"
+                       "然后会自动更新歌本目录。"),
+        std::move(request));
 }
 
 void BookCataloguePanel::paintEvent(QPaintEvent*)

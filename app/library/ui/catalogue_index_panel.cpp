@@ -130,12 +130,14 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
 
     if (m_controller) {
         connect(m_keyword, &QLineEdit::textChanged, m_controller, &CatalogueIndexController::setKeyword);
-        connect(m_controller, &CatalogueIndexController::numbersChanged, this, &CatalogueIndexPanel::rebuildNumbers);
+        connect(m_controller, &CatalogueIndexController::numbersChanged, this,
+                &CatalogueIndexPanel::rebuildNumbers);
         connect(m_controller, &CatalogueIndexController::indexChanged, this, [this, bar]() {
             bar->titleLabel()->setText(m_controller->title());
             rebuildGroups();
         });
-        connect(m_controller, &CatalogueIndexController::tabsChanged, this, &CatalogueIndexPanel::rebuildTabs);
+        connect(m_controller, &CatalogueIndexController::tabsChanged, this,
+                &CatalogueIndexPanel::rebuildTabs);
         connect(m_controller, &CatalogueIndexController::shownTabChanged, this, [this]() {
             m_pages->setCurrentIndex(m_controller->shownTab());
             rebuildTabs();
@@ -197,10 +199,11 @@ void CatalogueIndexPanel::rebuildTabs()
         tab->setFixedHeight(TabLabels::kHeight);
         tab->setFont(TextStyles::font(12, i == m_controller->shownTab()));
         tab->setCursor(Qt::PointingHandCursor);
-        tab->setStyleSheet(i == m_controller->shownTab()
-                               ? QStringLiteral("QPushButton { color: %1; border: none; border-bottom: 2px solid %1; }")
-                                     .arg(theme.name())
-                               : QStringLiteral("QPushButton { color: #616161; border: none; }"));
+        tab->setStyleSheet(
+            i == m_controller->shownTab()
+                ? QStringLiteral("QPushButton { color: %1; border: none; border-bottom: 2px solid %1; }")
+                      .arg(theme.name())
+                : QStringLiteral("QPushButton { color: #616161; border: none; }"));
         QPointer<CatalogueIndexController> controller = m_controller;
         connect(tab, &QPushButton::clicked, this, [controller, i]() {
             if (controller)
@@ -225,8 +228,8 @@ void CatalogueIndexPanel::rebuildGroups()
     if (!m_controller)
         return;
     const QColor theme = m_controller->themeColor();
-    const QList<CatalogueGroup>* lists[4] = {nullptr, &m_controller->strokeGroups(), &m_controller->pinyinGroups(),
-                                             &m_controller->categoryGroups()};
+    const QList<CatalogueGroup>* lists[4] = {nullptr, &m_controller->strokeGroups(),
+                                             &m_controller->pinyinGroups(), &m_controller->categoryGroups()};
     for (int tab = 1; tab <= 3; ++tab) {
         QVBoxLayout* column = freshContent(m_lists[tab]);
         for (const CatalogueGroup& group : *lists[tab]) {
@@ -251,7 +254,8 @@ void CatalogueIndexPanel::rebuildGroups()
             label->setObjectName(QStringLiteral("indexLabel"));
             label->setFlat(true);
             label->setFont(TextStyles::font(12));
-            label->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: %1px 0; }").arg(gap));
+            label->setStyleSheet(
+                QStringLiteral("QPushButton { color: white; border: none; padding: %1px 0; }").arg(gap));
             connect(label, &QPushButton::clicked, this, [this, tab, i]() { jumpToGroup(tab, i); });
             stripColumn->addWidget(label);
         }
@@ -284,8 +288,9 @@ void CatalogueIndexPanel::rebuildChooser()
         column->addWidget(names);
     }
     if (auto* button = qobject_cast<QPushButton*>(m_categoryButton)) {
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 25px; }")
-                                  .arg(theme.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; border-radius: 25px; }")
+                .arg(theme.name()));
     }
 }
 
@@ -309,7 +314,8 @@ void CatalogueIndexPanel::jumpToCategory(const QString& name)
 {
     if (!m_controller)
         return;
-    m_lists[3]->verticalScrollBar()->setValue(CatalogueIndex::labelOffset(m_controller->categoryGroups(), name));
+    m_lists[3]->verticalScrollBar()->setValue(
+        CatalogueIndex::labelOffset(m_controller->categoryGroups(), name));
     m_chooser->hide();
 }
 

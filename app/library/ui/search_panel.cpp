@@ -34,7 +34,8 @@ namespace {
 class SearchResultRow : public QWidget
 {
 public:
-    SearchResultRow(const SongPtr& song, std::function<void()> onTap, std::function<void()> onWords, QWidget* parent)
+    SearchResultRow(const SongPtr& song, std::function<void()> onTap, std::function<void()> onWords,
+                    QWidget* parent)
         : QWidget(parent), m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("searchRow"));
@@ -42,7 +43,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 4, 4, 4);
-        auto* number = new QLabel((song->isAddendum ? QStringLiteral("附") : QString()) + QString::number(song->no), this);
+        auto* number = new QLabel(
+            (song->isAddendum ? QStringLiteral("附") : QString()) + QString::number(song->no), this);
         number->setFont(TextStyles::font(15, true));
         number->setMinimumWidth(44);
         number->setAlignment(Qt::AlignCenter);
@@ -100,7 +102,8 @@ private:
 class HistoryLayer : public QWidget
 {
 public:
-    HistoryLayer(std::function<void()> onEmptyTap, QWidget* parent) : QWidget(parent), m_onEmptyTap(std::move(onEmptyTap))
+    HistoryLayer(std::function<void()> onEmptyTap, QWidget* parent)
+        : QWidget(parent), m_onEmptyTap(std::move(onEmptyTap))
     {
         setObjectName(QStringLiteral("historyLayer"));
         setAutoFillBackground(true);
@@ -176,7 +179,8 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
     kinds->addButton(m_byLyrics, 1);
     m_withSong = new QCheckBox(QStringLiteral("含歌曲"), this);
     m_withAccompaniment = new QCheckBox(QStringLiteral("含伴奏"), this);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_byTitle, m_byLyrics, m_withSong, m_withAccompaniment}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_byTitle, m_byLyrics, m_withSong, m_withAccompaniment}) {
         control->setFont(TextStyles::font(13));
         second->addWidget(control);
     }
@@ -321,7 +325,8 @@ void SearchPanel::rebuildHistory()
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_term && event->type() == QEvent::MouseButtonRelease && m_term->text().isEmpty() && m_controller)
+    if (watched == m_term && event->type() == QEvent::MouseButtonRelease && m_term->text().isEmpty() &&
+        m_controller)
         m_controller->showSearchHistory();
     return QWidget::eventFilter(watched, event);
 }

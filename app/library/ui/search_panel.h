@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/library/search_panel_controller.h"
 #include "app/library/model/song.h"
+#include "app/library/search_panel_controller.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,14 +6,29 @@
 namespace ServiceEnums {
 Q_NAMESPACE
 
-enum class CodeScene { binding, resetPassword, unbinding };
+enum class CodeScene
+{
+    binding,
+    resetPassword,
+    unbinding
+};
 Q_ENUM_NS(CodeScene)
-enum class HttpMethod { get, post };
+enum class HttpMethod
+{
+    get,
+    post
+};
 Q_ENUM_NS(HttpMethod)
 } // namespace ServiceEnums
 
 using ServiceEnums::CodeScene;
 using ServiceEnums::HttpMethod;
 
-template <> constexpr const char* enumTypeName<CodeScene>() { return "Scene"; }
-template <> constexpr const char* enumTypeName<HttpMethod>() { return "HttpMethod"; }
+template <> constexpr const char* enumTypeName<CodeScene>()
+{
+    return "Scene";
+}
+template <> constexpr const char* enumTypeName<HttpMethod>()
+{
+    return "HttpMethod";
+}

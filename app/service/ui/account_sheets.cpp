@@ -1,7 +1,7 @@
 #include "app/service/ui/account_sheets.h"
 
-#include "app/service/ui/account_form_field.h"
 #include "app/core/theme_colors.h"
+#include "app/service/ui/account_form_field.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/text_styles.h"
 

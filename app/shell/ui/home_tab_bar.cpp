@@ -1,11 +1,11 @@
 #include "app/shell/ui/home_tab_bar.h"
 
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
-#include "app/widgets/icon_glyphs.h"
 #include "app/viewer/score_controller.h"
-#include "app/core/registry.h"
 #include "app/viewer/score_playback.h"
+#include "app/widgets/icon_glyphs.h"
 
 #include <QHBoxLayout>
 

@@ -2,11 +2,11 @@
 
 #include "app/core/registry.h"
 #include "app/library/browse_history_controller.h"
+#include "app/platform/plugin_registrar.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/home_tab_bar.h"
 #include "app/shell/ui/home_toolbar.h"
 #include "app/shell/ui/score_hot_keys.h"
-#include "app/platform/plugin_registrar.h"
 #include "app/songs/ui/score_player_hookup.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/shown_score_history.h"

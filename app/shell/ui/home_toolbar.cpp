@@ -1,15 +1,15 @@
 #include "app/shell/ui/home_toolbar.h"
 
+#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
 #include "app/shell/ui/fitted_title_button.h"
+#include "app/viewer/score_controller.h"
+#include "app/viewer/score_panels.h"
+#include "app/viewer/score_playback.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/page_controls.h"
 #include "app/widgets/text_styles.h"
-#include "app/viewer/score_controller.h"
-#include "app/viewer/score_panels.h"
-#include "app/core/registry.h"
-#include "app/viewer/score_playback.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

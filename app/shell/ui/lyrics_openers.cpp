@@ -1,19 +1,19 @@
 #include "app/shell/ui/lyrics_openers.h"
 
+#include "app/core/event_bus.h"
 #include "app/core/registry.h"
+#include "app/service/account_controller.h"
 #include "app/shell/home_controller.h"
+#include "app/songs/lrc_task_list_controller.h"
 #include "app/songs/lyric_info_controller.h"
 #include "app/songs/lyrics_editor_opener.h"
+#include "app/songs/model/panel_event.h"
 #include "app/songs/play_controller.h"
-#include "app/service/account_controller.h"
-#include "app/songs/lrc_task_list_controller.h"
+#include "app/songs/song_words_edit_controller.h"
 #include "app/songs/ui/lyric_panel.h"
 #include "app/songs/ui/lyrics_task_panel.h"
 #include "app/songs/ui/song_words_edit_panel.h"
 #include "app/songs/ui/song_words_view_maker.h"
-#include "app/songs/model/panel_event.h"
-#include "app/songs/song_words_edit_controller.h"
-#include "app/core/event_bus.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_panels.h"
 
@@ -128,12 +128,10 @@ void LyricsOpeners::registerOpeners(HomeController* home)
         auto* controller = Registry::find<LrcTaskListController>();
         if (!ref || !controller)
             return nullptr;
-        return new LyricsTaskPanel(
-            controller,
-            [ref]() {
-                if (ref)
-                    ref->openSideMenu();
-            });
+        return new LyricsTaskPanel(controller, [ref]() {
+            if (ref)
+                ref->openSideMenu();
+        });
     });
     Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
     home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {
@@ -147,7 +145,8 @@ void LyricsOpeners::registerOpeners(HomeController* home)
     });
     const auto wordsEditor = std::make_shared<HomeWordsEditOpener>(home);
     Registry::serve<WordsEditOpener>(wordsEditor);
-    home->setAction(HomeController::Action::wordsEdit, [wordsEditor]() { wordsEditor->openWordsEditPanel(nullptr, true); });
+    home->setAction(HomeController::Action::wordsEdit,
+                    [wordsEditor]() { wordsEditor->openWordsEditPanel(nullptr, true); });
     home->setAction(HomeController::Action::lrcEdit, [ref]() {
         if (!ref || !requireLogin(true))
             return;

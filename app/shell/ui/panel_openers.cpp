@@ -1,18 +1,18 @@
 #include "app/shell/ui/panel_openers.h"
 
+#include "app/core/registry.h"
 #include "app/library/book_catalogue_controller.h"
 #include "app/library/browse_history_controller.h"
 #include "app/library/catalogue_index_controller.h"
 #include "app/library/favorites_panel_controller.h"
 #include "app/library/search_panel_controller.h"
 #include "app/library/ui/book_catalogue_panel.h"
-#include "app/library/ui/catalogue_index_panel.h"
-#include "app/library/ui/search_panel.h"
 #include "app/library/ui/browse_history_panel.h"
+#include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/favorites_panel.h"
+#include "app/library/ui/search_panel.h"
 #include "app/service/account_controller.h"
 #include "app/service/ui/account_panel.h"
-#include "app/core/registry.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/favorites_player.h"
 #include "app/shell/ui/home_tabs_page.h"
@@ -113,7 +113,8 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
             if (ref)
                 ref->openSideMenu();
         });
-        page->setDetailOpener([ref](const SongList& list) { SongListOpeners::openSongListDetail(ref, list); });
+        page->setDetailOpener(
+            [ref](const SongList& list) { SongListOpeners::openSongListDetail(ref, list); });
         return page;
     });
     home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
@@ -161,7 +162,8 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::download, [close]() -> QObject* {
         return new DownloadPanel(Registry::putInstance(new DownloadController()), close);
     });
-    home->setSidePanelFactory(Panel::lanTransfer, [close]() -> QObject* { return openLanTransferPage(close); });
+    home->setSidePanelFactory(Panel::lanTransfer,
+                              [close]() -> QObject* { return openLanTransferPage(close); });
     home->setSidePanelFactory(Panel::storage, [close]() -> QObject* {
         return new StoragePage(Registry::putInstance(new WebdavController()), close);
     });

@@ -57,9 +57,9 @@ ShareAppPanel::ShareAppPanel(ShareAppController* controller, std::function<void(
     }
     picture->setPixmap(pixmap);
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    column->addWidget(boxedText(QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"),
-                                QStringLiteral("shareNote"), region),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        boxedText(QStringLiteral("请用浏览器扫码，QQ微信可能会屏蔽。"), QStringLiteral("shareNote"), region),
+        0, Qt::AlignHCenter);
     page->addWidget(region);
     page->addStretch(1);
 }

@@ -69,7 +69,8 @@ SideMenuPanel::SideMenuPanel(HomeController* home, std::function<void()> onClose
     // Over the lower part of the menu, just above the "主色调" bar; not laid out while closed.
     m_chooser = new ColorChooser(m_controller, this);
     m_chooser->hide();
-    connect(m_controller, &SideMenuController::colorChooserOpenChanged, this, &SideMenuPanel::placeColorChooser);
+    connect(m_controller, &SideMenuController::colorChooserOpenChanged, this,
+            &SideMenuPanel::placeColorChooser);
     rebuild();
 }
 

@@ -39,18 +39,17 @@ bool text(const Json& json, const char* key, QString* out, QString* error, bool 
 
 std::optional<LyricInfo> LyricInfo::fromJson(const Json& json, QString* error)
 {
-    if (!json.is_object())
-    {
+    if (!json.is_object()) {
         fail(error, "musicId");
         return std::nullopt;
     }
     LyricInfo info;
     qint64 type = 0;
     QString ignored;
-    if (!integer(json, "musicId", &info.musicId, error) || !integer(json, "imageId", nullptr, error)
-        || !integer(json, "musicType", &type, error) || !text(json, "content", &info.content, error)
-        || !text(json, "editor", &info.editor, error) || !text(json, "editorAccount", &ignored, error)
-        || !text(json, "auditor", &info.auditor, error) || !text(json, "auditorAccount", &ignored, error))
+    if (!integer(json, "musicId", &info.musicId, error) || !integer(json, "imageId", nullptr, error) ||
+        !integer(json, "musicType", &type, error) || !text(json, "content", &info.content, error) ||
+        !text(json, "editor", &info.editor, error) || !text(json, "editorAccount", &ignored, error) ||
+        !text(json, "auditor", &info.auditor, error) || !text(json, "auditorAccount", &ignored, error))
         return std::nullopt;
     info.musicType = int(type);
     return info;
@@ -58,29 +57,27 @@ std::optional<LyricInfo> LyricInfo::fromJson(const Json& json, QString* error)
 
 std::optional<LrcTaskItem> LrcTaskItem::fromJson(const Json& json, QString* error)
 {
-    if (!json.is_object())
-    {
+    if (!json.is_object()) {
         fail(error, "musicId");
         return std::nullopt;
     }
     LrcTaskItem item;
-    if (!integer(json, "musicId", &item.musicId, error) || !integer(json, "imageId", &item.imageId, error)
-        || !integer(json, "type", nullptr, error) || !text(json, "singer", &item.singer, error)
-        || !integer(json, "size", &item.size, error))
+    if (!integer(json, "musicId", &item.musicId, error) || !integer(json, "imageId", &item.imageId, error) ||
+        !integer(json, "type", nullptr, error) || !text(json, "singer", &item.singer, error) ||
+        !integer(json, "size", &item.size, error))
         return std::nullopt;
     return item;
 }
 
 std::optional<LyricsTask> LyricsTask::fromJson(const Json& json, QString* error)
 {
-    if (!json.is_object())
-    {
+    if (!json.is_object()) {
         fail(error, "id");
         return std::nullopt;
     }
     LyricsTask task;
-    if (!integer(json, "id", nullptr, error) || !text(json, "content", &task.content, error)
-        || !text(json, "editor", &task.editor, error) || !text(json, "auditor", &task.auditor, error, true))
+    if (!integer(json, "id", nullptr, error) || !text(json, "content", &task.content, error) ||
+        !text(json, "editor", &task.editor, error) || !text(json, "auditor", &task.auditor, error, true))
         return std::nullopt;
     return task;
 }

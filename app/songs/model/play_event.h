@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/songs/model/song_enums.h"
 #include "app/songs/model/music_ptr.h"
+#include "app/songs/model/song_enums.h"
 
 // The kinds of a play event are the shared "MediaStatus" values.
 using PlayEventKind = PlayEventState;

@@ -1,9 +1,9 @@
 #include "app/songs/ui/add_to_song_list_panel.h"
 
+#include "app/core/registry.h"
 #include "app/core/theme_colors.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/add_to_song_list_sheet.h"
-#include "app/core/registry.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/song_list_editor.h"
@@ -149,7 +149,8 @@ QWidget* AddToSongListPanel::makeEntry(int index, QWidget* parent)
     if (url.isEmpty()) {
         cover = nameCover(list.name, entry);
     } else {
-        auto* image = new CachedImageView(url, nameCover(list.name, nullptr), nameCover(list.name, nullptr), entry);
+        auto* image =
+            new CachedImageView(url, nameCover(list.name, nullptr), nameCover(list.name, nullptr), entry);
         image->setFixedSize(kCoverSize, kCoverSize);
         cover = image;
     }

@@ -71,7 +71,8 @@ void CoverCropView::paintEvent(QPaintEvent*)
     if (m_image.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(m_offset, QSizeF(m_image.width() * m_scale, m_image.height() * m_scale)), m_image);
+    painter.drawImage(QRectF(m_offset, QSizeF(m_image.width() * m_scale, m_image.height() * m_scale)),
+                      m_image);
     painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }

@@ -47,8 +47,9 @@ LyricPanel::LyricPanel(LyricInfoController* controller, std::function<void()> cl
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("lrcText"));
     m_text->setMaximumBlockCount(1000);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "
-                                         "padding: 10px; }"));
+    m_text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "
+                       "padding: 10px; }"));
     auto* textBox = new QWidget(this);
     auto* textLayout = new QVBoxLayout(textBox);
     textLayout->setContentsMargins(8, 4, 8, 4);

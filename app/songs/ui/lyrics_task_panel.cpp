@@ -74,9 +74,10 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     m_tabRow->setObjectName(QStringLiteral("lrcTaskTabs"));
     m_tabRow->setFixedHeight(kBarHeight);
     m_tabRow->setAttribute(Qt::WA_StyledBackground);
-    m_tabRow->setStyleSheet(QStringLiteral("#lrcTaskTabs { %1 } QPushButton { color: white; border: none; } "
-                                           "QPushButton:checked { font-weight: bold; border-bottom: 3px solid white; }")
-                                .arg(barStyle()));
+    m_tabRow->setStyleSheet(
+        QStringLiteral("#lrcTaskTabs { %1 } QPushButton { color: white; border: none; } "
+                       "QPushButton:checked { font-weight: bold; border-bottom: 3px solid white; }")
+            .arg(barStyle()));
     m_tabLayout = new QHBoxLayout(m_tabRow);
     m_tabLayout->setContentsMargins(0, 0, 0, 0);
     m_tabLayout->setSpacing(0);
@@ -88,7 +89,8 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     body->addWidget(new ImageView(new ScoreImageModel(controller->songNotifier(), this), this), 1);
     layout->addLayout(body, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->filterTasks(text); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->filterTasks(text); });
     connect(m_books, &QComboBox::activated, this, [this](int index) {
         const qint64 id = m_books->itemData(index).toLongLong();
         m_controller->selectTaskBook(SongBookStore::current()->bookById(id));
@@ -143,8 +145,8 @@ void LyricsTaskPanel::showList()
     m_list->clear();
     const auto current = m_controller->currentItem();
     for (const LrcTaskItem& item : m_controller->visibleItems()) {
-        auto* row = new QListWidgetItem(LrcTaskListController::rowTitle(item) + QLatin1Char('\n')
-                                            + LrcTaskListController::rowSubtitle(item),
+        auto* row = new QListWidgetItem(LrcTaskListController::rowTitle(item) + QLatin1Char('\n') +
+                                            LrcTaskListController::rowSubtitle(item),
                                         m_list);
         row->setData(kMusicIdRole, item.musicId);
         const bool selected = current && current->musicId == item.musicId;

@@ -2,12 +2,12 @@
 
 #include "app/core/event_bus.h"
 #include "app/core/theme_colors.h"
-#include "app/widgets/text_styles.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "app/songs/ui/play_list_panel.h"
 
 #include "app/core/theme_colors.h"
+#include "app/songs/play_controller.h"
+#include "app/songs/ui/player_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
-#include "app/songs/play_controller.h"
-#include "app/songs/ui/player_icons.h"
 
 #include <QAction>
 #include <QHBoxLayout>

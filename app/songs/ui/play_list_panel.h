@@ -3,9 +3,9 @@
 #include "app/songs/model/music_ptr.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <QList>
 #include <QPointer>
+#include <QWidget>
 
 class PlayController;
 class QLabel;

@@ -2,18 +2,18 @@
 
 #include "app/core/registry.h"
 #include "app/core/theme_colors.h"
-#include "app/widgets/bottom_sheet_panel.h"
-#include "app/widgets/menu_below.h"
-#include "app/songs/song_list_controller.h"
-#include "app/songs/song_list_page_opener.h"
-#include "app/widgets/sheet_overlay.h"
-#include "app/widgets/text_styles.h"
 #include "app/songs/login_guard.h"
 #include "app/songs/play_controller.h"
+#include "app/songs/song_list_controller.h"
+#include "app/songs/song_list_page_opener.h"
 #include "app/songs/ui/add_to_song_list_panel.h"
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/sleep_timer_dialog.h"
+#include "app/widgets/bottom_sheet_panel.h"
+#include "app/widgets/menu_below.h"
+#include "app/widgets/sheet_overlay.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -318,9 +318,11 @@ void PlayView::openMenu()
     auto* menu = new QMenu(this);
     QAction* sleep = menu->addAction(QStringLiteral("定时关闭"));
     QAction* seeks = menu->addAction(QStringLiteral("快进快退"));
-    QAction* songLists = Registry::isServed<SongListPageOpener>() ? menu->addAction(QStringLiteral("我的歌单")) : nullptr;
+    QAction* songLists =
+        Registry::isServed<SongListPageOpener>() ? menu->addAction(QStringLiteral("我的歌单")) : nullptr;
     QPointer<PlayView> self(this);
-    [](QPointer<PlayView> self, QMenu* menu, QAction* sleep, QAction* seeks, QAction* songLists) -> QCoro::Task<> {
+    [](QPointer<PlayView> self, QMenu* menu, QAction* sleep, QAction* seeks,
+       QAction* songLists) -> QCoro::Task<> {
         QAction* chosen = co_await showMenuBelow(self ? self->m_menu : nullptr, menu);
         menu->deleteLater();
         if (!self || !self->m_controller || !chosen)

@@ -1,10 +1,10 @@
 #include "app/songs/ui/player_control_bar.h"
 
 #include "app/core/theme_colors.h"
-#include "app/widgets/text_styles.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_list_panel.h"
 #include "app/songs/ui/player_icons.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "app/songs/ui/same_name_songs_sheet.h"
 
 #include "app/core/preference_keys.h"
-#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/score_audio.h"
 #include "app/songs/ui/play_view.h"
+#include "app/widgets/bottom_sheet_panel.h"
 
 #include <QButtonGroup>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 
-#include "app/widgets/bottom_sheet_panel.h"
 #include "app/songs/play_controller.h"
+#include "app/widgets/bottom_sheet_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

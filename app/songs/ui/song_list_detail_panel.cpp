@@ -1,15 +1,15 @@
 #include "app/songs/ui/song_list_detail_panel.h"
 
 #include "app/core/registry.h"
+#include "app/core/theme_colors.h"
 #include "app/core/toast_util.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/plugin_registrar.h"
-#include "app/core/theme_colors.h"
 #include "app/service/song_list_api.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
-#include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/cover_crop_view.h"
+#include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/song_list_editor.h"
 #include "app/viewer/ui/cached_image_view.h"
@@ -23,15 +23,15 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kCoverSize = 120;
@@ -39,8 +39,8 @@ constexpr int kMoreVert = 0xE5D4;
 constexpr int kFollowed = 0xE87D;    // favorite
 constexpr int kNotFollowed = 0xE87E; // favorite_border
 constexpr int kPlay = 0xE037;
-constexpr int kSelect = 0xE834;      // check_box
-constexpr int kCoverEdit = 0xE3F4;   // image
+constexpr int kSelect = 0xE834;    // check_box
+constexpr int kCoverEdit = 0xE3F4; // image
 constexpr int kThumbUp = 0xE9F3;
 
 // The cover of a list without a picture, and the one shown while a picture loads.
@@ -111,7 +111,8 @@ SongListDetailPanel::SongListDetailPanel(SongListDetailController* controller, s
     header->setObjectName(QStringLiteral("songListHeader"));
     header->setFixedHeight(140);
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#songListHeader { background: %1; }").arg(themePrimaryColor().name()));
+    header->setStyleSheet(
+        QStringLiteral("#songListHeader { background: %1; }").arg(themePrimaryColor().name()));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 10, 10, 10);
     headerRow->setSpacing(10);
@@ -120,7 +121,8 @@ SongListDetailPanel::SongListDetailPanel(SongListDetailController* controller, s
     headerRow->addWidget(m_coverBox, 0, Qt::AlignTop);
     m_coverButton = PlayerIcons::makeButton(kCoverEdit, QStringLiteral("封面"), 16, m_coverBox);
     m_coverButton->setObjectName(QStringLiteral("songListCoverButton"));
-    m_coverButton->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,110); border-radius: 2px; }"));
+    m_coverButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(0,0,0,110); border-radius: 2px; }"));
     connect(m_coverButton, &QAbstractButton::clicked, this, &SongListDetailPanel::openCoverMenu);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -153,7 +155,8 @@ SongListDetailPanel::SongListDetailPanel(SongListDetailController* controller, s
     actions->setFixedHeight(30);
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(5, 0, 10, 0);
-    auto* playAll = PlayerIcons::makeButton(kPlay, QStringLiteral("播放全部"), 20, actions, themePrimaryColor());
+    auto* playAll =
+        PlayerIcons::makeButton(kPlay, QStringLiteral("播放全部"), 20, actions, themePrimaryColor());
     playAll->setObjectName(QStringLiteral("playWholeList"));
     auto* playLabel = new QPushButton(QStringLiteral("播放全部"), actions);
     playLabel->setFlat(true);
@@ -217,10 +220,13 @@ SongListDetailPanel::SongListDetailPanel(SongListDetailController* controller, s
     m_busy->hide();
 
     if (auto* player = Registry::find<PlayController>()) {
-        m_playerBar = new PlayerControlBar(player, [this]() {
-            if (m_controller && m_controller->currentList().id > 0)
-                m_controller->playAll();
-        }, this);
+        m_playerBar = new PlayerControlBar(
+            player,
+            [this]() {
+                if (m_controller && m_controller->currentList().id > 0)
+                    m_controller->playAll();
+            },
+            this);
         layout->addWidget(m_playerBar);
     }
 
@@ -274,8 +280,8 @@ void SongListDetailPanel::rebuildCover()
     if (url.isEmpty()) {
         m_cover = defaultCover(list.name, m_coverBox);
     } else {
-        auto* image = new CachedImageView(url, defaultCover(list.name, nullptr), defaultCover(list.name, nullptr),
-                                          m_coverBox);
+        auto* image = new CachedImageView(url, defaultCover(list.name, nullptr),
+                                          defaultCover(list.name, nullptr), m_coverBox);
         image->setFixedSize(kCoverSize, kCoverSize);
         m_cover = image;
     }
@@ -330,8 +336,8 @@ QWidget* SongListDetailPanel::makeRow(const MusicPtr& song, QWidget* parent)
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(song->name + (song->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()),
-                            row);
+    auto* name = new QLabel(
+        song->name + (song->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()), row);
     name->setObjectName(QStringLiteral("songName"));
     name->setTextFormat(Qt::PlainText);
     TextStyles::size14.applyTo(name);
@@ -357,7 +363,8 @@ QWidget* SongListDetailPanel::makeRow(const MusicPtr& song, QWidget* parent)
     auto* like = PlayerIcons::makeButton(kThumbUp, QStringLiteral("点赞"), 16, row, themePrimaryColor());
     like->setObjectName(QStringLiteral("likeSong"));
     const Music copy = *song;
-    connect(like, &QAbstractButton::clicked, this, [copy]() { SongListDetailController::likeSongFromList(copy); });
+    connect(like, &QAbstractButton::clicked, this,
+            [copy]() { SongListDetailController::likeSongFromList(copy); });
     likes->addWidget(like, 0, Qt::AlignHCenter);
     auto* zan = new QLabel(song->zan, row);
     zan->setTextFormat(Qt::PlainText);
@@ -472,8 +479,8 @@ QCoro::Task<> SongListDetailPanel::chooseSongListCover()
         if (!cropRef || !upload)
             return true;
         // The sheet closes at once; the cover changes when the upload answers.
-        [](std::shared_ptr<SongListCoverUpload> upload, QImage cover, QPointer<SongListDetailController> controller,
-           qint64 listId) -> QCoro::Task<> {
+        [](std::shared_ptr<SongListCoverUpload> upload, QImage cover,
+           QPointer<SongListDetailController> controller, qint64 listId) -> QCoro::Task<> {
             const std::optional<qint64> imageId = co_await upload->uploadCroppedCover(listId, cover);
             if (imageId && controller)
                 controller->setCoverImageId(listId, *imageId);

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-BottomSheetPanel* openSongListEditor(SongListController* controller, QWidget* context, std::optional<SongList> list,
-                                     std::function<void(const SongList&)> saved)
+BottomSheetPanel* openSongListEditor(SongListController* controller, QWidget* context,
+                                     std::optional<SongList> list, std::function<void(const SongList&)> saved)
 {
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("songListEditor"));
@@ -52,7 +52,8 @@ BottomSheetPanel* openSongListEditor(SongListController* controller, QWidget* co
         nameMissing->setVisible(missing);
         if (missing)
             co_return false;
-        const SongListForm values{name->text().trimmed(), singer->text(), description->text(), !isPublic->isChecked()};
+        const SongListForm values{name->text().trimmed(), singer->text(), description->text(),
+                                  !isPublic->isChecked()};
         const std::optional<SongList> stored = co_await guard->saveSongList(list, values);
         if (!stored)
             co_return false;

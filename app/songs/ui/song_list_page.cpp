@@ -101,8 +101,9 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     m_tabs->setObjectName(QStringLiteral("songListTabs"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: white; padding: 8px 6px; background: transparent; }"
-                                         "QTabBar::tab:selected { border-bottom: 2px solid white; }"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { color: white; padding: 8px 6px; background: transparent; }"
+                       "QTabBar::tab:selected { border-bottom: 2px solid white; }"));
     for (const QString& title : SongListController::tabTitles())
         m_tabs->addTab(title);
     headerRow->addWidget(m_tabs, 1);
@@ -132,10 +133,11 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
         m_tabLayouts[tab] = new QVBoxLayout(content);
         scroll->setWidget(content);
         if (tab == SongListController::allTab || tab == SongListController::sharedTab) {
-            connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll, tab](int value) {
-                if (m_controller && value > 0 && value == scroll->verticalScrollBar()->maximum())
-                    m_controller->reachedEnd(tab);
-            });
+            connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    [this, scroll, tab](int value) {
+                        if (m_controller && value > 0 && value == scroll->verticalScrollBar()->maximum())
+                            m_controller->reachedEnd(tab);
+                    });
         }
         column->addWidget(scroll, 1);
         m_pages->addWidget(page);
@@ -232,8 +234,8 @@ QWidget* SongListPage::makeGrid(int tab, QWidget* parent)
     auto* grid = new QWidget(parent);
     auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(5, 5, 5, 5);
-    const auto& lists = listsOf(*m_controller, tab == kFollowedTab ? SongListController::mineTab : tab,
-                                tab == kFollowedTab);
+    const auto& lists =
+        listsOf(*m_controller, tab == kFollowedTab ? SongListController::mineTab : tab, tab == kFollowedTab);
     for (int i = 0; i < lists.size(); ++i)
         cells->addWidget(makeTile(tab, i, grid), i / m_columns, i % m_columns);
     for (int c = 0; c < m_columns; ++c)
@@ -254,8 +256,9 @@ QWidget* SongListPage::makeTile(int tab, int index, QWidget* parent)
     cover->setTextFormat(Qt::PlainText);
     cover->setAlignment(Qt::AlignCenter);
     cover->setFixedSize(100, 100);
-    cover->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-size: 28px; border-radius: 4px; }")
-                             .arg(themePrimaryColor().name()));
+    cover->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; font-size: 28px; border-radius: 4px; }")
+            .arg(themePrimaryColor().name()));
     column->addWidget(cover, 0, Qt::AlignHCenter);
     if (m_openDetail) {
         cover->setCursor(Qt::PointingHandCursor);

@@ -20,16 +20,16 @@ constexpr int kBarHeight = 46;
 
 QString SongWordsEditPanel::guidance()
 {
-    return QStringLiteral(
-               "1.每行显示字符上限：15个全角汉字或30个字符。编辑框下面有A+A-按钮可以调整文字大小，调整到一行刚好显示15个汉字。"
-               "建议每行12个汉字或25字符。注意兼顾完整意群与排版美观。\n"
-               "2.歌谱中含标点符号的请加上。\n"
-               "3.歌谱中是 祂 ，录入也为 祂 。已经写成 他 可不必更改。\n"
-               "4.谱中用数字或中文表明段落的，统一用数字 1. 2. 独立一行。段与段之间空行隔开。\n"
-               "5.副歌部分请在前面加上(副歌),独立一行。\n"
-               "6.校对模式下如果歌词有错误，修改后点“上传”；没有错误的点“校对完成”。\n")
-           + QStringLiteral("7.格式请参照已校对完成的《晨星诗歌》；有疑问请加QQ群%1，申请理由填写“歌词编辑”。")
-                 .arg(QLatin1String(BuildSettings::kWordsEditorGroup));
+    return QStringLiteral("1.每行显示字符上限：15个全角汉字或30个字符。编辑框下面有A+A-"
+                          "按钮可以调整文字大小，调整到一行刚好显示15个汉字。"
+                          "建议每行12个汉字或25字符。注意兼顾完整意群与排版美观。\n"
+                          "2.歌谱中含标点符号的请加上。\n"
+                          "3.歌谱中是 祂 ，录入也为 祂 。已经写成 他 可不必更改。\n"
+                          "4.谱中用数字或中文表明段落的，统一用数字 1. 2. 独立一行。段与段之间空行隔开。\n"
+                          "5.副歌部分请在前面加上(副歌),独立一行。\n"
+                          "6.校对模式下如果歌词有错误，修改后点“上传”；没有错误的点“校对完成”。\n") +
+           QStringLiteral("7.格式请参照已校对完成的《晨星诗歌》；有疑问请加QQ群%1，申请理由填写“歌词编辑”。")
+               .arg(QLatin1String(BuildSettings::kWordsEditorGroup));
 }
 
 SongWordsEditPanel::SongWordsEditPanel(SongWordsEditController* controller, std::function<void()> close,
@@ -70,7 +70,8 @@ SongWordsEditPanel::SongWordsEditPanel(SongWordsEditController* controller, std:
     connect(menu, &QToolButton::clicked, this, [this]() -> QCoro::Task<> {
         QPointer<SongWordsEditPanel> self(this);
         QMenu entries(this);
-        QAction* mode = entries.addAction(m_controller->proofMode() ? QStringLiteral("编辑模式") : QStringLiteral("校对模式"));
+        QAction* mode = entries.addAction(m_controller->proofMode() ? QStringLiteral("编辑模式")
+                                                                    : QStringLiteral("校对模式"));
         QAction* exit = entries.addAction(QStringLiteral("退出歌词编辑"));
         QAction* chosen = co_await showMenuBelow(m_menu, &entries);
         if (!self)
@@ -87,8 +88,9 @@ SongWordsEditPanel::SongWordsEditPanel(SongWordsEditController* controller, std:
     m_text->setObjectName(QStringLiteral("wordsText"));
     m_text->setMaximumBlockCount(1000);
     m_text->setPlaceholderText(guidance());
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "
-                                         "padding: 10px; }"));
+    m_text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "
+                       "padding: 10px; }"));
     auto* box = new QWidget(this);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(8, 4, 8, 4);

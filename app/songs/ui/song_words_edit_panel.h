@@ -17,7 +17,8 @@ class SongWordsEditPanel : public QWidget
 {
     Q_OBJECT
 public:
-    SongWordsEditPanel(SongWordsEditController* controller, std::function<void()> close, QWidget* parent = nullptr);
+    SongWordsEditPanel(SongWordsEditController* controller, std::function<void()> close,
+                       QWidget* parent = nullptr);
 
     // The hint of the empty field: how to type the words, then where to ask.
     static QString guidance();

@@ -50,9 +50,10 @@ SongWordsView::SongWordsView(SongWordsViewController* controller, SongNotifier* 
 
     auto* row = new QHBoxLayout();
     row->setContentsMargins(8, 0, 8, 8);
-    const QList<std::pair<QString, QString>> aligns{{QStringLiteral("wordsAlignLeft"), QStringLiteral("左对齐")},
-                                                    {QStringLiteral("wordsAlignCenter"), QStringLiteral("居中")},
-                                                    {QStringLiteral("wordsAlignRight"), QStringLiteral("右对齐")}};
+    const QList<std::pair<QString, QString>> aligns{
+        {QStringLiteral("wordsAlignLeft"), QStringLiteral("左对齐")},
+        {QStringLiteral("wordsAlignCenter"), QStringLiteral("居中")},
+        {QStringLiteral("wordsAlignRight"), QStringLiteral("右对齐")}};
     for (int i = 0; i < aligns.size(); ++i) {
         auto* button = toolButton(this, aligns.at(i).first, aligns.at(i).second);
         connect(button, &QToolButton::clicked, this, [this, i]() { m_controller->setWordsAlign(i); });

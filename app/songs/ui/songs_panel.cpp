@@ -135,7 +135,8 @@ QWidget* SongsPanel::makeRow(int tab, const MusicPtr& item, QWidget* parent)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 4, 6, 4);
     auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(item->name + (item->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()), row);
+    auto* name = new QLabel(
+        item->name + (item->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()), row);
     name->setTextFormat(Qt::PlainText);
     auto* singer = new QLabel(item->singer, row);
     singer->setTextFormat(Qt::PlainText);

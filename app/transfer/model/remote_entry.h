@@ -39,4 +39,5 @@ RemoteEntryPtr makeRemoteEntry(const QString& name, const QString& type, const Q
 // (selected, current, present) is not sent.
 nlohmann::ordered_json remoteEntryToJson(const RemoteEntry& entry);
 // Needs the three texts, and a type of "file" or "dir".
-std::optional<RemoteEntryPtr> remoteEntryFromJson(const nlohmann::ordered_json& json, QString* error = nullptr);
+std::optional<RemoteEntryPtr> remoteEntryFromJson(const nlohmann::ordered_json& json,
+                                                  QString* error = nullptr);

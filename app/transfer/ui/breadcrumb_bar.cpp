@@ -60,5 +60,6 @@ void BreadcrumbBar::setEntries(const RemoteEntryList& entries)
     }
     m_layout->addStretch(1);
     // The row gets its width in the next layout pass; scroll once it has it.
-    QTimer::singleShot(0, this, [this] { horizontalScrollBar()->setValue(horizontalScrollBar()->maximum()); });
+    QTimer::singleShot(0, this,
+                       [this] { horizontalScrollBar()->setValue(horizontalScrollBar()->maximum()); });
 }

@@ -41,7 +41,8 @@ void EntryCheckList::setEntries(const RemoteEntryList& entries)
         }
         delete item;
     }
-    const QIcon folderIcon = AppIcons::icon(IconGlyphs::kFolder, kIconSize, QColor::fromRgba(TextStyles::kGrey));
+    const QIcon folderIcon =
+        AppIcons::icon(IconGlyphs::kFolder, kIconSize, QColor::fromRgba(TextStyles::kGrey));
     const QIcon fileIcon = AppIcons::icon(IconGlyphs::kFile, kIconSize, QColor::fromRgba(TextStyles::kGrey));
     for (const RemoteEntryPtr& entry : entries) {
         auto* line = new QWidget(m_body);
@@ -101,7 +102,8 @@ bool EntryCheckList::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             auto* widget = qobject_cast<QWidget*>(watched);
-            QWidget* line = widget && m_lines.contains(widget) ? widget : (widget ? widget->parentWidget() : nullptr);
+            QWidget* line =
+                widget && m_lines.contains(widget) ? widget : (widget ? widget->parentWidget() : nullptr);
             const int index = m_lines.indexOf(line);
             if (index >= 0 && line->rect().contains(line->mapFromGlobal(mouse->globalPosition().toPoint()))) {
                 const RemoteEntryPtr entry = m_entries[index];

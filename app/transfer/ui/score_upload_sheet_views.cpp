@@ -40,9 +40,10 @@ QWidget* wordChips(const QStringList& words, QLineEdit* field, bool append, QWid
             continue;
         auto* chip = new QPushButton(word, chips);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; "
-                                           "color: %1; background: white; }")
-                                .arg(themePrimaryColor().name()));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; "
+                           "color: %1; background: white; }")
+                .arg(themePrimaryColor().name()));
         QObject::connect(chip, &QPushButton::clicked, field, [field, word, append]() {
             if (!append || field->text().isEmpty())
                 field->setText(word);
@@ -123,14 +124,16 @@ void ScoreUploadSheetViews::showScoreInfoSheet(ScoreUploadController* controller
         addendum->setChecked(request.isAddendum);
         row->addWidget(addendum);
         layout->addLayout(row);
-        auto* hint = new QLabel(QStringLiteral("同一编号有不同谱，可以用辅助编码区分(字母a到f或者互相组合)。"), content);
+        auto* hint = new QLabel(
+            QStringLiteral("同一编号有不同谱，可以用辅助编码区分(字母a到f或者互相组合)。"), content);
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: #666;"));
         layout->addWidget(hint);
     }
     QLineEdit* title = labelledField(QStringLiteral("歌名"), request.title, content, layout);
     QLineEdit* category = labelledField(QStringLiteral("分类"), request.category, content, layout);
-    layout->addWidget(wordChips(PrefKeys::SongCategories.get().split(QLatin1Char(';')), category, false, content));
+    layout->addWidget(
+        wordChips(PrefKeys::SongCategories.get().split(QLatin1Char(';')), category, false, content));
     QLineEdit* remark = labelledField(QStringLiteral("标签"), request.remark, content, layout);
     layout->addWidget(wordChips(PrefKeys::SongRemarks.get().split(QLatin1Char(';')), remark, true, content));
 
@@ -263,14 +266,16 @@ void ScoreUploadSheetViews::closeCompareSheet()
     m_compare.clear();
 }
 
-void ScoreUploadSheetViews::showCategorySheet(const QString& text, std::function<QCoro::Task<bool>(QString)> onSave)
+void ScoreUploadSheetViews::showCategorySheet(const QString& text,
+                                              std::function<QCoro::Task<bool>(QString)> onSave)
 {
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(10, 6, 10, 6);
-    auto* hint = new QLabel(QStringLiteral("格式如：分类目录|尊崇赞颂,救主耶稣,团契相交\n多个大类用分号隔开，如：甲 "
-                                           "福音的号筒|救主耶稣,追求永福;乙 赞美的话|神的话,神的义"),
-                            content);
+    auto* hint =
+        new QLabel(QStringLiteral("格式如：分类目录|尊崇赞颂,救主耶稣,团契相交\n多个大类用分号隔开，如：甲 "
+                                  "福音的号筒|救主耶稣,追求永福;乙 赞美的话|神的话,神的义"),
+                   content);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto* field = new QPlainTextEdit(text, content);

@@ -22,9 +22,10 @@ QWidget* themeBar(const QString& name, QWidget* parent)
     bar->setObjectName(name);
     bar->setFixedHeight(kBarHeight);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#%1 { background-color: %2; color: white; } #%1 QPushButton { color: white; "
-                                      "border: 1px solid white; border-radius: 4px; }")
-                           .arg(name, themePrimaryColor().name()));
+    bar->setStyleSheet(
+        QStringLiteral("#%1 { background-color: %2; color: white; } #%1 QPushButton { color: white; "
+                       "border: 1px solid white; border-radius: 4px; }")
+            .arg(name, themePrimaryColor().name()));
     return bar;
 }
 
@@ -70,8 +71,8 @@ void styleRow(QWidget* row, const QString& name, bool selected)
 
 QString scoreTitle(const Song& score)
 {
-    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) + score.multiTag +
-           QLatin1Char(' ') + score.name;
+    return (score.isAddendum ? QStringLiteral("附") : QString()) + QString::number(score.no) +
+           score.multiTag + QLatin1Char(' ') + score.name;
 }
 } // namespace UploadPageParts
 

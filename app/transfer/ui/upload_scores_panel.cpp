@@ -5,8 +5,8 @@
 #include "app/songs/lyrics_editor_opener.h"
 #include "app/transfer/ui/upload_page_parts.h"
 #include "app/transfer/upload_songs_controller.h"
-#include "app/viewer/score_panels.h"
 #include "app/viewer/score_image_model.h"
+#include "app/viewer/score_panels.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
@@ -57,7 +57,8 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
-    QWidget* column = listColumn(QStringLiteral("scoreUploadColumn"), ScoreUploadController::kListWidth, this);
+    QWidget* column =
+        listColumn(QStringLiteral("scoreUploadColumn"), ScoreUploadController::kListWidth, this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(4, 4, 4, 0);
     columnLayout->setSpacing(4);

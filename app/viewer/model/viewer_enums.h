@@ -6,10 +6,17 @@
 namespace ViewerEnums {
 Q_NAMESPACE
 
-enum class ScoreRowMode { book, category };
+enum class ScoreRowMode
+{
+    book,
+    category
+};
 Q_ENUM_NS(ScoreRowMode)
 } // namespace ViewerEnums
 
 using ViewerEnums::ScoreRowMode;
 
-template <> constexpr const char* enumTypeName<ScoreRowMode>() { return "SongItemDisplayType"; }
+template <> constexpr const char* enumTypeName<ScoreRowMode>()
+{
+    return "SongItemDisplayType";
+}

@@ -38,7 +38,10 @@ public:
     void animateScrollTo(double offset, int durationMs);
     // Told every scroll position (offset, greatest offset) and every image file it starts to show;
     // only the projection layout sets them. An empty function clears a hook.
-    void setScrollHook(std::function<void(double offset, double total)> hook) { m_scrollHook = std::move(hook); }
+    void setScrollHook(std::function<void(double offset, double total)> hook)
+    {
+        m_scrollHook = std::move(hook);
+    }
     void setDisplayHook(std::function<void(const QString& path)> hook) { m_displayHook = std::move(hook); }
     // The decode of the current file has finished (or failed).
     bool isSettled() const;

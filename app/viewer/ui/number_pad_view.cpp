@@ -1,8 +1,8 @@
 #include "app/viewer/ui/number_pad_view.h"
 
-#include "app/widgets/text_styles.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
+#include "app/widgets/text_styles.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 #include "app/viewer/ui/same_name_panel.h"
 
 #include "app/core/registry.h"
+#include "app/viewer/same_name_panel_controller.h"
+#include "app/viewer/ui/score_row.h"
 #include "app/widgets/label_button.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/row_list.h"
 #include "app/widgets/text_styles.h"
-#include "app/viewer/same_name_panel_controller.h"
-#include "app/viewer/ui/score_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/viewer/ui/score_description_view.h"
 
+#include "app/viewer/score_description_controller.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/text_styles.h"
-#include "app/viewer/score_description_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
