@@ -3,10 +3,12 @@
 # debug build, then again under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end
 # runs of the real program and the real-audio tests included, then each parser's fuzz target for
 # a few seconds (clang, build/fuzz). VELMORA_SKIP_ASAN=1 skips the second pass,
-# VELMORA_SKIP_FUZZ=1 the third.
+# VELMORA_SKIP_FUZZ=1 the third. It first checks that every C++ file is formatted as .clang-format
+# says.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
+bash scripts/check-format.sh
 JOBS="${JOBS:-$(nproc)}"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$JOBS"

@@ -9,6 +9,8 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libzip-dev libsqlite3-dev libqrencode-dev libssl-dev
   libgstreamer1.0-dev
   libbenchmark-dev
+  # the format check of test.sh
+  clang-format
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # the printed page read back in tests, its PDF checks and the share image's QR check
