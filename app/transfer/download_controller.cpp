@@ -75,9 +75,15 @@ QSharedPointer<HostEntry> serverHostOf(const QString& url)
 } // namespace
 
 DownloadController::DownloadController(QObject* parent)
-    : BaseController(parent), m_lastSearchChange(Clock::now())
+    : BaseController(parent), m_searchTimer(new QTimer(this))
 {
     watchThemeColors();
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(kSearchDelayMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this]() {
+        m_filterText = m_pendingSearchText;
+        applyFilter();
+    });
 }
 
 void DownloadController::onStart()
@@ -141,13 +147,9 @@ void DownloadController::setBooks(const QList<DownloadBook>& books)
 
 void DownloadController::setSearchText(const QString& text)
 {
-    m_lastSearchChange = Clock::now();
-    QTimer::singleShot(kSearchDelayMs, this, [this, text]() {
-        if (m_lastSearchChange.msecsTo(Clock::now()) <= kSearchDelayMs - 1)
-            return;
-        m_filterText = text;
-        applyFilter();
-    });
+    // Each change starts the wait again, so a burst filters once, with its last text.
+    m_pendingSearchText = text;
+    m_searchTimer->start();
 }
 
 void DownloadController::applyFilter()

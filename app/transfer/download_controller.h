@@ -10,6 +10,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+class QTimer;
+
 using DownloadBookPtr = QSharedPointer<DownloadBook>;
 
 // The download page's controller: the books the service offers, the user's choice of their
@@ -57,6 +59,7 @@ public:
     QCoro::Task<> loadDownloadList();
     // Each change waits 500 ms; only the last text of a burst filters, as one substring.
     void setSearchText(const QString& text);
+    QTimer* searchTimer() const { return m_searchTimer; }
     void toggleSelectAll();
     void setChoice(const DownloadBookPtr& book, Choice choice, bool on);
     // "开始下载" builds the queue and starts the worker without waiting for it; "停止下载"
@@ -109,7 +112,8 @@ private:
     QString m_statusText;
     QString m_captionText;
     QString m_speedText;
-    QDateTime m_lastSearchChange;
+    class QTimer* m_searchTimer = nullptr;
+    QString m_pendingSearchText;
     QString m_filterText;
     bool m_allSelected = false;
     QList<DownloadTaskPtr> m_queue;

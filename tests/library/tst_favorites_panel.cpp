@@ -5,6 +5,7 @@
 #include "app/library/browse_history_controller.h"
 #include "app/library/favorite_store.h"
 #include "app/library/favorites_panel_controller.h"
+#include "app/library/ui/favorites_panel.h"
 #include "app/service/favorite_api.h"
 #include "app/songs/model/music.h"
 #include "app/viewer/score_controller.h"
@@ -13,6 +14,9 @@
 #include "tests/support/account_test_rig.h"
 #include "tests/support/local_service_launcher.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void playListFollowsTheFilter();
     void changeCollectionNeedsAUserCollection();
     void feedsAreFetchedOnceAndKeepListedBooks();
+    void rowLongPressHeldWhileTheLoopWasBusy_data();
+    void rowLongPressHeldWhileTheLoopWasBusy();
 
 private:
     std::unique_ptr<LocalServiceLauncher> m_service;
@@ -384,9 +390,11 @@ void FavoritesPanelTest::feedsAreFetchedOnceAndKeepListedBooks()
         books << entry.bookName;
     books.removeDuplicates();
     QCOMPARE(books, QStringList({QStringLiteral("晨星诗歌")}));
+    // The refresh empties the list at once; the tap waits for the answer to fill it again.
     controller->refreshRecommended();
-    QVERIFY(waitUntil(
-        [&]() { return m_service->requestCount(QStringLiteral("/favorite/recommended")) == before + 2; }));
+    QVERIFY(controller->recommended().isEmpty());
+    QVERIFY(waitUntil([&]() { return !controller->recommended().isEmpty(); }));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/favorite/recommended")), before + 2);
     controller->tapRecommended(0);
     QVERIFY(waitUntil([&]() { return shown != nullptr; }));
     QCOMPARE(shown->id, qint64(1001));
@@ -399,5 +407,46 @@ void FavoritesPanelTest::feedsAreFetchedOnceAndKeepListedBooks()
     QCOMPARE(panel.rig.toasts.last(), QStringLiteral("未联网"));
 }
 
-QTEST_GUILESS_MAIN(FavoritesPanelTest)
+void FavoritesPanelTest::rowLongPressHeldWhileTheLoopWasBusy_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("longPress");
+    QTest::newRow("held 700 ms opens the menu") << 700 << true;
+    QTest::newRow("held 200 ms shows the score") << 200 << false;
+}
+
+// A busy program may take the release from its queue before the long-press timer gets its turn;
+// the press and release are delivered here back to back, the timer never running between.
+void FavoritesPanelTest::rowLongPressHeldWhileTheLoopWasBusy()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, longPress);
+    Panel panel(*m_service, QStringLiteral("presser"));
+    QVERIFY(panel.made);
+    QCoro::waitFor(FavoriteStore::addFavorite(0, *score(101, 1, QStringLiteral("奇异恩典"))));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 1; }));
+    SongPtr shown;
+    FavoritesPanel widget(controller, {}, [&shown](const SongPtr& song) { shown = song; });
+    widget.resize(400, 600);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QWidget* row = widget.findChild<QWidget*>(QStringLiteral("favoriteRow"));
+    QVERIFY(row);
+    const QPointF at(20, row->height() / 2.0);
+    const QPointF global = row->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(10000);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(10000 + heldMs);
+    QApplication::sendEvent(row, &press);
+    QApplication::sendEvent(row, &release);
+    QMenu* menu = widget.findChild<QMenu*>();
+    QCOMPARE(menu != nullptr, longPress);
+    QCOMPARE(shown != nullptr, !longPress);
+    if (menu)
+        menu->close();
+}
+
+QTEST_MAIN(FavoritesPanelTest)
 #include "tst_favorites_panel.moc"

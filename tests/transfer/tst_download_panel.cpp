@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QList<DownloadBook> sampleBooks()
@@ -134,11 +135,13 @@ void DownloadPanelTest::searchAppliesTheLastTextAsOneSubstring()
     auto* field = panel.findChild<QLineEdit*>(QStringLiteral("downloadSearch"));
     int rebuilt = 0;
     connect(&controller, &DownloadController::shownBooksChanged, this, [&]() { ++rebuilt; });
+    // The keys come back to back, the event loop never turning between them: each starts the
+    // wait again and nothing is filtered before 500 ms have passed without a change.
     for (const QString& text : typed) {
         field->setText(text);
-        QTest::qWait(100);
+        QVERIFY(controller.searchTimer()->isActive());
     }
-    // Nothing is filtered before 500 ms have passed without a change.
+    QCOMPARE(controller.searchTimer()->interval(), DownloadController::kSearchDelayMs);
     QCOMPARE(rebuilt, 0);
     QVERIFY(waitUntil([&]() { return rebuilt > 0; }, 2000));
     QTest::qWait(600);

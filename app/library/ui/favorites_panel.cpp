@@ -5,6 +5,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/icon_glyphs.h"
+#include "app/widgets/long_press_timer.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/row_list.h"
@@ -50,13 +51,7 @@ public:
         : QWidget(parent), m_onTap(std::move(onTap)), m_onMenu(std::move(onMenu)), m_highlighted(highlighted)
     {
         setCursor(Qt::PointingHandCursor);
-        m_press.setSingleShot(true);
-        m_press.setInterval(kLongPressMs);
-        QObject::connect(&m_press, &QTimer::timeout, this, [this]() {
-            m_longPressed = true;
-            if (m_onMenu)
-                m_onMenu(m_pressPos);
-        });
+        QObject::connect(&m_press, &QTimer::timeout, this, [this]() { longPress(); });
     }
 
 protected:
@@ -67,11 +62,15 @@ protected:
         m_longPressed = false;
         m_pressPos = event->globalPosition().toPoint();
         if (m_onMenu)
-            m_press.start();
+            m_press.startAt(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        m_press.stop();
+        if (m_press.stopAt(event) && event->button() == Qt::LeftButton) {
+            // The menu may rebuild the rows and delete this one.
+            longPress();
+            return;
+        }
         if (event->button() == Qt::LeftButton && !m_longPressed &&
             rect().contains(event->position().toPoint()) && m_onTap)
             m_onTap();
@@ -93,10 +92,17 @@ protected:
     }
 
 private:
+    void longPress()
+    {
+        m_longPressed = true;
+        if (m_onMenu)
+            m_onMenu(m_pressPos);
+    }
+
     std::function<void()> m_onTap;
     std::function<void(QPoint)> m_onMenu;
     bool m_highlighted = false;
-    QTimer m_press;
+    LongPressTimer m_press{kLongPressMs};
     QPoint m_pressPos;
     bool m_longPressed = false;
 };

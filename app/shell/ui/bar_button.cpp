@@ -1,12 +1,12 @@
 #include "app/shell/ui/bar_button.h"
 
 #include "app/widgets/app_icons.h"
+#include "app/widgets/long_press_timer.h"
 #include "app/widgets/text_styles.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 constexpr int kLongPressMillis = 600;
@@ -21,9 +21,7 @@ BarButton::BarButton(int glyph, const QString& label, bool showLabel, QWidget* p
     setToolTip(label);
     setAccessibleName(label);
     m_iconSize = showLabel ? 16 : 22;
-    m_longPressTimer = new QTimer(this);
-    m_longPressTimer->setSingleShot(true);
-    m_longPressTimer->setInterval(kLongPressMillis);
+    m_longPressTimer = new LongPressTimer(kLongPressMillis, this);
     connect(m_longPressTimer, &QTimer::timeout, this, [this]() {
         m_longPressFired = true;
         Q_EMIT longPressed();
@@ -105,21 +103,15 @@ void BarButton::paintEvent(QPaintEvent*)
 void BarButton::mousePressEvent(QMouseEvent* event)
 {
     m_longPressFired = false;
-    if (m_longPressEnabled && event->button() == Qt::LeftButton) {
-        m_pressTimestamp = event->timestamp();
-        m_longPressTimer->start();
-    }
+    if (m_longPressEnabled && event->button() == Qt::LeftButton)
+        m_longPressTimer->startAt(event);
     QAbstractButton::mousePressEvent(event);
 }
 
 void BarButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool timing = m_longPressTimer->isActive();
-    m_longPressTimer->stop();
-    // A busy event loop may hand over the release before the timer's turn: the events' own times
-    // then tell that the press was held long enough.
-    if (timing && event->button() == Qt::LeftButton &&
-        event->timestamp() - m_pressTimestamp >= quint64(kLongPressMillis)) {
+    const bool heldLong = m_longPressTimer->stopAt(event) && event->button() == Qt::LeftButton;
+    if (heldLong) {
         m_longPressFired = true;
         QPointer<BarButton> self(this);
         Q_EMIT longPressed();

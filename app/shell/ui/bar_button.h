@@ -42,6 +42,5 @@ private:
     bool m_hover = false;
     bool m_longPressEnabled = false;
     bool m_longPressFired = false;
-    quint64 m_pressTimestamp = 0;
-    class QTimer* m_longPressTimer = nullptr;
+    class LongPressTimer* m_longPressTimer = nullptr;
 };
