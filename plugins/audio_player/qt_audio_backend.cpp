@@ -79,6 +79,7 @@ bool QtAudioBackend::play(const QString& path, QString* error)
     ensurePlayer();
     ++m_startGeneration;
     m_endReported = false;
+    m_restartedAfterFalseEnd = false;
     // The old file stops before the new one is set, and a file that ended is loaded afresh so
     // that it starts at its beginning.
     m_stopRequested = true;
@@ -189,6 +190,15 @@ void QtAudioBackend::onMediaStatusChanged()
     }
     if (status != QMediaPlayer::EndOfMedia || m_endReported || m_state == State::stopped)
         return;
+    // A file loaded afresh into a busy pipeline now and then ends at once, before any of it
+    // was heard; it starts once more from its beginning rather than counting as played.
+    if (m_player->position() <= 0 && !m_restartedAfterFalseEnd) {
+        m_restartedAfterFalseEnd = true;
+        m_player->setPosition(0);
+        m_player->play();
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            return;
+    }
     m_endReported = true;
     const quint64 generation = m_startGeneration;
     Q_EMIT completed();

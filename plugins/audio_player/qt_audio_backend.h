@@ -34,6 +34,7 @@ private:
     State m_state = State::stopped;
     // One start, one end: a second EndOfMedia of the same start is not an end.
     bool m_endReported = false;
+    bool m_restartedAfterFalseEnd = false;
     bool m_stopRequested = false;
     quint64 m_startGeneration = 0;
 };
