@@ -15,8 +15,10 @@
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void startAndStop();
     void removedScreenClosesItsWindow();
     void mainViewFeedsTheWindows();
+    void theBarReadsInTheDarkTheme();
     void receiver_data();
     void receiver();
     void receiverCloses();
@@ -204,6 +207,47 @@ void ProjectionTest::mainViewFeedsTheWindows()
     settle();
     area.imageView()->setScrollOffset(100);
     QCOMPARE(rig.windows.calls, QStringList{});
+}
+
+void ProjectionTest::theBarReadsInTheDarkTheme()
+{
+    Rig rig;
+    rig.screens.setSizes({{1280, 800}, {1000, 1000}});
+    const auto shown = shownScore(rig.env.root() + QStringLiteral("/1.jpg"), QStringLiteral("一"));
+    ScorePages::writePage(*shown->imagePath, 400, 1200);
+    auto served = std::shared_ptr<ProjectionController>(&rig.projection, [](ProjectionController*) {});
+    Registry::Serving<ScoreProjection> serving(served);
+    // The dark theme's palette, in force before the page is made, as at a start in the dark theme.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    QApplication::setPalette(dark);
+    QImage shot;
+    {
+        ScoreArea area(&rig.score);
+        area.resize(400, 600);
+        area.show();
+        rig.score.setDisplayedScore(shown);
+        settle();
+        rig.projection.startProjection();
+        auto* screensButton =
+            area.projectionBar()->findChild<QPushButton*>(QStringLiteral("projectionScreens"));
+        QVERIFY(screensButton);
+        shot = area.grab(QRect(area.projectionBar()->mapTo(&area, screensButton->geometry().topLeft()),
+                               screensButton->size()))
+                   .toImage();
+        rig.projection.closeProjectionWindows();
+    }
+    QApplication::setPalette(before);
+    // The bar stays light in the dark theme, so its text must stay dark on it.
+    int darkPixels = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            darkPixels += QColor(shot.pixel(x, y)).lightness() < 100 ? 1 : 0;
+    }
+    QVERIFY2(darkPixels > 20, qPrintable(QString::number(darkPixels)));
 }
 
 void ProjectionTest::receiver_data()

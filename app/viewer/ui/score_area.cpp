@@ -81,8 +81,11 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
     m_projectionBar = new QWidget(this);
     m_projectionBar->setObjectName(QStringLiteral("projectionBar"));
     m_projectionBar->setAttribute(Qt::WA_StyledBackground);
+    // The bar stays light in both themes, so its text is the light theme's dark text, never the
+    // dark theme's white.
     m_projectionBar->setStyleSheet(QStringLiteral("#projectionBar { background: rgba(255, 255, 255, 179); }"
-                                                  "QPushButton { border: none; padding: 8px 16px; }"));
+                                                  "QPushButton { border: none; padding: 8px 16px; "
+                                                  "color: rgba(0, 0, 0, 222); }"));
     auto* barLayout = new QHBoxLayout(m_projectionBar);
     barLayout->setContentsMargins(8, 0, 8, 0);
     auto* screensButton = new QPushButton(QStringLiteral("投影屏幕设置"), m_projectionBar);
