@@ -97,6 +97,14 @@ void ProjectionController::startProjection()
                                               : chooseScreens(screens, m_screens->mainWindowScreen(),
                                                               PrefKeys::ProjectionDisabledScreen.get());
     if (choice.screens.isEmpty()) {
+        // Extended screens that the user left out are no dead end: the chooser takes them back in.
+        const bool leftOut =
+            screens.size() > 1 &&
+            !chooseScreens(screens, m_screens->mainWindowScreen(), QString()).screens.isEmpty();
+        if (leftOut && m_chooseScreens) {
+            m_chooseScreens(screens);
+            return;
+        }
         showToastWithContext(kNoExtendedScreen, context);
         return;
     }

@@ -86,15 +86,19 @@ void ProjectionTest::eligibleScreens_data()
     QTest::addColumn<QString>("disabled");
     QTest::addColumn<QList<int>>("windowsOn");
     QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("chooser"); // the screen chooser opens instead of the toast
     const QList<QSize> three{{1280, 800}, {1920, 1080}, {1280, 1024}};
-    QTest::newRow("two extended") << three << 0 << QString() << QList<int>{1, 2} << 1.25;
-    QTest::newRow("<2> disabled") << three << 0 << QStringLiteral("<2>") << QList<int>{2} << 1.25;
-    QTest::newRow("no main screen") << three << -1 << QStringLiteral("<3>") << QList<int>{0, 1} << 1.6;
-    QTest::newRow("<12> is not <1>") << three << -1 << QStringLiteral("<12>") << QList<int>{0, 1, 2} << 1.25;
-    QTest::newRow("others disabled") << three << 0 << QStringLiteral("<2><3>") << QList<int>{} << 0.0;
-    QTest::newRow("one screen") << QList<QSize>{{1280, 800}} << 0 << QString() << QList<int>{} << 0.0;
+    QTest::newRow("two extended") << three << 0 << QString() << QList<int>{1, 2} << 1.25 << false;
+    QTest::newRow("<2> disabled") << three << 0 << QStringLiteral("<2>") << QList<int>{2} << 1.25 << false;
+    QTest::newRow("no main screen") << three << -1 << QStringLiteral("<3>") << QList<int>{0, 1} << 1.6
+                                    << false;
+    QTest::newRow("<12> is not <1>") << three << -1 << QStringLiteral("<12>") << QList<int>{0, 1, 2} << 1.25
+                                     << false;
+    QTest::newRow("others disabled") << three << 0 << QStringLiteral("<2><3>") << QList<int>{} << 0.0 << true;
+    QTest::newRow("one screen") << QList<QSize>{{1280, 800}} << 0 << QString() << QList<int>{} << 0.0
+                                << false;
     QTest::newRow("one screen, main unknown")
-        << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{} << 0.0;
+        << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{} << 0.0 << false;
 }
 
 void ProjectionTest::eligibleScreens()
@@ -104,7 +108,10 @@ void ProjectionTest::eligibleScreens()
     QFETCH(QString, disabled);
     QFETCH(QList<int>, windowsOn);
     QFETCH(double, ratio);
+    QFETCH(bool, chooser);
     Rig rig;
+    int chooserOpened = 0;
+    rig.projection.setScreenChooser([&chooserOpened](const QList<ScreenInfo>&) { ++chooserOpened; });
     rig.screens.setSizes(sizes, main < 0 ? std::nullopt : std::optional<int>(main));
     PrefKeys::ProjectionDisabledScreen.set(disabled);
     rig.score.setDisplayedScore(shownScore(QStringLiteral("/data/a.jpg"), QStringLiteral("A")));
@@ -115,8 +122,10 @@ void ProjectionTest::eligibleScreens()
         QCOMPARE(rig.windows.frames.value(rig.windows.open.at(i)),
                  rig.screens.list.at(windowsOn.at(i)).frame);
     QCOMPARE(rig.score.projectionState(), ratio);
-    QCOMPARE(rig.toasts.texts(),
-             windowsOn.isEmpty() ? QStringList{QStringLiteral("没有检测到扩展屏")} : QStringList{});
+    QCOMPARE(chooserOpened, chooser ? 1 : 0);
+    QCOMPARE(rig.toasts.texts(), windowsOn.isEmpty() && !chooser
+                                     ? QStringList{QStringLiteral("没有检测到扩展屏")}
+                                     : QStringList{});
 }
 
 void ProjectionTest::startAndStop()
