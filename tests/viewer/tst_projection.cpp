@@ -197,6 +197,13 @@ void ProjectionTest::mainViewFeedsTheWindows()
     // A box of ratio 1.0 above the bar, the view without padding.
     QCOMPARE(area.imageView()->geometry(), QRect(0, 0, 400, 400));
     QCOMPARE(area.contextMenuLabels().constFirst(), QStringLiteral("退出投影"));
+    // No gestures while projecting: a tap brings no bars, a double click keeps the window.
+    const bool windowed = rig.score.windowed();
+    QTest::mouseClick(area.imageView(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseDClick(area.imageView(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::qWait(400);
+    QVERIFY(rig.score.controlsHidden());
+    QCOMPARE(rig.score.windowed(), windowed);
     rig.windows.calls.clear();
 
     rig.score.setDisplayedScore(second);

@@ -111,8 +111,16 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
 
     if (m_score) {
         m_score->setScrollTarget(m_view->scrollTarget());
-        connect(m_view, &ImageView::tapped, m_score, &ScoreController::fadeOutHint);
-        connect(m_view, &ImageView::doubleClicked, m_score, &ScoreController::toggleFullScreen);
+        // While projecting the page has no gestures: what the main window shows is what the
+        // screens show, and a tap or double click must not bring bars or change the layout.
+        connect(m_view, &ImageView::tapped, this, [this]() {
+            if (m_score && !projecting())
+                m_score->fadeOutHint();
+        });
+        connect(m_view, &ImageView::doubleClicked, this, [this]() {
+            if (m_score && !projecting())
+                m_score->toggleFullScreen();
+        });
         connect(m_view, &ImageView::contextMenuRequested, this, &ScoreArea::showScoreContextMenu);
         connect(m_view, &ImageView::swiped, this, &ScoreArea::swipePaging);
         connect(m_score, &ScoreController::scoreImageRefreshRequested, m_imageModel,
