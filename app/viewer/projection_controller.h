@@ -40,7 +40,7 @@ public:
     void startProjection() override;
     void closeProjectionWindows() override;
     void sendScroll(double offset, double total) override;
-    void sendDisplay(const QString& path) override;
+    void sendDisplay(const QString& path, int revision) override;
 
     static Choice chooseScreens(const QList<ScreenInfo>& screens, const std::optional<ScreenInfo>& mainScreen,
                                 const QString& disabled);

@@ -159,7 +159,7 @@ void ProjectionTest::startAndStop()
 
     rig.windows.calls.clear();
     rig.projection.closeProjectionWindows();
-    rig.projection.sendDisplay(QStringLiteral("/data/b.jpg"));
+    rig.projection.sendDisplay(QStringLiteral("/data/b.jpg"), 1);
     rig.projection.sendScroll(10, 100);
     QCOMPARE(rig.windows.calls, QStringList{});
 }
@@ -192,10 +192,18 @@ void ProjectionTest::mainViewFeedsTheWindows()
     area.show();
     rig.score.setDisplayedScore(first);
     settle();
+    // Started while the main view is scrolled, the windows open at the same reading position.
+    area.imageView()->setScrollOffset(300);
+    rig.windows.calls.clear();
     rig.projection.startProjection();
     QVERIFY(area.projectionBar()->isVisible());
     // A box of ratio 1.0 above the bar, the view without padding.
     QCOMPARE(area.imageView()->geometry(), QRect(0, 0, 400, 400));
+    const QString opening = QStringLiteral("send 1 scroll {\"offset\":%1,\"total\":%2}")
+                                .arg(QString::number(area.imageView()->scrollOffset(), 'f', 1),
+                                     QString::number(area.imageView()->maxScrollOffset(), 'f', 1));
+    QVERIFY(area.imageView()->scrollOffset() > 0);
+    QVERIFY2(rig.windows.calls.contains(opening), qPrintable(rig.windows.calls.join(QLatin1Char('\n'))));
     QCOMPARE(area.contextMenuLabels().constFirst(), QStringLiteral("退出投影"));
     // No gestures while projecting: a tap brings no bars, a double click keeps the window.
     const bool windowed = rig.score.windowed();
@@ -210,10 +218,24 @@ void ProjectionTest::mainViewFeedsTheWindows()
     settle();
     area.imageView()->setScrollOffset(600);
     area.imageView()->setScrollOffset(1200);
-    QCOMPARE(rig.windows.calls, (QStringList{QStringLiteral("send 1 display {\"path\":\"") +
-                                                 *second->imagePath + QStringLiteral("\",\"name\":\"二\"}"),
-                                             "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
-                                             "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
+    const auto display = [&](int revision) {
+        return QStringLiteral("send 1 display {\"path\":\"") + *second->imagePath +
+               QStringLiteral("\",\"name\":\"二\",\"revision\":") + QString::number(revision) +
+               QLatin1Char('}');
+    };
+    const int revision = area.imageView()->model()->revision();
+    QCOMPARE(rig.windows.calls,
+             (QStringList{// the new score starts at its top
+                          "send 1 scroll {\"offset\":0.0,\"total\":800.0}", display(revision),
+                          "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
+                          "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
+    // The same file written anew (downloaded again, "刷新") reaches the windows under a new revision.
+    rig.windows.calls.clear();
+    ScorePages::writePage(*second->imagePath, 400, 2000);
+    area.imageView()->model()->showScoreImage(*second->imagePath);
+    settle();
+    QVERIFY2(rig.windows.calls.contains(display(revision + 1)),
+             qPrintable(rig.windows.calls.join(QLatin1Char('\n'))));
 
     // Back in the normal layout the view reports nothing more.
     rig.projection.closeProjectionWindows();
@@ -286,6 +308,10 @@ void ProjectionTest::receiver_data()
                                << "SAME" << 800 << false;
     QTest::newRow("new path") << "display"
                               << "OTHER" << 800 << true;
+    QTest::newRow("same path, the revision shown") << "display"
+                                                   << "SAME@3" << 800 << false;
+    QTest::newRow("same path written anew") << "display"
+                                            << "SAME@4" << 800 << true;
     QTest::newRow("display without path") << "display"
                                           << R"({"name":"x"})" << 800 << false;
     QTest::newRow("display array") << "display"
@@ -314,15 +340,20 @@ void ProjectionTest::receiver()
     app.projectionMessageHandler(QStringLiteral("scroll"), QStringLiteral(R"({"offset":0.4,"total":1})"));
     QCOMPARE(app.scrollOffset(), 800);
 
+    // The window was told revision 3 of its file.
+    app.projectionMessageHandler(method,
+                                 QStringLiteral(R"({"path":"%1","name":"n","revision":3})").arg(path));
     QSignalSpy changed(&app, &ProjectionWindowApp::projectionImagePathChanged);
-    if (arguments == QLatin1String("SAME") || arguments == QLatin1String("OTHER")) {
-        const QString target = arguments == QLatin1String("SAME") ? path : other;
-        arguments = QStringLiteral(R"({"path":"%1","name":"n"})").arg(target);
+    const bool toOther = arguments == QLatin1String("OTHER");
+    if (arguments == QLatin1String("SAME") || toOther) {
+        arguments = QStringLiteral(R"({"path":"%1","name":"n"})").arg(toOther ? other : path);
+    } else if (arguments.startsWith(QLatin1String("SAME@"))) {
+        arguments = QStringLiteral(R"({"path":"%1","name":"n","revision":%2})").arg(path, arguments.mid(5));
     }
     app.projectionMessageHandler(method, arguments);
     QCOMPARE(app.scrollOffset(), offset);
     QCOMPARE(changed.count(), pathChanged ? 1 : 0);
-    QCOMPARE(app.projectionImagePath(), pathChanged ? other : path);
+    QCOMPARE(app.projectionImagePath(), toOther ? other : path);
 }
 
 void ProjectionTest::receiverCloses()

@@ -204,9 +204,9 @@ void ScoreArea::applyProjectionLayout()
             if (const auto projection = Registry::service<ScoreProjection>())
                 projection->sendScroll(offset, total);
         });
-        m_view->setDisplayHook([](const QString& path) {
+        m_view->setDisplayHook([](const QString& path, int revision) {
             if (const auto projection = Registry::service<ScoreProjection>())
-                projection->sendDisplay(path);
+                projection->sendDisplay(path, revision);
         });
     } else {
         m_view->setScrollHook({});
