@@ -18,8 +18,10 @@
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/text_styles.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -162,6 +164,21 @@ bool ScoreArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_playerBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         placeOverlays();
+    auto* part = qobject_cast<QWidget*>(watched);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (m_score && m_words && part && mouse && (part == m_words || m_words->isAncestorOf(part)) &&
+        // A press a child leaves to its parent passes each of them: it counts once.
+        std::exchange(m_lastWordsEvent, std::pair(int(event->type()), mouse->timestamp())) !=
+            std::pair(int(event->type()), mouse->timestamp())) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_wordsDoubleClicked = true;
+            m_score->toggleFullScreen();
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            // The release that ends a double click is no second tap.
+            if (!std::exchange(m_wordsDoubleClicked, false))
+                m_score->showControlsForAWhile();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -179,6 +196,15 @@ void ScoreArea::showWordsOrImage()
     if (words && !m_words) {
         if (const auto maker = Registry::service<ScoreWordsView>())
             m_words = maker->makeWordsView(m_score->scoreNotifier(), this);
+        // The words take the gestures of the page they cover: a double click switches full
+        // screen, a tap shows the bars. The view's own buttons keep their clicks.
+        if (m_words) {
+            m_words->installEventFilter(this);
+            for (QWidget* part : m_words->findChildren<QWidget*>()) {
+                if (!qobject_cast<QAbstractButton*>(part))
+                    part->installEventFilter(this);
+            }
+        }
     }
     // The view is built anew on each showing, so it loads the words of the score shown now.
     if (m_words) {
