@@ -101,6 +101,9 @@ struct Fixture
                 while (words.size() < 200)
                     words += phrases.at(random.bounded(phrases.size())) +
                              (random.bounded(6) == 0 ? QStringLiteral("\n") : QString());
+                // A character outside the pool in one entry of fifty, for a rare one-character word.
+                if (i % 50 == 7)
+                    words.insert(words.size() / 2, QStringLiteral("灯"));
                 offline->execute(QStringLiteral("insert into words(id,content) values(?,?)"), {id, words});
             }
         }
@@ -145,6 +148,9 @@ QList<Kind> kinds(const Fixture& fixture)
         {"lyrics long word", true, 0, {longWord}, SearchFilter::none},
         {"lyrics short words", true, 0, {QStringLiteral("恩典"), QStringLiteral("主")}, SearchFilter::none},
         {"lyrics long and short", true, 0, {otherLong, QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics one rare character", true, 0, {QStringLiteral("灯")}, SearchFilter::none},
+        {"lyrics one common character", true, 0, {QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics two characters in one book", true, 7, {QStringLiteral("恩典")}, SearchFilter::none},
     };
 }
 
@@ -275,7 +281,7 @@ void BM_Search(benchmark::State& state)
     state.counters["cli_p95_ms"] = percentile(cli, 0.95);
     state.counters["p95_ratio"] = percentile(app, 0.95) / std::max(percentile(cli, 0.95), 0.001);
 }
-BENCHMARK(BM_Search)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
