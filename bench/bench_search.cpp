@@ -9,6 +9,7 @@
 #include "app/library/database.h"
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
+#include "app/library/short_words_index.h"
 #include "app/library/song_book_list.h"
 
 #include <QCoreApplication>
@@ -109,12 +110,15 @@ struct Fixture
         }
         books->execute(QStringLiteral("COMMIT"));
         offline->execute(QStringLiteral("COMMIT"));
+        // Built as the first start of the app builds it for a file that lacks it.
+        if (!QCoro::waitFor(ensureShortWordsIndex(*offline)))
+            return;
         offline.reset();
-        // The same texts without the index: the plain scan whose hits the index must keep.
+        // The same texts without the indexes: the plain scan whose hits the indexes must keep.
         plainOffline = dir.filePath(QStringLiteral("plain-offline.db"));
         QFile::copy(offlineDatabasePath(), plainOffline);
         auto plain = Database::open(plainOffline);
-        ok = plain && plain->execute(QStringLiteral("drop table words_index"));
+        ok = plain && plain->execute(QStringLiteral("drop table words_index; drop table words_short_index"));
         QCoro::waitFor(reloadSongBooks());
     }
 
@@ -207,6 +211,9 @@ QList<double> commandLineTimes(const QString& mainPath, const QStringList& attac
     process.write(script.toUtf8());
     process.closeWriteChannel();
     process.waitForFinished(300000);
+    // A statement the command line cannot run (it lacks the app's tokenizer) has no figures.
+    if (!process.readAllStandardError().trimmed().isEmpty())
+        return {};
     QList<double> times;
     for (const QByteArray& out : process.readAllStandardOutput().split('\n')) {
         if (out.startsWith("Run Time: real "))
@@ -266,15 +273,16 @@ void BM_Search(benchmark::State& state)
     state.counters["app_p95_ms"] = percentile(app, 0.95);
     const QString books = databaseFilePath(QStringLiteral("books.db"));
     const QString personal = databaseFilePath(QStringLiteral("personal.db"));
-    const SearchStatement statement = kind.lyrics
-                                          ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, true)
-                                          : keySearchStatement(kind.bookId, kind.words, kind.filter);
+    const SearchStatement statement =
+        kind.lyrics ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, {true, true})
+                    : keySearchStatement(kind.bookId, kind.words, kind.filter);
     const QList<double> cli =
         kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
                     : commandLineTimes(books, {personal}, inlined(statement));
     if (cli.isEmpty()) {
-        state.SetLabel(
-            QStringLiteral("%1 (no sqlite3 command line: nothing to compare)").arg(kind.name).toStdString());
+        state.SetLabel(QStringLiteral("%1 (no sqlite3 command-line figures: nothing to compare)")
+                           .arg(kind.name)
+                           .toStdString());
         return;
     }
     state.counters["cli_p50_ms"] = percentile(cli, 0.5);
