@@ -234,10 +234,9 @@ SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, Se
     if (!phrases.isEmpty() && indexes.substring) {
         conditions += QStringLiteral("w.id in (select rowid from words_index where words_index match ?) ");
         statement.parameters.append(phrases.join(QStringLiteral(" AND ")));
-    }
-    if (!shortWords.isEmpty() && indexes.shortWords) {
-        if (!conditions.isEmpty())
-            conditions += QStringLiteral("and ");
+    } else if (!shortWords.isEmpty() && indexes.shortWords) {
+        // Only without a long word: the rows of a long word are few, while a common character's
+        // list of rows, read beside them, would cost more than its LIKE on those few rows.
         conditions +=
             QStringLiteral("w.id in (select rowid from words_short_index where words_short_index match ?) ");
         statement.parameters.append(shortWordsMatch(shortWords));

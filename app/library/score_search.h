@@ -36,8 +36,8 @@ struct WordsIndexes
     bool shortWords = false;
 };
 // On "offline.db" with "books.db" as 'db' and "personal.db" as 'db2'. Words of three characters
-// or more first narrow the rows through the substring index, words of one or two through the
-// short-words index; the LIKE conditions still decide.
+// or more first narrow the rows through the substring index; without such a word, words of one or
+// two characters narrow them through the short-words index. The LIKE conditions still decide.
 SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter,
                                      WordsIndexes indexes);
 

@@ -388,8 +388,9 @@ void ScoreSearchTest::shortWordsAreLookedUpInTheIndex()
     QVERIFY2(steps.value(0).startsWith(QLatin1String("SEARCH ")), qPrintable(shown));
     QVERIFY2(steps.contains(QStringLiteral("SCAN %1 VIRTUAL TABLE INDEX 0:M1").arg(index)),
              qPrintable(shown));
-    if (words.size() > 1 || index == QLatin1String(kShortWordsIndexTable))
-        QVERIFY2(shown.contains(QLatin1String(kShortWordsIndexTable)), qPrintable(shown));
+    // A long word's few rows are checked by LIKE alone, without a short word's list beside them.
+    if (index == QLatin1String(kWordsIndexTable))
+        QVERIFY2(!shown.contains(QLatin1String(kShortWordsIndexTable)), qPrintable(shown));
 }
 
 void ScoreSearchTest::rewrittenWordsAreFoundByTheirNewText()
