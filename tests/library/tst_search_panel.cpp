@@ -3,14 +3,15 @@
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
 #include "app/library/ui/search_panel.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,16 +33,14 @@ QList<qint64> shownIds(const SearchPanel& panel)
 {
     QList<qint64> ids;
     for (int i = 0; i < panel.rowCount(); ++i)
-        ids.append(panel.row(i)->property("scoreId").toLongLong());
+        ids.append(panel.rowScore(i)->id);
     return ids;
 }
 
-QStringList labelTexts(QWidget* row)
+// The lines of a row as it shows them: number, title, and the line below when it has one.
+QStringList rowLines(const SearchPanel& panel, int row)
 {
-    QStringList texts;
-    for (const QLabel* label : row->findChildren<QLabel*>())
-        texts.append(label->text());
-    return texts;
+    return RecordListRows::texts(panel.resultList()).value(row).split(QLatin1Char('\n'));
 }
 
 template <class T> T* child(QWidget& panel, const QString& text)
@@ -135,14 +134,14 @@ void SearchPanelTest::titleSearchShowsRowsAndOpensOne()
     QVERIFY(waitUntil([this]() { return m_panel->rowCount() == 2; }));
     // The followed book comes first.
     QCOMPARE(shownIds(*m_panel), (QList<qint64>{201, 202}));
-    const QStringList second = labelTexts(m_panel->row(1));
+    const QStringList second = rowLines(*m_panel, 1);
     QVERIFY2(second.contains(QStringLiteral("附4")), qPrintable(second.join('|')));
     QVERIFY(second.contains(QStringLiteral("恩典二(合唱)")));
     QVERIFY(std::any_of(second.cbegin(), second.cend(),
                         [](const QString& text) { return text.startsWith(QStringLiteral("晚祷")); }));
     QCOMPARE(PrefKeys::SearchHistory.get(), QStringLiteral("<恩典>"));
 
-    QTest::mouseClick(m_panel->row(1), Qt::LeftButton, {}, QPoint(20, 10));
+    QVERIFY(RecordListRows::tap(m_panel->resultList(), 1, QPoint(20, 10)));
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.constFirst()->id, qint64(202));
     QCOMPARE(m_opened.constFirst()->bookName.value_or(QString()), QStringLiteral("晚祷"));
