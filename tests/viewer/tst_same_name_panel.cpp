@@ -213,7 +213,12 @@ void SameNamePanelTest::panelBarsRowsAndPaging()
     QCOMPARE(panel.rowCount(), 4);
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("panelTitle"))->text(),
              QStringLiteral("晨星诗歌  第1首"));
-    QCOMPARE(RecordListRows::texts(panel.list()).size(), 4);
+    const QStringList rows = RecordListRows::texts(panel.list());
+    QCOMPARE(rows.size(), 4);
+    // Book rows name the book of each score under its number and title.
+    QCOMPARE(rows.at(0).section(QLatin1Char('\n'), 0, 1), QStringLiteral("1\n") + first->name);
+    QVERIFY2(rows.at(0).section(QLatin1Char('\n'), 2).startsWith(QStringLiteral("晨星诗歌")),
+             qPrintable(rows.at(0)));
     QVERIFY(panel.isSelectedRow(0));
     QVERIFY(RecordListRows::tap(panel.list(), 2));
     QCOMPARE(picked.size(), 1);
