@@ -181,9 +181,12 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
             for (RecordListView* list : m_lists)
                 list->verticalScrollBar()->setValue(0);
         });
+        // A new colour keeps the rows and where each list stands.
         connect(m_controller, &BaseController::themeColorChanged, this, [this]() {
             rebuildTabs();
-            rebuildGroups();
+            rebuildGroupControls();
+            for (RecordListView* list : m_lists)
+                list->viewport()->update();
         });
         m_selection->setCurrent(m_controller->selectedScore());
     }
@@ -268,13 +271,22 @@ void CatalogueIndexPanel::rebuildGroups()
 {
     if (!m_controller)
         return;
-    const QColor theme = m_controller->themeColor();
     const QList<CatalogueGroup>* lists[4] = {nullptr, &m_controller->strokeGroups(),
                                              &m_controller->pinyinGroups(), &m_controller->categoryGroups()};
-    for (int tab = 1; tab <= 3; ++tab) {
-        m_delegates[tab]->setHeadingColor(theme);
+    for (int tab = 1; tab <= 3; ++tab)
         m_models[tab]->setRecords(groupRows(*lists[tab]));
-    }
+    rebuildGroupControls();
+}
+
+void CatalogueIndexPanel::rebuildGroupControls()
+{
+    if (!m_controller)
+        return;
+    const QColor theme = m_controller->themeColor();
+    const QList<CatalogueGroup>* lists[3] = {nullptr, &m_controller->strokeGroups(),
+                                             &m_controller->pinyinGroups()};
+    for (int tab = 1; tab <= 3; ++tab)
+        m_delegates[tab]->setHeadingColor(theme);
     for (int tab = 1; tab <= 2; ++tab) {
         QWidget* strip = m_strips[tab];
         delete strip->layout();

@@ -48,6 +48,8 @@ private:
     void rebuildTabs();
     void rebuildNumbers();
     void rebuildGroups();
+    // The strips, the chooser and the headings' colour.
+    void rebuildGroupControls();
     void rebuildChooser();
     void placeCategoryControls();
     void rowTapped(int tab, int row);

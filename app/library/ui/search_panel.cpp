@@ -160,6 +160,8 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
         connect(m_controller, &SearchPanelController::resultsChanged, this, &SearchPanel::rebuildResults);
         connect(m_controller, &SearchPanelController::stateChanged, this, &SearchPanel::refreshState);
         connect(m_controller, &SearchPanelController::historyChanged, this, &SearchPanel::rebuildHistory);
+        connect(m_controller, &BaseController::themeColorChanged, m_list->viewport(),
+                qOverload<>(&QWidget::update));
     }
     refreshState();
     rebuildResults();

@@ -84,6 +84,9 @@ SameNamePanel::SameNamePanel(std::function<void()> onClose, std::function<void(c
     connect(m_controller, &SameNamePanelController::titleTextChanged, this,
             [this]() { m_title->setText(m_controller->titleText()); });
     connect(m_controller, &SameNamePanelController::listChanged, this, &SameNamePanel::rebuildRows);
+    // The book names and the selected row's line are drawn in the theme colour.
+    connect(m_controller, &BaseController::themeColorChanged, m_list->viewport(),
+            qOverload<>(&QWidget::update));
     connect(m_controller, &SameNamePanelController::selectionChanged, this,
             [this]() { m_selection->setCurrent(m_controller->selection()); });
 }
