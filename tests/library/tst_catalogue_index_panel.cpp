@@ -1,4 +1,5 @@
 #include "app/core/preference_keys.h"
+#include "app/core/theme_colors.h"
 #include "app/library/catalogue_index.h"
 #include "app/library/catalogue_index_controller.h"
 #include "app/library/song_book_list.h"
@@ -127,6 +128,12 @@ void CatalogueIndexPanelTest::aScreenOfScoresShowsAndATapOpensItsScore()
     QCOMPARE(m_controller->selectedScore(), m_book->songs.at(7000));
     QCoreApplication::processEvents();
     QCOMPARE(numbers->verticalScrollBar()->value(), scrolled);
+    // The line in the theme colour lies under the tapped row alone.
+    const QImage painted = numbers->viewport()->grab().toImage();
+    const int x = numbers->viewport()->width() / 2;
+    QCOMPARE(painted.pixelColor(x, numbers->rowRect(7000).bottom()), themePrimaryColor());
+    QVERIFY(painted.pixelColor(x, numbers->rowRect(6999).bottom()) != themePrimaryColor());
+    QVERIFY(painted.pixelColor(x, numbers->rowRect(7000).bottom() - 1) != themePrimaryColor());
 
     // A heading is no score: tapping it opens nothing.
     m_controller->showTab(1);
