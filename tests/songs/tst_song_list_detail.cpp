@@ -7,6 +7,7 @@
 #include "app/songs/song_list_detail_controller.h"
 #include "app/songs/ui/song_list_detail_panel.h"
 #include "app/songs/ui/song_list_page.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/support/fake_login_guard.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recorded_toasts.h"
@@ -65,6 +66,17 @@ QList<RecordingServer::Request> requestsTo(const RecordingServer& server, const 
         if (request.path == path)
             found << request;
     return found;
+}
+
+// The rows with the line under them that marks the player's song.
+QList<int> markedRows(const SongListDetailPanel& panel)
+{
+    QList<int> rows;
+    const QAbstractItemModel* model = panel.songList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(SongListDetailPanel::kCurrentSongRole).toBool())
+            rows << row;
+    return rows;
 }
 
 bool shown(QWidget* panel, const char* name)
@@ -153,7 +165,7 @@ void SongListDetailTest::whatTheViewerMaySee()
     if (uploaderShown)
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("songListUploader"))->text(),
                  QStringLiteral("分享：amy"));
-    QCOMPARE(panel.findChildren<QWidget*>(QStringLiteral("songListSongRow")).size(), 1);
+    QCOMPARE(panel.songList()->model()->rowCount(), 1);
 }
 
 void SongListDetailTest::removeSendsOnlyTheTickedSongsShown()
@@ -249,14 +261,7 @@ void SongListDetailTest::theLineFollowsThePlayingSong()
     panel.resize(400, 600);
     panel.show();
     QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
-    auto marked = [&]() {
-        QList<int> rows;
-        const auto lines = panel.findChildren<QWidget*>(QStringLiteral("songRowLine"));
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines.at(i)->property("current").toBool())
-                rows << i;
-        return rows;
-    };
+    auto marked = [&]() { return markedRows(panel); };
     QVERIFY(marked().isEmpty());
     postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1)});
     QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));
@@ -316,8 +321,8 @@ void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
     QCOMPARE(left.data().size(), 1);
     QCOMPARE(left.data().at(0).id, ids.at(2));
     // The page shows one tile for the one list left.
-    QVERIFY(QTest::qWaitFor(
-        [&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+    QVERIFY(
+        QTest::qWaitFor([&]() { return page.grid(SongListController::mineTab)->model()->rowCount() >= 1; }));
 }
 
 namespace {

@@ -1,14 +1,25 @@
 #include "app/core/preference_keys.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/song_list_page.h"
+#include "app/widgets/record_list_view.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
-#include <QGridLayout>
-#include <QLabel>
 #include <QTest>
+
+namespace {
+// The distinct left edges of the grid's tiles: one per column.
+int columnCount(const RecordListView* grid)
+{
+    QSet<int> lefts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        lefts.insert(grid->rowRect(row).left());
+    return int(lefts.size());
+}
+} // namespace
 
 class SongListPageTest : public QObject
 {
@@ -59,26 +70,27 @@ void SongListPageTest::tilesFillTheGridRowByRow()
     page.resize(360, 600);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const auto tiles = page.findChildren<QWidget*>(QStringLiteral("songListTile"));
-    QCOMPARE(tiles.size(), 5);
-    auto* grid = static_cast<QGridLayout*>(tiles.first()->parentWidget()->layout());
-    QCOMPARE(grid->columnCount(), 3);
-    QCOMPARE(grid->rowCount(), 2);
+    RecordListView* grid = page.grid(SongListController::allTab);
+    QCOMPARE(grid->model()->rowCount(), 5);
+    for (int r = 0; r < 5; ++r)
+        QCOMPARE(columnCount(grid), 3);
     // Rows are even: the tiles of one row share their top and width.
-    QCOMPARE(tiles.at(1)->y(), tiles.at(0)->y());
-    QCOMPARE(tiles.at(2)->width(), tiles.at(0)->width());
-    QVERIFY(tiles.at(3)->y() > tiles.at(0)->y());
+    QCOMPARE(grid->rowRect(1).y(), grid->rowRect(0).y());
+    QCOMPARE(grid->rowRect(2).y(), grid->rowRect(0).y());
+    QCOMPARE(grid->rowRect(2).width(), grid->rowRect(0).width());
+    QVERIFY(grid->rowRect(3).y() > grid->rowRect(0).y());
+    QCOMPARE(grid->rowRect(4).y(), grid->rowRect(3).y());
+    // A cell is the tile with the 5 before it; a tile is 0.8 times as wide as high.
+    QCOMPARE(grid->rowRect(0).topLeft(), QPoint(0, 0));
+    const QSize tile = grid->rowRect(0).size() - QSize(5, 5);
+    QCOMPARE(tile.width() * 5 / 4, tile.height());
+    QVERIFY(tile.width() >= 100);
     // A name from the service is shown as it was typed, not as markup.
-    bool plain = false;
-    for (auto* label : tiles.first()->findChildren<QLabel*>())
-        plain = plain ||
-                (label->text() == QStringLiteral("<b>歌单</b>1") && label->textFormat() == Qt::PlainText);
-    QVERIFY(plain);
+    QCOMPARE(RecordListRows::texts(grid).first(), QStringLiteral("<b>歌单</b>1"));
 
     page.resize(100, 600);
     QTest::qWait(50);
-    const auto narrow = page.findChildren<QWidget*>(QStringLiteral("songListTile"));
-    QCOMPARE(static_cast<QGridLayout*>(narrow.first()->parentWidget()->layout())->columnCount(), 1);
+    QCOMPARE(columnCount(grid), 1);
 }
 
 void SongListPageTest::aTapThatNarrowsThePageOpensTheTappedList()
@@ -108,19 +120,13 @@ void SongListPageTest::aTapThatNarrowsThePageOpensTheTappedList()
     page.resize(400, 600);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const auto tiles = page.findChildren<QWidget*>(QStringLiteral("songListTile"));
-    QCOMPARE(tiles.size(), 2);
-    auto* cover = tiles.at(1)->findChild<QLabel*>();
-    QVERIFY(cover);
-    QTest::mouseClick(cover, Qt::LeftButton);
-    // The list opens once the release is handled, after the tile that took it is gone.
-    QTRY_COMPARE(opened, QList<qint64>{5});
+    RecordListView* grid = page.grid(SongListController::allTab);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QVERIFY(RecordListRows::tap(grid, 1, QPoint(20, 20)));
+    QCOMPARE(opened, QList<qint64>{5});
     QCOMPARE(openedName, QStringLiteral("晚祷"));
-    QCOMPARE(
-        static_cast<QGridLayout*>(
-            page.findChildren<QWidget*>(QStringLiteral("songListTile")).first()->parentWidget()->layout())
-            ->columnCount(),
-        1);
+    QTest::qWait(50);
+    QCOMPARE(columnCount(grid), 1);
 }
 
 QTEST_MAIN(SongListPageTest)
