@@ -1,7 +1,9 @@
 #include "app/core/preference_keys.h"
 #include "app/library/song_book_list.h"
 #include "app/songs/ui/songs_panel.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
@@ -20,20 +22,10 @@ private Q_SLOTS:
 };
 
 namespace {
-QStringList rowTexts(QWidget* panel)
+// The rows of the tab on show.
+QStringList rowTexts(SongsPanel* panel)
 {
-    QStringList out;
-    for (auto* row : panel->findChildren<QPushButton*>(QStringLiteral("musicRow"))) {
-        if (!row->isVisibleTo(panel))
-            continue;
-        QStringList parts;
-        for (auto* label : row->findChildren<QLabel*>())
-            parts << label->text();
-        if (auto* like = row->findChild<QPushButton*>(QStringLiteral("likeMusic")))
-            parts << like->text();
-        out << parts.join(QLatin1Char('|'));
-    }
-    return out;
+    return RecordListRows::texts(panel->songList(panel->controller()->tabIndex()));
 }
 } // namespace
 
