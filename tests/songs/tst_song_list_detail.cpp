@@ -10,6 +10,8 @@
 #include "app/widgets/record_list_view.h"
 #include "tests/support/fake_login_guard.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/scripted_sheets.h"
@@ -21,10 +23,36 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+// Songs named after their ids: "第1首" for id 1.
+QByteArray namedSongsEnvelope(const QList<int>& ids)
+{
+    QByteArray items;
+    for (int id : ids) {
+        if (!items.isEmpty())
+            items += ',';
+        const QByteArray name = QStringLiteral("第%1首").arg(id).toUtf8();
+        items += R"({"musicId":)" + QByteArray::number(id) + R"(,"imageId":1003,"bookId":1,"name":")" + name +
+                 R"(","musicName":"溪水","type":0,"singer":"合唱团","zan":"3","songListId":7,"no":3,)"
+                 R"("isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false})";
+    }
+    return R"({"code":200,"msg":"","result":[)" + items + "]}";
+}
+
+QList<int> idsUpTo(int count, const QList<int>& except = {})
+{
+    QList<int> ids;
+    for (int id = 1; id <= count; ++id)
+        if (!except.contains(id))
+            ids << id;
+    return ids;
+}
+
 QByteArray songsEnvelope(const QList<int>& ids)
 {
     QByteArray items;
@@ -98,6 +126,7 @@ private Q_SLOTS:
     void unfollowRemovesEveryCopy();
     void deleteAsksThenHidesAndReloadsMyLists();
     void theLineFollowsThePlayingSong();
+    void aLongListShowsAScreenAndKeepsItsPlace();
     void deletedListsLeaveThePageOnTheLocalService();
     void theHeartFollowsAndUnfollowsOnTheLocalService_data();
     void theHeartFollowsAndUnfollowsOnTheLocalService();
@@ -269,6 +298,63 @@ void SongListDetailTest::theLineFollowsThePlayingSong()
     postAppEvent(
         PlayEvent{PlayEventKind::playing, PlaySource::main, makeMusicItem(*controller.songs().at(0))});
     QVERIFY(QTest::qWaitFor([&]() { return marked().isEmpty(); }));
+}
+
+void SongListDetailTest::aLongListShowsAScreenAndKeepsItsPlace()
+{
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), namedSongsEnvelope(idsUpTo(2000)));
+    PlayerRig player(PlayerRig::Start::no);
+    PlayController* playing = player.controller();
+    Registry::put<PlayController>([playing]() { return playing; });
+    SongListDetailController controller;
+    controller.start();
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 700);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    RecordListView* songs = panel.songList();
+    QCOMPARE(songs->model()->rowCount(), 2000);
+    QCOMPARE(RecordListRows::texts(songs).at(1234), QStringLiteral("第1235首"));
+    // One screen of rows, 50 high each.
+    QVERIFY(RecordListRows::shownRows(songs).size() <= songs->viewport()->height() / 50 + 2);
+
+    // A tap plays the tapped song and marks it; the list stays where it was.
+    QVERIFY(RecordListRows::tap(songs, 1500, QPoint(60, 25)));
+    const int scrolled = songs->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QVERIFY(QTest::qWaitFor([&]() { return playing->currentMusic() != nullptr; }));
+    QCOMPARE(playing->currentMusic()->musicId, qint64(1501));
+    QCOMPARE(playing->playList().size(), 2000);
+    QCOMPARE(markedRows(panel), QList<int>{1500});
+    // The player moving on moves the line, not the list.
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1501)});
+    QVERIFY(QTest::qWaitFor([&]() { return markedRows(panel) == QList<int>{1501}; }));
+    QCOMPARE(songs->verticalScrollBar()->value(), scrolled);
+
+    // Ticks made at the rows' left edge go out with "删除"; the rows left keep their place.
+    controller.setSelectMode(true);
+    QVERIFY(RecordListRows::tap(songs, 1500, QPoint(12, 25)));
+    QVERIFY(RecordListRows::tap(songs, 1502, QPoint(12, 25)));
+    auto ticked = [&](int row) { return songs->model()->index(row, 0).data(Qt::CheckStateRole).toInt(); };
+    QCOMPARE(ticked(1500), int(Qt::Checked));
+    QCOMPARE(ticked(1501), int(Qt::Unchecked));
+    QCOMPARE(ticked(1502), int(Qt::Checked));
+    m_rig->server->setReply("POST", QStringLiteral("/music/list/deleteMusic"),
+                            namedSongsEnvelope(idsUpTo(2000, {1501, 1503})));
+    const int before = songs->verticalScrollBar()->value();
+    QPushButton* remove = nullptr;
+    for (auto* button : panel.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("删除") && button->isVisibleTo(&panel))
+            remove = button;
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&]() { return songs->model()->rowCount() == 1998; }));
+    const auto removes = requestsTo(*m_rig->server, QStringLiteral("/music/list/deleteMusic"));
+    QCOMPARE(removes.size(), 1);
+    QCOMPARE(sentIds(removes.at(0)), (QList<qint64>{1501, 1503}));
+    QCOMPARE(RecordListRows::texts(songs).at(1500), QStringLiteral("第1502首"));
+    QCOMPARE(songs->verticalScrollBar()->value(), before);
 }
 
 void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()

@@ -369,7 +369,10 @@ void SongListDetailPanel::rebuild()
             m_controller->setSelected(song, m_controller->isSelected(song));
         m_tickedInOrder = songs;
     }
-    syncRecords(*m_songs, songs, std::equal_to<MusicPtr>(), std::equal_to<MusicPtr>());
+    // Removing songs answers the songs left as new records: rows of the same song stay in place.
+    syncRecords(
+        *m_songs, songs, [](const MusicPtr& a, const MusicPtr& b) { return a->musicId == b->musicId; },
+        std::equal_to<MusicPtr>());
 }
 
 void SongListDetailPanel::rebuildCover()
