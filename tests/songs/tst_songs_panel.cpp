@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -19,6 +20,7 @@ class SongsPanelTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void rowsShowWhatTheirTabOffers();
+    void twoThousandSongsShowAScreenAndKeepTheirPlace();
 };
 
 namespace {
@@ -64,6 +66,58 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     QTRY_COMPARE(rowTexts(&panel), QStringList{"C|晨星"});
     QVERIFY(!panel.findChild<QPushButton*>(QStringLiteral("enterSongLists"))->isVisibleTo(&panel));
     QVERIFY(panel.findChild<QWidget*>(QStringLiteral("songsFilterBar"))->isVisibleTo(&panel));
+    bookList().clear();
+}
+
+void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState state;
+    RecordingServer server;
+    QVERIFY(!server.start().isEmpty());
+    PrefKeys::TestApiHost.set(server.url());
+    QVERIFY(LibraryTest::makeCatalogue(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);")));
+    bookList().clear();
+    QCoro::waitFor(reloadSongBooks());
+    QByteArray items;
+    for (int id = 1; id <= 2000; ++id)
+        items += (id > 1 ? "," : "") + QByteArray(R"({"musicId":)") + QByteArray::number(id) +
+                 R"(,"imageId":3,"bookId":1,"name":"第)" + QByteArray::number(id) +
+                 R"(首","musicName":"C","type":0,"singer":"合唱团","zan":"2","isZan":false})";
+    server.setReply("GET", QStringLiteral("/music/recent"),
+                    R"({"code":200,"msg":"","result":[)" + items + "]}");
+    SongsPanelController controller;
+    SongsPanel panel(&controller, {}, []() {});
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.findChild<QTabBar*>(QStringLiteral("songsTabs"))->setCurrentIndex(SongsPanelController::recent);
+    RecordListView* list = panel.songList(SongsPanelController::recent);
+    QTRY_COMPARE(list->model()->rowCount(), 2000);
+    QCOMPARE(rowTexts(&panel).at(1234), QStringLiteral("第1235首|合唱团|点赞"));
+    // Rows 56 high: one screen of them.
+    QVERIFY(RecordListRows::shownRows(list).size() <= list->viewport()->height() / 56 + 2);
+
+    // A tap marks the tapped row and leaves the list where it was.
+    auto selected = [&]() {
+        QList<int> rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data(SongsPanel::kSelectedRole).toBool())
+                rows << row;
+        return rows;
+    };
+    QVERIFY(RecordListRows::tap(list, 1500, QPoint(40, 28)));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QCOMPARE(selected(), QList<int>{1500});
+    QCOMPARE(controller.selectedItem(SongsPanelController::recent)->musicId, qint64(1501));
+    QVERIFY(RecordListRows::tap(list, 1499, QPoint(40, 28)));
+    QCOMPARE(selected(), QList<int>{1499});
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    // Another tab marks its own rows.
+    QVERIFY(controller.selectedItem(SongsPanelController::hottest).isNull());
     bookList().clear();
 }
 
