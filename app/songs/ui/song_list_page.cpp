@@ -42,6 +42,62 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The cover pictures of the tiles, fetched for the tiles painted and kept for the run.
+class SongListTileCovers : public QObject
+{
+public:
+    using QObject::QObject;
+    // A view that repaints when a picture arrives.
+    void addViewer(QWidget* viewport) { m_viewers.append(viewport); }
+
+    // Null while the picture is fetched or when there is none to have.
+    const QPixmap* cover(const QString& url) const
+    {
+        auto found = m_covers.constFind(url);
+        if (found != m_covers.constEnd())
+            return found->isNull() ? nullptr : &*found;
+        const QByteArray memory = CachedImageStore::cached(url);
+        if (!memory.isEmpty()) {
+            QPixmap pixmap;
+            pixmap.loadFromData(memory);
+            return &*m_covers.insert(url, pixmap);
+        }
+        if (!m_fetching.contains(url)) {
+            m_fetching.insert(url);
+            const_cast<SongListTileCovers*>(this)->fetch(url);
+        }
+        return nullptr;
+    }
+
+private:
+    QCoro::Task<> fetch(QString url)
+    {
+        QPointer<SongListTileCovers> self(this);
+        const QString file = CachedImageStore::diskFile(url);
+        // A file check per picture, not per paint: the answer is kept, also when it is "none".
+        QByteArray bytes;
+        if (isFilePath(file))
+            bytes = co_await CachedImageStore::reload(url, file);
+        else
+            bytes = co_await CachedImageStore::download(url, file);
+        if (!self)
+            co_return;
+        QPixmap pixmap;
+        pixmap.loadFromData(bytes);
+        m_covers.insert(url, pixmap);
+        if (pixmap.isNull())
+            co_return;
+        for (const QPointer<QWidget>& viewer : std::as_const(m_viewers)) {
+            if (viewer)
+                viewer->update();
+        }
+    }
+
+    mutable QHash<QString, QPixmap> m_covers;
+    mutable QSet<QString> m_fetching;
+    QList<QPointer<QWidget>> m_viewers;
+};
+
 namespace {
 const QList<SongList>& listsOf(const SongListController& c, int tab, bool followed = false)
 {
@@ -124,68 +180,12 @@ private:
     QSize m_tileSize = SongListPage::tileSizeFor(1, SongListPage::kTileWidth);
 };
 
-// The cover pictures of the tiles, fetched for the tiles painted and kept for the run.
-class TileCovers : public QObject
-{
-public:
-    using QObject::QObject;
-    // A view that repaints when a picture arrives.
-    void addViewer(QWidget* viewport) { m_viewers.append(viewport); }
-
-    // Null while the picture is fetched or when there is none to have.
-    const QPixmap* cover(const QString& url) const
-    {
-        auto found = m_covers.constFind(url);
-        if (found != m_covers.constEnd())
-            return found->isNull() ? nullptr : &*found;
-        const QByteArray memory = CachedImageStore::cached(url);
-        if (!memory.isEmpty()) {
-            QPixmap pixmap;
-            pixmap.loadFromData(memory);
-            return &*m_covers.insert(url, pixmap);
-        }
-        if (!m_fetching.contains(url)) {
-            m_fetching.insert(url);
-            const_cast<TileCovers*>(this)->fetch(url);
-        }
-        return nullptr;
-    }
-
-private:
-    QCoro::Task<> fetch(QString url)
-    {
-        QPointer<TileCovers> self(this);
-        const QString file = CachedImageStore::diskFile(url);
-        // A file check per picture, not per paint: the answer is kept, also when it is "none".
-        QByteArray bytes;
-        if (isFilePath(file))
-            bytes = co_await CachedImageStore::reload(url, file);
-        else
-            bytes = co_await CachedImageStore::download(url, file);
-        if (!self)
-            co_return;
-        QPixmap pixmap;
-        pixmap.loadFromData(bytes);
-        m_covers.insert(url, pixmap);
-        if (pixmap.isNull())
-            co_return;
-        for (const QPointer<QWidget>& viewer : std::as_const(m_viewers)) {
-            if (viewer)
-                viewer->update();
-        }
-    }
-
-    mutable QHash<QString, QPixmap> m_covers;
-    mutable QSet<QString> m_fetching;
-    QList<QPointer<QWidget>> m_viewers;
-};
-
 // One list's tile: its cover (or its name in bold white on the theme colour), the play button
 // on the cover and the name under it.
 class TileDelegate : public RecordRowDelegate
 {
 public:
-    TileDelegate(TileGridView* grid, TileCovers* covers)
+    TileDelegate(TileGridView* grid, SongListTileCovers* covers)
         : RecordRowDelegate(0, grid), m_grid(grid), m_covers(covers),
           m_play(AppIcons::icon(kPlayGlyph, kPlaySize, Qt::white).pixmap(kPlaySize, kPlaySize))
     {
@@ -247,7 +247,7 @@ public:
 
 private:
     TileGridView* m_grid;
-    TileCovers* m_covers;
+    SongListTileCovers* m_covers;
     QPixmap m_play;
 };
 
@@ -306,7 +306,7 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     layout->addWidget(header);
 
     m_pages = new QStackedWidget(this);
-    auto* covers = new TileCovers(this);
+    m_covers = new SongListTileCovers(this);
     for (int tab = 0; tab < 4; ++tab) {
         auto* page = new QWidget(m_pages);
         auto* column = new QVBoxLayout(page);
@@ -354,7 +354,7 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     }
     for (int grid = 0; grid < 5; ++grid) {
         // A picture that arrives shows on every tile of its list.
-        covers->addViewer(m_grids[grid]->viewport());
+        m_covers->addViewer(m_grids[grid]->viewport());
     }
     for (int tab : {SongListController::allTab, SongListController::sharedTab}) {
         QScrollBar* bar = m_grids[tab]->verticalScrollBar();
@@ -452,7 +452,7 @@ RecordListView* SongListPage::makeGrid(int grid, QWidget* parent)
     view->setProperty("grid", grid);
     const bool scrolls = grid != SongListController::mineTab && grid != kFollowedGrid;
     view->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    view->setItemDelegate(new TileDelegate(view, findChild<TileCovers*>()));
+    view->setItemDelegate(new TileDelegate(view, m_covers));
     view->viewport()->setAutoFillBackground(false);
     view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     auto* model = new RecordListModel<SongList>([](const SongList& list) { return list.name; }, view);

@@ -11,6 +11,7 @@ class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 class RecordListView;
+class SongListTileCovers;
 template <typename Record> class RecordListModel;
 
 // The song-list page: "歌单", "分享的歌单", "我的歌单" (with "关注的歌单") and "搜索歌单", each a
@@ -51,6 +52,7 @@ private:
     RecordListView* m_grids[5] = {};
     RecordListModel<SongList>* m_lists[5] = {};
     QLabel* m_followedHeading = nullptr;
+    SongListTileCovers* m_covers = nullptr;
     QLineEdit* m_search = nullptr;
     QWidget* m_busy = nullptr;
     QWidget* m_add = nullptr;
