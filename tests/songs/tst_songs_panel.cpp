@@ -8,8 +8,14 @@
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
+#include "app/core/paths.h"
+#include "tests/support/menu_texts.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoro/QCoroTask>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -21,6 +27,7 @@ class SongsPanelTest : public QObject
 private Q_SLOTS:
     void rowsShowWhatTheirTabOffers();
     void twoThousandSongsShowAScreenAndKeepTheirPlace();
+    void aRecordingsMenuDeletesItsRowWhereTheListStands();
 };
 
 namespace {
@@ -28,6 +35,22 @@ namespace {
 QStringList rowTexts(SongsPanel* panel)
 {
     return RecordListRows::texts(panel->songList(panel->controller()->tabIndex()));
+}
+// The pop-up menu on show, or null.
+QMenu* shownMenu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+bool rightClick(RecordListView* list, int row)
+{
+    list->scrollTo(list->model()->index(row, 0));
+    const QPoint at = list->rowRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    return QCoreApplication::sendEvent(list->viewport(), &event);
 }
 } // namespace
 
@@ -60,6 +83,10 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     QTRY_COMPARE(rowTexts(&panel), (QStringList{"<i>C</i>|合唱团|已赞", "C[伴奏]||点赞"}));
     QVERIFY(panel.findChild<QPushButton*>(QStringLiteral("enterSongLists"))->isVisibleTo(&panel));
     QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("songsFilterBar"))->isVisibleTo(&panel));
+    // Only a recording has a menu.
+    QVERIFY(rightClick(panel.songList(SongsPanelController::current), 0));
+    QTest::qWait(50);
+    QVERIFY(!shownMenu());
 
     panel.findChild<QTabBar*>(QStringLiteral("songsTabs"))->setCurrentIndex(SongsPanelController::record);
     // A recording names its book as its singer and has no like.
@@ -118,6 +145,49 @@ void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     // Another tab marks its own rows.
     QVERIFY(controller.selectedItem(SongsPanelController::hottest).isNull());
+    bookList().clear();
+}
+
+void SongsPanelTest::aRecordingsMenuDeletesItsRowWhereTheListStands()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState state;
+    QString images;
+    for (int no = 1; no <= 300; ++no)
+        images += QStringLiteral("%1(%2,1,'第%2','C',%2,'',0,0,0,1,10,'%3/晨星/录音/%2 C.m4a')")
+                      .arg(no > 1 ? QStringLiteral(",") : QString())
+                      .arg(no)
+                      .arg(dataRootPath());
+    QVERIFY(LibraryTest::makeCatalogue(
+        QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
+                       "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs,rp) values ") +
+        images + QStringLiteral(";")));
+    bookList().clear();
+    QCoro::waitFor(reloadSongBooks());
+    SongsPanelController controller;
+    SongsPanel panel(&controller, {}, []() {});
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.findChild<QTabBar*>(QStringLiteral("songsTabs"))->setCurrentIndex(SongsPanelController::record);
+    RecordListView* list = panel.songList(SongsPanelController::record);
+    QTRY_COMPARE(list->model()->rowCount(), 300);
+    const int row = RecordListRows::find(list, QStringLiteral("第250|"));
+    QVERIFY(row >= 0);
+    const QString next = RecordListRows::texts(list).value(row + 1);
+
+    QVERIFY(rightClick(list, row));
+    QVERIFY(QTest::qWaitFor([]() { return shownMenu() != nullptr; }));
+    QCOMPARE(menuTexts(shownMenu()), QStringList{QStringLiteral("删除")});
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    shownMenu()->actions().first()->trigger();
+    shownMenu()->hide();
+    QTRY_COMPARE(list->model()->rowCount(), 299);
+    QCOMPARE(RecordListRows::find(list, QStringLiteral("第250|")), -1);
+    QCOMPARE(RecordListRows::texts(list).at(row), next);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     bookList().clear();
 }
 
