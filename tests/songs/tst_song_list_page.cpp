@@ -232,9 +232,17 @@ void SongListPageTest::onlyMyOwnTilesHaveAMenu()
     RecordListView* mineGrid = page.grid(SongListController::mineTab);
     RecordListView* followedGrid = page.grid(SongListPage::kFollowedGrid);
     QCOMPARE(mineGrid->model()->rowCount(), 30);
-    // The grid takes its full height under the page's own scrolling: ten rows of three.
+    // The grid takes its full height under the page's own scrolling, also when the page widens.
+    auto fitsItsTiles = [&]() {
+        const QRect last = mineGrid->rowRect(29);
+        return last.bottom() < mineGrid->height() && mineGrid->height() - last.bottom() <= 10;
+    };
+    QVERIFY(fitsItsTiles());
     QVERIFY(mineGrid->height() >= 10 * mineGrid->rowRect(0).height());
     QCOMPARE(RecordListRows::shownRows(mineGrid).size(), 30);
+    page.resize(800, 600);
+    QTRY_VERIFY(mineGrid->height() < 6 * mineGrid->rowRect(0).height());
+    QVERIFY(fitsItsTiles());
     auto* heading = page.findChild<QWidget*>(QStringLiteral("followedSongListsHeading"));
     QVERIFY(!heading->isVisibleTo(&page));
 

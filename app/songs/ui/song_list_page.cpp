@@ -173,6 +173,9 @@ protected:
             scheduleDelayedItemsLayout();
         }
         RecordListView::resizeEvent(event);
+        // A grid that does not scroll by itself follows its new columns at once.
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            setFixedHeight(fullHeight());
     }
 
 private:
@@ -416,7 +419,6 @@ void SongListPage::resizeEvent(QResizeEvent* event)
     m_add->raise();
     m_busy->adjustSize();
     m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
-    fitMineHeights();
 }
 
 void SongListPage::rebuild()
