@@ -23,23 +23,22 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QHelpEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QSet>
-#include <QToolTip>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 // The cover pictures of the tiles, fetched for the tiles painted and kept for the run.
