@@ -143,6 +143,19 @@ void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
     QVERIFY(RecordListRows::tap(list, 1499, QPoint(40, 28)));
     QCOMPARE(selected(), QList<int>{1499});
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    // A row held down is drawn pressed until the press ends.
+    auto shade = [&](int row) {
+        const QImage shot = list->viewport()->grab().toImage();
+        return shot.pixelColor(QPoint(4, list->rowRect(row).top() + 3)).lightness();
+    };
+    const QPoint centre = list->rowRect(1498).center();
+    QCOMPARE(shade(1498), shade(1497));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(list->pressedRow(), 1498);
+    QVERIFY(shade(1498) < shade(1497));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(list->pressedRow(), -1);
+    QCOMPARE(shade(1498), shade(1497));
     // Another tab marks its own rows.
     QVERIFY(controller.selectedItem(SongsPanelController::hottest).isNull());
     bookList().clear();

@@ -118,6 +118,9 @@ public:
             return;
         const Music& song = **found;
         painter->save();
+        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
+            view && view->pressedRow() == index.row())
+            painter->fillRect(option.rect, QColor(0, 0, 0, 24));
         const QRect row = option.rect.adjusted(5, 0, -10, 0);
         int left = row.left();
         const QVariant tick = index.data(Qt::CheckStateRole);

@@ -227,6 +227,8 @@ public:
             painter->setPen(Qt::white);
             painter->drawText(cover.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, list->name);
         }
+        if (m_grid->pressedRow() == index.row())
+            painter->fillPath(rounded, QColor(0, 0, 0, 40));
         painter->drawPixmap(playButtonOf(tile).topLeft(), m_play);
         QFont nameFont = TextStyles::font(14);
         nameFont.setPixelSize(FittedLabel::fittingPixelSize(nameFont, list->name, tile.width()));

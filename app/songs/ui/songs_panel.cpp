@@ -85,6 +85,9 @@ public:
         const Music& item = **found;
         painter->save();
         const QRect row = option.rect;
+        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
+            view && view->pressedRow() == index.row())
+            painter->fillRect(row, QColor(0, 0, 0, 24));
         const QRect inner = row.adjusted(10, 4, m_withLike ? -6 - kLikeWidth : -6, -4);
         const QFont titleFont = TextStyles::base.font(option.font);
         const QFont smallFont = TextStyles::grey12.font(option.font);
