@@ -171,10 +171,16 @@ void CatalogueIndexPanelTest::aJumpPutsTheGroupHeadingAtTheTop()
                                           : tab == 2 ? m_controller->pinyinGroups()
                                                      : m_controller->categoryGroups();
     if (tab == 3) {
-        QTest::mouseClick(
-            visibleButton(m_panel.get(), QStringLiteral("categoryButton"), QStringLiteral("类别")),
-            Qt::LeftButton);
+        // The round button stands at the page's bottom right and the chooser covers the page,
+        // placed when the page is first laid out, not only after a window resize.
+        QPushButton* button =
+            visibleButton(m_panel.get(), QStringLiteral("categoryButton"), QStringLiteral("类别"));
+        QVERIFY(button);
+        const QRect page = button->parentWidget()->rect();
+        QCOMPARE(button->geometry().bottomRight(), page.bottomRight() - QPoint(16, 16));
+        QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(m_panel->categoryChooser()->isVisible());
+        QCOMPARE(m_panel->categoryChooser()->geometry(), page);
         QPushButton* name = visibleButton(m_panel.get(), QStringLiteral("categoryName"), label);
         QVERIFY(name);
         QTest::mouseClick(name, Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "app/widgets/tab_labels.h"
 #include "app/widgets/text_styles.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,6 +161,8 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
     connect(categoryButton, &QPushButton::clicked, this, &CatalogueIndexPanel::toggleCategoryChooser);
     m_categoryButton = categoryButton;
     m_pages->addWidget(m_categoryPage);
+    // The stack sizes a page only when it is shown: the controls follow the page itself.
+    m_categoryPage->installEventFilter(this);
 
     if (m_controller) {
         connect(m_keyword, &QLineEdit::textChanged, m_controller, &CatalogueIndexController::setKeyword);
@@ -383,6 +386,13 @@ void CatalogueIndexPanel::showEvent(QShowEvent* event)
     // Songs may have been downloaded or deleted while the panel was away.
     for (CatalogueRowDelegate* delegate : m_delegates)
         delegate->forgetAvailability();
+}
+
+bool CatalogueIndexPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_categoryPage && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeCategoryControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CatalogueIndexPanel::resizeEvent(QResizeEvent* event)
