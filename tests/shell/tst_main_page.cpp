@@ -1,4 +1,8 @@
+#include "app/core/preference_keys.h"
 #include "app/core/registry.h"
+#include "app/library/catalogue_index_controller.h"
+#include "app/library/song_book_store.h"
+#include "app/library/ui/catalogue_index_panel.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/bar_button.h"
 #include "app/shell/ui/home_tab_bar.h"
@@ -9,6 +13,7 @@
 #include "app/viewer/score_controller.h"
 #include "app/viewer/ui/score_area.h"
 #include "app/viewer/ui/score_toolbar.h"
+#include "tests/library/library_test_support.h"
 #include "tests/support/test_environment.h"
 
 #include <QApplication>
@@ -53,6 +58,7 @@ private Q_SLOTS:
     void longPressHeldWhileTheLoopWasBusy();
     void sideMenuShowsOnlyOfferedEntries();
     void snackBarsQueue();
+    void catalogueIndexOpensOnTheShownScore();
 };
 
 void MainPageTest::sidePanelPlacement_data()
@@ -244,6 +250,35 @@ void MainPageTest::snackBarsQueue()
     QCOMPARE(bar->pending(), 1);
     bar->dismiss();
     QVERIFY(waitUntil([bar]() { return bar->currentMessage() == QStringLiteral("第二条"); }, 3000));
+}
+
+void MainPageTest::catalogueIndexOpensOnTheShownScore()
+{
+    TestEnvironment env;
+    auto book = LibraryTest::book(7, QStringLiteral("晨星"), 0, 1, true);
+    for (int i = 1; i <= 30; ++i) {
+        auto score = SongPtr::create();
+        score->id = 7000 + i;
+        score->bookId = 7;
+        score->no = i;
+        score->name = QStringLiteral("诗歌%1").arg(i);
+        score->bookName = book->name;
+        book->songs.append(score);
+    }
+    book->songsLoadedAt = 1;
+    SongBookStore::current()->append(book);
+    PrefKeys::BookName.set(book->name);
+    Window window(1000);
+    auto* score = Registry::find<ScoreController>();
+    QVERIFY(score);
+    QVERIFY(LibraryTest::finishes(score->displayScore(book->songs.at(12))));
+    // Opened after the score showed, "目录" marks it at once.
+    auto* panel = qobject_cast<CatalogueIndexPanel*>(window.home()->openCatalogueIndexPanel());
+    QVERIFY(panel);
+    auto* index = Registry::find<CatalogueIndexController>();
+    QVERIFY(index);
+    QCOMPARE(index->selectedScore(), book->songs.at(12));
+    SongBookStore::current()->remove(book);
 }
 
 QTEST_MAIN(MainPageTest)

@@ -32,6 +32,7 @@
 #include "app/transfer/ui/download_panel.h"
 #include "app/transfer/ui/lan_transfer_page.h"
 #include "app/transfer/webdav_controller.h"
+#include "app/viewer/score_controller.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/shown_score_observers.h"
 #include "app/viewer/ui/same_name_panel.h"
@@ -150,6 +151,9 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->setSidePanelFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
         auto* index = Registry::putInstance(new CatalogueIndexController());
         followShownScore<CatalogueIndexFollower>(index);
+        // Made after a score showed, the index marks that score from the start.
+        if (auto* score = Registry::find<ScoreController>(); score && score->displayedScore())
+            index->setScoreTexts(score->displayedScore());
         return new CatalogueIndexPanel(index, close, pick);
     });
 
