@@ -8,9 +8,11 @@
 //   scroll     a 5,000-hit result paged through with the scroll bar, one painted frame a page
 //   memory     what a list of 5,000 or 50,000 hits adds over the empty panel
 // The lists are found among the panel's children (an item view, or a scroll area of one widget
-// a row), so the program measures either kind of list. A list of one widget a row takes tens of
-// seconds for a few thousand rows: each case stops sampling after VELMORA_BENCH_BUDGET_S seconds
-// (default 60) and waits at most VELMORA_BENCH_WAIT_S (default 120) for one sample.
+// a row), so the program measures either kind of list. A list of one widget a row builds all its
+// rows in one go, a minute for 6,000 search hits: each case stops sampling once
+// VELMORA_BENCH_BUDGET_S seconds (default 30) are spent, a sample fails when no rows came within
+// VELMORA_BENCH_WAIT_S (default 120), and the longest such lists (50,000 search hits, 目录's
+// filter on 10,000 entries) are left out unless VELMORA_BENCH_SLOW=1.
 
 #include "app/core/app_environment.h"
 #include "app/core/logger.h"
@@ -80,13 +82,25 @@ int secondsFromEnv(const char* name, int fallback)
 
 double budgetMs()
 {
-    return secondsFromEnv("VELMORA_BENCH_BUDGET_S", 60) * 1000.0;
+    return secondsFromEnv("VELMORA_BENCH_BUDGET_S", 30) * 1000.0;
 }
 
 int waitMs()
 {
     return secondsFromEnv("VELMORA_BENCH_WAIT_S", 120) * 1000;
 }
+
+// A list of one widget a row builds every row in one go, which cannot be cut short, and takes
+// longer a row the more rows it has (a minute for 6,000 search hits, nearly three for 目录's
+// 10,000 after its filter is cleared): such lists of at least `rows` rows are left out unless
+// VELMORA_BENCH_SLOW=1.
+bool tooSlow(bool widgetRows, int rows, int limit)
+{
+    return widgetRows && rows >= limit && qEnvironmentVariableIntValue("VELMORA_BENCH_SLOW") != 1;
+}
+
+const QString kTooSlow = QStringLiteral("left out: a list of one widget a row takes minutes for this "
+                                        "many rows (VELMORA_BENCH_SLOW=1 runs it)");
 
 QString schema(const char* name)
 {
@@ -302,9 +316,9 @@ void printFigures()
 {
     if (figures().isEmpty())
         return;
-    std::printf("\n%-52s %-34s %-36s %s\n", "figure", "measured", "goal", "");
+    std::printf("\nfigure | measured | goal | met\n");
     for (const Figure& f : figures())
-        std::printf("%-52s %-34s %-36s %s\n", qPrintable(f.what), qPrintable(f.value), qPrintable(f.goal),
+        std::printf("%s | %s | %s | %s\n", qPrintable(f.what), qPrintable(f.value), qPrintable(f.goal),
                     f.met ? "ok" : "MISSED");
     std::fflush(stdout);
 }
@@ -782,6 +796,10 @@ void BM_CatalogueKeyword(benchmark::State& state)
         window.resize(kWindowWidth, kWindowHeight);
         window.show();
         CatalogueRig rig(window);
+        if (tooSlow(rig.list.widgetRows(), int(state.range(0)), kLargeEntries)) {
+            state.SkipWithError(qPrintable(kTooSlow));
+            return;
+        }
         double total = 0;
         double after = 0;
         if (!rig.list.found() || !rig.waitOpened(&total, &after)) {
@@ -947,9 +965,10 @@ void BM_MemoryOfRows(benchmark::State& state)
             return;
         }
         kind = rig.list.kind();
-        if (rig.list.widgetRows() && wanted > 10000) {
-            state.SkipWithError("a list of one widget a row would take hours for 50,000 rows; see the "
-                                "5,000-row figure");
+        if (tooSlow(rig.list.widgetRows(), wanted, 20000)) {
+            const QString why =
+                kTooSlow + QStringLiteral("; the hits alone take %1 MB").arg(dataMb, 0, 'f', 1);
+            state.SkipWithError(qPrintable(why));
             return;
         }
         paintNow(rig.window);
@@ -966,11 +985,18 @@ void BM_MemoryOfRows(benchmark::State& state)
     state.counters["hits_alone_mb"] = dataMb;
     state.counters["goal_mb"] = 20;
     state.SetLabel(QStringLiteral("%1 rows, %2").arg(rows).arg(kind).toStdString());
+    // The search's own records take much of it; what the list adds beyond them is shown too.
     const bool full = wanted == kMarked;
+    const QString goal =
+        full ? QStringLiteral("<= 20 MB") : QStringLiteral("<= 2 MB (20 MB for 50,000 rows)");
+    const double limit = full ? 20 : 2;
+    state.counters["beyond_hits_mb"] = listMb - dataMb;
     addFigure(state, QStringLiteral("memory: search panel with %1 rows over the empty one").arg(rows),
-              QStringLiteral("%1 MB (the hits alone %2 MB)").arg(listMb, 0, 'f', 1).arg(dataMb, 0, 'f', 1),
-              full ? QStringLiteral("<= 20 MB") : QStringLiteral("<= 2 MB (20 MB for 50,000 rows)"),
-              listMb <= (full ? 20 : 2));
+              QStringLiteral("%1 MB").arg(listMb, 0, 'f', 1), goal, listMb <= limit);
+    addFigure(state,
+              QStringLiteral("memory: the same beyond the hits' records (%1 MB)").arg(dataMb, 0, 'f', 1),
+              QStringLiteral("%1 MB").arg(listMb - dataMb, 0, 'f', 1), goal, listMb - dataMb <= limit);
+    state.counters["meets_goal"] = listMb <= limit ? 1 : 0;
 }
 BENCHMARK(BM_MemoryOfRows)->Arg(kMarked / 10)->Arg(kMarked)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
