@@ -383,38 +383,23 @@ void typeOver(QLineEdit* field, const QString& text)
 }
 
 // The panel's shown list: an item view, else a scroll area whose content holds a widget a row.
-struct ShownList
+// It is looked for again when none is shown, for a panel that makes its list late.
+class ShownList
 {
-    QPointer<QAbstractItemView> view;
-    QPointer<QScrollArea> area;
+public:
+    ShownList() = default;
+    explicit ShownList(QWidget* panel) : m_panel(panel) { find(); }
 
-    static ShownList in(QWidget* panel)
-    {
-        ShownList list;
-        auto largest = [panel](auto candidates) {
-            decltype(candidates.value(0)) best = nullptr;
-            for (auto* c : candidates) {
-                if (c->isWindow() || !c->isVisibleTo(panel))
-                    continue;
-                if (!best || c->width() * c->height() > best->width() * best->height())
-                    best = c;
-            }
-            return best;
-        };
-        list.view = largest(panel->findChildren<QAbstractItemView*>());
-        if (!list.view)
-            list.area = largest(panel->findChildren<QScrollArea*>());
-        return list;
-    }
-
-    bool found() const { return view || area; }
-    bool widgetRows() const { return !view; }
+    bool found() const { return shown(); }
+    bool widgetRows() const { return shown() && !m_view; }
 
     int rows() const
     {
-        if (view)
-            return view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
-        QWidget* content = area ? area->widget() : nullptr;
+        if (!shown())
+            return 0;
+        if (m_view)
+            return m_view->model() ? m_view->model()->rowCount(m_view->rootIndex()) : 0;
+        QWidget* content = m_area->widget();
         QLayout* layout = content ? content->layout() : nullptr;
         if (!layout)
             return 0;
@@ -428,10 +413,52 @@ struct ShownList
 
     QAbstractScrollArea* scroller() const
     {
-        return view ? static_cast<QAbstractScrollArea*>(view.data()) : area.data();
+        if (!shown())
+            return nullptr;
+        return m_view ? static_cast<QAbstractScrollArea*>(m_view.data()) : m_area.data();
     }
 
-    QString kind() const { return view ? QStringLiteral("item view") : QStringLiteral("widget rows"); }
+    QString kind() const
+    {
+        return !shown() ? QStringLiteral("no list")
+               : m_view ? QStringLiteral("item view")
+                        : QStringLiteral("widget rows");
+    }
+
+private:
+    bool shown() const
+    {
+        QWidget* current = m_view ? static_cast<QWidget*>(m_view.data()) : m_area.data();
+        if (current && current->isVisibleTo(m_panel))
+            return true;
+        find();
+        return m_view || m_area;
+    }
+
+    void find() const
+    {
+        auto largest = [this](auto candidates) {
+            decltype(candidates.value(0)) best = nullptr;
+            for (auto* c : candidates) {
+                if (c->isWindow() || !c->isVisibleTo(m_panel))
+                    continue;
+                if (!best || c->width() * c->height() > best->width() * best->height())
+                    best = c;
+            }
+            return best;
+        };
+        m_view = nullptr;
+        m_area = nullptr;
+        if (!m_panel)
+            return;
+        m_view = largest(m_panel->findChildren<QAbstractItemView*>());
+        if (!m_view)
+            m_area = largest(m_panel->findChildren<QScrollArea*>());
+    }
+
+    QPointer<QWidget> m_panel;
+    mutable QPointer<QAbstractItemView> m_view;
+    mutable QPointer<QScrollArea> m_area;
 };
 
 // Counts the paint events of every widget, to know that a frame did paint.
@@ -510,7 +537,7 @@ struct SearchRig
                 kind->click();
         }
         paintNow(window);
-        list = ShownList::in(panel);
+        list = ShownList(panel);
     }
 
     ~SearchRig()
@@ -654,7 +681,7 @@ struct CatalogueRig
             controller, []() {}, [](const SongPtr&) {}, &window);
         panel->setGeometry(0, 0, kPanelWidth, kWindowHeight);
         panel->show();
-        list = ShownList::in(panel);
+        list = ShownList(panel);
     }
 
     ~CatalogueRig()
@@ -883,7 +910,12 @@ void BM_ScrollPages(benchmark::State& state)
         }
         kind = rig.list.kind();
         rows = rig.list.rows();
-        QScrollBar* bar = rig.list.scroller()->verticalScrollBar();
+        QAbstractScrollArea* scroller = rig.list.scroller();
+        if (!scroller) {
+            state.SkipWithError("the list went");
+            return;
+        }
+        QScrollBar* bar = scroller->verticalScrollBar();
         bar->setValue(0);
         paintNow(rig.window);
         PaintCounter counter;
@@ -899,7 +931,7 @@ void BM_ScrollPages(benchmark::State& state)
             if (counter.paints == 0) {
                 // The loop left the new page unpainted: paint it, as the next frame would.
                 ++unpainted;
-                rig.list.scroller()->viewport()->repaint();
+                scroller->viewport()->repaint();
             }
             frames.append(frame.nsecsElapsed() / 1e6);
         }
