@@ -28,6 +28,7 @@
 #include "app/library/song_book_store.h"
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/search_panel.h"
+#include "app/service/image_api.h"
 #include "bench/bench_support.h"
 
 #include <QAbstractItemView>
@@ -639,6 +640,13 @@ void BM_SearchPanel(benchmark::State& state)
     state.counters["cli_p50_ms"] = percentile(cli, 0.5);
     state.counters["cli_p95_ms"] = cli95;
     state.counters["goal_ms"] = goal;
+    if (c.lyrics) {
+        // The lyric search asks the service before the stored words; its refusal is in app_*.
+        QElapsedTimer asked;
+        asked.start();
+        QCoro::waitFor(searchImagesOnline(QString(), 0, 0, c.term));
+        state.counters["service_refusal_ms"] = asked.nsecsElapsed() / 1e6;
+    }
     state.SetLabel(QStringLiteral("%1, %2%3")
                        .arg(QString::fromUtf8(c.name), kind,
                             cli.isEmpty() ? QStringLiteral(", no sqlite3 command line") : QString())
