@@ -19,6 +19,7 @@
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void historyRunsATermAndClears();
     void theLyricsButtonShowsTheWordsMarked();
     void fiveThousandHitsShowOneScreenAndKeepTheirPlace();
+    void theBookFieldOffersBooksAddedLater();
 
 private:
     // Types the term and presses Enter, then waits for the rows.
@@ -316,6 +318,25 @@ void SearchPanelTest::fiveThousandHitsShowOneScreenAndKeepTheirPlace()
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QCOMPARE(m_panel->rowCount(), 5000);
     QVERIFY(rowLines(*m_panel, 3002).value(2).contains(QStringLiteral("在线歌曲")));
+}
+
+void SearchPanelTest::theBookFieldOffersBooksAddedLater()
+{
+    auto* completer = m_panel->bookField()->completer();
+    QVERIFY(completer);
+    const auto offered = [completer]() {
+        QStringList names;
+        for (int row = 0; row < completer->model()->rowCount(); ++row)
+            names << completer->model()->index(row, 0).data().toString();
+        return names;
+    };
+    QVERIFY(!offered().contains(QStringLiteral("新来的歌本")));
+    // A book the catalogue update brings after the panel was made.
+    auto book = SongBookPtr::create(99, QStringLiteral("新来的歌本"), 0);
+    SongBookStore::current()->append(book);
+    QVERIFY(offered().contains(QStringLiteral("新来的歌本")));
+    SongBookStore::current()->remove(book);
+    QVERIFY(!offered().contains(QStringLiteral("新来的歌本")));
 }
 
 QTEST_MAIN(SearchPanelTest)

@@ -82,7 +82,13 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
     m_book->setMinimumHeight(34);
     m_book->setFont(TextStyles::font(14));
     const QStringList names = m_controller ? m_controller->bookNames() : QStringList();
-    auto* completer = new QCompleter(new QStringListModel(names, this), this);
+    auto* bookNames = new QStringListModel(names, this);
+    auto* completer = new QCompleter(bookNames, this);
+    // Books the catalogue update or a new folder adds later are offered too.
+    connect(SongBookStore::current().get(), &SongBookStore::booksChanged, bookNames, [this, bookNames]() {
+        if (m_controller)
+            bookNames->setStringList(m_controller->bookNames());
+    });
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->popup()->setMaximumHeight(200);
