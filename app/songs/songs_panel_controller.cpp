@@ -129,6 +129,9 @@ QCoro::Task<> SongsPanelController::loadCatalogueTab(int tab)
 
 QCoro::Task<> SongsPanelController::loadRecordingList()
 {
+    // The list is read once while it is empty; a refresh or the followed-books switch empties it.
+    if (!m_lists[record].isEmpty())
+        co_return;
     QPointer<SongsPanelController> self(this);
     const quint64 generation = ++m_generation[record];
     const QList<SongPtr> scores = co_await listRecordedScores();
@@ -136,12 +139,16 @@ QCoro::Task<> SongsPanelController::loadRecordingList()
         co_return;
     m_lists[record].clear();
     for (const SongPtr& score : scores) {
+        // Recordings of books that are not loaded could not show their score.
+        const SongBookPtr book = SongBookStore::current()->bookById(score->bookId);
+        if (!book || (m_onlyFollowed && !book->isFollowed))
+            continue;
         Music music;
         music.musicId = 0;
         music.imageId = score->id;
         music.bookId = score->bookId;
         music.name = score->name;
-        music.singer = score->bookName.value_or(QString());
+        music.singer = book->name;
         music.no = score->no;
         music.isAddendum = score->isAddendum;
         music.scoreEntry = score;

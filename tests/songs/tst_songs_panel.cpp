@@ -65,7 +65,9 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
                        "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs,rp) values"
-                       "(3,1,'C','C',3,'',0,0,0,1,10,'/r/3 C.m4a');")));
+                       "(3,1,'C','C',3,'',0,0,0,1,10,'/r/3 C.m4a'),"
+                       // a recording of a book the catalogue no longer lists
+                       "(4,9,'D','D',4,'',0,0,0,1,10,'/r/4 D.m4a');")));
     bookList().clear();
     QCoro::waitFor(reloadSongBooks());
     server.setReply(
