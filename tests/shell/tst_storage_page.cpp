@@ -13,6 +13,7 @@
 #include "app/transfer/webdav_controller.h"
 #include "app/widgets/panel_title_bar.h"
 #include "tests/support/platform_test_rig.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/scripted_dav_server.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
@@ -150,13 +151,13 @@ private Q_SLOTS:
         QCOMPARE(enabled, QList<bool>{false});
 
         // A file's line outside its box changes nothing; the box toggles the selection.
-        QTest::mouseClick(list->lineAt(1), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(list, 1, QPoint(200, 10)));
         QCOMPARE(list->entries().size(), 3);
         QVERIFY(!list->entries().at(1)->isSelected());
-        list->checkBoxAt(1)->click();
+        QVERIFY(RecordListRows::tap(list, 1, list->checkBoxRect().center()));
         QVERIFY(list->entries().at(1)->isSelected());
 
-        QTest::mouseClick(list->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(list, 0, QPoint(200, 10)));
         QTRY_COMPARE(crumbTexts(crumbs, &(enabled = {})),
                      (QStringList{QStringLiteral("根目录"), QStringLiteral("书")}));
         QCOMPARE(enabled, (QList<bool>{true, false}));
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE(list->entries().size(), 3);
 
         // "删除" removes the checked lines from disk and the list.
-        list->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(list, 0, list->checkBoxRect().center()));
         page->localView()->deleteButton()->click();
         QTRY_COMPARE(list->entries().size(), 2);
         QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/书")));
@@ -289,7 +290,7 @@ private Q_SLOTS:
         auto* remote = page->remoteView()->list();
         QCOMPARE(remote->entries().size(), 1);
 
-        remote->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(remote, 0, remote->checkBoxRect().center()));
         page->remoteView()->downloadButton()->click();
         QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
         QVERIFY(
@@ -299,7 +300,7 @@ private Q_SLOTS:
         page->tabs()->setCurrentIndex(0);
         auto* local = page->localView()->list();
         QCOMPARE(local->entries().first()->name, QStringLiteral("书"));
-        local->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(local, 0, local->checkBoxRect().center()));
         page->localView()->uploadButton()->click();
         QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
         QVERIFY(m_rig->toasts.texts().contains(QStringLiteral("出现异常，无法比对服务器上的文件。")));

@@ -8,6 +8,8 @@
 #include "app/transfer/ui/entry_check_list.h"
 #include "app/transfer/ui/lan_transfer_page.h"
 #include "app/widgets/label_button.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -138,9 +142,9 @@ private Q_SLOTS:
         action->click();
         QVERIFY(waitUntil([&]() { return action->text() == QStringLiteral("下载"); }));
         QCOMPARE(page.remoteList()->entries().size(), 1);
-        QTest::mouseClick(page.remoteList()->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(page.remoteList(), 0, QPoint(200, 10)));
         QCOMPARE(page.remoteList()->entries().size(), 2);
-        page.remoteList()->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(page.remoteList(), 0, page.remoteList()->checkBoxRect().center()));
         QVERIFY(page.remoteList()->entries().at(0)->isSelected());
 
         action->click();
@@ -153,6 +157,60 @@ private Q_SLOTS:
         page.addressField()->setText(QStringLiteral("127.0.0.3"));
         QCOMPARE(action->text(), QStringLiteral("连接"));
         QVERIFY(page.remoteList()->entries().isEmpty());
+    }
+
+    void aFolderOfTwentyThousandFilesPaintsOneScreen()
+    {
+        TestEnvironment env;
+        QTemporaryDir serverRoot;
+        QTemporaryDir clientRoot;
+        constexpr int kFiles = 20000;
+        QDir(serverRoot.path()).mkpath(QStringLiteral("大目录"));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(serverRoot.path() + QStringLiteral("/大目录/%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        LanTransferController server(serverRoot.path(), 0);
+        QVERIFY(server.startLanServer());
+        LanTransferController client(clientRoot.path(), server.serverPort());
+        LanTransferPage page(&client, {});
+        page.resize(360, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.tabs()->setCurrentIndex(1);
+        page.addressField()->setText(QStringLiteral("127.0.0.1"));
+        buttonNamed(&page, "lanActionButton")->click();
+        EntryCheckList* list = page.remoteList();
+        QVERIFY(waitUntil([&]() { return list->entries().size() == 1; }));
+
+        PaintedRows painted(list);
+        QVERIFY(RecordListRows::tap(list, 0, QPoint(200, 10)));
+        QVERIFY(waitUntil([&]() { return list->entries().size() == kFiles; }, 20000));
+        QTRY_VERIFY(painted.count() > 0);
+        const int screen = list->viewport()->height() / EntryCheckList::kLineHeight + 2;
+        QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));
+        QVERIFY(list->findChildren<QWidget*>().size() < 10);
+
+        // A box far down toggles its own line and the list stays where it was.
+        const int row = RecordListRows::find(list, QStringLiteral("15000.txt"));
+        QCOMPARE(row, 15000);
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        QVERIFY(RecordListRows::tap(list, row, list->checkBoxRect().center()));
+        QVERIFY(list->entries().at(row)->isSelected());
+        QVERIFY(!list->entries().at(row - 1)->isSelected() && !list->entries().at(row + 1)->isSelected());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), row);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        // A tap on a file's name opens nothing.
+        QVERIFY(RecordListRows::tap(list, row + 1, QPoint(200, 10)));
+        QCOMPARE(list->entries().size(), kFiles);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     }
 
     void sideMenuOpensThePanel()
