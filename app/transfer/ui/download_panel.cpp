@@ -145,6 +145,7 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     m_rows = new RecordListView(this);
     m_rows->setObjectName(QStringLiteral("downloadBooks"));
     m_rows->setItemDelegate(new DownloadBookDelegate(m_rows));
+    m_rows->viewport()->setBackgroundRole(QPalette::Window);
     m_rows->setModel(m_books);
     m_rows->setLongPressMillis(0);
     connect(m_rows, &RecordListView::rowTapped, this, &DownloadPanel::bookTapped);

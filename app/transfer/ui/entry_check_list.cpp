@@ -99,6 +99,8 @@ EntryCheckList::EntryCheckList(QWidget* parent)
     : RecordListView(parent), m_model(new EntryCheckListModel(this))
 {
     setItemDelegate(new EntryLineDelegate(this));
+    // On the page's own background, as the panel's other parts.
+    viewport()->setBackgroundRole(QPalette::Window);
     setModel(m_model);
     // A line has no menu: a press held long is a press.
     setLongPressMillis(0);
