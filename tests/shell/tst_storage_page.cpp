@@ -12,6 +12,7 @@
 #include "app/transfer/webdav_client.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/widgets/panel_title_bar.h"
+#include "tests/support/painted_rows.h"
 #include "tests/support/platform_test_rig.h"
 #include "tests/support/record_list_rows.h"
 #include "tests/support/scripted_dav_server.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +232,46 @@ private Q_SLOTS:
         page->remoteView()->connectButton()->click();
         QTRY_VERIFY(m_rig->toasts.texts().contains(QStringLiteral("网盘连接成功")));
         QTRY_VERIFY(!page->controller()->isBusy() && !page->controller()->remoteBreadcrumbs().isEmpty());
+    }
+
+    // A server folder of twenty thousand files: one screen of lines is painted, and a box far
+    // down toggles its own line without moving the list.
+    void aRemoteFolderOfTwentyThousandFiles()
+    {
+        constexpr int kFiles = 20000;
+        ScriptedDavServer server;
+        const QString url = server.start();
+        server.reply("OPTIONS /", 200);
+        server.reply("MKCOL /Velmora/", 405);
+        QByteArray members = davMember("/Velmora/", true);
+        for (int i = 0; i < kFiles; ++i)
+            members += davMember("/Velmora/" + QByteArray::number(10000 + i) + ".txt", false);
+        server.reply("PROPFIND /Velmora/", 207, davListing(members));
+        std::unique_ptr<StoragePage> page(makePage());
+        connectThroughTheForm(page.get(), url);
+        EntryCheckList* remote = page->remoteView()->list();
+        QTRY_COMPARE(remote->entries().size(), kFiles);
+        PaintedRows painted(remote);
+        remote->viewport()->update();
+        QTRY_VERIFY(painted.count() > 0);
+        const int screen = remote->viewport()->height() / EntryCheckList::kLineHeight + 2;
+        QVERIFY2(painted.count() <= 2 * screen, qPrintable(QString::number(painted.count())));
+
+        const int row = RecordListRows::find(remote, QStringLiteral("25000.txt"));
+        QCOMPARE(row, 15000);
+        remote->scrollTo(remote->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int scrolled = remote->verticalScrollBar()->value();
+        QSignalSpy changed(remote->model(), &QAbstractItemModel::dataChanged);
+        QVERIFY(RecordListRows::tap(remote, row, remote->checkBoxRect().center()));
+        QVERIFY(remote->entries().at(row)->isSelected());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), row);
+        QCOMPARE(remote->verticalScrollBar()->value(), scrolled);
+        int selected = 0;
+        for (const auto& entry : remote->entries())
+            selected += entry->isSelected() ? 1 : 0;
+        QCOMPARE(selected, 1);
     }
 
     void unreadableRootListingIsRefused_data()
