@@ -186,7 +186,7 @@ void DownloadController::setChoice(const DownloadBookPtr& book, Choice choice, b
     if (flag == on)
         return;
     flag = on;
-    Q_EMIT bookChoicesChanged();
+    Q_EMIT bookChanged(book);
 }
 
 QCoro::Task<> DownloadController::startOrStopDownloads()
@@ -364,6 +364,12 @@ QCoro::Task<> DownloadController::runDownloadQueue()
         if (task->done) {
             ++doneCount;
             setProgress(m_queue.isEmpty() ? 0 : double(doneCount) / double(m_queue.size()));
+            for (const auto& book : std::as_const(m_allBooks)) {
+                if (book->bookName == task->bookName) {
+                    Q_EMIT bookChanged(book);
+                    break;
+                }
+            }
         }
         notifyDownload(QString::number(attempts + 1) + QLatin1Char('/') + QString::number(n),
                        QStringLiteral("正在下载《") + task->bookName + QStringLiteral("》") + m_captionText);

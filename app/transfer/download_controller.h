@@ -85,7 +85,10 @@ Q_SIGNALS:
     void progressChanged();
     void statusChanged();
     void shownBooksChanged();
+    // Every book's switches changed (select all).
     void bookChoicesChanged();
+    // One book changed: a switch of it, or a file of it arrived.
+    void bookChanged(const DownloadBookPtr& book);
     void fetchingEnded();
 
 protected:

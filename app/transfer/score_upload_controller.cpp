@@ -400,8 +400,8 @@ void ScoreUploadController::deleteUploadedScore(const SongPtr& entry)
             co_return false;
         }
         self->m_allEntries.removeOne(entry);
-        self->m_shownEntries.removeOne(entry);
-        Q_EMIT self->shownEntriesChanged();
+        if (self->m_shownEntries.removeOne(entry))
+            Q_EMIT self->shownEntryRemoved(entry);
         // The deleted score leaves the image view too: the next shown one takes its place.
         if (self->m_selected == entry) {
             self->m_selected.reset();

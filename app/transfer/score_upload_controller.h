@@ -79,6 +79,8 @@ Q_SIGNALS:
     void filterModeChanged();
     void loadingChanged();
     void entryUpdated(const SongPtr& entry);
+    // A deleted upload left the shown entries; the others stay as they were.
+    void shownEntryRemoved(const SongPtr& entry);
 
 protected:
     void onStart() override;

@@ -324,10 +324,11 @@ void UploadSongsController::deleteMyUpload(const MusicPtr& item)
         const qsizetype position = self->m_filtered.indexOf(item);
         // Out of both lists, so a later filter does not bring the deleted upload back.
         self->m_uploads.removeAll(item);
-        self->m_filtered.removeAll(item);
+        const bool shown = self->m_filtered.removeAll(item) > 0;
         if (self->m_selectedUpload == item)
             self->m_selectedUpload.reset();
-        Q_EMIT self->uploadsChanged();
+        if (shown)
+            Q_EMIT self->filteredUploadRemoved(item);
         if (!self->m_filtered.isEmpty())
             self->selectMyUpload(
                 self->m_filtered.at(std::clamp<qsizetype>(position - 1, 0, self->m_filtered.size() - 1)));

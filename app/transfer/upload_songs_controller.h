@@ -82,6 +82,8 @@ Q_SIGNALS:
     void resultSelectionChanged();
     void uploadsChanged();
     void uploadSelectionChanged();
+    // A deleted upload left the filtered list; the others stay as they were.
+    void filteredUploadRemoved(const MusicPtr& item);
     void busyChanged();
 
 protected:

@@ -32,35 +32,44 @@ void OptionIndicator::setBorderColor(std::optional<QColor> color)
 void OptionIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = palette().color(QPalette::Highlight);
-    const QColor border =
-        m_borderColor ? *m_borderColor : (m_checked ? accent : palette().color(QPalette::Text));
+    paintMark(&painter, rect(), m_shape, m_checked, palette(), m_borderColor);
+}
+
+void OptionIndicator::paintMark(QPainter* painter, const QRect& area, Shape shape, bool checked,
+                                const QPalette& palette, std::optional<QColor> borderColor)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor accent = palette.color(QPalette::Highlight);
+    const QColor border = borderColor ? *borderColor : (checked ? accent : palette.color(QPalette::Text));
     const qreal half = kBorderWidth / 2.0;
-    const QRectF box(QPointF((width() - kMarkSize) / 2.0 + half, (height() - kMarkSize) / 2.0 + half),
+    const QRectF box(QPointF(area.left() + (area.width() - kMarkSize) / 2.0 + half,
+                             area.top() + (area.height() - kMarkSize) / 2.0 + half),
                      QSizeF(kMarkSize - kBorderWidth, kMarkSize - kBorderWidth));
-    painter.setPen(QPen(border, kBorderWidth));
-    if (m_shape == Shape::radio) {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(box);
-        if (m_checked) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_borderColor ? *m_borderColor : accent);
-            painter.drawEllipse(box.center(), kMarkSize / 4.0, kMarkSize / 4.0);
+    painter->setPen(QPen(border, kBorderWidth));
+    if (shape == Shape::radio) {
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(box);
+        if (checked) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(borderColor ? *borderColor : accent);
+            painter->drawEllipse(box.center(), kMarkSize / 4.0, kMarkSize / 4.0);
         }
+        painter->restore();
         return;
     }
-    painter.setBrush(m_checked ? QBrush(m_borderColor ? *m_borderColor : accent) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(box, 2, 2);
-    if (m_checked) {
+    painter->setBrush(checked ? QBrush(borderColor ? *borderColor : accent) : QBrush(Qt::NoBrush));
+    painter->drawRoundedRect(box, 2, 2);
+    if (checked) {
         QPen tick(Qt::white, 2);
         tick.setCapStyle(Qt::RoundCap);
         tick.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(tick);
+        painter->setPen(tick);
         const QPointF c = box.center();
         const QPointF points[] = {c + QPointF(-4, 0), c + QPointF(-1, 3), c + QPointF(4, -3)};
-        painter.drawPolyline(points, 3);
+        painter->drawPolyline(points, 3);
     }
+    painter->restore();
 }
 
 void OptionIndicator::mousePressEvent(QMouseEvent* event)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QWidget>
 #include <optional>
 
 // The radio circle or the checkbox square of an option row, drawn by hand so its border can
 // take a caller's colour.
+class QPainter;
+
 class OptionIndicator : public QWidget
 {
     Q_OBJECT
@@ -27,6 +30,10 @@ public:
     static constexpr int kBorderWidth = 2;
 
     QSize sizeHint() const override { return QSize(32, 32); }
+    // Paints the mark centred in area as the indicator draws itself, for lists whose rows are
+    // painted rather than built of widgets.
+    static void paintMark(QPainter* painter, const QRect& area, Shape shape, bool checked,
+                          const QPalette& palette, std::optional<QColor> borderColor = std::nullopt);
 
 Q_SIGNALS:
     void clicked();

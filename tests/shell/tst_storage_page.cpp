@@ -12,7 +12,9 @@
 #include "app/transfer/webdav_client.h"
 #include "app/transfer/webdav_controller.h"
 #include "app/widgets/panel_title_bar.h"
+#include "tests/support/painted_rows.h"
 #include "tests/support/platform_test_rig.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/scripted_dav_server.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -150,13 +154,13 @@ private Q_SLOTS:
         QCOMPARE(enabled, QList<bool>{false});
 
         // A file's line outside its box changes nothing; the box toggles the selection.
-        QTest::mouseClick(list->lineAt(1), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(list, 1, QPoint(200, 10)));
         QCOMPARE(list->entries().size(), 3);
         QVERIFY(!list->entries().at(1)->isSelected());
-        list->checkBoxAt(1)->click();
+        QVERIFY(RecordListRows::tap(list, 1, list->checkBoxRect().center()));
         QVERIFY(list->entries().at(1)->isSelected());
 
-        QTest::mouseClick(list->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(list, 0, QPoint(200, 10)));
         QTRY_COMPARE(crumbTexts(crumbs, &(enabled = {})),
                      (QStringList{QStringLiteral("根目录"), QStringLiteral("书")}));
         QCOMPARE(enabled, (QList<bool>{true, false}));
@@ -169,7 +173,7 @@ private Q_SLOTS:
         QTRY_COMPARE(list->entries().size(), 3);
 
         // "删除" removes the checked lines from disk and the list.
-        list->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(list, 0, list->checkBoxRect().center()));
         page->localView()->deleteButton()->click();
         QTRY_COMPARE(list->entries().size(), 2);
         QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/书")));
@@ -228,6 +232,46 @@ private Q_SLOTS:
         page->remoteView()->connectButton()->click();
         QTRY_VERIFY(m_rig->toasts.texts().contains(QStringLiteral("网盘连接成功")));
         QTRY_VERIFY(!page->controller()->isBusy() && !page->controller()->remoteBreadcrumbs().isEmpty());
+    }
+
+    // A server folder of twenty thousand files: one screen of lines is painted, and a box far
+    // down toggles its own line without moving the list.
+    void aRemoteFolderOfTwentyThousandFiles()
+    {
+        constexpr int kFiles = 20000;
+        ScriptedDavServer server;
+        const QString url = server.start();
+        server.reply("OPTIONS /", 200);
+        server.reply("MKCOL /Velmora/", 405);
+        QByteArray members = davMember("/Velmora/", true);
+        for (int i = 0; i < kFiles; ++i)
+            members += davMember("/Velmora/" + QByteArray::number(10000 + i) + ".txt", false);
+        server.reply("PROPFIND /Velmora/", 207, davListing(members));
+        std::unique_ptr<StoragePage> page(makePage());
+        connectThroughTheForm(page.get(), url);
+        EntryCheckList* remote = page->remoteView()->list();
+        QTRY_COMPARE(remote->entries().size(), kFiles);
+        PaintedRows painted(remote);
+        remote->viewport()->update();
+        QTRY_VERIFY(painted.count() > 0);
+        const int screen = remote->viewport()->height() / EntryCheckList::kLineHeight + 2;
+        QVERIFY2(painted.count() <= 2 * screen, qPrintable(QString::number(painted.count())));
+
+        const int row = RecordListRows::find(remote, QStringLiteral("25000.txt"));
+        QCOMPARE(row, 15000);
+        remote->scrollTo(remote->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int scrolled = remote->verticalScrollBar()->value();
+        QSignalSpy changed(remote->model(), &QAbstractItemModel::dataChanged);
+        QVERIFY(RecordListRows::tap(remote, row, remote->checkBoxRect().center()));
+        QVERIFY(remote->entries().at(row)->isSelected());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), row);
+        QCOMPARE(remote->verticalScrollBar()->value(), scrolled);
+        int selected = 0;
+        for (const auto& entry : remote->entries())
+            selected += entry->isSelected() ? 1 : 0;
+        QCOMPARE(selected, 1);
     }
 
     void unreadableRootListingIsRefused_data()
@@ -289,7 +333,7 @@ private Q_SLOTS:
         auto* remote = page->remoteView()->list();
         QCOMPARE(remote->entries().size(), 1);
 
-        remote->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(remote, 0, remote->checkBoxRect().center()));
         page->remoteView()->downloadButton()->click();
         QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
         QVERIFY(
@@ -299,7 +343,7 @@ private Q_SLOTS:
         page->tabs()->setCurrentIndex(0);
         auto* local = page->localView()->list();
         QCOMPARE(local->entries().first()->name, QStringLiteral("书"));
-        local->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(local, 0, local->checkBoxRect().center()));
         page->localView()->uploadButton()->click();
         QTRY_COMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
         QVERIFY(m_rig->toasts.texts().contains(QStringLiteral("出现异常，无法比对服务器上的文件。")));

@@ -2,7 +2,9 @@
 #include "app/transfer/download_controller.h"
 #include "app/transfer/ui/download_panel.h"
 #include "app/widgets/label_button.h"
-#include "app/widgets/option_row.h"
+#include "app/widgets/record_list_view.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
@@ -27,25 +29,22 @@ QList<DownloadBook> sampleBooks()
 
 QStringList shownNames(const DownloadPanel& panel)
 {
-    QStringList names;
-    for (int i = 0; i < panel.rowCount(); ++i)
-        names << panel.row(i)->property("bookName").toString();
-    return names;
+    return RecordListRows::texts(panel.list());
 }
 
-QStringList optionLabels(QWidget* row)
+QStringList optionLabels(const DownloadPanel& panel, int row)
 {
     QStringList labels;
-    for (auto* option : row->findChildren<OptionRow*>())
-        labels << option->label()->text();
+    for (const auto& option : panel.choiceOptions(row))
+        labels << option.text;
     return labels;
 }
 
-QList<bool> optionStates(QWidget* row)
+QList<bool> optionStates(const DownloadPanel& panel, int row)
 {
     QList<bool> states;
-    for (auto* option : row->findChildren<OptionRow*>())
-        states << option->isChecked();
+    for (const auto& option : panel.choiceOptions(row))
+        states << option.checked;
     return states;
 }
 } // namespace
@@ -85,21 +84,20 @@ void DownloadPanelTest::rowsShowOnlyOfferedKinds()
     controller.setBooks(sampleBooks());
     DownloadPanel panel(&controller, {});
     QCOMPARE(panel.rowCount(), 4);
-    QCOMPARE(optionLabels(panel.row(0)),
-             (QStringList{QStringLiteral("歌谱(30M)"), QStringLiteral("歌曲(12.5M)"),
-                          QStringLiteral("伴奏(8.1M)")}));
-    QCOMPARE(optionLabels(panel.row(1)), QStringList{QStringLiteral("歌谱(2M)")});
-    QCOMPARE(optionLabels(panel.row(2)),
-             (QStringList{QStringLiteral("歌谱(3M)"), QStringLiteral("伴奏(1M)")}));
-    QCOMPARE(optionLabels(panel.row(3)),
-             (QStringList{QStringLiteral("歌谱(5M)"), QStringLiteral("歌曲(4M)")}));
+    QCOMPARE(optionLabels(panel, 0), (QStringList{QStringLiteral("歌谱(30M)"), QStringLiteral("歌曲(12.5M)"),
+                                                  QStringLiteral("伴奏(8.1M)")}));
+    QCOMPARE(optionLabels(panel, 1), QStringList{QStringLiteral("歌谱(2M)")});
+    QCOMPARE(optionLabels(panel, 2), (QStringList{QStringLiteral("歌谱(3M)"), QStringLiteral("伴奏(1M)")}));
+    QCOMPARE(optionLabels(panel, 3), (QStringList{QStringLiteral("歌谱(5M)"), QStringLiteral("歌曲(4M)")}));
 
     // A tap on one option switches that kind of that book only.
-    auto* accompaniments = panel.row(2)->findChildren<OptionRow*>().at(1);
-    QTest::mouseClick(accompaniments->indicator(), Qt::LeftButton);
+    panel.resize(320, 500);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(RecordListRows::tap(panel.list(), 2, panel.choiceOptions(2).at(1).box.center()));
     const auto book = controller.allBooks().at(2);
     QVERIFY(book->accompaniments && !book->scores && !book->songs);
-    QCOMPARE(optionStates(panel.row(2)), (QList<bool>{false, true}));
+    QCOMPARE(optionStates(panel, 2), (QList<bool>{false, true}));
     QVERIFY(!controller.allBooks().at(0)->accompaniments);
 
     auto* start = panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"));
@@ -163,7 +161,7 @@ void DownloadPanelTest::selectAllCoversHiddenBooks()
     QTest::mouseClick(selectAll, Qt::LeftButton);
     QCOMPARE(selectAll->text(), QStringLiteral("全不选"));
     QCOMPARE(m_toasts->texts(), QStringList{QStringLiteral("下载内容多，点击下载会有一段时间无响应。")});
-    QCOMPARE(optionStates(panel.row(0)), (QList<bool>{true, true}));
+    QCOMPARE(optionStates(panel, 0), (QList<bool>{true, true}));
     // Books the filter hides are chosen too, each only in the kinds it offers.
     const auto books = controller.allBooks();
     QVERIFY(books.at(0)->scores && books.at(0)->songs && books.at(0)->accompaniments);
@@ -175,7 +173,7 @@ void DownloadPanelTest::selectAllCoversHiddenBooks()
     QCOMPARE(m_toasts->texts().size(), 1);
     for (const auto& book : books)
         QVERIFY(!book->scores && !book->songs && !book->accompaniments);
-    QCOMPARE(optionStates(panel.row(0)), (QList<bool>{false, false}));
+    QCOMPARE(optionStates(panel, 0), (QList<bool>{false, false}));
 }
 
 void DownloadPanelTest::offlineLeavesThePageEmpty()

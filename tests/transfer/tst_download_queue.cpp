@@ -7,7 +7,11 @@
 #include "app/service/host_list.h"
 #include "app/transfer/download_controller.h"
 #include "app/transfer/ui/download_panel.h"
+#include "app/widgets/label_button.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
@@ -21,7 +25,10 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +111,7 @@ private Q_SLOTS:
     void stopThenStartNeverWorksTheOldQueue();
     void staleRetryPromptLeavesTheStoppedWorkerBehind();
     void mobileDataAsksFirst();
+    void aFileArrivingTouchesOnlyItsBooksRow();
 
 private:
     QString root() const { return dataRootPath(); }
@@ -488,6 +496,51 @@ void DownloadQueueTest::mobileDataAsksFirst()
     QVERIFY(controller.running());
     QCOMPARE(m_sheets->sheets.size(), 1);
     QVERIFY(runToEnd(controller));
+}
+
+void DownloadQueueTest::aFileArrivingTouchesOnlyItsBooksRow()
+{
+    addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0)});
+    // Fifty offered books; the one loaded here is far down the list.
+    constexpr int kBooks = 50;
+    constexpr int kLoadedRow = 40;
+    QList<DownloadBook> books;
+    for (int i = 0; i < kBooks; ++i)
+        books.append(offered(i == kLoadedRow ? kBook : QStringLiteral("书%1").arg(i)));
+    DownloadController controller;
+    controller.setBooks(books);
+    DownloadPanel panel(&controller, {});
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    RecordListView* list = panel.list();
+    PaintedRows painted(list);
+    list->viewport()->update();
+    QTRY_VERIFY(painted.count() > 0);
+    const int screen = list->viewport()->height() / list->rowRect(0).height() + 2;
+    QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));
+    QCOMPARE(panel.rowCount(), kBooks);
+
+    // The book's "歌谱" box, tapped as a user would, with the list scrolled down to it.
+    QVERIFY(RecordListRows::tap(list, kLoadedRow, panel.choiceOptions(kLoadedRow).at(0).box.center()));
+    QVERIFY(controller.allBooks().at(kLoadedRow)->scores);
+    QCOMPARE(panel.choiceOptions(kLoadedRow).at(0).checked, true);
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+    panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button()->click();
+    QVERIFY(waitUntil([&]() { return filesUnder(joinPath(root(), kBook)).size() == 2; }, 15000));
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(changed.count(), 2);
+    for (const auto& change : changed)
+        QCOMPARE(change.at(0).toModelIndex().row(), kLoadedRow);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    QVERIFY(RecordListRows::shownRows(list).contains(kLoadedRow));
 }
 
 QTEST_MAIN(DownloadQueueTest)

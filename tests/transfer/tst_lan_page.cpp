@@ -8,6 +8,9 @@
 #include "app/transfer/ui/entry_check_list.h"
 #include "app/transfer/ui/lan_transfer_page.h"
 #include "app/widgets/label_button.h"
+#include "app/widgets/record_list_view.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -87,26 +92,29 @@ private Q_SLOTS:
         socket.connectToHost(QHostAddress::LocalHost, controller.serverPort());
         socket.write("GET /%E4%B9%A6/%3Cb%3E%E7%B2%97%3C/b%3E.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(waitUntil([&]() { return !controller.log().isEmpty(); }));
-        const auto rows = page.findChildren<QWidget*>(QStringLiteral("lanLogRow"));
-        QCOMPARE(rows.size(), 1);
-        const auto labels = rows.first()->findChildren<QLabel*>();
-        QCOMPARE(labels.size(), 2);
-        QVERIFY(labels.at(0)->text().endsWith(QStringLiteral("发送")));
+        RecordListView* log = page.logList();
+        QCOMPARE(log->model()->rowCount(), 1);
+        const QStringList first = RecordListRows::texts(log).at(0).split(QLatin1Char('\n'));
+        QCOMPARE(first.size(), 2);
+        QVERIFY(first.at(0).endsWith(QStringLiteral("发送")));
         // A name from the wire is shown as the text it is.
-        QCOMPARE(labels.at(1)->text(), QStringLiteral("/书/<b>粗</b>.txt"));
-        QCOMPARE(labels.at(1)->textFormat(), Qt::PlainText);
+        QCOMPARE(first.at(1), QStringLiteral("/书/<b>粗</b>.txt"));
 
         // A later entry goes on top; the row shown before stays as it was.
+        QSignalSpy inserted(log->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(log->model(), &QAbstractItemModel::modelReset);
         writeFile(root.path() + QStringLiteral("/书/二.txt"), "y");
         QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, controller.serverPort());
         second.write("GET /%E4%B9%A6/%E4%BA%8C.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(waitUntil([&]() { return controller.log().size() == 2; }));
-        QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("lanLogRow")).size(), 2);
-        QLayout* logLayout = page.findChild<QScrollArea*>(QStringLiteral("lanLog"))->widget()->layout();
-        QCOMPARE(logLayout->itemAt(1)->widget(), rows.first());
-        const auto newest = logLayout->itemAt(0)->widget()->findChildren<QLabel*>();
-        QCOMPARE(newest.at(1)->text(), QStringLiteral("/书/二.txt"));
+        QCOMPARE(log->model()->rowCount(), 2);
+        QCOMPARE(RecordListRows::texts(log).at(1).split(QLatin1Char('\n')), first);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(RecordListRows::texts(log).at(0).split(QLatin1Char('\n')).at(1),
+                 QStringLiteral("/书/二.txt"));
 
         service->click();
         QVERIFY(!controller.serviceRunning());
@@ -138,9 +146,9 @@ private Q_SLOTS:
         action->click();
         QVERIFY(waitUntil([&]() { return action->text() == QStringLiteral("下载"); }));
         QCOMPARE(page.remoteList()->entries().size(), 1);
-        QTest::mouseClick(page.remoteList()->lineAt(0), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(RecordListRows::tap(page.remoteList(), 0, QPoint(200, 10)));
         QCOMPARE(page.remoteList()->entries().size(), 2);
-        page.remoteList()->checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(page.remoteList(), 0, page.remoteList()->checkBoxRect().center()));
         QVERIFY(page.remoteList()->entries().at(0)->isSelected());
 
         action->click();
@@ -153,6 +161,110 @@ private Q_SLOTS:
         page.addressField()->setText(QStringLiteral("127.0.0.3"));
         QCOMPARE(action->text(), QStringLiteral("连接"));
         QVERIFY(page.remoteList()->entries().isEmpty());
+    }
+
+    void aFolderOfTwentyThousandFilesPaintsOneScreen()
+    {
+        TestEnvironment env;
+        QTemporaryDir serverRoot;
+        QTemporaryDir clientRoot;
+        constexpr int kFiles = 20000;
+        QDir(serverRoot.path()).mkpath(QStringLiteral("大目录"));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(serverRoot.path() + QStringLiteral("/大目录/%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        LanTransferController server(serverRoot.path(), 0);
+        QVERIFY(server.startLanServer());
+        LanTransferController client(clientRoot.path(), server.serverPort());
+        LanTransferPage page(&client, {});
+        page.resize(360, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.tabs()->setCurrentIndex(1);
+        page.addressField()->setText(QStringLiteral("127.0.0.1"));
+        buttonNamed(&page, "lanActionButton")->click();
+        EntryCheckList* list = page.remoteList();
+        QVERIFY(waitUntil([&]() { return list->entries().size() == 1; }));
+
+        PaintedRows painted(list);
+        QVERIFY(RecordListRows::tap(list, 0, QPoint(200, 10)));
+        QVERIFY(waitUntil([&]() { return list->entries().size() == kFiles; }, 20000));
+        QTRY_VERIFY(painted.count() > 0);
+        const int screen = list->viewport()->height() / EntryCheckList::kLineHeight + 2;
+        QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));
+        QVERIFY(list->findChildren<QWidget*>().size() < 10);
+
+        // A box far down toggles its own line and the list stays where it was.
+        const int row = RecordListRows::find(list, QStringLiteral("15000.txt"));
+        QCOMPARE(row, 15000);
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        QVERIFY(RecordListRows::tap(list, row, list->checkBoxRect().center()));
+        QVERIFY(list->entries().at(row)->isSelected());
+        QVERIFY(!list->entries().at(row - 1)->isSelected() && !list->entries().at(row + 1)->isSelected());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), row);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        // A tap on a file's name opens nothing.
+        QVERIFY(RecordListRows::tap(list, row + 1, QPoint(200, 10)));
+        QCOMPARE(list->entries().size(), kFiles);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    }
+
+    // A peer fetches a folder file by file: the server's log grows at its head one entry a
+    // file, only a screen of it is painted, and a reader further down keeps their place.
+    void aLongServeGrowsTheLogWithoutMovingTheReader()
+    {
+        TestEnvironment env;
+        QTemporaryDir serverRoot;
+        QTemporaryDir clientRoot;
+        constexpr int kFiles = 600;
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(serverRoot.path() + QStringLiteral("/诗歌/%1.txt").arg(i, 4, 10, QLatin1Char('0')),
+                      "x");
+        LanTransferController server(serverRoot.path(), 0);
+        LanTransferPage page(&server, {});
+        page.resize(360, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(server.startLanServer());
+        RecordListView* log = page.logList();
+        PaintedRows painted(log);
+
+        LanTransferController client(clientRoot.path(), server.serverPort());
+        client.setServerAddress(QStringLiteral("127.0.0.1"));
+        QCoro::waitFor(client.connectLanServer());
+        QCOMPARE(client.remoteView().size(), 1);
+        client.remoteView().at(0)->setSelected(true);
+        QCoro::waitFor(client.lanTransferAction());
+        QVERIFY(waitUntil([&]() { return server.log().size() >= 200; }, 30000));
+        // Scrolled down to read, while files keep going out.
+        QCoreApplication::processEvents();
+        log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        const int reading = RecordListRows::shownRows(log).at(1);
+        const QString readText = RecordListRows::texts(log).at(reading);
+        const int readTop = log->rowRect(reading).top();
+        const int rowsBefore = log->model()->rowCount();
+        QVERIFY(waitUntil([&]() { return !client.running(); }, 60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(server.log().size(), kFiles);
+        QCOMPARE(log->model()->rowCount(), kFiles);
+        const int now = reading + kFiles - rowsBefore;
+        QCOMPARE(RecordListRows::texts(log).at(now), readText);
+        QCOMPARE(log->rowRect(now).top(), readTop);
+
+        painted.reset();
+        log->viewport()->repaint();
+        const int screen = log->viewport()->height() / log->rowRect(now).height() + 2;
+        QVERIFY2(painted.count() <= screen, qPrintable(QString::number(painted.count())));
+        QVERIFY(log->findChildren<QLabel*>().isEmpty());
     }
 
     void sideMenuOpensThePanel()

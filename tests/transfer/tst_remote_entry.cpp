@@ -4,6 +4,7 @@
 #include "app/transfer/model/remote_entry.h"
 #include "app/transfer/ui/breadcrumb_bar.h"
 #include "app/transfer/ui/entry_check_list.h"
+#include "tests/support/record_list_rows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,30 +71,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
         // The box and the entry follow each other.
-        list.checkBoxAt(1)->click();
+        QVERIFY(RecordListRows::tap(&list, 1, list.checkBoxRect().center()));
         QVERIFY(entries[1]->isSelected());
+        QSignalSpy repainted(list.model(), &QAbstractItemModel::dataChanged);
         entries[0]->setSelected(true);
-        QVERIFY(list.checkBoxAt(0)->isChecked());
+        QVERIFY(list.model()->index(0, 0).data(Qt::CheckStateRole) == Qt::Checked);
+        QCOMPARE(repainted.count(), 1);
+        QCOMPARE(repainted[0][0].toModelIndex().row(), 0);
         QVERIFY(!entries[0]->present);
 
         QSignalSpy opened(&list, &EntryCheckList::folderPressed);
-        QTest::mouseClick(list.lineAt(1), Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(RecordListRows::tap(&list, 1, QPoint(200, 20)));
         QCOMPARE(opened.count(), 0);
-        QTest::mouseClick(list.lineAt(0), Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(RecordListRows::tap(&list, 0, QPoint(200, 20)));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened[0][0].value<RemoteEntryPtr>(), entries[0]);
         // A press on the box itself only toggles it.
-        list.checkBoxAt(0)->click();
+        QVERIFY(RecordListRows::tap(&list, 0, list.checkBoxRect().center()));
         QCOMPARE(opened.count(), 1);
         QVERIFY(!entries[0]->isSelected());
 
         // A peer's name is shown as it is, never as markup.
-        const auto labels = list.lineAt(2)->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "<b>x</b>"; }));
+        QCOMPARE(RecordListRows::texts(&list).at(2), QStringLiteral("<b>x</b>"));
 
         // Rebuilding from the press's own handler is safe.
         connect(&list, &EntryCheckList::folderPressed, &list, [&] { list.setEntries({entries[1]}); });
-        QTest::mouseClick(list.lineAt(0), Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(RecordListRows::tap(&list, 0, QPoint(200, 20)));
         QTest::qWait(10);
         QCOMPARE(list.entries().size(), 1);
     }

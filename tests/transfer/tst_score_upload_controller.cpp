@@ -7,8 +7,11 @@
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
+#include "app/transfer/ui/upload_row_list.h"
 #include "app/transfer/ui/upload_scores_panel.h"
 #include "app/viewer/score_panels.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/server_test_rig.h"
@@ -20,8 +23,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 struct Upload
@@ -210,6 +215,68 @@ private Q_SLOTS:
         QVERIFY(m_controller->shownEntries().isEmpty());
         QVERIFY(!m_controller->selectedEntry());
         QVERIFY(!m_controller->notifier()->currentSong());
+    }
+
+    // Five hundred uploads of one book: one screen is painted and only the chosen row holds
+    // buttons; a tap chooses the row under the finger, and a deletion takes out its row only.
+    void fiveHundredUploadsInThePanel()
+    {
+        constexpr int kUploads = 500;
+        QList<Upload> uploads;
+        for (int i = 1; i <= kUploads; ++i)
+            uploads.append({i, {}, QStringLiteral("歌%1").arg(i)});
+        uploadAll(3, uploads);
+        makeController(3);
+        QCOMPARE(m_controller->shownEntries().size(), kUploads);
+        UploadScoresPanel panel(m_controller.get(), []() {});
+        panel.resize(900, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        UploadRowList* list = panel.list();
+        PaintedRows painted(list);
+        list->viewport()->update();
+        QTRY_VERIFY(painted.count() > 0);
+        QCOMPARE(list->model()->rowCount(), kUploads);
+        const int screen = list->viewport()->height() / list->rowRect(1).height() + 2;
+        QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));
+        QCOMPARE(list->chosenRow(), 0);
+        QCOMPARE(list->findChildren<QPushButton*>(QStringLiteral("换谱")).size(), 1);
+
+        // Far down: the tapped row stays under the finger while the first row shrinks.
+        const int row = 400;
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int topBefore = list->rowRect(row).top();
+        const QString tapped = RecordListRows::texts(list).at(row);
+        QVERIFY(RecordListRows::tap(list, row, QPoint(40, 10)));
+        QCOMPARE(m_controller->selectedEntry(), m_controller->shownEntries().at(row));
+        QCOMPARE(list->chosenRow(), row);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->rowRect(row).top(), topBefore);
+        QTRY_COMPARE(list->findChildren<QPushButton*>(QStringLiteral("换谱")).size(), 1);
+        QWidget* chosen = list->chosenWidget();
+        QVERIFY(chosen && chosen->isVisible());
+        QCOMPARE(chosen->geometry().top(), topBefore);
+
+        // The row's own delete button, confirmed: its row goes, the list stays where it was.
+        ScriptedSheets confirm;
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        const int firstShown = RecordListRows::shownRows(list).constFirst();
+        QVERIFY(firstShown > 0 && firstShown < row);
+        const QString firstText = RecordListRows::texts(list).at(firstShown);
+        const int firstTop = list->rowRect(firstShown).top();
+        auto* remove = chosen->findChild<QToolButton*>(QStringLiteral("deleteUploadedScore"));
+        QVERIFY(remove);
+        remove->click();
+        QCOMPARE(confirm.press(), std::optional<bool>(true));
+        QCOMPARE(list->model()->rowCount(), kUploads - 1);
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(!RecordListRows::texts(list).contains(tapped));
+        QCOMPARE(m_controller->selectedEntry(), m_controller->shownEntries().at(0));
+        QCOMPARE(list->chosenRow(), 0);
+        // The first row grew with its buttons, out of sight; the rows on show did not move.
+        QCOMPARE(RecordListRows::texts(list).at(firstShown), firstText);
+        QCOMPARE(list->rowRect(firstShown).top(), firstTop);
     }
 
     // "编辑歌词" hands the selected score to the words editor without offering the next one,

@@ -8,9 +8,13 @@
 #include "app/service/host_list.h"
 #include "app/service/music_api.h"
 #include "app/service/upload_api.h"
+#include "app/transfer/ui/upload_row_list.h"
+#include "app/transfer/ui/upload_songs_panel.h"
 #include "app/transfer/upload_songs_controller.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/painted_rows.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/server_test_rig.h"
@@ -18,7 +22,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 // Scores 12, 112, 120, 7 and 30 of one book.
@@ -128,6 +135,66 @@ private Q_SLOTS:
         QCOMPARE(controller.myUploads().constFirst()->musicId, second.data());
     }
 
+    // Five hundred own uploads on the page "我的上传": one screen is painted and only the chosen
+    // row holds buttons; a tap chooses the row under the finger, a deletion takes out its row.
+    void fiveHundredUploadsInThePanel()
+    {
+        constexpr int kUploads = 500;
+        for (int i = 0; i < kUploads; ++i)
+            QVERIFY(QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"),
+                                                  1001 + i % 5, i % 2, m_mp3))
+                        .success());
+        UploadSongsController controller;
+        UploadSongsPanel panel(&controller, {});
+        panel.resize(900, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.findChild<QPushButton*>(QStringLiteral("我的上传"))->click();
+        QCoro::waitFor(controller.loadMyUploads());
+        UploadRowList* list = panel.uploadList();
+        QTRY_COMPARE(list->model()->rowCount(), kUploads);
+        PaintedRows painted(list);
+        list->viewport()->update();
+        QTRY_VERIFY(painted.count() > 0);
+        const int screen = list->viewport()->height() / list->rowRect(1).height() + 2;
+        QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));
+        QCOMPARE(list->chosenRow(), 0);
+        QCOMPARE(list->findChildren<QPushButton*>(QStringLiteral("重新上传")).size(), 1);
+
+        const int row = 300;
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int topBefore = list->rowRect(row).top();
+        const MusicPtr tapped = controller.filteredUploads().at(row);
+        QVERIFY(RecordListRows::tap(list, row, QPoint(40, 10)));
+        QCOMPARE(controller.selectedUpload(), tapped);
+        QCOMPARE(list->chosenRow(), row);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->rowRect(row).top(), topBefore);
+        QTRY_COMPARE(list->findChildren<QPushButton*>(QStringLiteral("重新上传")).size(), 1);
+        QWidget* chosen = list->chosenWidget();
+        QVERIFY(chosen && chosen->isVisible());
+        QCOMPARE(chosen->geometry().top(), topBefore);
+
+        // Its own delete button, confirmed: the row goes and the rows above it stay in place.
+        ScriptedSheets sheets;
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        const int firstShown = RecordListRows::shownRows(list).constFirst();
+        const int firstTop = list->rowRect(firstShown).top();
+        auto* remove = chosen->findChild<QToolButton*>();
+        QVERIFY(remove && remove->toolTip() == QStringLiteral("删除"));
+        remove->click();
+        QCOMPARE(sheets.press(), std::optional<bool>(true));
+        QCOMPARE(list->model()->rowCount(), kUploads - 1);
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(!controller.filteredUploads().contains(tapped));
+        // The one before it is chosen, under the finger where it was.
+        QCOMPARE(controller.selectedUpload(), controller.filteredUploads().at(row - 1));
+        QCOMPARE(list->chosenRow(), row - 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->rowRect(firstShown).top(), firstTop);
+    }
+
     void deleteSelectsTheOneBefore_data()
     {
         QTest::addColumn<int>("count");
@@ -207,5 +274,5 @@ private:
     QString m_mp3;
 };
 
-QTEST_GUILESS_MAIN(UploadSongsTest)
+QTEST_MAIN(UploadSongsTest)
 #include "tst_upload_songs.moc"

@@ -3,9 +3,10 @@
 #include "app/transfer/download_controller.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/label_button.h"
-#include "app/widgets/option_row.h"
+#include "app/widgets/option_indicator.h"
 #include "app/widgets/panel_title_bar.h"
-#include "app/widgets/row_list.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QFrame>
@@ -17,70 +18,94 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
 using Choice = DownloadController::Choice;
 
-// One offered book: its name over the check options of its kinds.
-class DownloadBookRow : public QWidget
+class DownloadBookModel : public RecordListModel<DownloadBookPtr>
 {
 public:
-    DownloadBookRow(DownloadController* controller, const DownloadBookPtr& book, QWidget* parent)
-        : QWidget(parent), m_book(book)
+    explicit DownloadBookModel(QObject* parent)
+        : RecordListModel<DownloadBookPtr>([](const DownloadBookPtr& book) { return book->bookName; }, parent)
     {
-        setObjectName(QStringLiteral("downloadBookRow"));
-        setProperty("bookName", book->bookName);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 6, 8, 6);
-        column->setSpacing(2);
-        auto* name = new QLabel(book->bookName, this);
-        name->setObjectName(QStringLiteral("downloadBookName"));
-        name->setTextFormat(Qt::PlainText);
-        name->setFont(TextStyles::font(16));
-        column->addWidget(name);
-        auto* options = new QHBoxLayout();
-        options->setSpacing(4);
-        QPointer<DownloadController> ref(controller);
-        auto add = [&](Choice choice, const QString& label, bool value) {
-            auto* option = buildCheckOption(
-                value,
-                [ref, book, choice](bool on) {
-                    if (ref)
-                        ref->setChoice(book, choice, on);
-                },
-                CheckOptionSettings{label, std::nullopt, std::nullopt, false, nullptr}, this);
-            option->setObjectName(QStringLiteral("choice_") + label.left(2));
-            options->addWidget(option);
-            m_options.append({choice, option});
-        };
-        add(Choice::scores, QStringLiteral("歌谱(") + book->pSize + QLatin1Char(')'), book->scores);
-        if (!book->gSize.isEmpty())
-            add(Choice::songs, QStringLiteral("歌曲(") + book->gSize + QLatin1Char(')'), book->songs);
-        if (!book->bSize.isEmpty())
-            add(Choice::accompaniments, QStringLiteral("伴奏(") + book->bSize + QLatin1Char(')'),
-                book->accompaniments);
-        options->addStretch(1);
-        column->addLayout(options);
     }
+};
 
-    void refresh()
+namespace {
+constexpr int kLeft = 10;
+constexpr int kTop = 6;
+constexpr int kBottom = 6;
+constexpr int kLineGap = 2;
+constexpr int kOptionGap = 4;
+constexpr int kIndicator = 32;
+const QColor kRowLine(0x9E, 0x9E, 0x9E, 60);
+
+QFont nameFont()
+{
+    return TextStyles::font(16);
+}
+
+int bookRowHeight()
+{
+    return kTop + QFontMetrics(nameFont()).height() + kLineGap + kIndicator + kBottom;
+}
+
+// The options of one book as its row lays them out: the name on top, the options below it from
+// the left, each a box and its text.
+QList<DownloadPanel::ChoiceOption> layoutOptions(const DownloadBook& book, const QFont& textFont)
+{
+    QList<DownloadPanel::ChoiceOption> options;
+    const QFontMetrics metrics(textFont);
+    const int top = kTop + QFontMetrics(nameFont()).height() + kLineGap;
+    int x = kLeft;
+    auto add = [&](Choice choice, const QString& text, bool checked) {
+        DownloadPanel::ChoiceOption option{choice, text, checked, QRect(x, top, kIndicator, kIndicator),
+                                           QRect()};
+        option.textRect = QRect(x + kIndicator, top, metrics.horizontalAdvance(text), kIndicator);
+        x = option.textRect.right() + 1 + kOptionGap;
+        options.append(option);
+    };
+    add(Choice::scores, QStringLiteral("歌谱(") + book.pSize + QLatin1Char(')'), book.scores);
+    if (!book.gSize.isEmpty())
+        add(Choice::songs, QStringLiteral("歌曲(") + book.gSize + QLatin1Char(')'), book.songs);
+    if (!book.bSize.isEmpty())
+        add(Choice::accompaniments, QStringLiteral("伴奏(") + book.bSize + QLatin1Char(')'),
+            book.accompaniments);
+    return options;
+}
+
+// One offered book: its name over the check options of its kinds, a faint line at its foot.
+class DownloadBookDelegate : public RecordRowDelegate
+{
+public:
+    explicit DownloadBookDelegate(QWidget* view) : RecordRowDelegate(bookRowHeight(), view), m_view(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        for (const auto& [choice, option] : m_options) {
-            option->setChecked(choice == Choice::scores  ? m_book->scores
-                               : choice == Choice::songs ? m_book->songs
-                                                         : m_book->accompaniments);
+        const auto* model = static_cast<const DownloadBookModel*>(index.model());
+        const DownloadBookPtr* book = model->recordAt(index);
+        if (!book)
+            return;
+        const QRect row = option.rect;
+        const QPalette& palette = m_view->palette();
+        painter->save();
+        painter->setPen(palette.color(QPalette::WindowText));
+        painter->setFont(nameFont());
+        const QRect name(row.left() + kLeft, row.top() + kTop, row.width() - kLeft - 8,
+                         QFontMetrics(nameFont()).height());
+        painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, (*book)->bookName);
+        const QFont textFont = TextStyles::base.font(m_view->font());
+        painter->setFont(textFont);
+        for (const auto& choice : layoutOptions(**book, textFont)) {
+            OptionIndicator::paintMark(painter, choice.box.translated(row.topLeft()),
+                                       OptionIndicator::Shape::check, choice.checked, palette);
+            painter->drawText(choice.textRect.translated(row.topLeft()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, choice.text);
         }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), kRowLine);
+        painter->restore();
     }
 
 private:
-    DownloadBookPtr m_book;
-    QList<QPair<Choice, OptionRow*>> m_options;
+    QWidget* m_view;
 };
 } // namespace
 
@@ -116,7 +141,14 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     searchBox->addWidget(m_search);
     column->addLayout(searchBox);
 
-    m_rows = new RowList(this);
+    m_books = new DownloadBookModel(this);
+    m_rows = new RecordListView(this);
+    m_rows->setObjectName(QStringLiteral("downloadBooks"));
+    m_rows->setItemDelegate(new DownloadBookDelegate(m_rows));
+    m_rows->viewport()->setBackgroundRole(QPalette::Window);
+    m_rows->setModel(m_books);
+    m_rows->setLongPressMillis(0);
+    connect(m_rows, &RecordListView::rowTapped, this, &DownloadPanel::bookTapped);
     column->addWidget(m_rows, 1);
 
     m_progressBox = new QFrame(this);
@@ -170,7 +202,11 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     spinner->move(140, 80);
 
     connect(controller, &DownloadController::shownBooksChanged, this, &DownloadPanel::rebuildRows);
-    connect(controller, &DownloadController::bookChoicesChanged, this, &DownloadPanel::refreshChoices);
+    // A switch or a finished file changes its book's row only; the list keeps its place.
+    connect(controller, &DownloadController::bookChoicesChanged, m_books, &RecordListModelBase::touchAll);
+    connect(controller, &DownloadController::bookChanged, this, [this](const DownloadBookPtr& book) {
+        m_books->touch(m_books->indexWhere([&](const DownloadBookPtr& shown) { return shown == book; }));
+    });
     connect(controller, &DownloadController::selectAllCaptionChanged, this,
             [this]() { m_selectAll->setText(m_controller->selectAllCaption()); });
     connect(controller, &DownloadController::runningChanged, this, &DownloadPanel::showRunState);
@@ -188,28 +224,30 @@ DownloadController* DownloadPanel::controller() const
 
 int DownloadPanel::rowCount() const
 {
-    return m_rows->rowCount();
+    return m_books->rowCount();
 }
 
-QWidget* DownloadPanel::row(int index) const
+QList<DownloadPanel::ChoiceOption> DownloadPanel::choiceOptions(int row) const
 {
-    return m_rows->row(index);
+    if (row < 0 || row >= m_books->rowCount())
+        return {};
+    return layoutOptions(*m_books->record(row), TextStyles::base.font(m_rows->font()));
 }
 
 void DownloadPanel::rebuildRows()
 {
-    m_rows->clearRows();
-    if (!m_controller)
-        return;
-    for (const auto& book : m_controller->shownBooks())
-        m_rows->addRow(new DownloadBookRow(m_controller, book, this));
+    m_books->setRecords(m_controller ? m_controller->shownBooks() : QList<DownloadBookPtr>());
 }
 
-void DownloadPanel::refreshChoices()
+void DownloadPanel::bookTapped(int row, const QPoint& posInRow)
 {
-    for (int i = 0; i < m_rows->rowCount(); ++i) {
-        if (auto* row = dynamic_cast<DownloadBookRow*>(m_rows->row(i)))
-            row->refresh();
+    const DownloadBookPtr book = m_books->record(row);
+    for (const auto& option : choiceOptions(row)) {
+        if (option.box.contains(posInRow)) {
+            if (m_controller)
+                m_controller->setChoice(book, option.choice, !option.checked);
+            return;
+        }
     }
 }
 

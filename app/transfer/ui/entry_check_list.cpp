@@ -2,116 +2,141 @@
 
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
+#include "app/widgets/record_list_model.h"
 #include "app/widgets/text_styles.h"
 
-#include <QCheckBox>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
-constexpr int kLineHeight = 40;
 constexpr int kIconSize = 20;
+constexpr int kLeftMargin = 8;
+constexpr int kRightMargin = 12;
+constexpr int kSpacing = 8;
+// A press this close around the box still hits it, as it did the box's own widget.
+constexpr int kBoxSlack = 4;
+
+QSize indicatorSize(const QStyle* style)
+{
+    return QSize(style->pixelMetric(QStyle::PM_IndicatorWidth),
+                 style->pixelMetric(QStyle::PM_IndicatorHeight));
+}
 } // namespace
 
-EntryCheckList::EntryCheckList(QWidget* parent) : QScrollArea(parent)
+class EntryCheckListModel : public RecordListModel<RemoteEntryPtr>
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_body = new QWidget(this);
-    m_layout = new QVBoxLayout(m_body);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addStretch(1);
-    setWidget(m_body);
+public:
+    explicit EntryCheckListModel(QObject* parent)
+        : RecordListModel<RemoteEntryPtr>([](const RemoteEntryPtr& entry) { return entry->name; }, parent)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const RemoteEntryPtr* entry = recordAt(index);
+        if (!entry)
+            return QVariant();
+        if (role == Qt::CheckStateRole)
+            return (*entry)->isSelected() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::ToolTipRole)
+            return (*entry)->name;
+        return RecordListModel<RemoteEntryPtr>::data(index, role);
+    }
+};
+
+namespace {
+class EntryLineDelegate : public RecordRowDelegate
+{
+public:
+    EntryLineDelegate(EntryCheckList* list)
+        : RecordRowDelegate(EntryCheckList::kLineHeight, list), m_list(list),
+          m_folderIcon(AppIcons::icon(IconGlyphs::kFolder, kIconSize, QColor::fromRgba(TextStyles::kGrey))),
+          m_fileIcon(AppIcons::icon(IconGlyphs::kFile, kIconSize, QColor::fromRgba(TextStyles::kGrey))),
+          m_font(TextStyles::size14.font(list->font()))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = static_cast<const EntryCheckListModel*>(index.model());
+        const RemoteEntryPtr* record = model->recordAt(index);
+        if (!record)
+            return;
+        const RemoteEntry& entry = **record;
+        const QRect line = option.rect;
+        painter->save();
+
+        QStyleOptionButton box;
+        box.initFrom(m_list);
+        box.rect = m_list->checkBoxRect().translated(line.topLeft());
+        box.state = QStyle::State_Enabled | (entry.isSelected() ? QStyle::State_On : QStyle::State_Off);
+        m_list->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, m_list);
+
+        const int iconLeft = box.rect.right() + 1 + kSpacing;
+        const QRect icon(iconLeft, line.top() + (line.height() - kIconSize) / 2, kIconSize, kIconSize);
+        (entry.isDir() ? m_folderIcon : m_fileIcon).paint(painter, icon);
+
+        // Names may come from a peer: always plain text.
+        const QRect text(icon.right() + 1 + kSpacing, line.top(),
+                         line.right() - kRightMargin - icon.right() - kSpacing, line.height());
+        painter->setFont(m_font);
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          QFontMetrics(m_font).elidedText(entry.name, Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+private:
+    EntryCheckList* m_list;
+    QIcon m_folderIcon;
+    QIcon m_fileIcon;
+    QFont m_font;
+};
+} // namespace
+
+EntryCheckList::EntryCheckList(QWidget* parent)
+    : RecordListView(parent), m_model(new EntryCheckListModel(this))
+{
+    setItemDelegate(new EntryLineDelegate(this));
+    // On the page's own background, as the panel's other parts.
+    viewport()->setBackgroundRole(QPalette::Window);
+    setModel(m_model);
+    // A line has no menu: a press held long is a press.
+    setLongPressMillis(0);
+    connect(this, &RecordListView::rowTapped, this, &EntryCheckList::lineTapped);
 }
 
 void EntryCheckList::setEntries(const RemoteEntryList& entries)
 {
-    m_entries = entries;
-    m_lines.clear();
-    // The old lines go later: one of them may be the sender of the press that led here.
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
+    delete m_watch;
+    m_watch = new QObject(this);
+    m_model->setRecords(entries);
+    for (int row = 0; row < entries.size(); ++row) {
+        connect(entries.at(row).data(), &SelectableItem::changed, m_watch,
+                [this, row]() { m_model->touch(row); });
     }
-    const QIcon folderIcon =
-        AppIcons::icon(IconGlyphs::kFolder, kIconSize, QColor::fromRgba(TextStyles::kGrey));
-    const QIcon fileIcon = AppIcons::icon(IconGlyphs::kFile, kIconSize, QColor::fromRgba(TextStyles::kGrey));
-    for (const RemoteEntryPtr& entry : entries) {
-        auto* line = new QWidget(m_body);
-        line->setFixedHeight(kLineHeight);
-        line->setAttribute(Qt::WA_Hover);
-        line->setCursor(entry->isDir() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(8, 0, 12, 0);
-        row->setSpacing(8);
-
-        auto* box = new QCheckBox(line);
-        box->setChecked(entry->isSelected());
-        connect(box, &QCheckBox::toggled, entry.data(), &RemoteEntry::setSelected);
-        connect(entry.data(), &SelectableItem::changed, box, [box, item = entry.data()]() {
-            if (box->isChecked() != item->isSelected())
-                box->setChecked(item->isSelected());
-        });
-        row->addWidget(box);
-
-        auto* icon = new QLabel(line);
-        icon->setPixmap((entry->isDir() ? folderIcon : fileIcon).pixmap(kIconSize, kIconSize));
-        icon->setFixedSize(kIconSize, kIconSize);
-        row->addWidget(icon);
-
-        // Names may come from a peer: always plain text.
-        auto* name = new QLabel(line);
-        name->setTextFormat(Qt::PlainText);
-        name->setText(entry->name);
-        name->setToolTip(entry->name);
-        TextStyles::size14.applyTo(name);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(name, 1);
-
-        line->installEventFilter(this);
-        icon->installEventFilter(this);
-        name->installEventFilter(this);
-        m_lines.append(line);
-        m_layout->addWidget(line);
-    }
-    m_layout->addStretch(1);
 }
 
-QWidget* EntryCheckList::lineAt(int index) const
+const RemoteEntryList& EntryCheckList::entries() const
 {
-    return index >= 0 && index < m_lines.size() ? m_lines[index] : nullptr;
+    return m_model->records();
 }
 
-QCheckBox* EntryCheckList::checkBoxAt(int index) const
+QRect EntryCheckList::checkBoxRect() const
 {
-    QWidget* line = lineAt(index);
-    return line ? line->findChild<QCheckBox*>() : nullptr;
+    const QSize size = indicatorSize(style());
+    return QRect(QPoint(kLeftMargin, (kLineHeight - size.height()) / 2), size);
 }
 
-bool EntryCheckList::eventFilter(QObject* watched, QEvent* event)
+void EntryCheckList::lineTapped(int row, const QPoint& posInRow)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            QWidget* line =
-                widget && m_lines.contains(widget) ? widget : (widget ? widget->parentWidget() : nullptr);
-            const int index = m_lines.indexOf(line);
-            if (index >= 0 && line->rect().contains(line->mapFromGlobal(mouse->globalPosition().toPoint()))) {
-                const RemoteEntryPtr entry = m_entries[index];
-                if (entry->isDir())
-                    Q_EMIT folderPressed(entry);
-                return true;
-            }
-        }
+    // Copied first: opening a folder replaces the entries.
+    const RemoteEntryPtr entry = m_model->record(row);
+    if (checkBoxRect().adjusted(-kBoxSlack, -kBoxSlack, kBoxSlack, kBoxSlack).contains(posInRow)) {
+        entry->setSelected(!entry->isSelected());
+        return;
     }
-    return QScrollArea::eventFilter(watched, event);
+    if (entry->isDir())
+        Q_EMIT folderPressed(entry);
 }

@@ -7,6 +7,8 @@
 #include "app/widgets/label_button.h"
 #include "app/widgets/option_row.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QHBoxLayout>
@@ -14,7 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -33,18 +35,108 @@ QLabel* plainLabel(const QString& text, int pixelSize, QWidget* parent)
     return label;
 }
 
-// A line under each log entry, like the other lists of the app.
-class LogRow : public QWidget
+constexpr int kLogMargin = 4;
+constexpr int kLogPadding = 6;
+constexpr int kLogLineGap = 2;
+const QColor kRowLine(0x9E, 0x9E, 0x9E, 60);
+
+QFont logHeadFont()
+{
+    return TextStyles::font(12);
+}
+
+QFont logTextFont()
+{
+    return TextStyles::font(14);
+}
+} // namespace
+
+// A log entry and the height its wrapped text took at the last width, so laying out a log of
+// thousands of entries again measures none of them twice.
+struct LanLogRow
+{
+    LanLogEntry entry;
+    mutable int measuredWidth = -1;
+    mutable int height = 0;
+};
+
+class LanLogModel : public RecordListModel<LanLogRow>
 {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
+    explicit LanLogModel(QObject* parent)
+        : RecordListModel<LanLogRow>(
+              [](const LanLogRow& row) {
+                  return row.entry.time + QStringLiteral("  ") + row.entry.direction + QLatin1Char('\n') +
+                         row.entry.text;
+              },
+              parent)
     {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
     }
+};
+
+namespace {
+// Each entry: its time and direction in the theme colour, its text wrapped below, a faint line
+// at its foot.
+class LanLogDelegate : public QStyledItemDelegate
+{
+public:
+    LanLogDelegate(QAbstractItemView* view, std::function<QColor()> headColour)
+        : QStyledItemDelegate(view), m_view(view), m_headColour(std::move(headColour))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const LanLogRow* row = static_cast<const LanLogModel*>(index.model())->recordAt(index);
+        const int width = m_view->viewport()->width();
+        if (!row)
+            return QSize(width, 0);
+        if (row->measuredWidth != width) {
+            row->measuredWidth = width;
+            row->height = 2 * kLogPadding + QFontMetrics(logHeadFont()).height() + kLogLineGap +
+                          textRect(QRect(0, 0, width, 0), row->entry.text).height();
+        }
+        return QSize(option.rect.width(), row->height);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const LanLogRow* row = static_cast<const LanLogModel*>(index.model())->recordAt(index);
+        if (!row)
+            return;
+        const QRect area = option.rect;
+        painter->save();
+        const int headHeight = QFontMetrics(logHeadFont()).height();
+        const QRect head(area.left() + kLogMargin, area.top() + kLogPadding, area.width() - 2 * kLogMargin,
+                         headHeight);
+        painter->setFont(logHeadFont());
+        painter->setPen(m_headColour());
+        painter->drawText(head, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          row->entry.time + QStringLiteral("  ") + row->entry.direction);
+        // Texts from the wire are drawn as they are, never as markup.
+        const QRect text =
+            textRect(area, row->entry.text).translated(0, kLogPadding + headHeight + kLogLineGap);
+        painter->setFont(logTextFont());
+        painter->setPen(m_view->palette().color(QPalette::WindowText));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                          row->entry.text);
+        painter->fillRect(QRect(area.left(), area.bottom(), area.width(), 1), kRowLine);
+        painter->restore();
+    }
+
+private:
+    static QRect textRect(const QRect& area, const QString& text)
+    {
+        const QRect inner(area.left() + kLogMargin, area.top(), qMax(1, area.width() - 2 * kLogMargin),
+                          100000);
+        const QRect used =
+            QFontMetrics(logTextFont())
+                .boundingRect(inner, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+        return QRect(inner.left(), area.top(), inner.width(), used.height());
+    }
+
+    QAbstractItemView* m_view;
+    std::function<QColor()> m_headColour;
 };
 } // namespace
 
@@ -86,7 +178,7 @@ LanTransferPage::LanTransferPage(LanTransferController* controller, std::functio
 
     connect(controller, &BaseController::themeColorChanged, this, [this]() {
         refreshServer();
-        refreshLog();
+        m_log->viewport()->update();
     });
     connect(controller, &LanTransferController::localAddressChanged, this, &LanTransferPage::refreshServer);
     connect(controller, &LanTransferController::serviceRunningChanged, this, &LanTransferPage::refreshServer);
@@ -132,18 +224,17 @@ QWidget* LanTransferPage::buildServerTab()
     m_address->setAlignment(Qt::AlignCenter);
     column->addWidget(m_address);
 
-    auto* scroll = new QScrollArea(tab);
-    scroll->setObjectName(QStringLiteral("lanLog"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
-    m_logRows = new QVBoxLayout(body);
-    m_logRows->setContentsMargins(0, 0, 0, 0);
-    m_logRows->setSpacing(0);
-    m_logRows->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    m_logRows = new LanLogModel(this);
+    m_log = new RecordListView(tab);
+    m_log->setObjectName(QStringLiteral("lanLog"));
+    // Entries of a long text take more lines.
+    m_log->setUniformItemSizes(false);
+    m_log->setItemDelegate(new LanLogDelegate(m_log, [this]() {
+        return m_controller ? m_controller->themeColor() : palette().color(QPalette::WindowText);
+    }));
+    m_log->setModel(m_logRows);
+    m_log->viewport()->setBackgroundRole(QPalette::Window);
+    column->addWidget(m_log, 1);
 
     auto* switches = new QHBoxLayout();
     switches->setSpacing(10);
@@ -326,12 +417,11 @@ void LanTransferPage::refreshLog()
 {
     if (!m_controller)
         return;
-    while (m_logRows->count() > 1) {
-        QLayoutItem* item = m_logRows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    addNewLogRows();
+    QList<LanLogRow> rows;
+    rows.reserve(m_controller->log().size());
+    for (const LanLogEntry& entry : m_controller->log())
+        rows.append(LanLogRow{entry});
+    m_logRows->setRecords(rows);
 }
 
 void LanTransferPage::addNewLogRows()
@@ -339,26 +429,21 @@ void LanTransferPage::addNewLogRows()
     if (!m_controller)
         return;
     // The log only grows at its head, so the rows shown are its tail; a long receive adds one
-    // row a file instead of building every row again.
+    // row a file, and a reader further down keeps the entries they are reading in place.
     const QList<LanLogEntry>& log = m_controller->log();
-    const qsizetype shown = m_logRows->count() - 1;
+    const qsizetype shown = m_logRows->rowCount();
     if (shown > log.size()) {
         refreshLog();
         return;
     }
-    for (qsizetype i = log.size() - shown - 1; i >= 0; --i) {
-        auto* row = new LogRow(m_logRows->parentWidget());
-        row->setObjectName(QStringLiteral("lanLogRow"));
-        auto* lines = new QVBoxLayout(row);
-        lines->setContentsMargins(4, 6, 4, 6);
-        lines->setSpacing(2);
-        auto* head = plainLabel(log.at(i).time + QStringLiteral("  ") + log.at(i).direction, 12, row);
-        head->setStyleSheet(colourCss(m_controller->themeColor()));
-        auto* text = plainLabel(log.at(i).text, 14, row);
-        text->setWordWrap(true);
-        lines->addWidget(head);
-        lines->addWidget(text);
-        m_logRows->insertWidget(0, row);
+    QScrollBar* bar = m_log->verticalScrollBar();
+    const int scrolled = bar->value();
+    const int added = int(log.size() - shown);
+    for (int i = added - 1; i >= 0; --i)
+        m_logRows->insertRecord(0, LanLogRow{log.at(i)});
+    if (scrolled > 0 && added > 0 && shown > 0) {
+        m_log->doItemsLayout();
+        bar->setValue(scrolled + m_log->rowRect(added).top() - m_log->rowRect(0).top());
     }
 }
 

@@ -9,6 +9,7 @@
 class BreadcrumbBar;
 class BusySpinner;
 class EntryCheckList;
+class RecordListView;
 class LabelButton;
 class OptionRow;
 class QLabel;
@@ -33,6 +34,8 @@ public:
     EntryCheckList* remoteList() const { return m_remoteList; }
     EntryCheckList* localList() const { return m_localList; }
     QWidget* progressCard() const { return m_progressCard; }
+    // The server's log, newest first.
+    RecordListView* logList() const { return m_log; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,7 +43,7 @@ protected:
 private:
     QWidget* buildServerTab();
     QWidget* buildClientTab();
-    // Builds every log row again (the theme colour changed).
+    // Takes the whole log again (a new controller state).
     void refreshLog();
     void addNewLogRows();
     void refreshServer();
@@ -54,7 +57,8 @@ private:
     QStackedWidget* m_pages = nullptr;
     BusySpinner* m_spinner = nullptr;
     QLabel* m_address = nullptr;
-    QVBoxLayout* m_logRows = nullptr;
+    class LanLogModel* m_logRows = nullptr;
+    RecordListView* m_log = nullptr;
     OptionRow* m_receive = nullptr;
     OptionRow* m_serverOverwrite = nullptr;
     OptionRow* m_serverSkip = nullptr;

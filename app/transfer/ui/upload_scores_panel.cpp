@@ -4,12 +4,14 @@
 #include "app/core/theme_colors.h"
 #include "app/songs/lyrics_editor_opener.h"
 #include "app/transfer/ui/upload_page_parts.h"
+#include "app/transfer/ui/upload_row_list.h"
 #include "app/transfer/upload_songs_controller.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/score_panels.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
+#include "app/widgets/record_list_model.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,10 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,9 +77,32 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
         radios->addWidget(radio);
     }
     columnLayout->addLayout(radios);
-    m_list = new QListWidget(column);
+    m_entries = new RecordListModel<SongPtr>(
+        [](const SongPtr& entry) {
+            return scoreTitle(*entry) + (entry->isDeleted ? QStringLiteral(" 未通过") : QString());
+        },
+        this);
+    m_list = new UploadRowList(
+        QMargins(8, 6, 8, 6), 4,
+        [this](int row) {
+            const SongPtr& entry = m_entries->record(row);
+            UploadRowText text;
+            text.title = scoreTitle(*entry);
+            if (entry->isDeleted)
+                text.mark = QStringLiteral("未通过");
+            text.detail = entry->category.isEmpty() ? QString() : entry->category + QLatin1Char(' ');
+            if (entry->gId >= 1)
+                text.detail += QStringLiteral("歌曲✓ ");
+            if (entry->bId >= 1)
+                text.detail += QStringLiteral("伴奏✓ ");
+            text.detail += entry->remark;
+            text.detailColour = QColor(0x66, 0x66, 0x66);
+            return text;
+        },
+        column);
     m_list->setObjectName(QStringLiteral("scoreUploadList"));
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setModel(m_entries);
+    connect(m_list, &RecordListView::rowTapped, this, [this](int row, const QPoint&) { entryTapped(row); });
     columnLayout->addWidget(m_list, 1);
     auto* spinner = new BusySpinner(controller, "loading", column);
     spinner->move(ScoreUploadController::kListWidth / 2 - 18, 140);
@@ -120,10 +143,6 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
         if (index >= 0 && index < m_controller->books().size())
             m_controller->chooseBook(m_controller->books().at(index));
     });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
-        if (index >= 0 && index < m_controller->shownEntries().size())
-            m_controller->selectUploadedScore(m_controller->shownEntries().at(index));
-    });
     connect(upload, &QPushButton::clicked, this, [this]() { m_controller->pickScoreFilesForUpload(); });
     connect(words, &QPushButton::clicked, this, [this]() {
         if (const auto opener = Registry::service<WordsEditOpener>())
@@ -137,8 +156,18 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
     connect(controller, &ScoreUploadController::booksChanged, this, &UploadScoresPanel::showBooks);
     connect(controller, &ScoreUploadController::selectedBookChanged, this, &UploadScoresPanel::showBooks);
     connect(controller, &ScoreUploadController::shownEntriesChanged, this, &UploadScoresPanel::showList);
-    connect(controller, &ScoreUploadController::selectionChanged, this, &UploadScoresPanel::showList);
-    connect(controller, &ScoreUploadController::entryUpdated, this, &UploadScoresPanel::showList);
+    // A choice, a change or a deletion touches its rows only; the list keeps its place.
+    connect(controller, &ScoreUploadController::selectionChanged, this, &UploadScoresPanel::showSelection);
+    connect(controller, &ScoreUploadController::entryUpdated, this, [this](const SongPtr& entry) {
+        const int row = m_entries->indexWhere([&](const SongPtr& shown) { return shown == entry; });
+        if (row >= 0 && row == m_list->chosenRow())
+            m_list->setChosen(row, buildRow(entry));
+        else
+            m_entries->touch(row);
+    });
+    connect(controller, &ScoreUploadController::shownEntryRemoved, this, [this](const SongPtr& entry) {
+        m_entries->removeRecord(m_entries->indexWhere([&](const SongPtr& shown) { return shown == entry; }));
+    });
     showBooks();
     showList();
 }
@@ -161,14 +190,24 @@ void UploadScoresPanel::showBooks()
 
 void UploadScoresPanel::showList()
 {
-    const QSignalBlocker quiet(m_list);
-    m_list->clear();
-    for (const SongPtr& entry : m_controller->shownEntries()) {
-        auto* item = new QListWidgetItem(m_list);
-        QWidget* row = buildRow(entry);
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
-    }
+    m_entries->setRecords(m_controller->shownEntries());
+    showSelection();
+}
+
+void UploadScoresPanel::showSelection()
+{
+    const SongPtr selected = m_controller->selectedEntry();
+    const int row =
+        selected ? m_entries->indexWhere([&](const SongPtr& shown) { return shown == selected; }) : -1;
+    m_list->setChosen(row, row >= 0 ? buildRow(selected) : nullptr);
+}
+
+void UploadScoresPanel::entryTapped(int row)
+{
+    // Copied first: choosing it rebuilds the chosen row's widget.
+    const SongPtr entry = m_entries->record(row);
+    if (m_controller)
+        m_controller->selectUploadedScore(entry);
 }
 
 QWidget* UploadScoresPanel::buildRow(const SongPtr& entry)

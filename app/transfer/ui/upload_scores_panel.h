@@ -10,7 +10,8 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class UploadRowList;
+template <typename Record> class RecordListModel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -26,16 +27,19 @@ public:
                       QWidget* parent = nullptr);
 
     ScoreUploadController* controller() const { return m_controller; }
-    QListWidget* list() const { return m_list; }
+    UploadRowList* list() const { return m_list; }
 
 private:
     void showBooks();
     void showList();
+    void showSelection();
+    void entryTapped(int row);
     QWidget* buildRow(const SongPtr& entry);
 
     QPointer<ScoreUploadController> m_controller;
     QComboBox* m_books = nullptr;
     QLineEdit* m_search = nullptr;
-    QListWidget* m_list = nullptr;
+    RecordListModel<SongPtr>* m_entries = nullptr;
+    UploadRowList* m_list = nullptr;
     QLabel* m_status = nullptr;
 };

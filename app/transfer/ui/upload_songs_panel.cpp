@@ -5,18 +5,19 @@
 #include "app/library/model/song.h"
 #include "app/songs/play_controller.h"
 #include "app/transfer/ui/upload_page_parts.h"
+#include "app/transfer/ui/upload_row_list.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/page_controls.h"
+#include "app/widgets/record_list_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,9 +86,16 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     new UploadProgressBadge(controller, QStringLiteral("songUploadProgress"), this);
     connect(controller, &UploadSongsController::tabChanged, this, &UploadSongsPanel::showTab);
     connect(controller, &UploadSongsController::resultsChanged, this, &UploadSongsPanel::showResults);
-    connect(controller, &UploadSongsController::resultSelectionChanged, this, &UploadSongsPanel::showResults);
+    // A choice or a deletion touches its rows only; the lists keep their place.
+    connect(controller, &UploadSongsController::resultSelectionChanged, this,
+            &UploadSongsPanel::showResultSelection);
     connect(controller, &UploadSongsController::uploadsChanged, this, &UploadSongsPanel::showUploads);
-    connect(controller, &UploadSongsController::uploadSelectionChanged, this, &UploadSongsPanel::showUploads);
+    connect(controller, &UploadSongsController::uploadSelectionChanged, this,
+            &UploadSongsPanel::showUploadSelection);
+    connect(controller, &UploadSongsController::filteredUploadRemoved, this, [this](const MusicPtr& item) {
+        m_uploadRows->removeRecord(
+            m_uploadRows->indexWhere([&](const MusicPtr& shown) { return shown == item; }));
+    });
     showTab();
     showResults();
     showUploads();
@@ -111,8 +119,35 @@ QWidget* UploadSongsPanel::buildUploadTab()
     m_suggestions->setMaximumHeight(kSuggestionHeight);
     m_suggestions->hide();
     layout->addWidget(m_suggestions);
-    m_results = new QListWidget(tab);
+    m_resultRows = new RecordListModel<SongPtr>(
+        [](const SongPtr& score) {
+            return scoreTitle(*score) + QLatin1Char(' ') + score->bookName.value_or(QString()) +
+                   (score->gId >= 1 ? QStringLiteral(" 已有歌曲") : QString()) +
+                   (score->bId >= 1 ? QStringLiteral(" 已有伴奏") : QString());
+        },
+        this);
+    m_results = new UploadRowList(
+        QMargins(6, 4, 6, 4), 2,
+        [this](int row) {
+            const SongPtr& score = m_resultRows->record(row);
+            UploadRowText text;
+            text.title = scoreTitle(*score);
+            text.titleBold = score == m_controller->selectedResult();
+            text.detail = score->bookName.value_or(QString());
+            if (score->gId >= 1)
+                text.detailMark += QStringLiteral(" 已有歌曲");
+            if (score->bId >= 1)
+                text.detailMark += QStringLiteral(" 已有伴奏");
+            return text;
+        },
+        tab);
     m_results->setObjectName(QStringLiteral("songUploadResults"));
+    m_results->setChosenColour(m_results->palette().color(QPalette::Highlight));
+    m_results->setModel(m_resultRows);
+    connect(m_results, &RecordListView::rowTapped, this, [this](int row, const QPoint&) {
+        const SongPtr score = m_resultRows->record(row);
+        m_controller->selectResult(score);
+    });
     layout->addWidget(m_results, 1);
     auto* singer = new QLineEdit(tab);
     singer->setObjectName(QStringLiteral("songUploadSinger"));
@@ -157,10 +192,6 @@ QWidget* UploadSongsPanel::buildUploadTab()
         m_bookField->setText(books.at(index)->name);
         m_controller->chooseBookSuggestion(books.at(index));
     });
-    connect(m_results, &QListWidget::currentRowChanged, this, [this](int index) {
-        if (index >= 0 && index < m_controller->results().size())
-            m_controller->selectResult(m_controller->results().at(index));
-    });
     return tab;
 }
 
@@ -174,8 +205,45 @@ QWidget* UploadSongsPanel::buildMineTab()
     filter->setObjectName(QStringLiteral("myUploadFilter"));
     filter->setPlaceholderText(QStringLiteral("按编号、歌名、歌本名、歌手搜索"));
     layout->addWidget(filter);
-    m_uploads = new QListWidget(tab);
+    m_uploadRows = new RecordListModel<MusicPtr>(
+        [](const MusicPtr& upload) {
+            return upload->name + QLatin1Char(' ') + QString::number(upload->size);
+        },
+        this);
+    m_uploads = new UploadRowList(
+        QMargins(6, 4, 6, 4), 2,
+        [this](int row) {
+            const MusicPtr& upload = m_uploadRows->record(row);
+            const SongPtr& score = upload->scoreEntry;
+            UploadRowText text;
+            text.title = score ? scoreTitle(*score) : upload->name;
+            if (upload->type == Music::kTypeAccompaniment)
+                text.title += QStringLiteral(" [伴奏]");
+            if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4))
+                text.mark = upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核");
+            QStringList second;
+            second << (score ? score->bookName.value_or(QString()) : QString());
+            if (!upload->singer.isEmpty())
+                second << upload->singer;
+            second << QString::number(upload->size);
+            text.detail = second.join(QLatin1Char(' '));
+            text.detailColour = QColor(0x66, 0x66, 0x66);
+            return text;
+        },
+        tab);
     m_uploads->setObjectName(QStringLiteral("myUploadList"));
+    m_uploads->setModel(m_uploadRows);
+    connect(m_uploads, &RecordListView::rowTapped, this, [this](int row, const QPoint&) {
+        // Copied first: choosing it rebuilds the chosen row's widget.
+        const MusicPtr upload = m_uploadRows->record(row);
+        m_controller->selectMyUpload(upload);
+    });
+    connect(m_controller, &UploadSongsController::uploadingChanged, this, [this]() {
+        if (QWidget* chosen = m_uploads->chosenWidget()) {
+            if (auto* again = chosen->findChild<QPushButton*>(QStringLiteral("重新上传")))
+                again->setEnabled(!m_controller->uploading());
+        }
+    });
     layout->addWidget(m_uploads, 1);
     auto* spinner = new BusySpinner(m_controller, "busy", tab);
     spinner->move(kColumnWidth / 2 - 18, 120);
@@ -203,10 +271,6 @@ QWidget* UploadSongsPanel::buildMineTab()
     layout->addWidget(bar);
     connect(filter, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->filterMyUploads(text); });
-    connect(m_uploads, &QListWidget::currentRowChanged, this, [this](int index) {
-        if (index >= 0 && index < m_controller->filteredUploads().size())
-            m_controller->selectMyUpload(m_controller->filteredUploads().at(index));
-    });
     return tab;
 }
 
@@ -222,102 +286,97 @@ void UploadSongsPanel::showTab()
 
 void UploadSongsPanel::showResults()
 {
-    const QSignalBlocker quiet(m_results);
-    m_results->clear();
-    for (const SongPtr& score : m_controller->results()) {
-        const bool selected = score == m_controller->selectedResult();
-        auto* row = new QWidget();
-        auto* column = new QVBoxLayout(row);
-        column->setContentsMargins(6, 4, 6, 4);
-        column->setSpacing(2);
-        auto* title = new QLabel(scoreTitle(*score), row);
-        title->setTextFormat(Qt::PlainText);
-        if (selected)
-            title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        column->addWidget(title);
-        QString detail = score->bookName.value_or(QString()).toHtmlEscaped();
-        if (score->gId >= 1)
-            detail += QStringLiteral(" <span style=\"color:red\">已有歌曲</span>");
-        if (score->bId >= 1)
-            detail += QStringLiteral(" <span style=\"color:red\">已有伴奏</span>");
-        auto* line = new QLabel(detail, row);
-        line->setTextFormat(Qt::RichText);
-        column->addWidget(line);
-        auto* item = new QListWidgetItem(m_results);
-        item->setSizeHint(row->sizeHint());
-        m_results->setItemWidget(item, row);
-    }
+    m_resultRows->setRecords(m_controller->results());
+    showResultSelection();
+}
+
+void UploadSongsPanel::showResultSelection()
+{
+    const SongPtr selected = m_controller->selectedResult();
+    const int row =
+        selected ? m_resultRows->indexWhere([&](const SongPtr& shown) { return shown == selected; }) : -1;
+    const int before = m_results->chosenRow();
+    m_results->setChosen(row, nullptr);
+    // The bold title follows the choice.
+    m_resultRows->touch(before);
+    m_resultRows->touch(row);
 }
 
 void UploadSongsPanel::showUploads()
 {
-    const QSignalBlocker quiet(m_uploads);
-    m_uploads->clear();
+    m_uploadRows->setRecords(m_controller->filteredUploads());
+    showUploadSelection();
+}
+
+void UploadSongsPanel::showUploadSelection()
+{
+    const MusicPtr selected = m_controller->selectedUpload();
+    const int row =
+        selected ? m_uploadRows->indexWhere([&](const MusicPtr& shown) { return shown == selected; }) : -1;
+    m_uploads->setChosen(row, row >= 0 ? buildUploadRow(selected) : nullptr);
+}
+
+QWidget* UploadSongsPanel::buildUploadRow(const MusicPtr& upload)
+{
     QPointer<UploadSongsController> page(m_controller);
-    for (const MusicPtr& upload : m_controller->filteredUploads()) {
-        const bool selected = upload == m_controller->selectedUpload();
-        const SongPtr score = upload->scoreEntry;
-        auto* row = new QWidget();
-        styleRow(row, QStringLiteral("myUploadRow"), selected);
-        auto* grid = new QVBoxLayout(row);
-        grid->setContentsMargins(6, 4, 6, 4);
-        grid->setSpacing(2);
-        auto* first = new QHBoxLayout();
-        QString line1 = score ? scoreTitle(*score) : upload->name;
-        if (upload->type == Music::kTypeAccompaniment)
-            line1 += QStringLiteral(" [伴奏]");
-        auto* title = new QLabel(line1, row);
-        title->setTextFormat(Qt::PlainText);
-        first->addWidget(title, 1);
-        if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4)) {
-            auto* state =
-                new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
-            state->setObjectName(QStringLiteral("reviewState"));
-            state->setStyleSheet(QStringLiteral("color: red;"));
-            first->addWidget(state);
-        }
-        grid->addLayout(first);
-        QStringList second;
-        second << (score ? score->bookName.value_or(QString()) : QString());
-        if (!upload->singer.isEmpty())
-            second << upload->singer;
-        second << QString::number(upload->size);
-        auto* detail = new QLabel(second.join(QLatin1Char(' ')), row);
-        detail->setTextFormat(Qt::PlainText);
-        detail->setStyleSheet(QStringLiteral("color: #666;"));
-        grid->addWidget(detail);
-        if (selected) {
-            auto* actions = new QHBoxLayout();
-            auto add = [row, actions](const QString& text, std::function<void()> run) {
-                auto* button = new QPushButton(text, row);
-                button->setObjectName(text);
-                QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
-                actions->addWidget(button);
-                return button;
-            };
-            QPushButton* again = add(QStringLiteral("重新上传"), [page, upload]() {
-                if (page)
-                    page->reuploadSong(upload);
-            });
-            again->setEnabled(!m_controller->uploading());
-            add(QStringLiteral("歌手"), [page, upload]() {
-                if (page)
-                    page->editUploadSinger(upload->musicId);
-            });
-            add(QStringLiteral("编辑Lrc"), [page, upload]() {
-                if (page)
-                    page->showUploadLrc(upload->musicId, upload->scoreEntry);
-            });
-            QToolButton* remove = iconButton(kDeleteIcon, QStringLiteral("删除"), Qt::red, row);
-            connect(remove, &QToolButton::clicked, row, [page, upload]() {
-                if (page)
-                    page->deleteMyUpload(upload);
-            });
-            actions->addWidget(remove);
-            grid->addLayout(actions);
-        }
-        auto* item = new QListWidgetItem(m_uploads);
-        item->setSizeHint(row->sizeHint());
-        m_uploads->setItemWidget(item, row);
+    const SongPtr score = upload->scoreEntry;
+    auto* row = new QWidget();
+    styleRow(row, QStringLiteral("myUploadRow"), true);
+    auto* grid = new QVBoxLayout(row);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setSpacing(2);
+    auto* first = new QHBoxLayout();
+    QString line1 = score ? scoreTitle(*score) : upload->name;
+    if (upload->type == Music::kTypeAccompaniment)
+        line1 += QStringLiteral(" [伴奏]");
+    auto* title = new QLabel(line1, row);
+    title->setTextFormat(Qt::PlainText);
+    first->addWidget(title, 1);
+    if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4)) {
+        auto* state =
+            new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
+        state->setObjectName(QStringLiteral("reviewState"));
+        state->setStyleSheet(QStringLiteral("color: red;"));
+        first->addWidget(state);
     }
+    grid->addLayout(first);
+    QStringList second;
+    second << (score ? score->bookName.value_or(QString()) : QString());
+    if (!upload->singer.isEmpty())
+        second << upload->singer;
+    second << QString::number(upload->size);
+    auto* detail = new QLabel(second.join(QLatin1Char(' ')), row);
+    detail->setTextFormat(Qt::PlainText);
+    detail->setStyleSheet(QStringLiteral("color: #666;"));
+    grid->addWidget(detail);
+    auto* actions = new QHBoxLayout();
+    auto add = [row, actions](const QString& text, std::function<void()> run) {
+        auto* button = new QPushButton(text, row);
+        button->setObjectName(text);
+        QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
+        actions->addWidget(button);
+        return button;
+    };
+    QPushButton* again = add(QStringLiteral("重新上传"), [page, upload]() {
+        if (page)
+            page->reuploadSong(upload);
+    });
+    again->setEnabled(!m_controller->uploading());
+    add(QStringLiteral("歌手"), [page, upload]() {
+        if (page)
+            page->editUploadSinger(upload->musicId);
+    });
+    add(QStringLiteral("编辑Lrc"), [page, upload]() {
+        if (page)
+            page->showUploadLrc(upload->musicId, upload->scoreEntry);
+    });
+    QToolButton* remove = iconButton(kDeleteIcon, QStringLiteral("删除"), Qt::red, row);
+    connect(remove, &QToolButton::clicked, row, [page, upload]() {
+        if (page)
+            page->deleteMyUpload(upload);
+    });
+    actions->addWidget(remove);
+    grid->addLayout(actions);
+    row->adjustSize();
+    return row;
 }

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 class QListWidget;
+class UploadRowList;
+template <typename Record> class RecordListModel;
 class QPushButton;
 class QStackedWidget;
 
@@ -26,21 +28,26 @@ public:
                      QWidget* parent = nullptr);
 
     UploadSongsController* controller() const { return m_controller; }
-    QListWidget* resultList() const { return m_results; }
-    QListWidget* uploadList() const { return m_uploads; }
+    UploadRowList* resultList() const { return m_results; }
+    UploadRowList* uploadList() const { return m_uploads; }
 
 private:
     QWidget* buildUploadTab();
     QWidget* buildMineTab();
     void showResults();
     void showUploads();
+    void showResultSelection();
+    void showUploadSelection();
+    QWidget* buildUploadRow(const MusicPtr& upload);
     void showTab();
 
     QPointer<UploadSongsController> m_controller;
     QList<QPushButton*> m_tabs;
     QStackedWidget* m_stack = nullptr;
-    QListWidget* m_results = nullptr;
-    QListWidget* m_uploads = nullptr;
+    RecordListModel<SongPtr>* m_resultRows = nullptr;
+    RecordListModel<MusicPtr>* m_uploadRows = nullptr;
+    UploadRowList* m_results = nullptr;
+    UploadRowList* m_uploads = nullptr;
     QListWidget* m_suggestions = nullptr;
     QLineEdit* m_bookField = nullptr;
 };
