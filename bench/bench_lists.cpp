@@ -282,7 +282,7 @@ QList<double> keySearchCli(const QStringList& words)
 QList<double> lyricSearchCli(const QStringList& words)
 {
     return commandLineTimes(offlineDatabasePath(), {booksPath(), personalPath()},
-                            inlined(lyricSearchStatement(0, words, SearchFilter::none, true)));
+                            inlined(lyricSearchStatement(0, words, SearchFilter::none, {true, false})));
 }
 
 // --- the summary printed after the benchmarks ---
