@@ -4,8 +4,8 @@
 #include "app/core/app_environment.h"
 #include "app/core/paths.h"
 #include "app/core/preferences.h"
+#include "app/core/registry.h"
 #include "app/core/time_utils.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
@@ -79,7 +79,7 @@ struct Fixture
                 QFile::copy(pages[kind], path);
                 book->songs.append(song);
             }
-            bookList().append(book);
+            bookStore->append(book);
             books[kind] = book;
         }
         score = std::make_unique<ScoreController>();
@@ -91,10 +91,12 @@ struct Fixture
     {
         area.reset();
         score.reset();
-        bookList().clear();
     }
 
     QTemporaryDir dir;
+    // The fixture's own books, gone with it.
+    const std::shared_ptr<SongBookStore> bookStore = std::make_shared<SongBookStore>();
+    Registry::Serving<SongBookStore> servedBooks{bookStore};
     QString pages[2];
     SongBookPtr books[2];
     std::unique_ptr<ScoreController> score;

@@ -9,7 +9,7 @@
 #include "app/library/database.h"
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,7 +112,7 @@ struct Fixture
         QFile::copy(offlineDatabasePath(), plainOffline);
         auto plain = Database::open(plainOffline);
         ok = plain && plain->execute(QStringLiteral("drop table words_index"));
-        QCoro::waitFor(reloadSongBooks());
+        QCoro::waitFor(SongBookStore::current()->reload());
     }
 
     static Fixture& instance()

@@ -34,6 +34,11 @@ public:
     SongBookPtr bookById(qint64 id) const;
     SongBookPtr bookByName(const QString& name) const;
     bool contains(const SongBookPtr& book) const;
+    // The entry of "books.db" with that catalogue id, its book name taken from the loaded
+    // books; null when no row has the id.
+    QCoro::Task<SongPtr> scoreById(qint64 catalogueId);
+    // Entries that have a recording, by book and number, with book names where the book is loaded.
+    QCoro::Task<QList<SongPtr>> recordedScores();
     // A score of a loaded book by its identity: number, appendix flag and variant letters.
     static SongPtr scoreOf(const SongBookPtr& book, qint64 no, bool isAddendum, const QString& multiTag);
     static bool isScore(const Song& score, qint64 no, bool isAddendum, const QString& multiTag);
@@ -96,6 +101,8 @@ Q_SIGNALS:
     void bookChanged(const SongBookPtr& book);
 
 private:
+    void fillBookName(Song& score) const;
+
     QList<SongBookPtr> m_books;
     quint64 m_reloadGeneration = 0;
 };

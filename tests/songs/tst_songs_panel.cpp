@@ -1,9 +1,10 @@
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/ui/songs_panel.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -49,8 +50,8 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
                        "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs,rp) values"
                        "(3,1,'C','C',3,'',0,0,0,1,10,'/r/3 C.m4a');")));
-    bookList().clear();
-    QCoro::waitFor(reloadSongBooks());
+    TestBookStore bookStore;
+    QCoro::waitFor(bookStore->reload());
     server.setReply(
         "GET", QStringLiteral("/music"),
         R"({"code":200,"msg":"","result":[)"
@@ -72,7 +73,6 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     QTRY_COMPARE(rowTexts(&panel), QStringList{"C|晨星"});
     QVERIFY(!panel.findChild<QPushButton*>(QStringLiteral("enterSongLists"))->isVisibleTo(&panel));
     QVERIFY(panel.findChild<QWidget*>(QStringLiteral("songsFilterBar"))->isVisibleTo(&panel));
-    bookList().clear();
 }
 
 QTEST_MAIN(SongsPanelTest)

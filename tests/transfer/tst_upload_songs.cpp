@@ -2,7 +2,7 @@
 // song-upload page's list of own uploads, its filter and delete rule, and re-uploading.
 
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/host_list.h"
@@ -14,6 +14,7 @@
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/server_test_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -48,7 +49,8 @@ private Q_SLOTS:
         m_rig->env.loadPrefs();
         PluginRegistrar::setMainRegistrar(&m_platform.registrar);
         QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
-        QCoro::waitFor(reloadSongBooks());
+        m_bookStore.emplace();
+        QCoro::waitFor(m_bookStore->get()->reload());
         QString error;
         // The service's own catalogue holds the same ids, so its uploads name real scores.
         QVERIFY2(m_rig->startService(&error), qPrintable(error));
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void cleanup()
     {
         PluginRegistrar::setMainRegistrar(nullptr);
+        m_bookStore.reset();
         m_rig.reset();
     }
 
@@ -202,6 +205,7 @@ private Q_SLOTS:
 
 private:
     std::optional<ServerTestRig> m_rig;
+    std::optional<TestBookStore> m_bookStore;
     FakePlatform m_platform;
     RecordedToasts m_toasts;
     QString m_mp3;
