@@ -120,7 +120,7 @@ void BM_JumpToScorePainted(benchmark::State& state)
         next = next % kScores + 1;
         NumberPadController pad(book, [&f](const SongPtr& song) { f.score->displayScore(song); });
         for (const QChar digit : QString::number(next))
-            pad.press(QString(digit));
+            pad.press(PadAction::digit, digit.digitValue());
         QEventLoop loop;
         bool painted = false;
         QObject::connect(f.area->imageView(), &ImageView::imagePainted, &loop, [&]() {
@@ -130,7 +130,7 @@ void BM_JumpToScorePainted(benchmark::State& state)
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        pad.press(QStringLiteral("跳转"));
+        pad.press(PadAction::jump);
         // A page of ordinary size is painted before the press returns.
         if (!painted)
             loop.exec();

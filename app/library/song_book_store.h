@@ -29,7 +29,8 @@ public:
     static std::shared_ptr<SongBookStore> current();
 
     const QList<SongBookPtr>& books() const { return m_books; }
-    // The list itself, for the steps that fill it; they announce their change themselves.
+    // The list itself, for a test that lays out its books in an order of its own; nothing is
+    // announced.
     QList<SongBookPtr>& editableBooks() { return m_books; }
     SongBookPtr bookById(qint64 id) const;
     SongBookPtr bookByName(const QString& name) const;

@@ -25,7 +25,7 @@ class ScoreEntriesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void findSongByIdFillsTheBookName();
+    void scoreByIdFillsTheBookName();
     void filePathsAreWrittenByIdentity();
     void recordedScoresInOrder();
     void largestValues_data();
@@ -34,7 +34,7 @@ private Q_SLOTS:
     void offlineTexts();
 };
 
-void ScoreEntriesTest::findSongByIdFillsTheBookName()
+void ScoreEntriesTest::scoreByIdFillsTheBookName()
 {
     TestEnvironment env;
     TestBookStore bookStore;
