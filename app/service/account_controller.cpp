@@ -190,6 +190,9 @@ void AccountController::refreshAccountView()
 
 void AccountController::resetAccountView()
 {
+    // The emptied fields are not the user's mistake: their messages wait for the next try.
+    loginForm.reset();
+    registrationForm.reset();
     setPanelTitle(QStringLiteral("登录"));
     setLoginState(0);
 }

@@ -199,13 +199,15 @@ void ServerNotices::showMessage()
             const QString begin = fields.optionalText("begin", QStringLiteral("2010-05-05"));
             const QString end = fields.optionalText("end", QStringLiteral("2099-01-01"));
             check(fields);
-            const qint64 beginMillis = dayMillis(begin);
-            const qint64 endMillis = dayMillis(end);
+            // The dates are read only for an entry that may show, so a switched-off or shown entry
+            // with a bad date leaves the later ones their turn.
             if (!enabled)
                 continue;
             // Whole ids only, so a recorded "12" does not stand for "1".
             if (recorded.split(QLatin1Char(',')).contains(id))
                 continue;
+            const qint64 beginMillis = dayMillis(begin);
+            const qint64 endMillis = dayMillis(end);
             const QString version = AppEnvironment::appVersion;
             if (compareVersions(version, minVer) < 0 ||
                 (!maxVer.isEmpty() && compareVersions(version, maxVer) > 0))

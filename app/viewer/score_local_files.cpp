@@ -18,9 +18,14 @@ namespace {
 // Deletes a stored file only when it lies in the data folder or the cache folder once links are
 // resolved: a path read from the catalogue database, or a linked book folder, must not reach
 // other files of the user.
-void deleteStoredFile(const QString& path)
+ScoreLocalFiles::Deletion deleteStoredFile(const QString& path)
 {
-    deleteFileInside(path, {dataRootPath(), cacheDirPath()});
+    const QFileInfo info(path);
+    const bool existed = !path.isEmpty() && (info.exists() || info.isSymLink());
+    const bool gone = deleteFileInside(path, {dataRootPath(), cacheDirPath()});
+    if (!existed)
+        return ScoreLocalFiles::Deletion::none;
+    return gone ? ScoreLocalFiles::Deletion::deleted : ScoreLocalFiles::Deletion::refused;
 }
 } // namespace
 
@@ -33,10 +38,10 @@ QString ScoreLocalFiles::moveFile(const QString& source, const QString& target)
     return target;
 }
 
-void ScoreLocalFiles::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
+ScoreLocalFiles::Deletion ScoreLocalFiles::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind)
 {
     if (!score)
-        return;
+        return Deletion::none;
     std::optional<QString>* stored = nullptr;
     switch (kind) {
     case LocalFileKind::image:
@@ -53,18 +58,19 @@ void ScoreLocalFiles::deleteScoreFileOfKind(const SongPtr& score, LocalFileKind 
         break;
     }
     if (stored && stored->has_value() && !stored->value().isEmpty()) {
-        deleteStoredFile(stored->value());
+        const Deletion done = deleteStoredFile(stored->value());
         stored->reset();
         score->pathsChanged = true;
-        return;
+        return done;
     }
     const QString root = dataRootPath();
     if (kind == LocalFileKind::song && score->gId > 0)
-        deleteStoredFile(SongBookStore::songAudioPathFor(score->gId, root));
-    else if (kind == LocalFileKind::accompaniment && score->bId > 0)
-        deleteStoredFile(SongBookStore::songAudioPathFor(score->bId, root));
-    else if (kind == LocalFileKind::recording)
-        deleteStoredFile(SongBookStore::recordingFilePath(*score));
+        return deleteStoredFile(SongBookStore::songAudioPathFor(score->gId, root));
+    if (kind == LocalFileKind::accompaniment && score->bId > 0)
+        return deleteStoredFile(SongBookStore::songAudioPathFor(score->bId, root));
+    if (kind == LocalFileKind::recording)
+        return deleteStoredFile(SongBookStore::recordingFilePath(*score));
+    return Deletion::none;
 }
 
 void ScoreLocalFiles::deleteBookFilesOfKind(LocalFileKind kind)
@@ -72,9 +78,19 @@ void ScoreLocalFiles::deleteBookFilesOfKind(LocalFileKind kind)
     const SongBookPtr book = m_score->currentScoreBook();
     if (!book)
         return;
-    for (const auto& song : std::as_const(book->songs))
-        deleteScoreFileOfKind(song, kind);
-    showToastWithContext(QStringLiteral("删除完毕"), m_score->pageContext());
+    int deleted = 0;
+    int refused = 0;
+    for (const auto& song : std::as_const(book->songs)) {
+        const Deletion done = deleteScoreFileOfKind(song, kind);
+        deleted += done == Deletion::deleted ? 1 : 0;
+        refused += done == Deletion::refused ? 1 : 0;
+    }
+    // "Done" only when a file went; files behind a link out of the data folder are never deleted.
+    QString text = QStringLiteral("删除完毕");
+    if (deleted == 0)
+        text = refused > 0 ? QStringLiteral("文件不在数据文件夹中，没有删除任何文件")
+                           : QStringLiteral("没有可删除的文件");
+    showToastWithContext(text, m_score->pageContext());
 }
 
 QCoro::Task<> ScoreLocalFiles::deleteLocalFiles(LocalFileKind kind, bool wholeBook)

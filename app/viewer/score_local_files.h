@@ -24,8 +24,16 @@ public:
     explicit ScoreLocalFiles(ShownScore* score);
     // Moves a file: copy, then delete the source only when the copy worked.
     static QString moveFile(const QString& source, const QString& target);
+    // What a delete did: a file went, a file was kept because it lies outside the data folder,
+    // or there was none.
+    enum class Deletion
+    {
+        deleted,
+        refused,
+        none
+    };
     // Deleting local files: the displayed score alone, or every score of its book.
-    void deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind);
+    Deletion deleteScoreFileOfKind(const SongPtr& score, LocalFileKind kind);
     void deleteBookFilesOfKind(LocalFileKind kind);
     QCoro::Task<> deleteLocalFiles(LocalFileKind kind, bool wholeBook);
     void confirmLocalFileDeletion(LocalFileKind kind);

@@ -39,23 +39,22 @@ Prepared prepare(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         logError(QStringLiteral("readBytes"), file.errorString());
+        prepared.error = QStringLiteral("无法读取歌谱文件");
         return prepared;
     }
     // The kind of image is told by its bytes, not by the file's name.
     prepared.image = QImage::fromData(file.readAll());
-    if (prepared.image.isNull())
+    if (prepared.image.isNull()) {
+        prepared.error = QStringLiteral("歌谱文件不是图片");
         return prepared;
+    }
     prepared.pdf = ScorePrint::buildPdf(prepared.image, &prepared.error);
     return prepared;
 }
 
 void handOn(const Prepared& prepared, QObject* context)
 {
-    if (prepared.image.isNull()) {
-        showToastWithContext(QStringLiteral("文件不存在"), context);
-        return;
-    }
-    if (!prepared.pdf) {
+    if (prepared.image.isNull() || !prepared.pdf) {
         logError(QStringLiteral("printScore"), prepared.error);
         showToastWithContext(QStringLiteral("打印失败：") + prepared.error, context);
         return;

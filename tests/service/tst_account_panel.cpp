@@ -111,6 +111,9 @@ void AccountPanelTest::panelFollowsTheLoginState()
     panel.logoutButton()->click();
     QCOMPARE(panel.titleLabel()->text(), QStringLiteral("登录"));
     QVERIFY(panel.loginForm()->isVisible());
+    // The emptied form says nothing until the user tries again.
+    QVERIFY(!panel.loginForm()->identityField()->errorLabel()->isVisible());
+    QVERIFY(!panel.loginForm()->passwordField()->errorLabel()->isVisible());
     QVERIFY(!panel.logoutButton()->isVisible());
     QCOMPARE(closes, 0);
     panel.findChild<QToolButton*>()->click();

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void messageEndIsTodaysMidnight();
     void messageButtonOpensOnlyWebAddresses();
     void brokenMessageSkipsTheRest();
+    void badDatesOfSilentEntriesLeaveTheRest();
     void bannerCountsAndHides();
     void emptyBannerTitleSkipsOtherNotices();
     void startTaskRunsOnlyInAnOpenHome();
@@ -307,6 +308,22 @@ void ServerNoticesTest::messageButtonOpensOnlyWebAddresses()
     QVERIFY(m_platform->urlLauncher->launched.isEmpty());
     QCOMPARE(QCoro::waitFor(sheets.sheets.first().onAction(0)), true);
     QCOMPARE(m_platform->urlLauncher->launched, QList<QUrl>{QUrl(QStringLiteral("https://example.org/1"))});
+}
+
+void ServerNoticesTest::badDatesOfSilentEntriesLeaveTheRest()
+{
+    ScriptedSheets sheets;
+    PrefKeys::MsgId.set(QStringLiteral(",2"));
+    const QString badDate = QStringLiteral(",\"begin\":\"soon\"");
+    config(
+        OnlineConfigKeys::Message,
+        QLatin1Char('[') +
+            message(QStringLiteral("1"), badDate).replace(QStringLiteral("true"), QStringLiteral("false")) +
+            QLatin1Char(',') + message(QStringLiteral("2"), badDate) + QLatin1Char(',') +
+            message(QStringLiteral("3")) + QLatin1Char(']'));
+    ServerNotices::showMessage();
+    QCOMPARE(sheets.sheets.size(), 1);
+    QCOMPARE(sheets.sheets.first().title, QStringLiteral("标题3"));
 }
 
 void ServerNoticesTest::brokenMessageSkipsTheRest()

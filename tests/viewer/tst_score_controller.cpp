@@ -715,6 +715,7 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
     QFETCH(bool, stored);
     QFETCH(bool, wholeBook);
     Screen screen;
+    RecordedToasts toasts;
     const SongBookPtr book = addBook(1, QStringLiteral("赞美诗"), 1);
     const SongPtr score = book->songs.at(0);
     score->gId = 1001;
@@ -757,6 +758,9 @@ void ScoreControllerTest::deletingNeverFollowsALinkOut()
     // A link that is itself the file may go; it never takes its target with it.
     if (link == QStringLiteral("music/1/1001.mp3"))
         QVERIFY(!QFileInfo(linkPath).isSymLink());
+    // Every file of the book was kept: the user is not told it was deleted.
+    if (wholeBook)
+        QCOMPARE(toasts.texts(), QStringList{QStringLiteral("文件不在数据文件夹中，没有删除任何文件")});
 }
 
 void ScoreControllerTest::deletingAWholeBookAsksFirst()

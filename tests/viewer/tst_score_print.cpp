@@ -151,15 +151,18 @@ void ScorePrintTest::unreadableFileOpensNoDialog_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("not an image") << QByteArray("not a jpeg at all") << true;
-    QTest::newRow("empty") << QByteArray() << true;
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("missing") << QByteArray() << false << QStringLiteral("文件不存在");
+    QTest::newRow("not an image") << QByteArray("not a jpeg at all") << true
+                                  << QStringLiteral("打印失败：歌谱文件不是图片");
+    QTest::newRow("empty") << QByteArray() << true << QStringLiteral("打印失败：歌谱文件不是图片");
 }
 
 void ScorePrintTest::unreadableFileOpensNoDialog()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
+    QFETCH(QString, toast);
     TestEnvironment env;
     RecordedToasts toasts;
     FakePrintDialog dialog;
@@ -176,7 +179,7 @@ void ScorePrintTest::unreadableFileOpensNoDialog()
     settle();
     PluginRegistrar::setMainRegistrar(nullptr);
     QCOMPARE(dialog.jobs.size(), 0);
-    QCOMPARE(toasts.texts(), QStringList{QStringLiteral("文件不存在")});
+    QCOMPARE(toasts.texts(), QStringList{toast});
 }
 
 QTEST_MAIN(ScorePrintTest)
