@@ -6,7 +6,6 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/time_utils.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/transfer/download_controller.h"
 #include "bench/bench_support.h"
@@ -66,7 +65,7 @@ struct Fixture
                 }
                 book->songs.append(entry);
             }
-            bookList().append(book);
+            SongBookStore::current()->append(book);
             offered.append(
                 DownloadBook{name, QStringLiteral("1M"), QStringLiteral("1M"), QStringLiteral("1M")});
         }

@@ -9,7 +9,7 @@
 #include "app/library/database.h"
 #include "app/library/database_access.h"
 #include "app/library/favorite_store.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
@@ -108,7 +108,7 @@ struct Fixture
         for (int b = 1; b <= kBooks; ++b) {
             auto book = SongBookPtr::create(b, QStringLiteral("歌本%1").arg(b), 0);
             book->timestamp = 1;
-            bookList().append(book);
+            SongBookStore::current()->append(book);
         }
     }
 

@@ -8,7 +8,7 @@
 #include "app/library/database_access.h"
 #include "app/library/database_recovery.h"
 #include "app/library/database_setup.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,10 +91,11 @@ void BM_ReloadAndLoadThousandEntries(benchmark::State& state)
     personal->execute(schema("personal_schema.sql"));
     personal.reset();
     qint64 entries = 0;
+    const auto store = SongBookStore::current();
     for (auto _ : state) {
-        QCoro::waitFor(reloadSongBooks());
-        const SongBookPtr book = findBookById(1);
-        QCoro::waitFor(loadSongsIfStale(book));
+        QCoro::waitFor(store->reload());
+        const SongBookPtr book = store->bookById(1);
+        QCoro::waitFor(store->loadSongsIfStale(book));
         entries = book->songs.size();
     }
     state.counters["entries"] = static_cast<double>(entries);

@@ -24,7 +24,6 @@
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
 #include "app/library/search_panel_controller.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/search_panel.h"
@@ -186,8 +185,8 @@ struct Fixture
         books.reset();
         personal.reset();
         offline.reset();
-        QCoro::waitFor(reloadSongBooks());
-        ok = ok && bookList().size() == kBooks;
+        QCoro::waitFor(SongBookStore::current()->reload());
+        ok = ok && SongBookStore::current()->books().size() == kBooks;
     }
 
     static QString bookName(int id) { return QStringLiteral("歌本%1").arg(id); }

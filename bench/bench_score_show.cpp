@@ -4,8 +4,8 @@
 #include "app/core/app_environment.h"
 #include "app/core/paths.h"
 #include "app/core/preferences.h"
+#include "app/core/registry.h"
 #include "app/core/time_utils.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
@@ -79,7 +79,7 @@ struct Fixture
                 QFile::copy(pages[kind], path);
                 book->songs.append(song);
             }
-            bookList().append(book);
+            bookStore->append(book);
             books[kind] = book;
         }
         score = std::make_unique<ScoreController>();
@@ -91,10 +91,12 @@ struct Fixture
     {
         area.reset();
         score.reset();
-        bookList().clear();
     }
 
     QTemporaryDir dir;
+    // The fixture's own books, gone with it.
+    const std::shared_ptr<SongBookStore> bookStore = std::make_shared<SongBookStore>();
+    Registry::Serving<SongBookStore> servedBooks{bookStore};
     QString pages[2];
     SongBookPtr books[2];
     std::unique_ptr<ScoreController> score;
@@ -118,7 +120,7 @@ void BM_JumpToScorePainted(benchmark::State& state)
         next = next % kScores + 1;
         NumberPadController pad(book, [&f](const SongPtr& song) { f.score->displayScore(song); });
         for (const QChar digit : QString::number(next))
-            pad.press(QString(digit));
+            pad.press(PadAction::digit, digit.digitValue());
         QEventLoop loop;
         bool painted = false;
         QObject::connect(f.area->imageView(), &ImageView::imagePainted, &loop, [&]() {
@@ -128,7 +130,7 @@ void BM_JumpToScorePainted(benchmark::State& state)
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        pad.press(QStringLiteral("跳转"));
+        pad.press(PadAction::jump);
         // A page of ordinary size is painted before the press returns.
         if (!painted)
             loop.exec();

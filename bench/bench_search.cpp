@@ -10,7 +10,7 @@
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
 #include "app/library/short_words_index.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,7 +119,7 @@ struct Fixture
         QFile::copy(offlineDatabasePath(), plainOffline);
         auto plain = Database::open(plainOffline);
         ok = plain && plain->execute(QStringLiteral("drop table words_index; drop table words_short_index"));
-        QCoro::waitFor(reloadSongBooks());
+        QCoro::waitFor(SongBookStore::current()->reload());
     }
 
     static Fixture& instance()

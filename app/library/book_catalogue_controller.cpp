@@ -7,7 +7,6 @@
 #include "app/library/catalogue_index.h"
 #include "app/library/followed_books.h"
 #include "app/library/model/book_selected_event.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 
 #include <algorithm>
@@ -100,8 +99,9 @@ void BookCatalogueController::setOrderGroup(const SongBookPtr& book, qint64 grou
         return;
     book->customOrder = group;
     setFavorite(book);
-    sortSongBooks();
-    std::stable_sort(m_filteredBooks.begin(), m_filteredBooks.end(),
-                     [](const SongBookPtr& a, const SongBookPtr& b) { return compareSongBooks(*a, *b); });
+    SongBookStore::current()->sort();
+    std::stable_sort(
+        m_filteredBooks.begin(), m_filteredBooks.end(),
+        [](const SongBookPtr& a, const SongBookPtr& b) { return SongBookStore::compareBooks(*a, *b); });
     Q_EMIT booksChanged();
 }

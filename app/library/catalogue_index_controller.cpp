@@ -2,7 +2,6 @@
 
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 
 #include <QPointer>
@@ -21,7 +20,8 @@ QStringList labelsFor(const SongBookPtr& book)
 QCoro::Task<> loadAndIndex(QPointer<CatalogueIndexController> controller, SongBookPtr book,
                            quint64 generation, quint64* current)
 {
-    co_await loadSongsIfStale(book);
+    const auto store = SongBookStore::current();
+    co_await store->loadSongsIfStale(book);
     if (controller && *current == generation)
         controller->loadCatalogueIndex();
 }

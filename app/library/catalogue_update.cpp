@@ -11,7 +11,6 @@
 #include "app/library/database_locks.h"
 #include "app/library/database_setup.h"
 #include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/rest_client.h"
@@ -278,14 +277,15 @@ bool catalogueResetRunning()
     return resetRunning();
 }
 
-QCoro::Task<bool> resetCatalogue(CustomBookIdCounter counter)
+QCoro::Task<bool> resetCatalogue(CustomBookScanner customBooks)
 {
     if (resetRunning())
         co_return false;
     resetRunning() = true;
     co_await restoreShippedCatalogue();
-    co_await reloadSongBooks();
-    co_await scanCustomBooks(std::move(counter));
+    const auto store = SongBookStore::current();
+    co_await store->reload();
+    co_await customBooks.scan(store);
     co_await updateCatalogueOnline();
     resetRunning() = false;
     co_return true;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/library/custom_book_scanner.h"
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
-#include "app/library/song_book_list.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -39,7 +39,7 @@ QCoro::Task<bool> restoreShippedCatalogue();
 
 // The reset: the shipped catalogue, the book list again, the custom books of the data root,
 // then the update from the service. One reset runs at a time; a second answers false at once.
-QCoro::Task<bool> resetCatalogue(CustomBookIdCounter counter);
+QCoro::Task<bool> resetCatalogue(CustomBookScanner customBooks);
 bool catalogueResetRunning();
 
 // The reset as the app service runs it with its custom book counter; served by the shell.

@@ -7,7 +7,6 @@
 #include "app/core/toast_util.h"
 #include "app/library/database_access.h"
 #include "app/library/model/favorite_event.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/favorite_api.h"
 #include "app/service/rest_client.h"
@@ -115,14 +114,15 @@ QCoro::Task<> matchFavoritesByFileName(QList<FavoriteImage>& list)
         const QStringList parts = code.split(QLatin1Char('|'));
         if (parts.size() != 2)
             continue;
-        const SongBookPtr book = SongBookStore::current()->bookByName(parts.at(0));
+        const auto store = SongBookStore::current();
+        const SongBookPtr book = store->bookByName(parts.at(0));
         if (!book)
             continue;
         if (!list.isEmpty() && list.constLast().imageCode == favorite.imageCode)
             continue;
         // The key has no separators, so the book's own entry with that key is the reliable answer;
         // the pattern only stands in when the entry is gone.
-        co_await loadSongsIfStale(book);
+        co_await store->loadSongsIfStale(book);
         SongPtr entry;
         for (const SongPtr& song : book->songs) {
             if (song->id <= 0 && FavoriteStore::customScoreKey(*song) == code) {

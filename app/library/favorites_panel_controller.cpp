@@ -8,7 +8,6 @@
 #include "app/core/toast_util.h"
 #include "app/library/favorite_store.h"
 #include "app/library/model/show_score_event.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/account_controller.h"
 #include "app/service/favorite_api.h"
@@ -670,11 +669,12 @@ void FavoritesPanelController::refreshRecommended()
 
 QCoro::Task<> FavoritesPanelController::showFeedEntry(QString bookName, qint64 scoreId)
 {
-    const SongBookPtr book = SongBookStore::current()->bookByName(bookName);
+    const auto store = SongBookStore::current();
+    const SongBookPtr book = store->bookByName(bookName);
     if (!book)
         co_return;
     QPointer<FavoritesPanelController> self(this);
-    co_await loadSongsIfStale(book);
+    co_await store->loadSongsIfStale(book);
     if (!self)
         co_return;
     for (const SongPtr& score : std::as_const(book->songs)) {

@@ -5,7 +5,6 @@
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/library/database_access.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/rest_client.h"

@@ -4,7 +4,6 @@
 #include "app/core/preference_keys.h"
 #include "app/library/database_access.h"
 #include "app/library/short_words_index.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/image_api.h"
 

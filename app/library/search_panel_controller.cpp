@@ -3,7 +3,6 @@
 #include "app/core/preference_keys.h"
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/lyric_api.h"
 

@@ -113,6 +113,52 @@ bool SongBookStore::contains(const SongBookPtr& book) const
     return book && m_books.contains(book);
 }
 
+QCoro::Task<SongPtr> SongBookStore::scoreById(qint64 catalogueId)
+{
+    const auto self = shared_from_this();
+    const auto result = co_await queryDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
+                                               QStringLiteral("select * from Image where id=") +
+                                                   QString::number(catalogueId));
+    if (!result.ok() || result.rows.isEmpty())
+        co_return SongPtr();
+    QString error;
+    SongPtr song = Song::fromRow(result.firstRow(), &error);
+    if (!song) {
+        logError(QStringLiteral("scoreById"), error);
+        co_return SongPtr();
+    }
+    fillBookName(*song);
+    co_return song;
+}
+
+QCoro::Task<QList<SongPtr>> SongBookStore::recordedScores()
+{
+    const auto self = shared_from_this();
+    QList<SongPtr> songs;
+    const auto result = co_await queryDatabase(
+        databaseFilePath(QLatin1String(kBooksDatabase)),
+        QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
+    if (!result.ok())
+        co_return songs;
+    for (const ResultRow& row : result.rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logError(QStringLiteral("recordedScores"), error);
+            continue;
+        }
+        fillBookName(*song);
+        songs.append(song);
+    }
+    co_return songs;
+}
+
+void SongBookStore::fillBookName(Song& score) const
+{
+    if (const SongBookPtr book = bookById(score.bookId))
+        score.bookName = book->name;
+}
+
 bool SongBookStore::isScore(const Song& score, qint64 no, bool isAddendum, const QString& multiTag)
 {
     return score.no == no && score.isAddendum == isAddendum && score.multiTag == multiTag;

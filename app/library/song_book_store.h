@@ -29,11 +29,17 @@ public:
     static std::shared_ptr<SongBookStore> current();
 
     const QList<SongBookPtr>& books() const { return m_books; }
-    // The list itself, for the steps that fill it; they announce their change themselves.
+    // The list itself, for a test that lays out its books in an order of its own; nothing is
+    // announced.
     QList<SongBookPtr>& editableBooks() { return m_books; }
     SongBookPtr bookById(qint64 id) const;
     SongBookPtr bookByName(const QString& name) const;
     bool contains(const SongBookPtr& book) const;
+    // The entry of "books.db" with that catalogue id, its book name taken from the loaded
+    // books; null when no row has the id.
+    QCoro::Task<SongPtr> scoreById(qint64 catalogueId);
+    // Entries that have a recording, by book and number, with book names where the book is loaded.
+    QCoro::Task<QList<SongPtr>> recordedScores();
     // A score of a loaded book by its identity: number, appendix flag and variant letters.
     static SongPtr scoreOf(const SongBookPtr& book, qint64 no, bool isAddendum, const QString& multiTag);
     static bool isScore(const Song& score, qint64 no, bool isAddendum, const QString& multiTag);
@@ -96,6 +102,8 @@ Q_SIGNALS:
     void bookChanged(const SongBookPtr& book);
 
 private:
+    void fillBookName(Song& score) const;
+
     QList<SongBookPtr> m_books;
     quint64 m_reloadGeneration = 0;
 };

@@ -101,10 +101,10 @@ QCoro::Task<> AppService::runStartSequence()
 QCoro::Task<bool> AppService::resetCatalogueDatabase()
 {
     QPointer<AppService> self(this);
-    CustomBookIdCounter counter{[self]() { return self ? self->lastCustomBookId : qint64(0); },
-                                [self](qint64 id) {
-                                    if (self)
-                                        self->lastCustomBookId = id;
-                                }};
-    co_return co_await resetCatalogue(std::move(counter));
+    CustomBookScanner customBooks([self]() { return self ? self->lastCustomBookId : qint64(0); },
+                                  [self](qint64 id) {
+                                      if (self)
+                                          self->lastCustomBookId = id;
+                                  });
+    co_return co_await resetCatalogue(std::move(customBooks));
 }

@@ -1,10 +1,11 @@
 #include "app/shell/start_sequence.h"
 
 #include "app/core/preference_keys.h"
+#include "app/library/custom_book_scanner.h"
 #include "app/library/database_setup.h"
 #include "app/library/favorite_store.h"
 #include "app/library/followed_books.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/after_login_sync.h"
 #include "app/service/api_host_choice.h"
 #include "app/service/file_download.h"
@@ -32,13 +33,15 @@ namespace {
 // count on from the app service's last one.
 QCoro::Task<> loadBooks(QPointer<AppService> service)
 {
-    CustomBookIdCounter counter{[service]() { return service ? service->lastCustomBookId : qint64(0); },
-                                [service](qint64 id) {
-                                    if (service)
-                                        service->lastCustomBookId = id;
-                                }};
-    co_await reloadSongBooks();
-    co_await scanCustomBooks(std::move(counter));
+    const CustomBookScanner customBooks(
+        [service]() { return service ? service->lastCustomBookId : qint64(0); },
+        [service](qint64 id) {
+            if (service)
+                service->lastCustomBookId = id;
+        });
+    const auto store = SongBookStore::current();
+    co_await store->reload();
+    co_await customBooks.scan(store);
 }
 } // namespace
 

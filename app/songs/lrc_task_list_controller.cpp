@@ -4,7 +4,6 @@
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/model/song.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/service/lyric_api.h"
@@ -38,7 +37,7 @@ LrcTaskListController::Service LrcTaskListController::defaultService()
     return Service{
         [](QString path, qint64 bookId) { return fetchLrcTaskList(std::move(path), bookId); },
         [](QString loginName) { return isLrcAuditor(std::move(loginName)); },
-        [](SongBookPtr book) { return loadSongsIfStale(std::move(book)); },
+        [](SongBookPtr book) { return SongBookStore::current()->loadSongsIfStale(std::move(book)); },
         [](qint64 musicId, const SongPtr& score) {
             if (const auto opener = Registry::service<LyricsEditorOpener>())
                 opener->showLyricsFor(musicId, score);

@@ -9,7 +9,6 @@
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
 #include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/message_channel.h"
@@ -72,7 +71,7 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         const SongBookPtr book = SongBookStore::current()->bookById(bookId);
         return book ? book->name : QString();
     };
-    m_lookups.scoreEntryOf = [](qint64 imageId) { return findSongById(imageId); };
+    m_lookups.scoreEntryOf = [](qint64 imageId) { return SongBookStore::current()->scoreById(imageId); };
     m_lookups.musicInfo = [](qint64 musicId, QString loginName) {
         return fetchMusicInfo(musicId, loginName);
     };

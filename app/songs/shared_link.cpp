@@ -2,7 +2,7 @@
 
 #include "app/core/preference_keys.h"
 #include "app/core/toast_util.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/song_list_api.h"
 
 #include <QUrlQuery>
@@ -48,11 +48,12 @@ SharedLink SharedLink::parse(const QUrl& link)
 QCoro::Task<> openSharedLink(QUrl link, SharedLinkTargets& targets)
 {
     const SharedLink parsed = SharedLink::parse(link);
+    const auto store = SongBookStore::current();
     switch (parsed.kind) {
     case SharedLink::Kind::none:
         co_return;
     case SharedLink::Kind::image: {
-        const SongPtr score = co_await findSongById(parsed.id);
+        const SongPtr score = co_await store->scoreById(parsed.id);
         if (!score)
             showToast(kUnknownScore);
         else
@@ -60,7 +61,7 @@ QCoro::Task<> openSharedLink(QUrl link, SharedLinkTargets& targets)
         co_return;
     }
     case SharedLink::Kind::music: {
-        const SongPtr score = co_await findSongById(parsed.imageId);
+        const SongPtr score = co_await store->scoreById(parsed.imageId);
         if (!score) {
             showToast(kUnknownScore);
             co_return;

@@ -5,7 +5,6 @@
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/model/show_score_event.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/account_controller.h"
 #include "app/service/lyric_api.h"
@@ -26,7 +25,7 @@ SongWordsEditController::Service SongWordsEditController::defaultService()
         },
         [](QString loginName, qint64 id) { return checkSongWords(std::move(loginName), id); },
         [](qint64 bookId) { return SongBookStore::current()->bookById(bookId); },
-        [](qint64 scoreId) { return findSongById(scoreId); },
+        [](qint64 scoreId) { return SongBookStore::current()->scoreById(scoreId); },
         []() { return ::requireLogin(false); },
         [](const SongPtr& score) { postAppEvent(ShowScoreEvent{score}); },
     };

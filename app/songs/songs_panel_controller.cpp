@@ -7,7 +7,6 @@
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
 #include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/music_api.h"
 #include "app/songs/login_guard.h"
@@ -16,13 +15,6 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-
-namespace {
-bool sameScore(const Song& a, const Song& b)
-{
-    return a.bookId == b.bookId && a.no == b.no && a.multiTag == b.multiTag && a.isAddendum == b.isAddendum;
-}
-} // namespace
 
 QStringList SongsPanelController::tabTitles()
 {
@@ -78,7 +70,7 @@ void SongsPanelController::moveRecordingOfScoreFirst(const SongPtr& score)
     QList<MusicPtr>& records = m_lists[record];
     for (qsizetype i = 0; i < records.size(); ++i) {
         const SongPtr& entry = records.at(i)->scoreEntry;
-        if (entry && sameScore(*entry, *score)) {
+        if (entry && entry->isSameScore(*score)) {
             records.move(i, 0);
             break;
         }
@@ -134,7 +126,8 @@ QCoro::Task<> SongsPanelController::loadRecordingList()
         co_return;
     QPointer<SongsPanelController> self(this);
     const quint64 generation = ++m_generation[record];
-    const QList<SongPtr> scores = co_await listRecordedScores();
+    const auto store = SongBookStore::current();
+    const QList<SongPtr> scores = co_await store->recordedScores();
     if (!self || generation != m_generation[record])
         co_return;
     m_lists[record].clear();

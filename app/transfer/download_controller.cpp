@@ -7,7 +7,6 @@
 #include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "app/service/download_urls.h"
@@ -262,7 +261,8 @@ QCoro::Task<> DownloadController::buildDownloadQueue()
         const SongBookPtr loaded = loadedBookOf(*book);
         if (!loaded)
             continue;
-        co_await loadSongsIfStale(loaded);
+        const auto store = SongBookStore::current();
+        co_await store->loadSongsIfStale(loaded);
         if (!self)
             co_return;
         const bool scores = book->scores;

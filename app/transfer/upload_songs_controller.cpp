@@ -5,7 +5,6 @@
 #include "app/core/sheet_service.h"
 #include "app/core/toast_util.h"
 #include "app/library/search_panel_controller.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/file_dialogs.h"
@@ -220,8 +219,9 @@ QCoro::Task<> UploadSongsController::loadMyUploads()
     const QList<Music> replies = result.data();
     QList<MusicPtr> loaded;
     bool alive = true;
+    const auto store = SongBookStore::current();
     for (qsizetype i = 0; i < replies.size() && alive; ++i) {
-        const SongPtr score = co_await findSongById(replies.at(i).imageId);
+        const SongPtr score = co_await store->scoreById(replies.at(i).imageId);
         alive = !self.isNull();
         if (!alive || !score)
             continue;

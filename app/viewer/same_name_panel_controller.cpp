@@ -5,7 +5,6 @@
 #include "app/core/paths.h"
 #include "app/core/registry.h"
 #include "app/library/database_access.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/download_urls.h"
 #include "app/service/file_download.h"

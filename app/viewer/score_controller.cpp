@@ -7,7 +7,6 @@
 #include "app/library/model/favorite_event.h"
 #include "app/library/model/show_score_event.h"
 #include "app/library/offline_texts.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
@@ -132,14 +131,15 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     if (overtaken())
         co_return true;
 
-    const SongBookPtr book = SongBookStore::current()->bookById(score->bookId);
+    const auto store = SongBookStore::current();
+    const SongBookPtr book = store->bookById(score->bookId);
     if (!book) {
         logMessage(QStringLiteral("display song ") + QStringLiteral("no book with id ") +
                    QString::number(score->bookId));
         co_return false;
     }
     setBookNameText(book->name);
-    co_await loadSongsIfStale(book);
+    co_await store->loadSongsIfStale(book);
     if (overtaken())
         co_return true;
 
@@ -201,19 +201,20 @@ QCoro::Task<bool> ScoreController::jumpToScore(QString bookName, bool appendix, 
                                                qint64 number)
 {
     QPointer<ScoreController> self(this);
-    SongBookPtr book = SongBookStore::current()->bookByName(bookName);
+    const auto store = SongBookStore::current();
+    SongBookPtr book = store->bookByName(bookName);
     if (!book)
         co_return false;
     setBookNameText(bookName);
     // The book's entries decide whether it is empty, so they are loaded first.
-    co_await loadSongsIfStale(book);
+    co_await store->loadSongsIfStale(book);
     if (!self)
         co_return false;
     if (const SongPtr song = ScorePosition::findByIdentity(book->songs, number, letters, appendix))
         co_return co_await displayScore(song);
     if (book->songs.isEmpty()) {
         book.reset();
-        for (const auto& other : SongBookStore::current()->books()) {
+        for (const auto& other : store->books()) {
             if (other && !other->songs.isEmpty()) {
                 book = other;
                 break;
@@ -231,7 +232,8 @@ QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
         co_return;
     QPointer<ScoreController> self(this);
     setBookNameText(book->name);
-    co_await loadSongsIfStale(book);
+    const auto store = SongBookStore::current();
+    co_await store->loadSongsIfStale(book);
     if (!self || book->songs.isEmpty())
         co_return;
     co_await displayScore(book->songs.constFirst());
@@ -255,11 +257,12 @@ QCoro::Task<> ScoreController::showStartScore()
 QCoro::Task<> ScoreController::showDefaultScore()
 {
     QPointer<ScoreController> self(this);
-    const auto books = SongBookStore::current()->books();
+    const auto store = SongBookStore::current();
+    const auto books = store->books();
     for (const auto& book : books) {
         if (!book || book->orderIndex <= 0)
             continue;
-        co_await loadSongsIfStale(book);
+        co_await store->loadSongsIfStale(book);
         if (!self)
             co_return;
         if (!book->songs.isEmpty()) {
@@ -271,11 +274,12 @@ QCoro::Task<> ScoreController::showDefaultScore()
 
 QCoro::Task<bool> ScoreController::openHistoryEntry(HistoryEntry entry)
 {
-    const SongBookPtr book = SongBookStore::current()->bookByName(entry.bookName);
+    const auto store = SongBookStore::current();
+    const SongBookPtr book = store->bookByName(entry.bookName);
     if (!book)
         co_return false;
     QPointer<ScoreController> self(this);
-    co_await loadSongsIfStale(book);
+    co_await store->loadSongsIfStale(book);
     if (!self)
         co_return false;
     for (const auto& song : std::as_const(book->songs)) {

@@ -4,7 +4,6 @@
 #include "app/core/paths.h"
 #include "app/core/toast_util.h"
 #include "app/core/wrapping_search.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/viewer/shown_score.h"
 

@@ -1,7 +1,6 @@
 #include "app/viewer/score_position.h"
 
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 
 bool ScorePosition::sameIdentity(const Song& a, qint64 no, const QString& letters, bool appendix)
@@ -41,10 +40,11 @@ QCoro::Task<SongPtr> ScorePosition::loadLastViewedScore()
     const qint64 number = PrefKeys::SongNo.get();
     const bool appendix = PrefKeys::SongAddendum.get();
     const QString letters = PrefKeys::SongMultiTag.get();
-    const SongBookPtr book = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
+    const auto store = SongBookStore::current();
+    const SongBookPtr book = store->bookByName(PrefKeys::BookName.get());
     if (!book)
         co_return SongPtr();
-    co_await loadSongsIfStale(book);
+    co_await store->loadSongsIfStale(book);
     if (const SongPtr song = findByIdentity(book->songs, number, letters, appendix))
         co_return song;
     co_return book->songs.isEmpty() ? SongPtr() : book->songs.constFirst();

@@ -2,15 +2,16 @@
 
 // A small catalogue and book list the favourites tests share.
 
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/test_book_store.h"
 
 #include <QCoro/QCoroTask>
 
 namespace FavoritesTest {
 // Book 1 "赞美诗" (scores 101 to 104), book 2 "新歌" (score 201), and book 3 "旧歌" (score 301),
-// which stays out of the book list.
-inline bool makeBooks()
+// which stays out of the test's book list.
+inline bool makeBooks(const TestBookStore& bookStore)
 {
     const bool made = LibraryTest::makeCatalogue(QStringLiteral(
         "insert into Book(id,name,ts,oid) values(1,'赞美诗',1,5),(2,'新歌',1,1),(3,'旧歌',1,2);"
@@ -20,12 +21,11 @@ inline bool makeBooks()
         "(201,2,'晨光','',1,'',0,13,0,1,1),(301,3,'旧日','',1,'',0,0,0,1,1);"));
     if (!made || !LibraryTest::makePersonal())
         return false;
-    bookList().clear();
     for (auto [id, name, order] : {std::tuple{1, "赞美诗", 5}, std::tuple{2, "新歌", 1}}) {
         auto book = SongBookPtr::create(id, QString::fromUtf8(name), 0);
         book->timestamp = 1;
         book->orderIndex = order;
-        bookList().append(book);
+        bookStore->append(book);
     }
     return true;
 }
@@ -40,7 +40,7 @@ inline SongPtr score(qint64 id, qint64 bookId, const QString& name, qint64 no = 
     song->no = no;
     song->multiTag = mt;
     song->isAddendum = addendum;
-    if (const SongBookPtr book = findBookById(bookId))
+    if (const SongBookPtr book = SongBookStore::current()->bookById(bookId))
         song->bookName = book->name;
     return song;
 }

@@ -4,10 +4,11 @@
 #include "app/core/registry.h"
 #include "app/library/book_catalogue_controller.h"
 #include "app/library/model/book_selected_event.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/library/ui/book_catalogue_panel.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
@@ -74,6 +75,8 @@ private:
     void makePanel();
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     BookCatalogueController* m_controller = nullptr;
     std::unique_ptr<QWidget> m_window;
     BookCataloguePanel* m_panel = nullptr;
@@ -83,11 +86,12 @@ void BookChooserPanelTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
+    m_bookStore.emplace();
     QVERIFY(LibraryTest::makePersonal());
     // "隐藏" has order index 0 and is never listed.
-    bookList() = {book(1, "晨星", 0, 1, true), book(2, "溪水", 0, 2, false),
-                  book(3, "远方", 1, 3, false, "四声部合唱"), book(4, "隐藏", 0, 0, true),
-                  book(5, "自选", 2, 5, false)};
+    bookStore()->editableBooks() = {book(1, "晨星", 0, 1, true), book(2, "溪水", 0, 2, false),
+                                    book(3, "远方", 1, 3, false, "四声部合唱"), book(4, "隐藏", 0, 0, true),
+                                    book(5, "自选", 2, 5, false)};
     PrefKeys::BookName.set(QStringLiteral("晨星"));
 }
 
@@ -95,7 +99,7 @@ void BookChooserPanelTest::cleanup()
 {
     m_window.reset();
     m_env.reset();
-    bookList().clear();
+    m_bookStore.reset();
 }
 
 void BookChooserPanelTest::makePanel()
@@ -158,7 +162,7 @@ void BookChooserPanelTest::typeBarAndFiltersChooseTheRows()
 
 void BookChooserPanelTest::typeBarHasNoCustomTypeWithoutACustomBook()
 {
-    bookList().removeLast();
+    bookStore()->editableBooks().removeLast();
     makePanel();
     QStringList types;
     for (const QPushButton* toggle : m_panel->findChildren<QPushButton*>(QStringLiteral("typeToggle")))
@@ -193,7 +197,7 @@ void BookChooserPanelTest::followButtonStoresTheFlag()
     QVERIFY(!follow->property("followed").toBool());
     tap(follow);
     QCoreApplication::processEvents();
-    QVERIFY(findSongBookByName(QStringLiteral("溪水"))->isFollowed);
+    QVERIFY(bookStore()->bookByName(QStringLiteral("溪水"))->isFollowed);
     follow =
         rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
     QVERIFY(follow->property("followed").toBool());

@@ -5,8 +5,9 @@
 #include "app/library/catalogue_index.h"
 #include "app/library/catalogue_index_controller.h"
 #include "app/library/model/book_selected_event.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -48,7 +49,6 @@ class CatalogueIndexTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bookList().clear(); }
     void chooserFilter_data();
     void chooserFilter();
     void orderMenuStaysInside_data();
@@ -109,6 +109,7 @@ void CatalogueIndexTest::orderMenuStaysInside()
 void CatalogueIndexTest::orderGroupThreeMovesTheBook()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makePersonal());
     auto a = book(1, "甲", 0, 1, true);
@@ -117,11 +118,11 @@ void CatalogueIndexTest::orderGroupThreeMovesTheBook()
     b->customOrder = 99;
     auto c = book(3, "丙", 0, 3, true);
     c->customOrder = 5;
-    bookList() = {a, c, b};
+    bookStore->editableBooks() = {a, c, b};
     BookCatalogueController controller;
     controller.start();
     controller.setOrderGroup(b, 3);
-    QCOMPARE(names(bookList()), (QStringList{"乙", "甲", "丙"}));
+    QCOMPARE(names(bookStore->books()), (QStringList{"乙", "甲", "丙"}));
     QCOMPARE(names(controller.filteredBooks()), (QStringList{"乙", "甲", "丙"}));
     QVERIFY(waitUntil([]() {
         return LibraryTest::query(
@@ -134,9 +135,10 @@ void CatalogueIndexTest::orderGroupThreeMovesTheBook()
 void CatalogueIndexTest::retapPostsBothEvents()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     auto a = book(1, "甲", 0, 1, false);
-    bookList() = {a};
+    bookStore->editableBooks() = {a};
     PrefKeys::BookName.set(QStringLiteral("甲"));
     BookCatalogueController controller;
     controller.start();
@@ -199,6 +201,7 @@ void CatalogueIndexTest::jumpToACategory()
 void CatalogueIndexTest::bookWithoutCategoriesHasThreeTabs()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     auto withCategories = book(1, "甲", 0, 1, false);
     withCategories->categorys = QStringLiteral("诗歌|赞美");
@@ -207,7 +210,7 @@ void CatalogueIndexTest::bookWithoutCategoriesHasThreeTabs()
     auto plain = book(2, "乙", 0, 2, false);
     plain->songs = {score(1, 2, "")};
     plain->songsLoadedAt = 1;
-    bookList() = {withCategories, plain};
+    bookStore->editableBooks() = {withCategories, plain};
     PrefKeys::BookName.set(QStringLiteral("甲"));
     CatalogueIndexController controller;
     controller.start();
@@ -224,12 +227,13 @@ void CatalogueIndexTest::bookWithoutCategoriesHasThreeTabs()
 void CatalogueIndexTest::keywordFiltersOnceAfterABurst()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     auto a = book(1, "甲", 0, 1, false);
     a->songs = {score(1, 2, "恩典"), score(2, 2, "")};
     a->songs.at(1)->name = QStringLiteral("恩友");
     a->songsLoadedAt = 1;
-    bookList() = {a};
+    bookStore->editableBooks() = {a};
     PrefKeys::BookName.set(QStringLiteral("甲"));
     CatalogueIndexController controller;
     controller.start();

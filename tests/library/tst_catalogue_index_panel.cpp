@@ -2,18 +2,20 @@
 #include "app/core/theme_colors.h"
 #include "app/library/catalogue_index.h"
 #include "app/library/catalogue_index_controller.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/viewer/ui/score_row_delegate.h"
 #include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/record_list_rows.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <optional>
 
 namespace {
 constexpr int kScores = 10000;
@@ -72,6 +74,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
     SongBookPtr m_book;
     std::unique_ptr<CatalogueIndexController> m_controller;
     std::unique_ptr<CatalogueIndexPanel> m_panel;
@@ -83,7 +86,8 @@ void CatalogueIndexPanelTest::init()
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
     m_book = bigBook();
-    bookList() = {m_book};
+    m_bookStore.emplace();
+    m_bookStore->get()->editableBooks() = {m_book};
     PrefKeys::BookName.set(m_book->name);
     m_controller = std::make_unique<CatalogueIndexController>();
     m_controller->start();
@@ -99,7 +103,7 @@ void CatalogueIndexPanelTest::cleanup()
 {
     m_panel.reset();
     m_controller.reset();
-    bookList().clear();
+    m_bookStore.reset();
     m_book.reset();
     m_env.reset();
 }

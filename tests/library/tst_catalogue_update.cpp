@@ -5,10 +5,11 @@
 #include "app/core/time_utils.h"
 #include "app/library/catalogue_update.h"
 #include "app/library/score_search.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/server_test_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -58,6 +59,8 @@ private Q_SLOTS:
 private:
     QCoro::Task<> update() { co_await updateCatalogueOnline(); }
     std::optional<ServerTestRig> m_rig;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     RecordedToasts m_toasts;
     int m_notices = 0;
     QObject m_context;
@@ -69,12 +72,12 @@ void CatalogueUpdateTest::init()
     m_rig->env.loadPrefs();
     QString error;
     QVERIFY2(m_rig->startService(&error), qPrintable(error));
-    bookList().clear();
+    m_bookStore.emplace();
     QVERIFY(LibraryTest::makeDatabase(
         booksPath(), {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
     QVERIFY(LibraryTest::makePersonal(
         QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore()->reload());
     m_toasts.toasts.clear();
     ToastUtil::setPresenter(&m_toasts);
     m_notices = 0;
@@ -88,6 +91,7 @@ void CatalogueUpdateTest::cleanup()
 {
     ToastUtil::setPresenter(nullptr);
     EventBus::instance().disconnect(&m_context);
+    m_bookStore.reset();
     m_rig.reset();
 }
 
@@ -108,9 +112,9 @@ void CatalogueUpdateTest::noticeNamesNewAndFollowedChangedBooks()
     QCoro::waitFor(update());
     QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("新增歌本：新书\n更新歌本：晨星诗歌")});
     QVERIFY(waitUntil([this]() { return m_notices == 1; }));
-    QVERIFY(findBookById(50));
-    QCOMPARE(bookList().constLast()->name, QStringLiteral("新书"));
-    QVERIFY(findBookById(2)->changedAt > 0);
+    QVERIFY(bookStore()->bookById(50));
+    QCOMPARE(bookStore()->books().constLast()->name, QStringLiteral("新书"));
+    QVERIFY(bookStore()->bookById(2)->changedAt > 0);
     QCOMPARE(LibraryTest::query(booksPath(), QStringLiteral("select n,key from Image where id=1002"))
                  .firstRow()
                  .value("n")
@@ -130,14 +134,14 @@ void CatalogueUpdateTest::loadedBookChangedInTheSameSecondIsLoadedAgain()
     // The book on screen at start is loaded, and the update that starts with the main page
     // changes it within the same second.
     Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    const SongBookPtr book = bookStore()->bookById(1);
+    QCoro::waitFor(bookStore()->loadSongsIfStale(book));
     const qsizetype loaded = book->songs.size();
     QVERIFY(loaded > 0);
     m_rig->service->changeCatalogue(change("putImage", 1002, {{"name", "春日来赞美新"}}));
     QCoro::waitFor(update());
     QVERIFY(waitUntil([&]() { return book->songs.size() == loaded; }));
-    const SongPtr changed = findSongInBook(book, 2, false, QString());
+    const SongPtr changed = SongBookStore::scoreOf(book, 2, false, QString());
     QVERIFY(changed);
     QCOMPARE(changed->name, QStringLiteral("春日来赞美新"));
 }
@@ -147,7 +151,7 @@ void CatalogueUpdateTest::takeoverByName()
     auto custom = SongBookPtr::create(9001, QStringLiteral("自选集"), 2);
     custom->timestamp = 0;
     custom->modifyTime = 1234;
-    bookList().append(custom);
+    bookStore()->append(custom);
     auto db = Database::open(booksPath());
     QVERIFY(db->execute(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(9001,'自选集',2,0,99,1234)")));
@@ -186,8 +190,8 @@ void CatalogueUpdateTest::rename()
     QVERIFY(LibraryTest::writeFile(root + QStringLiteral("/溪水旁/1.jpg"), "x"));
     if (targetExists)
         QVERIFY(QDir().mkpath(root + QLatin1Char('/') + newName));
-    const SongBookPtr book = findBookById(2);
-    QCoro::waitFor(loadSongsIfStale(book));
+    const SongBookPtr book = bookStore()->bookById(2);
+    QCoro::waitFor(bookStore()->loadSongsIfStale(book));
     QVERIFY(!book->songs.isEmpty());
     m_rig->service->changeCatalogue(change("renameBook", 2, {{"name", newName.toStdString()}}));
     QCoro::waitFor(update());
@@ -216,7 +220,7 @@ void CatalogueUpdateTest::failedImageFetchWritesNothing()
     QVERIFY(m_rig->service->setFault(QStringLiteral("/catalogue/image"), QStringLiteral("status:500")));
     QCoro::waitFor(update());
     QCOMPARE(rowCount(QStringLiteral("select * from Book where id=50")), 0);
-    QVERIFY(!findBookById(50));
+    QVERIFY(!bookStore()->bookById(50));
     QVERIFY(m_rig->env.logLines.join('\n').contains(QStringLiteral("updateOnline image ")));
     QCOMPARE(m_notices, 0);
 }
@@ -232,8 +236,8 @@ void CatalogueUpdateTest::failingRecordLeavesTheOthers()
     QCoro::waitFor(update());
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7002")), 0);
     QCOMPARE(rowCount(QStringLiteral("select * from Image where id=7003")), 1);
-    QVERIFY(findBookById(3)->changedAt > 0);
-    QCOMPARE(findBookById(2)->changedAt, qint64(0)); // only records kept change the books
+    QVERIFY(bookStore()->bookById(3)->changedAt > 0);
+    QCOMPARE(bookStore()->bookById(2)->changedAt, qint64(0)); // only records kept change the books
 }
 
 void CatalogueUpdateTest::secondResetWaitsNot()
@@ -243,13 +247,14 @@ void CatalogueUpdateTest::secondResetWaitsNot()
     db.reset();
     QVERIFY(LibraryTest::writeFile(booksPath() + QStringLiteral("-journal"), "left over"));
     qint64 lastId = 0;
-    CustomBookIdCounter counter{[&lastId]() { return lastId; }, [&lastId](qint64 id) { lastId = id; }};
-    auto first = resetCatalogue(counter);
-    auto second = resetCatalogue(counter);
+    const CustomBookScanner customBooks([&lastId]() { return lastId; },
+                                        [&lastId](qint64 id) { lastId = id; });
+    auto first = resetCatalogue(customBooks);
+    auto second = resetCatalogue(customBooks);
     QVERIFY(!QCoro::waitFor(std::move(second)));
     QVERIFY(QCoro::waitFor(std::move(first)));
     QCOMPARE(rowCount(QStringLiteral("select * from Book where id=2")), 1);
-    QVERIFY(findBookById(2));
+    QVERIFY(bookStore()->bookById(2));
     QVERIFY(!QFileInfo::exists(booksPath() + QStringLiteral("-journal")));
     QVERIFY(!catalogueResetRunning());
 }
@@ -262,7 +267,7 @@ void CatalogueUpdateTest::lyricSearchFallsBackToStoredWords()
     QSet<qint64> online;
     for (const SongPtr& song : QCoro::waitFor(searchLyrics(0, words, QString(), SearchFilter::none))) {
         online.insert(song->id);
-        QCOMPARE(song->bookName.value_or(QString()), findBookById(song->bookId)->name);
+        QCOMPARE(song->bookName.value_or(QString()), bookStore()->bookById(song->bookId)->name);
     }
     QVERIFY(!online.isEmpty());
     QVERIFY(m_rig->service->setFault(QStringLiteral("/image/search"), QStringLiteral("status:500")));

@@ -1,8 +1,10 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
+#include "app/library/custom_book_scanner.h"
 #include "app/library/custom_books.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -61,9 +63,9 @@ SongPtr songLabelled(const SongBookPtr& book, const QString& label)
 struct Counter
 {
     qint64 value = 0;
-    CustomBookIdCounter counter()
+    CustomBookScanner scanner()
     {
-        return {[this]() { return value; }, [this](qint64 id) { value = id; }};
+        return CustomBookScanner([this]() { return value; }, [this](qint64 id) { value = id; });
     }
 };
 
@@ -85,7 +87,6 @@ class CustomBooksTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bookList().clear(); }
     void imageNames_data();
     void imageNames();
     void audioFilesJoinTheirScores();
@@ -140,14 +141,15 @@ void CustomBooksTest::imageNames()
     QFETCH(QString, label);
     QFETCH(QString, title);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue());
     touch(dataRoot(env) + QStringLiteral("/新本/歌谱/") + file);
     const auto book = SongBookPtr::create(10001, QStringLiteral("新本"), 2);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     if (label.isEmpty()) {
         QVERIFY(book->songs.isEmpty());
-        QVERIFY(!isInBookList(book));
+        QVERIFY(!bookStore->contains(book));
         return;
     }
     QCOMPARE(labelsOf(book->songs), QStringList({label}));
@@ -155,12 +157,13 @@ void CustomBooksTest::imageNames()
     QCOMPARE(song->name, title);
     QCOMPARE(song->id, 0);
     QCOMPARE(song->imagePath.value_or(QString()), dataRoot(env) + QStringLiteral("/新本/歌谱/") + file);
-    QVERIFY(isInBookList(book));
+    QVERIFY(bookStore->contains(book));
 }
 
 void CustomBooksTest::audioFilesJoinTheirScores()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue());
     const QString folder = dataRoot(env) + QStringLiteral("/新本");
@@ -174,7 +177,7 @@ void CustomBooksTest::audioFilesJoinTheirScores()
     touch(folder + QStringLiteral("/录音/12.mp3"));
     touch(folder + QStringLiteral("/录音/f2.M4A"));
     const auto book = SongBookPtr::create(10001, QStringLiteral("新本"), 2);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"12", "f2"}));
     const SongPtr twelve = book->songs.at(0);
     const SongPtr appendix = book->songs.at(1);
@@ -244,6 +247,7 @@ void CustomBooksTest::newFoldersBecomeBooksWithNewIds()
     QFETCH(qint64, largestId);
     QFETCH(QList<qint64>, ids);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(%1,'旧本',0,5,1,0);")
@@ -253,22 +257,22 @@ void CustomBooksTest::newFoldersBecomeBooksWithNewIds()
     touch(root + QStringLiteral("/乙本/歌谱/1 一.jpg"));
     touch(root + QStringLiteral("/无谱/歌曲/1.mp3"));         // no "歌谱": no book
     touch(root + QStringLiteral("/半成.part/歌谱/1 一.jpg")); // partial download folder
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
     flushBookWrites();
 
     QList<qint64> found;
     for (const QString name : {"甲本", "乙本"}) {
-        const SongBookPtr book = findSongBookByName(name);
+        const SongBookPtr book = bookStore->bookByName(name);
         QVERIFY2(book, qPrintable(name));
         QCOMPARE(book->bookType, 2);
         found << book->id;
     }
     std::sort(found.begin(), found.end());
     QCOMPARE(found, ids);
-    QVERIFY(!findSongBookByName(QStringLiteral("无谱")));
-    QVERIFY(!findSongBookByName(QStringLiteral("半成.part")));
+    QVERIFY(!bookStore->bookByName(QStringLiteral("无谱")));
+    QVERIFY(!bookStore->bookByName(QStringLiteral("半成.part")));
     QCOMPARE(LibraryTest::query(booksPath(), QStringLiteral("select * from Book where ts=0")).rows.size(), 2);
     QCOMPARE(counter.value, ids.last());
 }
@@ -276,15 +280,16 @@ void CustomBooksTest::newFoldersBecomeBooksWithNewIds()
 void CustomBooksTest::folderWithoutNumberedFilesMakesNoBook()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue());
     touch(dataRoot(env) + QStringLiteral("/无号/歌谱/封面.jpg"));
     touch(dataRoot(env) + QStringLiteral("/无号/歌谱/说明.txt"));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
     flushBookWrites();
-    QVERIFY(bookList().isEmpty());
+    QVERIFY(bookStore->books().isEmpty());
     QVERIFY(LibraryTest::query(booksPath(), QStringLiteral("select * from Book")).rows.isEmpty());
     QVERIFY(LibraryTest::query(booksPath(), QStringLiteral("select * from Image")).rows.isEmpty());
     QCOMPARE(counter.value, 10001); // the id is used up for this run
@@ -293,6 +298,7 @@ void CustomBooksTest::folderWithoutNumberedFilesMakesNoBook()
 void CustomBooksTest::foundBookIsStoredAndNotScannedAgain()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue());
     const QString folder = dataRoot(env) + QStringLiteral("/自编");
@@ -300,11 +306,11 @@ void CustomBooksTest::foundBookIsStoredAndNotScannedAgain()
     touch(folder + QStringLiteral("/目录.txt"));
     QVERIFY(LibraryTest::writeFile(folder + QStringLiteral("/目录.txt"),
                                    QStringLiteral("恩典\n称颂|1\n").toUtf8()));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
     flushBookWrites();
-    const SongBookPtr found = findSongBookByName(QStringLiteral("自编"));
+    const SongBookPtr found = bookStore->bookByName(QStringLiteral("自编"));
     QVERIFY(found);
     QCOMPARE(found->categorys, QStringLiteral("恩典|称颂"));
     QCOMPARE(found->songs.first()->category, QStringLiteral("称颂"));
@@ -321,21 +327,22 @@ void CustomBooksTest::foundBookIsStoredAndNotScannedAgain()
     QCOMPARE(imageRow.firstRow().value("n").toString(), QStringLiteral("祢的恩典！"));
 
     // Next start: the book comes from the database, after the catalogue books, with its scores.
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr again = findSongBookByName(QStringLiteral("自编"));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr again = bookStore->bookByName(QStringLiteral("自编"));
     QVERIFY(again && again != found);
     QCOMPARE(again->orderIndex, 9999);
-    QCoro::waitFor(loadSongsIfStale(again));
+    QCoro::waitFor(bookStore->loadSongsIfStale(again));
     QCOMPARE(labelsOf(again->songs), QStringList({"1"}));
     QCOMPARE(again->songs.first()->category, QStringLiteral("称颂"));
     // An unchanged folder is not scanned again, so no entry is marked for writing.
     QVERIFY(!again->songs.first()->pathsChanged);
-    QCOMPARE(bookList().size(), 1);
+    QCOMPARE(bookStore->books().size(), 1);
 }
 
 void CustomBooksTest::folderOfACatalogueBookAddsToIt()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QStringLiteral(
         "insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,5,1,0);"
@@ -344,12 +351,12 @@ void CustomBooksTest::folderOfACatalogueBookAddsToIt()
     touch(folder + QStringLiteral("/歌谱/1 一.jpg"));
     touch(folder + QStringLiteral("/歌谱/2 二.jpg"));
     QVERIFY(LibraryTest::writeFile(folder + QStringLiteral("/category.txt"), QByteArrayLiteral("a\nb|1\n")));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
-    QCOMPARE(bookList().size(), 1); // never a custom book of the same name
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
+    QCOMPARE(bookStore->books().size(), 1); // never a custom book of the same name
+    const SongBookPtr book = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     flushBookWrites();
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
     QCOMPARE(book->songs.at(0)->id, 11);
@@ -371,6 +378,7 @@ void CustomBooksTest::goneFolderDropsTheBookUnlessTheRootIsMissing()
 {
     QFETCH(bool, rootMissing);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     const QString root = env.root() + QStringLiteral("/drive");
     QVERIFY(QDir().mkpath(root + QStringLiteral("/自编")));
@@ -383,11 +391,11 @@ void CustomBooksTest::goneFolderDropsTheBookUnlessTheRootIsMissing()
             .arg(root + QStringLiteral("/自编/歌谱/1 一.jpg"))));
     if (rootMissing)
         QVERIFY(QDir(root).removeRecursively());
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
     flushBookWrites();
-    QCOMPARE(static_cast<bool>(findBookById(10001)), rootMissing);
+    QCOMPARE(static_cast<bool>(bookStore->bookById(10001)), rootMissing);
     QCOMPARE(
         LibraryTest::query(booksPath(), QStringLiteral("select * from Image where bookid=10001")).rows.size(),
         rootMissing ? 1 : 0);
@@ -398,15 +406,16 @@ void CustomBooksTest::goneFolderDropsTheBookUnlessTheRootIsMissing()
 void CustomBooksTest::sampleCustomBookFolder()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue());
     const QString fixture = QStringLiteral(VELMORA_BINARY_DIR "/data/sample-content/custom-books");
     QVERIFY2(isDirectoryPath(fixture), "the sample library is made by the build");
     PrefKeys::Root.set(fixture);
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
-    const SongBookPtr book = findSongBookByName(QStringLiteral("自编诗歌"));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
+    const SongBookPtr book = bookStore->bookByName(QStringLiteral("自编诗歌"));
     QVERIFY(book);
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2", "3", "4", "12b", "f1"}));
     QCOMPARE(songLabelled(book, "4")->name, QStringLiteral("jpg"));
@@ -438,6 +447,7 @@ void CustomBooksTest::linksOutAndUnusableNamesAreSkipped()
     QFETCH(QStringList, labels);
     QFETCH(QString, logged);
     TestEnvironment env;
+    TestBookStore bookStore;
     struct CleanUp
     {
         std::function<void()> run;
@@ -490,14 +500,14 @@ void CustomBooksTest::linksOutAndUnusableNamesAreSkipped()
         QVERIFY(file);
         std::fclose(file);
     }
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     Counter counter;
-    QCoro::waitFor(scanCustomBooks(counter.counter()));
+    QCoro::waitFor(counter.scanner().scan(bookStore.store()));
     flushBookWrites();
 
-    const SongBookPtr found = findSongBookByName(QStringLiteral("本"));
+    const SongBookPtr found = bookStore->bookByName(QStringLiteral("本"));
     if (labels.isEmpty()) {
-        QVERIFY(bookList().isEmpty());
+        QVERIFY(bookStore->books().isEmpty());
     } else {
         QVERIFY(found);
         QCOMPARE(labelsOf(found->songs), labels);

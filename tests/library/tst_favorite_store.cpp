@@ -118,7 +118,6 @@ void FavoriteStoreTest::cleanup()
     Clock::setNowOverride({});
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     m_service.clearFaults();
-    bookList().clear();
 }
 
 void FavoriteStoreTest::customScoreKey_data()
@@ -149,7 +148,8 @@ void FavoriteStoreTest::customScoreKey()
 void FavoriteStoreTest::addRemoveAndRevive()
 {
     TestEnvironment env;
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1000); });
     const SongPtr song = score(101, 1, QStringLiteral("奇异恩典"));
     QVERIFY(QCoro::waitFor(FavoriteStore::addFavorite(3, *song)));
@@ -233,7 +233,8 @@ void FavoriteStoreTest::onlyDeletedRowsKeepTheStampAtZero()
 void FavoriteStoreTest::joinedListingShowsOneEntryPerImageOfListedBooks()
 {
     TestEnvironment env;
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     // 101 in two collections, 104 an appendix score, 301 of a book missing from the list, 102 removed.
     QVERIFY(
         insertRows(QStringLiteral("101,-,0,0,1,0;101,-,4,0,2,0;104,-,0,0,3,0;301,-,0,0,4,0;102,-,0,1,5,0")));
@@ -284,9 +285,10 @@ void FavoriteStoreTest::selfAddedListing()
     QFETCH(QString, multiTag);
     QFETCH(QString, name);
     TestEnvironment env;
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     // The key "12amazing" would parse as number 12, letters "a" and title "mazing".
-    const SongBookPtr book = findSongBookByName(QStringLiteral("新歌"));
+    const SongBookPtr book = bookStore->bookByName(QStringLiteral("新歌"));
     book->songs = {score(0, 2, QStringLiteral("amazing"), 12)};
     book->songsLoadedAt = 1;
     QVERIFY(insertRows(QStringLiteral("0,%1,0,0,1,0").arg(code)));
@@ -305,7 +307,8 @@ void FavoriteStoreTest::selfAddedListing()
 void FavoriteStoreTest::changesTravelOnlyWhenOnlineAndLoggedIn()
 {
     AccountTestRig rig(m_service.apiUrl());
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     const int before = m_service.requestCount(QStringLiteral("/favorite/image"));
     const SongPtr song = score(101, 1, QStringLiteral("奇异恩典"));
@@ -327,7 +330,8 @@ void FavoriteStoreTest::changesTravelOnlyWhenOnlineAndLoggedIn()
 void FavoriteStoreTest::localChangeDuringASlowFetchIsKept()
 {
     AccountTestRig rig(m_service.apiUrl());
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
     const QString name = QStringLiteral("slowfetch");
     PrefKeys::LoginName.set(name);
@@ -355,7 +359,8 @@ void FavoriteStoreTest::localChangeDuringASlowFetchIsKept()
 void FavoriteStoreTest::failedFetchToastsAndStillUploads()
 {
     AccountTestRig rig(m_service.apiUrl());
-    QVERIFY(makeBooks());
+    TestBookStore bookStore;
+    QVERIFY(makeBooks(bookStore));
     AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
     const QString name = QStringLiteral("failfetch");
     QCoro::waitFor(FavoriteStore::addFavorite(0, *score(102, 1, QStringLiteral("平安夜"))));
@@ -382,7 +387,8 @@ void FavoriteStoreTest::twoClientsShareOneAccount()
         // A works offline: nothing reaches the service until its next log-in.
         AccountTestRig rig(m_service.apiUrl());
         Registry::Serving<AfterLoginSync> afterLogin(StartSequence::afterLoginSync());
-        QVERIFY(makeBooks());
+        TestBookStore bookStore;
+        QVERIFY(makeBooks(bookStore));
         AppEnvironment::currentConnectivity = {ConnectivityKind::none};
         Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1000); });
         const int before = m_service.requestCount(QStringLiteral("/favorite/image"));
@@ -403,7 +409,8 @@ void FavoriteStoreTest::twoClientsShareOneAccount()
         // B's log-in brings A's two; B removes one and adds another while online.
         AccountTestRig rig(m_service.apiUrl());
         Registry::Serving<AfterLoginSync> afterLogin(StartSequence::afterLoginSync());
-        QVERIFY(makeBooks());
+        TestBookStore bookStore;
+        QVERIFY(makeBooks(bookStore));
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
         QCoro::waitFor(rig.controller()->login(name, password));
         QVERIFY(waitUntil([]() { return liveRows(personalPath()).size() == 2; }));
@@ -418,7 +425,8 @@ void FavoriteStoreTest::twoClientsShareOneAccount()
     {
         // A again, with its own file: its next synchronisation takes B's removal and addition.
         AccountTestRig rig(m_service.apiUrl());
-        QVERIFY(makeBooks());
+        TestBookStore bookStore;
+        QVERIFY(makeBooks(bookStore));
         QVERIFY(LibraryTest::writeFile(personalPath(), clientA));
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
         QVERIFY(QCoro::waitFor(FavoriteStore::syncFavorites(name, 0)));

@@ -41,7 +41,7 @@ struct Panel
 {
     explicit Panel(LocalServiceLauncher& service, const QString& account) : rig(service.apiUrl())
     {
-        made = makeBooks();
+        made = makeBooks(bookStore);
         AppEnvironment::currentConnectivity = {ConnectivityKind::wifi};
         service.createAccount(account, QStringLiteral("pw123456"));
         QCoro::waitFor(rig.controller()->login(account, QStringLiteral("pw123456")));
@@ -58,6 +58,7 @@ struct Panel
     void reload() { QCoro::waitFor(controller->reloadFavorites()); }
 
     AccountTestRig rig;
+    TestBookStore bookStore;
     bool made = false;
     FavoritesPanelController* controller = nullptr;
     QList<MusicPtr> played;
@@ -103,7 +104,6 @@ void FavoritesPanelTest::cleanup()
     Clock::setNowOverride({});
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     m_service->clearFaults();
-    bookList().clear();
 }
 
 void FavoritesPanelTest::builtInsComeFirstAndGuardThemselves()
@@ -194,7 +194,7 @@ void FavoritesPanelTest::order()
     QFETCH(QStringList, expected);
     Panel panel(*m_service, QStringLiteral("orderer"));
     QVERIFY(panel.made);
-    findBookById(1)->isFollowed = true;
+    panel.bookStore->bookById(1)->isFollowed = true;
     qint64 now = 100;
     Clock::setNowOverride([&now]() { return QDateTime::fromSecsSinceEpoch(now); });
     for (auto [id, book] : {std::pair{201, 2}, std::pair{101, 1}, std::pair{102, 1}}) {
@@ -367,7 +367,7 @@ void FavoritesPanelTest::feedsAreFetchedOnceAndKeepListedBooks()
     book->timestamp = 1;
     book->songs = {score(1001, 1, QStringLiteral("歌声永不息"))};
     book->songsLoadedAt = 1;
-    bookList() = {book};
+    panel.bookStore->editableBooks() = {book};
     for (qint64 id : {1001, 2001}) {
         FavoriteImage favorite;
         favorite.imageId = id;

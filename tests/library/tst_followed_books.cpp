@@ -1,10 +1,11 @@
 #include "app/core/app_environment.h"
 #include "app/core/preference_keys.h"
 #include "app/library/followed_books.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/service/catalogue_api.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/server_test_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -63,6 +64,8 @@ private Q_SLOTS:
 
 private:
     std::optional<ServerTestRig> m_rig;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
 };
 
 void FollowedBooksTest::init()
@@ -71,16 +74,17 @@ void FollowedBooksTest::init()
     m_rig->env.loadPrefs();
     QString error;
     QVERIFY2(m_rig->startService(&error), qPrintable(error));
-    bookList().clear();
+    m_bookStore.emplace();
     QVERIFY(
         LibraryTest::makeDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
                                   {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")}));
     QVERIFY(LibraryTest::makePersonal());
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore()->reload());
 }
 
 void FollowedBooksTest::cleanup()
 {
+    m_bookStore.reset();
     m_rig.reset();
 }
 
@@ -88,7 +92,7 @@ void FollowedBooksTest::followOfflineThenLogIn()
 {
     AppEnvironment::currentConnectivity = {ConnectivityKind::none};
     PrefKeys::LoginName.set(kLogin);
-    const SongBookPtr book = findBookById(2);
+    const SongBookPtr book = bookStore()->bookById(2);
     book->isFollowed = true;
     book->customOrder = 3;
     QCoro::waitFor(setFavorite(book));
@@ -115,15 +119,15 @@ void FollowedBooksTest::serviceRecordsAreTakenIn()
 {
     QVERIFY(LibraryTest::makePersonal(
         QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,5);")));
-    QCoro::waitFor(applyFollowedBooks());
-    QVERIFY(findBookById(1)->isFollowed);
+    QCoro::waitFor(bookStore()->applyFollowedBooks());
+    QVERIFY(bookStore()->bookById(1)->isFollowed);
     serviceHolds(1, false, 1);
     serviceHolds(4242, true, 2);
     QCoro::waitFor(syncFollowedBooks(kLogin, 5));
-    QVERIFY(!findBookById(1)->isFollowed); // turned off at once
+    QVERIFY(!bookStore()->bookById(1)->isFollowed); // turned off at once
     QCOMPARE(rowOf(1).at(0), qint64(0));
     QCOMPARE(rowOf(4242).at(0), qint64(1)); // stored, though no book has the id
-    QVERIFY(!findBookById(4242));
+    QVERIFY(!bookStore()->bookById(4242));
 }
 
 void FollowedBooksTest::unsentLocalChangeWins()
@@ -131,10 +135,10 @@ void FollowedBooksTest::unsentLocalChangeWins()
     serviceHolds(3, false, 99);
     QVERIFY(LibraryTest::makePersonal(
         QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts) values(3,1,4,0);")));
-    QCoro::waitFor(applyFollowedBooks());
+    QCoro::waitFor(bookStore()->applyFollowedBooks());
     QCoro::waitFor(syncFollowedBooks(kLogin, 0));
     QCOMPARE(rowOf(3), (QList<qint64>{1, 4, 0}));
-    QVERIFY(findBookById(3)->isFollowed);
+    QVERIFY(bookStore()->bookById(3)->isFollowed);
     const auto records = serviceRecords();
     QCOMPARE(records.size(), 1);
     QVERIFY(records.first().isMarked); // the local change was sent

@@ -1,7 +1,8 @@
 #include "app/library/offline_texts.h"
 #include "app/library/score_entries.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -24,8 +25,7 @@ class ScoreEntriesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bookList().clear(); }
-    void findSongByIdFillsTheBookName();
+    void scoreByIdFillsTheBookName();
     void filePathsAreWrittenByIdentity();
     void recordedScoresInOrder();
     void largestValues_data();
@@ -34,21 +34,22 @@ private Q_SLOTS:
     void offlineTexts();
 };
 
-void ScoreEntriesTest::findSongByIdFillsTheBookName()
+void ScoreEntriesTest::scoreByIdFillsTheBookName()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongPtr song = QCoro::waitFor(findSongById(502));
+    QCoro::waitFor(bookStore->reload());
+    const SongPtr song = QCoro::waitFor(bookStore->scoreById(502));
     QVERIFY(song);
     QCOMPARE(song->bookName.value_or(QString()), QStringLiteral("晨星"));
     QVERIFY(song->isAddendum);
     QVERIFY(song->hasRecording);
-    const SongPtr orphan = QCoro::waitFor(findSongById(503));
+    const SongPtr orphan = QCoro::waitFor(bookStore->scoreById(503));
     QVERIFY(orphan);
     QVERIFY(!orphan->bookName.has_value()); // its book is not loaded
-    QVERIFY(!QCoro::waitFor(findSongById(999)));
+    QVERIFY(!QCoro::waitFor(bookStore->scoreById(999)));
 }
 
 void ScoreEntriesTest::filePathsAreWrittenByIdentity()
@@ -89,11 +90,12 @@ void ScoreEntriesTest::filePathsAreWrittenByIdentity()
 void ScoreEntriesTest::recordedScoresInOrder()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue) +
                                        QStringLiteral("update Image set rp='' where id=501;")));
-    QCoro::waitFor(reloadSongBooks());
-    const QList<SongPtr> recorded = QCoro::waitFor(listRecordedScores());
+    QCoro::waitFor(bookStore->reload());
+    const QList<SongPtr> recorded = QCoro::waitFor(bookStore->recordedScores());
     QCOMPARE(recorded.size(), 2);
     QCOMPARE(recorded.at(0)->id, 502);
     QCOMPARE(recorded.at(0)->bookName.value_or(QString()), QStringLiteral("晨星"));

@@ -2,8 +2,9 @@
 #include "app/library/offline_texts.h"
 #include "app/library/score_search.h"
 #include "app/library/short_words_index.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -106,7 +107,6 @@ class ScoreSearchTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bookList().clear(); }
     void termSplitting_data();
     void termSplitting();
     void history_data();
@@ -235,23 +235,25 @@ void ScoreSearchTest::keySearch()
     QFETCH(int, filter);
     QFETCH(QList<qint64>, expected);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
     QVERIFY(LibraryTest::makePersonal(QString::fromUtf8(kPersonal)));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     const auto songs = QCoro::waitFor(searchScoresByKey(bookId, words, static_cast<SearchFilter>(filter)));
     QCOMPARE(ids(songs), expected);
     for (const SongPtr& song : songs)
-        QCOMPARE(song->bookName.value_or(QString()), findBookById(song->bookId)->name);
+        QCOMPARE(song->bookName.value_or(QString()), bookStore->bookById(song->bookId)->name);
 }
 
 void ScoreSearchTest::keySearchWithoutWordsRunsNothing()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
     QVERIFY(LibraryTest::makePersonal());
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     env.logLines.clear();
     QVERIFY(
         QCoro::waitFor(searchScoresByKey(0, {QStringLiteral(" "), QString()}, SearchFilter::none)).isEmpty());
@@ -321,11 +323,12 @@ void ScoreSearchTest::lyricIndexMatchesThePlainScan()
     QFETCH(QString, rewrite);
     QFETCH(QList<qint64>, expected);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
     QVERIFY(LibraryTest::makePersonal(QString::fromUtf8(kPersonal)));
     QVERIFY(makeIndexedOffline());
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     env.logLines.clear();
     if (!rewrite.isEmpty())
         QCoro::waitFor(saveSongWords(304, rewrite));
@@ -396,11 +399,12 @@ void ScoreSearchTest::shortWordsAreLookedUpInTheIndex()
 void ScoreSearchTest::rewrittenWordsAreFoundByTheirNewText()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
     QVERIFY(LibraryTest::makePersonal());
     QVERIFY(makeIndexedOffline());
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     QCoro::waitFor(saveSongWords(304, QStringLiteral("新写的歌词在这里")));
     QCOMPARE(ids(QCoro::waitFor(searchSongWords(0, {QStringLiteral("新写的")}, SearchFilter::none))),
              QList<qint64>{304});

@@ -3,7 +3,6 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/library/search_panel_controller.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/search_panel.h"
 #include "app/library/ui/search_result_delegate.h"
@@ -16,6 +15,7 @@
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
@@ -91,6 +91,8 @@ private:
     void searchFor(const QString& term);
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     std::optional<ServiceTestState> m_serviceState;
     std::unique_ptr<LocalServiceLauncher> m_service;
     std::unique_ptr<RecordedToasts> m_toasts;
@@ -110,12 +112,12 @@ void SearchPanelTest::init()
     QVERIFY2(m_service->start(&error), qPrintable(error));
     QVERIFY(m_service->setFault(QStringLiteral("/image/search"), QStringLiteral("status:500")));
     PrefKeys::TestApiHost.set(m_service->apiUrl());
-    bookList().clear();
+    m_bookStore.emplace();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
     QVERIFY(LibraryTest::makePersonal(QString::fromUtf8(kPersonal)));
     QVERIFY(LibraryTest::makeOffline(QString::fromUtf8(kWords)));
-    QCoro::waitFor(reloadSongBooks());
-    QCOMPARE(bookList().size(), 2);
+    QCoro::waitFor(bookStore()->reload());
+    QCOMPARE(bookStore()->books().size(), 2);
     m_toasts = std::make_unique<RecordedToasts>();
     m_controller = Registry::putInstance(new SearchPanelController());
     m_opened.clear();
@@ -131,6 +133,7 @@ void SearchPanelTest::cleanup()
     m_toasts.reset();
     m_service.reset();
     m_serviceState.reset();
+    m_bookStore.reset();
     m_env.reset();
 }
 
@@ -280,9 +283,8 @@ void SearchPanelTest::theLyricsButtonShowsTheWordsMarked()
 
 void SearchPanelTest::fiveThousandHitsShowOneScreenAndKeepTheirPlace()
 {
-    bookList().clear();
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue) + QString::fromUtf8(kManyHits)));
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore()->reload());
     RecordListView* list = m_panel->resultList();
     QCOMPARE(list->objectName(), QStringLiteral("searchResults"));
     searchFor(QStringLiteral("主恩"));

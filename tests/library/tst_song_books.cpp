@@ -1,10 +1,10 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QTest>
@@ -57,7 +57,6 @@ class SongBooksTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bookList().clear(); }
     void bookOrder_data();
     void bookOrder();
     void reloadOrdersHiddenAndFollowedBooks();
@@ -110,13 +109,14 @@ void SongBooksTest::bookOrder()
     b.isFollowed = followedB;
     b.customOrder = customB;
     b.orderIndex = oidB;
-    QCOMPARE(compareSongBooks(a, b), aFirst);
-    QCOMPARE(compareSongBooks(b, a), !aFirst);
+    QCOMPARE(SongBookStore::compareBooks(a, b), aFirst);
+    QCOMPARE(SongBookStore::compareBooks(b, a), !aFirst);
 }
 
 void SongBooksTest::reloadOrdersHiddenAndFollowedBooks()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) "
@@ -126,21 +126,22 @@ void SongBooksTest::reloadOrdersHiddenAndFollowedBooks()
                                                      "values(3,1,99,0),(2,1,4,0),(1,0,2,0),(777,1,1,0);")));
     QVERIFY(QDir().mkpath(dataRoot(env) + QStringLiteral("/隐藏有夹")));
 
-    QCoro::waitFor(reloadSongBooks());
+    QCoro::waitFor(bookStore->reload());
     // Followed: 乙 (group 4) before 丙 (99); then the rest: 甲 (group 2), then by oid with the
     // hidden book that has its folder listed just before the custom book.
-    QCOMPARE(namesOf(bookList()), QStringList({"乙", "丙", "甲", "隐藏无夹", "隐藏有夹", "自编"}));
-    QCOMPARE(findSongBookByName(QStringLiteral("隐藏有夹"))->orderIndex, 9994);
-    QCOMPARE(findSongBookByName(QStringLiteral("隐藏无夹"))->orderIndex, -5);
-    QVERIFY(findBookById(2)->isFollowed);
-    QCOMPARE(findBookById(2)->customOrder, 4);
-    QVERIFY(!findBookById(1)->isFollowed);
-    QCOMPARE(findBookById(1)->customOrder, 2);
+    QCOMPARE(namesOf(bookStore->books()), QStringList({"乙", "丙", "甲", "隐藏无夹", "隐藏有夹", "自编"}));
+    QCOMPARE(bookStore->bookByName(QStringLiteral("隐藏有夹"))->orderIndex, 9994);
+    QCOMPARE(bookStore->bookByName(QStringLiteral("隐藏无夹"))->orderIndex, -5);
+    QVERIFY(bookStore->bookById(2)->isFollowed);
+    QCOMPARE(bookStore->bookById(2)->customOrder, 4);
+    QVERIFY(!bookStore->bookById(1)->isFollowed);
+    QCOMPARE(bookStore->bookById(1)->customOrder, 2);
 }
 
 void SongBooksTest::entriesLoadInScoreOrder()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
@@ -149,19 +150,20 @@ void SongBooksTest::entriesLoadInScoreOrder()
         imageRow(13, 1, QStringLiteral("十二"), 12, QString(), 0) +
         imageRow(14, 1, QStringLiteral("十二乙"), 12, QStringLiteral("ab"), 0) +
         imageRow(15, 1, QStringLiteral("一"), 1, QString(), 0)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr book = findBookById(1);
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr book = bookStore->bookById(1);
     QVERIFY(book);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "12", "12a", "12ab", "f3"}));
     QCOMPARE(book->songs.first()->bookName.value_or(QString()), QStringLiteral("甲"));
-    QCOMPARE(findSongInBook(book, 12, false, QStringLiteral("a"))->id, 11);
-    QVERIFY(!findSongInBook(book, 3, false, QString()));
+    QCOMPARE(SongBookStore::scoreOf(book, 12, false, QStringLiteral("a"))->id, 11);
+    QVERIFY(!SongBookStore::scoreOf(book, 3, false, QString()));
 }
 
 void SongBooksTest::personalUploadsSkipRemovedEntries()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) "
@@ -170,11 +172,11 @@ void SongBooksTest::personalUploadsSkipRemovedEntries()
         imageRow(-3, 1, QStringLiteral("负"), 2, QString(), 0) +
         imageRow(7, 1, QStringLiteral("留"), 3, QString(), 0) +
         imageRow(0, 2, QStringLiteral("自加"), 1, QString(), 0)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr uploads = findBookById(1);
-    const SongBookPtr lookalike = findBookById(2);
-    QCoro::waitFor(loadSongsIfStale(uploads));
-    QCoro::waitFor(loadSongsIfStale(lookalike));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr uploads = bookStore->bookById(1);
+    const SongBookPtr lookalike = bookStore->bookById(2);
+    QCoro::waitFor(bookStore->loadSongsIfStale(uploads));
+    QCoro::waitFor(bookStore->loadSongsIfStale(lookalike));
     QCOMPARE(labelsOf(uploads->songs), QStringList({"3"}));
     QCOMPARE(labelsOf(lookalike->songs), QStringList({"1"}));
 }
@@ -182,31 +184,32 @@ void SongBooksTest::personalUploadsSkipRemovedEntries()
 void SongBooksTest::loadedBookIsLoadedOnlyAgainWhenChanged()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
         imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr book = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(book->songsLoadedAt, 1700000000);
     const SongPtr first = book->songs.first();
 
     // The rows change behind the book's back: a loaded book does not look.
     auto db = Database::open(booksPath());
     QVERIFY(db->execute(imageRow(2, 1, QStringLiteral("二"), 2, QString(), 0)));
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(book->songs.size(), 1);
     QCOMPARE(book->songs.first(), first);
 
     // A change in the same second is not later than the load; one a second later is.
     book->changedAt = 1700000000;
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(book->songs.size(), 1);
     book->changedAt = 1700000001;
     Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000005); });
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
     QCOMPARE(book->songsLoadedAt, 1700000005);
 }
@@ -214,31 +217,33 @@ void SongBooksTest::loadedBookIsLoadedOnlyAgainWhenChanged()
 void SongBooksTest::changeWithinTheSecondOfTheLoadIsLoadedAgain()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     Clock::setNowOverride([]() { return QDateTime::fromSecsSinceEpoch(1700000000); });
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
         imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr book = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1"}));
 
     // The catalogue writes a row and marks the book in the very second of its load.
     auto db = Database::open(booksPath());
     QVERIFY(db->execute(imageRow(2, 1, QStringLiteral("二"), 2, QString(), 0)));
-    markBookChanged(book);
-    QCoro::waitFor(loadSongsIfStale(book));
+    bookStore->markChanged(book);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(labelsOf(book->songs), QStringList({"1", "2"}));
     // That change is now read: a further call does not load again.
     const SongPtr first = book->songs.first();
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(book->songs.first(), first);
 }
 
 void SongBooksTest::storeOfItsOwnFindsAndAnnouncesItsBooks()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,2,0);"
@@ -257,8 +262,8 @@ void SongBooksTest::storeOfItsOwnFindsAndAnnouncesItsBooks()
     QCoro::waitFor(store->reload());
     QVERIFY(booksChanged > 0);
     QCOMPARE(namesOf(store->books()), QStringList({"乙", "甲"}));
-    // The free look-ups ask the served store.
-    QCOMPARE(findBookById(1), store->bookByName(QStringLiteral("甲")));
+    // The rooms ask the served store.
+    QCOMPARE(SongBookStore::current()->bookById(1), store->bookByName(QStringLiteral("甲")));
     const SongBookPtr book = store->bookById(1);
     QCoro::waitFor(store->loadSongsIfStale(book));
     QCOMPARE(changedBooks, QList<SongBookPtr>({book}));
@@ -290,6 +295,7 @@ void SongBooksTest::vanishedFilesLosePathsUnlessTheRootIsMissing()
 {
     QFETCH(bool, rootMissing);
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     const QString root = env.root() + QStringLiteral("/drive");
     const QString kept = root + QStringLiteral("/甲/歌谱/1 一.jpg");
@@ -302,9 +308,9 @@ void SongBooksTest::vanishedFilesLosePathsUnlessTheRootIsMissing()
         imageRow(2, 1, QStringLiteral("二"), 2, QString(), 0, "'" + gone + "'")));
     if (rootMissing)
         QVERIFY(QDir(root).removeRecursively());
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr book = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(book->songs.size(), 2);
     const SongPtr second = book->songs.at(1);
     if (rootMissing) {
@@ -329,35 +335,37 @@ void SongBooksTest::vanishedFilesLosePathsUnlessTheRootIsMissing()
 void SongBooksTest::booksAndEntriesOutliveAReload()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'甲',0,5,1,0);") +
         imageRow(1, 1, QStringLiteral("一"), 1, QString(), 0)));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr held = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(held));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr held = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(held));
     const SongPtr heldSong = held->songs.first();
-    QCoro::waitFor(reloadSongBooks());
-    QVERIFY(findBookById(1) != held); // a new object for the new list
+    QCoro::waitFor(bookStore->reload());
+    QVERIFY(bookStore->bookById(1) != held); // a new object for the new list
     QCOMPARE(held->name, QStringLiteral("甲"));
     QCOMPARE(heldSong->name, QStringLiteral("一"));
     QCOMPARE(held->songs.first(), heldSong);
-    QVERIFY(!isInBookList(held));
+    QVERIFY(!bookStore->contains(held));
 }
 
 void SongBooksTest::emptyBookShowsItsToast()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     RecordedToasts toasts;
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'空本',0,5,1,0);")));
-    QCoro::waitFor(reloadSongBooks());
-    const SongBookPtr book = findBookById(1);
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->reload());
+    const SongBookPtr book = bookStore->bookById(1);
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(toasts.texts(), QStringList({QStringLiteral("空本 加载失败，请退出重试。")}));
     QVERIFY(book->songsLoadedAt > 0); // counts as a load: not queried again
-    QCoro::waitFor(loadSongsIfStale(book));
+    QCoro::waitFor(bookStore->loadSongsIfStale(book));
     QCOMPARE(toasts.texts().size(), 1);
 }
 

@@ -184,7 +184,7 @@ void IncludeFloorsTest::judgesAnInclude_data()
     QTest::newRow("core uses a record") << "app/core/registry.cpp"
                                         << "app/library/model/song.h" << false;
     QTest::newRow("record uses logic") << "app/library/model/song.cpp"
-                                       << "app/library/song_book_list.h" << false;
+                                       << "app/library/song_book_store.h" << false;
     QTest::newRow("service uses library") << "app/service/rest_client.cpp"
                                           << "app/library/search.h" << false;
     QTest::newRow("kit uses the shell") << "app/widgets/option_row.cpp"

@@ -3,7 +3,7 @@
 #include "app/core/sheet_service.h"
 #include "app/core/time_utils.h"
 #include "app/library/browse_history_controller.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/shell/home_controller.h"
 #include "app/shell/ui/score_hot_keys.h"
 #include "app/shell/widget_services.h"
@@ -15,6 +15,7 @@
 #include "plugins/hot_keys/in_app_hot_keys.h"
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
@@ -80,6 +81,8 @@ private:
     }
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     std::unique_ptr<QWidget> m_window;
     QLineEdit* m_edit = nullptr;
     std::unique_ptr<InAppHotKeys> m_hotKeys;
@@ -94,13 +97,13 @@ void ScoreHotKeysTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
-    bookList().clear();
+    m_bookStore.emplace();
     Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
     m_book = SongBookPtr::create(1, QStringLiteral("赞美诗"), 0);
     m_book->songsLoadedAt = nowSeconds();
     for (int no = 1; no <= 3; ++no)
         makeScore(m_book, 100 + no, no);
-    bookList().append(m_book);
+    bookStore()->append(m_book);
 
     m_score = new ScoreController();
     QVERIFY(QCoro::waitFor(m_score->displayScore(m_book->songs.at(1))));
@@ -135,7 +138,7 @@ void ScoreHotKeysTest::cleanup()
     delete m_home;
     delete m_score;
     m_view.reset();
-    bookList().clear();
+    m_bookStore.reset();
     m_env.reset();
 }
 

@@ -2,7 +2,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/library/database_setup.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/config_cipher.h"
 #include "app/service/device_identity.h"
@@ -18,6 +18,7 @@
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -94,6 +95,7 @@ void StartSequenceTest::silentServiceDoesNotHoldUpTheStart()
 void StartSequenceTest::librarySetsUpAndLoadsTheBooks()
 {
     TestEnvironment env;
+    TestBookStore bookStore;
     env.loadPrefs();
     // A folder in the data root that the start turns into a custom book.
     QVERIFY(
@@ -104,12 +106,12 @@ void StartSequenceTest::librarySetsUpAndLoadsTheBooks()
     QVERIFY(waitUntil([&]() { return service->startSequenceDone(); }));
 
     QCOMPARE(PrefKeys::BookTimestamp.get(), DatabaseSetup::kShippedBookTimestamp);
-    QVERIFY(findSongBookByName(QStringLiteral("晨星诗歌")));
-    const SongBookPtr custom = findSongBookByName(QStringLiteral("我的歌"));
+    QVERIFY(bookStore->bookByName(QStringLiteral("晨星诗歌")));
+    const SongBookPtr custom = bookStore->bookByName(QStringLiteral("我的歌"));
     QVERIFY(custom);
     QCOMPARE(custom->id, 10001);
     QCOMPARE(service->lastCustomBookId, 10001);
-    QCOMPARE(bookList().last(), custom);
+    QCOMPARE(bookStore->books().last(), custom);
 }
 
 void StartSequenceTest::statisticsRecordIsPostedAsIs()

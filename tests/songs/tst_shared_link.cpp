@@ -1,10 +1,11 @@
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/shared_link.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -99,8 +100,8 @@ void SharedLinkTest::linkLeadsToItsTarget()
     env.loadPrefs();
     ServiceTestState serviceState;
     QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
-    bookList().clear();
-    QCoro::waitFor(reloadSongBooks());
+    TestBookStore bookStore;
+    QCoro::waitFor(bookStore->reload());
     RecordingServer server;
     QVERIFY(!server.start().isEmpty());
     PrefKeys::TestApiHost.set(server.url());

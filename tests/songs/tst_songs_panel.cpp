@@ -1,11 +1,12 @@
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/ui/songs_panel.h"
 #include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/record_list_rows.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include "app/core/paths.h"
@@ -68,8 +69,8 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
                        "(3,1,'C','C',3,'',0,0,0,1,10,'/r/3 C.m4a'),"
                        // a recording of a book the catalogue no longer lists
                        "(4,9,'D','D',4,'',0,0,0,1,10,'/r/4 D.m4a');")));
-    bookList().clear();
-    QCoro::waitFor(reloadSongBooks());
+    TestBookStore bookStore;
+    QCoro::waitFor(bookStore->reload());
     server.setReply(
         "GET", QStringLiteral("/music"),
         R"({"code":200,"msg":"","result":[)"
@@ -95,7 +96,6 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     QTRY_COMPARE(rowTexts(&panel), QStringList{"C|晨星"});
     QVERIFY(!panel.findChild<QPushButton*>(QStringLiteral("enterSongLists"))->isVisibleTo(&panel));
     QVERIFY(panel.findChild<QWidget*>(QStringLiteral("songsFilterBar"))->isVisibleTo(&panel));
-    bookList().clear();
 }
 
 void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
@@ -108,8 +108,8 @@ void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
     PrefKeys::TestApiHost.set(server.url());
     QVERIFY(LibraryTest::makeCatalogue(
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);")));
-    bookList().clear();
-    QCoro::waitFor(reloadSongBooks());
+    TestBookStore bookStore;
+    QCoro::waitFor(bookStore->reload());
     QByteArray items;
     for (int id = 1; id <= 2000; ++id)
         items += (id > 1 ? "," : "") + QByteArray(R"({"musicId":)") + QByteArray::number(id) +
@@ -160,7 +160,6 @@ void SongsPanelTest::twoThousandSongsShowAScreenAndKeepTheirPlace()
     QCOMPARE(shade(1498), shade(1497));
     // Another tab marks its own rows.
     QVERIFY(controller.selectedItem(SongsPanelController::hottest).isNull());
-    bookList().clear();
 }
 
 void SongsPanelTest::aRecordingsMenuDeletesItsRowWhereTheListStands()
@@ -178,8 +177,8 @@ void SongsPanelTest::aRecordingsMenuDeletesItsRowWhereTheListStands()
         QStringLiteral("insert into Book(id,name,booktype,ts,oid,mt) values(1,'晨星',0,330000001,1,0);"
                        "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs,rp) values ") +
         images + QStringLiteral(";")));
-    bookList().clear();
-    QCoro::waitFor(reloadSongBooks());
+    TestBookStore bookStore;
+    QCoro::waitFor(bookStore->reload());
     SongsPanelController controller;
     SongsPanel panel(&controller, {}, []() {});
     panel.resize(320, 600);
@@ -203,7 +202,6 @@ void SongsPanelTest::aRecordingsMenuDeletesItsRowWhereTheListStands()
     QCOMPARE(RecordListRows::find(list, QStringLiteral("第250|")), -1);
     QCOMPARE(RecordListRows::texts(list).at(row), next);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
-    bookList().clear();
 }
 
 QTEST_MAIN(SongsPanelTest)

@@ -1,11 +1,12 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/songs_panel_controller.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/server_test_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoro/QCoroTask>
@@ -55,6 +56,7 @@ private Q_SLOTS:
 
 private:
     std::optional<ServerTestRig> m_rig;
+    std::optional<TestBookStore> m_bookStore;
 };
 
 void SongsPanelControllerTest::init()
@@ -62,15 +64,16 @@ void SongsPanelControllerTest::init()
     m_rig.emplace();
     m_rig->env.loadPrefs();
     QVERIFY(m_rig->startRecordingServer());
-    bookList().clear();
+    m_bookStore.emplace();
     auto followed = SongBookPtr::create(1, QStringLiteral("晨星"), 0);
     followed->isFollowed = true;
-    bookList() << followed << SongBookPtr::create(2, QStringLiteral("诗篇"), 0);
+    m_bookStore->get()->append(followed);
+    m_bookStore->get()->append(SongBookPtr::create(2, QStringLiteral("诗篇"), 0));
 }
 
 void SongsPanelControllerTest::cleanup()
 {
-    bookList().clear();
+    m_bookStore.reset();
     m_rig.reset();
 }
 

@@ -2,7 +2,6 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/time_utils.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/host_list.h"
 #include "app/transfer/download_controller.h"
@@ -15,6 +14,7 @@
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
 
@@ -64,7 +64,7 @@ SongBookPtr addLoadedBook(const QList<SongPtr>& entries)
     book->timestamp = 1;
     book->songs = entries;
     book->songsLoadedAt = nowSeconds();
-    bookList().append(book);
+    SongBookStore::current()->append(book);
     return book;
 }
 
@@ -121,6 +121,8 @@ private:
     QTemporaryDir m_content;
     std::unique_ptr<LocalServiceLauncher> m_service;
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     std::optional<ServiceTestState> m_serviceState;
     std::unique_ptr<RecordedToasts> m_toasts;
     std::unique_ptr<ScriptedSheets> m_sheets;
@@ -155,12 +157,12 @@ void DownloadQueueTest::init()
             R"({"uploadHost":"","groupNames":"本地","downloadHosts":[{"url":"%1","group":1,"type":3}]})")
             .arg(m_service->baseUrl()));
     HostList::loadDownloadHosts();
-    bookList().clear();
+    m_bookStore.emplace();
 }
 
 void DownloadQueueTest::cleanup()
 {
-    bookList().clear();
+    m_bookStore.reset();
     m_sheets.reset();
     m_toasts.reset();
     m_env.reset();
@@ -371,7 +373,7 @@ void DownloadQueueTest::cutImageLeavesNoFileAndRetryFetchesIt()
 void DownloadQueueTest::firstStatusCountsNoAttempt()
 {
     addLoadedBook({makeEntry(101, 1, 0, 0), makeEntry(102, 2, 0, 0), makeEntry(103, 3, 0, 0)});
-    auto book = bookList().at(0);
+    auto book = bookStore()->books().at(0);
     book->songs.at(1)->isAddendum = true;
     QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
     DownloadController controller;
@@ -427,7 +429,7 @@ void DownloadQueueTest::stopThenStartNeverWorksTheOldQueue()
     // A plain stop leaves the rest for later.
     QVERIFY(m_service->clearFaults());
     QVERIFY(m_service->setFault(QStringLiteral("/download/image"), QStringLiteral("slow:300")));
-    for (const auto& entry : bookList().at(0)->songs) {
+    for (const auto& entry : bookStore()->books().at(0)->songs) {
         QFile::remove(*entry->imagePath);
         entry->imagePath.reset();
     }
@@ -451,7 +453,7 @@ void DownloadQueueTest::staleRetryPromptLeavesTheStoppedWorkerBehind()
     QCOMPARE(m_sheets->sheets.size(), 1);
 
     // The prompt stays open while a new run starts and is stopped during its first file.
-    for (const auto& entry : bookList().at(0)->songs) {
+    for (const auto& entry : bookStore()->books().at(0)->songs) {
         if (entry->imagePath)
             QFile::remove(*entry->imagePath);
         entry->imagePath.reset();
@@ -491,7 +493,7 @@ void DownloadQueueTest::mobileDataAsksFirst()
 
     // With the preference off the sheet is not asked.
     PrefKeys::WifiDownloadOnly.set(false);
-    QFile::remove(*bookList().at(0)->songs.at(0)->imagePath);
+    QFile::remove(*bookStore()->books().at(0)->songs.at(0)->imagePath);
     QCoro::waitFor(controller.startOrStopDownloads());
     QVERIFY(controller.running());
     QCOMPARE(m_sheets->sheets.size(), 1);

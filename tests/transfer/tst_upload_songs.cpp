@@ -2,7 +2,7 @@
 // song-upload page's list of own uploads, its filter and delete rule, and re-uploading.
 
 #include "app/core/preference_keys.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/service/host_list.h"
@@ -18,6 +18,7 @@
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/server_test_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -55,7 +56,8 @@ private Q_SLOTS:
         m_rig->env.loadPrefs();
         PluginRegistrar::setMainRegistrar(&m_platform.registrar);
         QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue)));
-        QCoro::waitFor(reloadSongBooks());
+        m_bookStore.emplace();
+        QCoro::waitFor(m_bookStore->get()->reload());
         QString error;
         // The service's own catalogue holds the same ids, so its uploads name real scores.
         QVERIFY2(m_rig->startService(&error), qPrintable(error));
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void cleanup()
     {
         PluginRegistrar::setMainRegistrar(nullptr);
+        m_bookStore.reset();
         m_rig.reset();
     }
 
@@ -269,6 +272,7 @@ private Q_SLOTS:
 
 private:
     std::optional<ServerTestRig> m_rig;
+    std::optional<TestBookStore> m_bookStore;
     FakePlatform m_platform;
     RecordedToasts m_toasts;
     QString m_mp3;

@@ -1,7 +1,6 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/config_cipher.h"
 #include "app/service/online_config_keys.h"
@@ -14,6 +13,7 @@
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/record_list_rows.h"
 #include "tests/support/service_test_state.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 
 #include <QImage>
@@ -53,10 +53,11 @@ QList<qint64> idsOf(const QList<SongPtr>& songs)
 
 SongPtr entry(qint64 bookId, qint64 no)
 {
-    const SongBookPtr book = findBookById(bookId);
+    const auto store = SongBookStore::current();
+    const SongBookPtr book = store->bookById(bookId);
     if (!book)
         return {};
-    run(loadBookSongs(book));
+    run(store->loadBookSongs(book));
     for (const auto& song : book->songs) {
         if (song->no == no && !song->isAddendum)
             return song;
@@ -79,6 +80,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
     std::optional<ServiceTestState> m_serviceState;
 };
 
@@ -86,17 +89,19 @@ void SameNamePanelTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     m_env->loadPrefs();
+    m_bookStore.emplace();
     m_serviceState.emplace();
     QVERIFY(LibraryTest::makeDatabase(databaseFilePath(QLatin1String(kBooksDatabase)),
                                       {QStringLiteral("books_schema.sql"), QStringLiteral("books_data.sql")},
                                       QString::fromUtf8(kExtraRows)));
-    run(reloadSongBooks());
-    QVERIFY(findBookById(1) && findBookById(5));
+    run(bookStore()->reload());
+    QVERIFY(bookStore()->bookById(1) && bookStore()->bookById(5));
 }
 
 void SameNamePanelTest::cleanup()
 {
     m_serviceState.reset();
+    m_bookStore.reset();
     m_env.reset();
 }
 
@@ -124,12 +129,12 @@ void SameNamePanelTest::sameNameScores()
     auto score = SongPtr::create();
     score->id = id;
     score->bookId = bookId;
-    score->bookName = findBookById(bookId)->name;
+    score->bookName = bookStore()->bookById(bookId)->name;
     score->no = no;
     const QList<SongPtr> found = run(SameNamePanelController::sameNameScores(score));
     QCOMPARE(idsOf(found), expected);
     for (const auto& song : found)
-        QCOMPARE(song->bookName.value_or(QString()), findBookById(song->bookId)->name);
+        QCOMPARE(song->bookName.value_or(QString()), bookStore()->bookById(song->bookId)->name);
 }
 
 void SameNamePanelTest::aScoreOfAListedNumberKeepsTheList()
@@ -227,7 +232,7 @@ void SameNamePanelTest::panelBarsRowsAndPaging()
 
     // The step bar pages through the book of the current score, wrapping at its ends.
     QTest::mouseClick(previous->button(), Qt::LeftButton);
-    const SongBookPtr book = findBookById(1);
+    const SongBookPtr book = bookStore()->bookById(1);
     QVERIFY(waitUntil([&]() { return panel.controller()->currentScore() == book->songs.constLast(); }));
     QTest::mouseClick(next->button(), Qt::LeftButton);
     QVERIFY(waitUntil([&]() { return panel.controller()->currentScore() == book->songs.constFirst(); }));

@@ -6,7 +6,6 @@
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
 #include "app/library/browse_history_controller.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
@@ -22,6 +21,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
@@ -41,7 +41,7 @@ SongBookPtr addBook(qint64 id, const QString& name, int count, qint64 orderIndex
     book->songsLoadedAt = nowSeconds();
     for (int no = 1; no <= count; ++no)
         makeScore(book, id * 1000 + no, no);
-    bookList().append(book);
+    SongBookStore::current()->append(book);
     return book;
 }
 
@@ -156,22 +156,18 @@ struct Screen
     Screen()
     {
         env.loadPrefs();
-        bookList().clear();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
         score = new ScoreController();
         ShownScoreHistory::follow(history(), score->shownScoreObservers());
     }
-    ~Screen()
-    {
-        delete score;
-        bookList().clear();
-    }
+    ~Screen() { delete score; }
     void serveRecording(std::function<QCoro::Task<>()> stop)
     {
         Registry::serve<ScoreRecording>(std::make_shared<FakeRecording>(std::move(stop)));
     }
     BrowseHistoryController* history() { return Registry::find<BrowseHistoryController>(); }
     TestEnvironment env;
+    TestBookStore bookStore;
     ScoreController* score = nullptr;
 };
 } // namespace
@@ -469,9 +465,9 @@ void ScoreControllerTest::jumpToScoreLoadsTheBookFirst()
         "insert into Book(id,name,booktype,ts,oid) values(4,'赞美诗',0,1,1);"
         "insert into Image(id,bookId,n,key,no,mt,a,gid,bid,fs,ts) values(41,4,'一','一',1,'',0,0,0,0,1);"
         "insert into Image(id,bookId,n,key,no,mt,a,gid,bid,fs,ts) values(42,4,'二','二',2,'',0,0,0,0,1);"));
-    run(reloadSongBooks());
-    QCOMPARE(bookList().size(), 1);
-    QVERIFY(bookList().constFirst()->songs.isEmpty());
+    run(screen.bookStore->reload());
+    QCOMPARE(screen.bookStore->books().size(), 1);
+    QVERIFY(screen.bookStore->books().constFirst()->songs.isEmpty());
     QVERIFY(run(screen.score->jumpToScore(QStringLiteral("赞美诗"), false, QString(), 2)));
     QCOMPARE(screen.score->displayedScore()->id, qint64(42));
     QVERIFY(!run(screen.score->jumpToScore(QStringLiteral("无此歌本"), false, QString(), 2)));

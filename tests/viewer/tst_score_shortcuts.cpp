@@ -2,12 +2,13 @@
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
 #include "app/library/browse_history_controller.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/viewer/auto_scroll.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_scroll_target.h"
 #include "app/viewer/score_shortcuts.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
@@ -45,12 +46,12 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnvironment>();
         m_env->loadPrefs();
-        bookList().clear();
+        m_bookStore.emplace();
         Registry::put<BrowseHistoryController>([]() { return new BrowseHistoryController(); });
     }
     void cleanup()
     {
-        bookList().clear();
+        m_bookStore.reset();
         m_env.reset();
     }
 
@@ -65,6 +66,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestBookStore> m_bookStore;
+    SongBookStore* bookStore() const { return m_bookStore->get(); }
 };
 
 void ScoreShortcutsTest::storedScoreComesBack_data()
@@ -96,12 +99,12 @@ void ScoreShortcutsTest::storedScoreComesBack()
     auto other = SongBookPtr::create(1, QStringLiteral("另一本"), 0);
     other->songsLoadedAt = nowSeconds();
     makeScore(other, 1001, 1);
-    bookList().append(other);
+    bookStore()->append(other);
     auto book = SongBookPtr::create(2, bookName, 0);
     book->songsLoadedAt = nowSeconds();
     makeScore(book, 2001, 8);
     const SongPtr wanted = makeScore(book, 2002, 7, letters, appendix, QStringLiteral("奇异恩典"));
-    bookList().append(book);
+    bookStore()->append(book);
 
     ScoreShortcuts::store(QStringLiteral("F3"), wanted);
     QCOMPARE(getStringPref(QStringLiteral("ShortcutF3")), stored);

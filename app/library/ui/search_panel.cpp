@@ -1,7 +1,6 @@
 #include "app/library/ui/search_panel.h"
 
 #include "app/library/search_panel_controller.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/search_result_delegate.h"
 #include "app/widgets/panel_title_bar.h"

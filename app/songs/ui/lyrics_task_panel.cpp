@@ -2,7 +2,6 @@
 
 #include "app/core/theme_colors.h"
 #include "app/library/model/song.h"
-#include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/viewer/score_image_model.h"
 #include "app/viewer/ui/image_view.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/registry.h"
 #include "app/core/theme_colors.h"
-#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_view.h"
 #include "app/widgets/menu_below.h"
@@ -282,9 +282,10 @@ QCoro::Task<> SongsPanel::playFromTab(QWidget* context, MusicPtr item, QList<Mus
 {
     QPointer<QWidget> contextRef(context);
     QList<MusicPtr> playList;
+    const auto store = SongBookStore::current();
     for (const MusicPtr& music : tabList) {
         if (!music->scoreEntry)
-            music->scoreEntry = co_await findSongById(music->imageId);
+            music->scoreEntry = co_await store->scoreById(music->imageId);
         if (music->scoreEntry)
             playList << music;
     }
