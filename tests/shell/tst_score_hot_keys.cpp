@@ -39,9 +39,6 @@ public:
 class CountingPlayback : public ScorePlayback
 {
 public:
-    bool mainPlayerPlaysOtherScore(qint64) const override { return false; }
-    void stopAndResetPlayer() override {}
-    void playScoreAudio(const SongPtr&, const SongBookPtr&) override {}
     void togglePlayCurrentScore() override { calls << QStringLiteral("toggle"); }
     void playPrevious() override { calls << QStringLiteral("previous"); }
     void playNext() override { calls << QStringLiteral("next"); }

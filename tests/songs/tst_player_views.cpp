@@ -3,7 +3,10 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
+#include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/shell/widget_services.h"
 #include "app/songs/model/play_event.h"
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void hidingTheMainWindowStopsAPausedSong();
     void contentViewsComeFromTheRoomsServingThem();
     void eachPlayEventReachesTheScoreScreenOnce();
+    void shownScoreTakesOverTheMainPlayer_data();
+    void shownScoreTakesOverTheMainPlayer();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
     void everyPlayerGlyphDraws_data();
@@ -508,6 +513,72 @@ void PlayerViewsTest::eachPlayEventReachesTheScoreScreenOnce()
         QCoreApplication::processEvents();
     QCOMPARE(followed.count(), 2);
     QVERIFY(!score->playerBusy());
+}
+
+void PlayerViewsTest::shownScoreTakesOverTheMainPlayer_data()
+{
+    QTest::addColumn<bool>("playsThisScore");
+    QTest::newRow("the player plays another score") << false;
+    QTest::newRow("the player plays this score") << true;
+}
+
+void PlayerViewsTest::shownScoreTakesOverTheMainPlayer()
+{
+    QFETCH(bool, playsThisScore);
+    // Two loaded books whose every score has its song on disk.
+    auto addBook = [](qint64 id, const QString& name) {
+        auto book = SongBookPtr::create(id, name, 0);
+        book->orderIndex = 1;
+        book->songsLoadedAt = nowSeconds();
+        for (int no = 1; no <= 5; ++no) {
+            auto song = SongPtr::create();
+            song->id = id * 1000 + no;
+            song->bookId = id;
+            song->no = no;
+            song->name = QStringLiteral("诗歌%1").arg(no);
+            song->bookName = name;
+            song->gId = id * 100 + no;
+            const QString path = SongBookStore::songAudioPathFor(song->gId, dataRootPath());
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("mp3");
+            book->songs << song;
+        }
+        bookList().append(book);
+        return book;
+    };
+    bookList().clear();
+    const SongBookPtr other = addBook(1, QStringLiteral("赞美诗"));
+    const SongBookPtr book = addBook(2, QStringLiteral("新歌"));
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    auto* score = Registry::putInstance<ScoreController>(new ScoreController());
+    QWidget area;
+    QVERIFY(ScorePlayerHookup::attachToScoreScreen(score, &area));
+    // A copy from another list still plays with the book it resolves to.
+    const SongPtr shown = SongPtr::create(*book->songs.at(2));
+    const MusicPtr playing = item(playsThisScore ? shown->id : other->songs.at(0)->id);
+    QCoro::waitFor(m_controller->playSong(playing, PlaySource::main));
+    QVERIFY(m_controller->isPlayerPlaying());
+    const int callsBefore = int(m_rig->backend()->calls.size());
+    QVERIFY(QCoro::waitFor(score->displayScore(shown)));
+    if (playsThisScore) {
+        QCOMPARE(m_rig->backend()->calls.size(), callsBefore);
+        QCOMPARE(m_controller->currentMusic(), playing);
+        bookList().clear();
+        return;
+    }
+    QVERIFY(waitUntil([&]() { return m_controller->currentMusic() != playing; }));
+    // Halted once, then the shown score's song once.
+    const QString song = SongBookStore::songAudioPathFor(book->songs.at(2)->gId, dataRootPath());
+    QCOMPARE(m_rig->backend()->calls.mid(callsBefore),
+             QStringList({QStringLiteral("pause"), QStringLiteral("play ") + song}));
+    QCOMPARE(m_controller->currentMusic()->scoreEntry, book->songs.at(2));
+    QCOMPARE(m_controller->playList().size(), book->songs.size());
+    for (const MusicPtr& queued : m_controller->playList())
+        QCOMPARE(queued->bookId, book->id);
+    bookList().clear();
 }
 
 void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
