@@ -5,9 +5,7 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
-#include "app/core/preferences.h"
 #include "app/core/toast_util.h"
-#include "app/core/wrapping_search.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
@@ -22,11 +20,9 @@
 #include "app/songs/model/value_event.h"
 #include "app/songs/song_player.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -60,14 +56,6 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
     m_clock = monotonicMillis;
     m_songNotifier = new SongNotifier(this);
     m_lastCompletionMs = m_clock();
-    m_modeText = modeTextFor(PrefKeys::PlayType.get());
-    m_sleepTimer.setObjectName(QStringLiteral("sleepTimer"));
-    m_sleepTimer.setSingleShot(true);
-    connect(&m_sleepTimer, &QTimer::timeout, this, &PlayController::quitBySleepTimer);
-    m_quit = []() {
-        Preferences::instance().flush();
-        QCoreApplication::exit(0);
-    };
     m_lookups.bookNameOf = [](qint64 bookId) {
         const SongBookPtr book = SongBookStore::current()->bookById(bookId);
         return book ? book->name : QString();
@@ -108,11 +96,8 @@ void PlayController::setMonotonicClock(std::function<qint64()> clock)
 void PlayController::onStart()
 {
     watchThemeColors();
-    setModeIconFor(PrefKeys::PlayType.get());
+    m_modes.followPreference();
     setField(m_showSeekButtons, PrefKeys::PlayViewShowSeekButton.get());
-    addPrefListener(PrefKeys::PlayType.name(), this, [this](const PrefValue& value) {
-        setModeIconFor(value.is_number_integer() ? value.get<qint64>() : -1);
-    });
     QPointer<PlayController> self(this);
     MessageChannel::named(QStringLiteral("Media"))
         ->setMessageHandler([self](const std::optional<QString>& message) {
@@ -128,35 +113,6 @@ QString PlayController::formatTime(Micros time)
     return QStringLiteral("%1:%2")
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds, 2, 10, QLatin1Char('0'));
-}
-
-QString PlayController::modeTextFor(qint64 playType)
-{
-    switch (playType) {
-    case 0:
-        return QStringLiteral("顺序播放");
-    case 1:
-        return QStringLiteral("单曲循环");
-    default:
-        return QStringLiteral("随机播放");
-    }
-}
-
-void PlayController::setModeIconFor(qint64 playType)
-{
-    switch (playType) {
-    case 0:
-        setField(m_modeIcon, kIconSequential);
-        break;
-    case 1:
-        setField(m_modeIcon, kIconRepeatOne);
-        break;
-    case 2:
-        setField(m_modeIcon, kIconRandom);
-        break;
-    default:
-        break;
-    }
 }
 
 SongPlayer* PlayController::player()
@@ -266,17 +222,17 @@ void PlayController::onPlaybackCompleted()
         setField(m_playPauseIcon, kIconPlay);
         return;
     }
-    switch (PrefKeys::PlayType.get()) {
-    case 0:
+    switch (PlayModes::afterEnd()) {
+    case PlayModes::AfterEnd::next:
         playNext();
         break;
-    case 1:
+    case PlayModes::AfterEnd::repeat:
         repeatCurrentSong();
         break;
-    case 2:
+    case PlayModes::AfterEnd::random:
         playRandom();
         break;
-    default:
+    case PlayModes::AfterEnd::none:
         break;
     }
 }
@@ -388,42 +344,23 @@ bool PlayController::isStaleDownload(const Music& music, const QString& path)
            QFileInfo(path).size() != music.size && AppEnvironment::isOnline();
 }
 
-bool PlayController::hasStoredFile(const MusicPtr& item)
-{
-    return item && item->localFile && !item->localFile->isEmpty() && isFilePath(*item->localFile);
-}
-
-int PlayController::indexOfCurrent() const
-{
-    const int index = m_playList.indexOf(m_currentMusic);
-    return index < 0 ? 0 : index;
-}
-
-int PlayController::nextPlayable(bool forward) const
-{
-    // Offline only items whose file is on disk can play.
-    const bool online = AppEnvironment::isOnline();
-    return nextIndexWrapping(int(m_playList.size()), indexOfCurrent(), forward, true,
-                             [this, online](int k) { return online || hasStoredFile(m_playList.at(k)); });
-}
-
 QCoro::Task<bool> PlayController::playNext()
 {
-    if (!m_currentMusic || m_playList.isEmpty())
+    if (!m_currentMusic || m_playList.items().isEmpty())
         co_return false;
-    const int next = nextPlayable(true);
-    if (next >= 0)
-        co_await playSong(m_playList.at(next), m_playSource);
+    const MusicPtr next = m_playList.nextPlayable(m_currentMusic, true);
+    if (next)
+        co_await playSong(next, m_playSource);
     co_return true;
 }
 
 QCoro::Task<bool> PlayController::playPrevious()
 {
-    if (!m_currentMusic || m_playList.isEmpty())
+    if (!m_currentMusic || m_playList.items().isEmpty())
         co_return false;
-    const int previous = nextPlayable(false);
-    if (previous >= 0)
-        co_await playSong(m_playList.at(previous), m_playSource);
+    const MusicPtr previous = m_playList.nextPlayable(m_currentMusic, false);
+    if (previous)
+        co_await playSong(previous, m_playSource);
     co_return true;
 }
 
@@ -431,20 +368,8 @@ QCoro::Task<bool> PlayController::playRandom()
 {
     if (!m_currentMusic)
         co_return false;
-    QList<MusicPtr> candidates;
-    if (AppEnvironment::isOnline()) {
-        candidates = m_playList;
-    } else {
-        for (const auto& item : m_playList) {
-            if (hasStoredFile(item))
-                candidates << item;
-        }
-    }
-    if (candidates.isEmpty())
-        co_return true;
-    const int index =
-        candidates.size() == 1 ? 0 : int(QRandomGenerator::global()->bounded(qsizetype(candidates.size())));
-    co_await playSong(candidates.at(index), m_playSource);
+    if (const MusicPtr pick = m_playList.randomPlayable())
+        co_await playSong(pick, m_playSource);
     co_return true;
 }
 
@@ -501,16 +426,6 @@ QCoro::Task<> PlayController::stopAndResetPlayer()
     Q_EMIT changed();
 }
 
-void PlayController::replacePlayList(const QList<MusicPtr>& items)
-{
-    m_playList = items;
-}
-
-void PlayController::removeFromPlayList(const MusicPtr& item)
-{
-    m_playList.removeAll(item);
-}
-
 QCoro::Task<> PlayController::seekTo(qint64 ms)
 {
     // A target before the start or past the end is held at that edge.
@@ -549,14 +464,6 @@ void PlayController::seekToMark()
     if (m_markText.isEmpty() || !isPlayerPlaying())
         return;
     seekTo(millisOfTimeText(m_markText, 0));
-}
-
-void PlayController::cyclePlayMode()
-{
-    const qint64 type = PrefKeys::PlayType.get();
-    const qint64 next = type > 1 ? 0 : type + 1;
-    PrefKeys::PlayType.set(next);
-    setField(m_modeText, modeTextFor(next));
 }
 
 void PlayController::selectTab(int index)
@@ -648,7 +555,7 @@ QCoro::Task<bool> PlayController::playMySongList(SongList list)
         showToast(QStringLiteral("此歌单内没有歌曲，无法播放！"));
         co_return false;
     }
-    replacePlayList(items);
+    m_playList.replace(items);
     playSong(items.constFirst(), PlaySource::song);
     co_return true;
 }
@@ -657,42 +564,6 @@ void PlayController::onMainWindowHidden()
 {
     if (m_player && !m_player->isPlayerPlaying() && !m_player->isPlayerStopped())
         m_player->stopPlayer();
-}
-
-bool PlayController::setSleepTimerFromText(const QString& text)
-{
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    const QString trimmed = text.trimmed();
-    qint64 minutes = 0;
-    if (wholeNumber.match(trimmed).hasMatch()) {
-        bool ok = false;
-        minutes = trimmed.toLongLong(&ok);
-        // Too many digits for a number still means "very long".
-        if (!ok)
-            minutes = trimmed.startsWith(QLatin1Char('-')) ? -1 : kMaxSleepMinutes;
-    }
-    if (minutes <= 0) {
-        showToast(QStringLiteral("请输入正确的数字"), ToastUtil::kDefaultDurationMs, true);
-        return false;
-    }
-    minutes = qMin(minutes, kMaxSleepMinutes);
-    m_sleepTimer.stop();
-    m_sleepMinutes = minutes;
-    m_sleepTimer.start(int(minutes * 60 * 1000));
-    return true;
-}
-
-void PlayController::cancelSleepTimer()
-{
-    m_sleepTimer.stop();
-    m_sleepMinutes.reset();
-}
-
-void PlayController::quitBySleepTimer()
-{
-    logMessage(QStringLiteral("sleep timer quits the app"));
-    if (m_quit)
-        m_quit();
 }
 
 QString PlayController::onMediaMessage(const std::optional<QString>& message)

@@ -6,6 +6,9 @@
 #include "app/songs/model/music_ptr.h"
 #include "app/songs/model/song_enums.h"
 #include "app/songs/model/song_list.h"
+#include "app/songs/play_list.h"
+#include "app/songs/play_modes.h"
+#include "app/songs/sleep_timer.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -20,9 +23,10 @@
 class SongNotifier;
 class SongPlayer;
 
-// The one controller of playback: the play list and the current item, the play modes, the
-// texts and progress the player views show, the sleep timer and the "Media" commands. Every
-// change of the play state goes out as a PlayEvent, every position as a ValueEvent.
+// The playing state: the current item and what plays it, the texts and progress the player
+// views show, the song download from the player and the "Media" commands. It goes through its
+// play list in the order of its play modes, and holds the sleep timer. Every change of the play
+// state goes out as a PlayEvent, every position as a ValueEvent.
 class PlayController : public BaseController
 {
     Q_OBJECT
@@ -38,10 +42,8 @@ class PlayController : public BaseController
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY changed)
     Q_PROPERTY(bool isZan READ isZan NOTIFY changed)
     Q_PROPERTY(bool noOnlineId READ noOnlineId NOTIFY changed)
-    Q_PROPERTY(int modeIcon READ modeIcon NOTIFY changed)
     Q_PROPERTY(int playPauseIcon READ playPauseIcon NOTIFY changed)
     Q_PROPERTY(int stateIcon READ stateIcon NOTIFY changed)
-    Q_PROPERTY(QString modeText READ modeText NOTIFY changed)
     Q_PROPERTY(QString markText READ markText NOTIFY changed)
 public:
     using Micros = std::chrono::microseconds;
@@ -49,14 +51,9 @@ public:
     // App icon code points of the player's glyphs.
     static constexpr int kIconPlay = 0xE037;
     static constexpr int kIconPause = 0xE034;
-    static constexpr int kIconSequential = 0xE040;
-    static constexpr int kIconRepeatOne = 0xE041;
-    static constexpr int kIconRandom = 0xE043;
     static constexpr int kIconDownloading = 60639;
     static constexpr int kIconDownloadFailed = 60638;
     static constexpr int kMaxDownloads = 5;
-    // QTimer counts milliseconds in an int; a longer sleep time would wrap to "now".
-    static constexpr qint64 kMaxSleepMinutes = 35000;
 
     // What the controller asks of the catalogue and the service; tests replace them.
     struct Lookups
@@ -75,14 +72,16 @@ public:
     ~PlayController() override;
 
     void setLookups(Lookups lookups);
-    // What the sleep timer runs; the shell installs its normal quit (cleanup, saved
-    // preferences, exit code 0).
-    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
     // Milliseconds of a clock that never goes back; tests inject one.
     void setMonotonicClock(std::function<qint64()> clock);
 
     static QString formatTime(Micros time);
-    static QString modeTextFor(qint64 playType);
+
+    PlayList* playList() { return &m_playList; }
+    const PlayList* playList() const { return &m_playList; }
+    PlayModes* modes() { return &m_modes; }
+    const PlayModes* modes() const { return &m_modes; }
+    SleepTimer* sleepTimer() { return &m_sleepTimer; }
 
     // Observable fields.
     int selectedTab() const { return m_selectedTab; }
@@ -99,10 +98,8 @@ public:
     bool isFavorite() const { return m_isFavorite; }
     bool isZan() const { return m_isZan; }
     bool noOnlineId() const { return m_noOnlineId; }
-    int modeIcon() const { return m_modeIcon; }
     int playPauseIcon() const { return m_playPauseIcon; }
     int stateIcon() const { return m_stateIcon; }
-    QString modeText() const { return m_modeText; }
     QString markText() const { return m_markText; }
     Micros lastPosition() const { return m_lastPosition; }
 
@@ -112,7 +109,6 @@ public:
     // Holds the score of the current item for the views bound to it.
     SongNotifier* songNotifier() const { return m_songNotifier; }
     PlaySource playSource() const { return m_playSource; }
-    const QList<MusicPtr>& playList() const { return m_playList; }
     SongPlayer* player();
     bool isPlayerPlaying();
     bool isPlayerPaused();
@@ -127,15 +123,12 @@ public:
     void resumePlayback();
     void togglePlayPause();
     QCoro::Task<> stopAndResetPlayer();
-    void replacePlayList(const QList<MusicPtr>& items);
-    void removeFromPlayList(const MusicPtr& item);
     void seekToFraction(double fraction);
     // Seeks to ms only while the player plays; a paused or stopped player stays where it is.
     void seekIfPlaying(qint64 ms);
     void seekRelative(int deltaSeconds);
     void markPosition();
     void seekToMark();
-    void cyclePlayMode();
     void selectTab(int index);
     void setShowSeekButtons(bool show);
     void setFavoriteMark(bool favorite);
@@ -152,12 +145,6 @@ public:
     // The main window was minimised or hidden: a paused song stops, so it starts afresh later.
     void onMainWindowHidden();
 
-    // The sleep timer. Answers false (and toasts) for text that is no positive whole number.
-    bool setSleepTimerFromText(const QString& text);
-    void cancelSleepTimer();
-    bool hasSleepTimer() const { return m_sleepTimer.isActive(); }
-    std::optional<qint64> sleepMinutes() const { return m_sleepMinutes; }
-    int sleepTimerIntervalMs() const { return m_sleepTimer.interval(); }
     // The handler of the channel "Media".
     QString onMediaMessage(const std::optional<QString>& message);
 
@@ -197,20 +184,13 @@ private:
         Q_EMIT changed();
     }
     void onPlaybackCompleted();
-    void setModeIconFor(qint64 playType);
     QCoro::Task<> fetchDetails(MusicPtr music);
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
-    static bool hasStoredFile(const MusicPtr& item);
     // The song's downloaded file differs from the catalogue's size, so it is fetched again.
     static bool isStaleDownload(const Music& music, const QString& path);
-    int indexOfCurrent() const;
-    // The next item that can play (the previous one going back), going round; -1 when none can.
-    int nextPlayable(bool forward) const;
     QCoro::Task<> seekTo(qint64 ms);
-    void quitBySleepTimer();
 
     Lookups m_lookups;
-    std::function<void()> m_quit;
     std::function<qint64()> m_clock;
 
     int m_selectedTab = 0;
@@ -226,10 +206,8 @@ private:
     bool m_isFavorite = false;
     bool m_isZan = false;
     bool m_noOnlineId = false;
-    int m_modeIcon = kIconRandom;
     int m_playPauseIcon = kIconPlay;
     int m_stateIcon = 0;
-    QString m_modeText;
     QString m_markText;
     Micros m_lastPosition{0};
 
@@ -244,9 +222,9 @@ private:
     PlaySource m_playSource = PlaySource::main;
     QList<qint64> m_downloadIds;
     qint64 m_awaitedDownloadId = 0;
-    QList<MusicPtr> m_playList;
+    PlayList m_playList;
+    PlayModes m_modes{this};
     quint64 m_playGeneration = 0;
 
-    QTimer m_sleepTimer{this};
-    std::optional<qint64> m_sleepMinutes;
+    SleepTimer m_sleepTimer{this};
 };

@@ -185,7 +185,7 @@ void TapsThatRebuildTest::songListRowPlaysTheTappedSong()
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
     QVERIFY(QTest::qWaitFor([&]() { return controller->currentMusic() != nullptr; }));
     QCOMPARE(controller->currentMusic()->musicId, lists.songIds.at(1).at(1));
-    QCOMPARE(controller->playList().size(), 2);
+    QCOMPARE(controller->playList()->items().size(), 2);
     auto marked = [&]() {
         QList<int> rows;
         const auto lines = shownDetail(window.page)->findChildren<QWidget*>(QStringLiteral("songRowLine"));

@@ -106,7 +106,7 @@ MusicPtr PlayerServiceTest::item(qint64 musicId, qint64 imageId)
 void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
 {
     auto music = item(51003, 1003);
-    m_controller->replacePlayList({music});
+    m_controller->playList()->replace({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }, 10000));
     const QString target = SongBookStore::songAudioPathFor(51003, dataRootPath());

@@ -193,7 +193,7 @@ void PlayerViewsTest::playListHeight()
     QList<MusicPtr> list;
     for (int i = 1; i <= count; ++i)
         list << item(i);
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QVERIFY(!openPlayListPanel(m_controller, m_window)); // nothing current yet
     QCoro::waitFor(m_controller->playSong(list.constLast(), PlaySource::song));
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
@@ -213,12 +213,12 @@ void PlayerViewsTest::playListHeight()
 void PlayerViewsTest::deletingThePlayingRowLeavesItPlaying()
 {
     const QList<MusicPtr> list{item(1), item(2), item(3)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(1), PlaySource::song));
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
     panel->findChild<QAbstractButton*>(QStringLiteral("removeRow1"))->click();
     QCOMPARE(panel->items().size(), 2);
-    QCOMPARE(m_controller->playList(), QList<MusicPtr>({list.at(0), list.at(2)}));
+    QCOMPARE(m_controller->playList()->items(), QList<MusicPtr>({list.at(0), list.at(2)}));
     QVERIFY(m_controller->isPlayerPlaying());
     QCOMPARE(m_controller->currentMusic(), list.at(1));
     QCoro::waitFor(m_controller->playNext());
@@ -280,7 +280,7 @@ void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
 
 void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
 {
-    QPointer<BottomSheetPanel> panel = showSleepTimerDialog(m_controller, m_window);
+    QPointer<BottomSheetPanel> panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("sheetAction1")));
     auto* field = panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
     field->setText(QStringLiteral("abc"));
@@ -289,13 +289,13 @@ void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
     field->setText(QStringLiteral("30"));
     panel->pressAction(0);
     QVERIFY(waitUntil([&]() { return !panel; }));
-    QVERIFY(m_controller->hasSleepTimer());
-    panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(m_controller->sleepTimer()->isActive());
+    panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QCOMPARE(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text(), QStringLiteral("30"));
     panel->pressAction(1);
     QVERIFY(waitUntil([&]() { return !panel; }));
-    QVERIFY(!m_controller->hasSleepTimer());
-    panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(!m_controller->sleepTimer()->isActive());
+    panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QVERIFY(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text().isEmpty());
     panel->pressClose();
 }
@@ -320,7 +320,7 @@ void PlayerViewsTest::playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer()
 
     // Opened from the player, as its menu does, the sleep timer lies over the player and takes
     // the clicks there.
-    QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller, view);
+    QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller->sleepTimer(), view);
     QVERIFY(timer && drawnAbove(timer, sheet));
     auto* minutes = timer->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
     QVERIFY(waitUntil([&]() { return minutes->hasFocus(); }));
@@ -575,8 +575,8 @@ void PlayerViewsTest::shownScoreTakesOverTheMainPlayer()
     QCOMPARE(m_rig->backend()->calls.mid(callsBefore),
              QStringList({QStringLiteral("pause"), QStringLiteral("play ") + song}));
     QCOMPARE(m_controller->currentMusic()->scoreEntry, book->songs.at(2));
-    QCOMPARE(m_controller->playList().size(), book->songs.size());
-    for (const MusicPtr& queued : m_controller->playList())
+    QCOMPARE(m_controller->playList()->items().size(), book->songs.size());
+    for (const MusicPtr& queued : m_controller->playList()->items())
         QCOMPARE(queued->bookId, book->id);
     bookList().clear();
 }
@@ -585,7 +585,7 @@ void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
 {
     MediaKeyFeed feed;
     const QList<MusicPtr> list{item(1), item(2)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     auto press = [this](int key) {
@@ -629,26 +629,26 @@ void PlayerViewsTest::sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutF
     QVERIFY(waitUntil([&]() { return !panel; }));
     QCOMPARE(m_controller->currentMusic()->musicId, qint64(9002));
     QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
-    QCOMPARE(m_controller->playList().size(), 1);
+    QCOMPARE(m_controller->playList()->items().size(), 1);
 }
 
 void PlayerViewsTest::everyPlayerGlyphDraws_data()
 {
     QTest::addColumn<int>("modeIcon"); // the play type the buttons show
-    QTest::newRow("in order") << int(PlayController::kIconSequential);
-    QTest::newRow("repeat one") << int(PlayController::kIconRepeatOne);
-    QTest::newRow("random") << int(PlayController::kIconRandom);
+    QTest::newRow("in order") << int(PlayModes::kIconSequential);
+    QTest::newRow("repeat one") << int(PlayModes::kIconRepeatOne);
+    QTest::newRow("random") << int(PlayModes::kIconRandom);
 }
 
 void PlayerViewsTest::everyPlayerGlyphDraws()
 {
     QFETCH(int, modeIcon);
     const QList<MusicPtr> list{item(1), item(2)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::song));
-    for (int i = 0; i < 3 && m_controller->modeIcon() != modeIcon; ++i)
-        m_controller->cyclePlayMode();
-    QCOMPARE(m_controller->modeIcon(), modeIcon);
+    for (int i = 0; i < 3 && m_controller->modes()->modeIcon() != modeIcon; ++i)
+        m_controller->modes()->cyclePlayMode();
+    QCOMPARE(m_controller->modes()->modeIcon(), modeIcon);
     PlayView view(m_controller, m_window);
     MiniPlayerBar mini(m_controller, m_window);
     PlayerControlBar bar(

@@ -153,8 +153,10 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return new CatalogueIndexPanel(index, close, pick);
     });
 
-    home->setAction(HomeController::Action::sleepTimer,
-                    []() { showSleepTimerDialog(Registry::find<PlayController>()); });
+    home->setAction(HomeController::Action::sleepTimer, []() {
+        if (auto* player = Registry::find<PlayController>())
+            showSleepTimerDialog(player->sleepTimer());
+    });
     home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;

@@ -54,7 +54,7 @@ public:
         auto* player = Registry::find<PlayController>();
         if (!player)
             return;
-        player->replacePlayList({song});
+        player->playList()->replace({song});
         player->playSong(song, PlaySource::share);
         openPlayerView(player);
     }

@@ -82,6 +82,7 @@ PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent
     m_tabContent = new QStackedWidget(this);
     m_controls = buildControls();
     connect(controller, &PlayController::changed, this, &PlayView::refresh);
+    connect(controller->modes(), &PlayModes::changed, this, &PlayView::refresh);
     applyLayout(false);
     refresh();
 }
@@ -247,10 +248,11 @@ QWidget* PlayView::buildControls()
     column->addWidget(m_seekRow);
 
     auto* buttons = new QHBoxLayout;
-    m_mode = PlayerIcons::makeButton(m_controller->modeIcon(), m_controller->modeText(), 28, controls);
+    m_mode = PlayerIcons::makeButton(m_controller->modes()->modeIcon(), m_controller->modes()->modeText(), 28,
+                                     controls);
     connect(m_mode, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
-            m_controller->cyclePlayMode();
+            m_controller->modes()->cyclePlayMode();
     });
     auto* previous =
         PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls, themePrimaryColor());
@@ -328,7 +330,7 @@ void PlayView::openMenu()
         if (!self || !self->m_controller || !chosen)
             co_return;
         if (chosen == sleep) {
-            showSleepTimerDialog(self->m_controller, self);
+            showSleepTimerDialog(self->m_controller->sleepTimer(), self);
         } else if (chosen == seeks) {
             self->m_controller->setShowSeekButtons(!self->m_controller->showSeekButtons());
         } else if (songLists && chosen == songLists) {
@@ -426,8 +428,8 @@ void PlayView::refresh()
     m_mark->setText(c.markText());
     m_mark->setVisible(!c.markText().isEmpty());
     m_seekRow->setVisible(c.showSeekButtons());
-    PlayerIcons::setButtonIcon(m_mode, c.modeIcon(), 28, themePrimaryColor());
-    m_mode->setToolTip(c.modeText());
+    PlayerIcons::setButtonIcon(m_mode, c.modes()->modeIcon(), 28, themePrimaryColor());
+    m_mode->setToolTip(c.modes()->modeText());
     PlayerIcons::setButtonIcon(m_playPause, c.playPauseIcon(), 52, themePrimaryColor());
     m_playPause->setToolTip(c.playPauseIcon() == PlayController::kIconPlay ? QStringLiteral("按下播放")
                                                                            : QStringLiteral("按下暂停"));

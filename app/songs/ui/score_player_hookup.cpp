@@ -47,7 +47,7 @@ void ScorePlayerHookup::registerPlayController(std::function<void()> quitApp)
     Registry::put<PlayController>([quitApp]() {
         auto* controller = new PlayController;
         if (quitApp)
-            controller->setQuitHandler(quitApp);
+            controller->sleepTimer()->setQuitHandler(quitApp);
         return controller;
     });
 }
