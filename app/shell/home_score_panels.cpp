@@ -11,13 +11,13 @@ bool HomeScorePanels::isPanelActive(ScorePanel panel) const
         return false;
     switch (panel) {
     case ScorePanel::sameName:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::sameName));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::sameName));
     case ScorePanel::description:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::description));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::description));
     case ScorePanel::songs:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::songs));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::songs));
     case ScorePanel::favorites:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::favorites));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::favorites));
     }
     return false;
 }

@@ -106,7 +106,7 @@ void ScoreHotKeysTest::init()
     m_home = new HomeController();
     m_opened.clear();
     for (auto kind : {HomeController::SidePanel::sideMenu, HomeController::SidePanel::history}) {
-        m_home->setSidePanelFactory(kind, [this, kind]() {
+        m_home->sidePanels()->setFactory(kind, [this, kind]() {
             m_opened << (kind == HomeController::SidePanel::sideMenu ? QStringLiteral("menu")
                                                                      : QStringLiteral("history"));
             return new QObject(m_home);

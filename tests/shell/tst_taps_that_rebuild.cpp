@@ -114,7 +114,7 @@ SongListDetailPanel* shownDetail(MainPage* page)
 bool tapTile(Window& window, const QString& name)
 {
     auto* page =
-        qobject_cast<SongListPage*>(window.home()->openMainPage(HomeController::MainPage::songLists));
+        qobject_cast<SongListPage*>(window.home()->mainPages()->open(HomeController::MainPage::songLists));
     if (!page || !QTest::qWaitFor([&]() { return tileNamed(page, name) != nullptr; }))
         return false;
     QLabel* cover = tileNamed(page, name)->findChildren<QLabel*>().constFirst();
