@@ -61,9 +61,6 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         return book ? book->name : QString();
     };
     m_lookups.scoreEntryOf = [](qint64 imageId) { return findSongById(imageId); };
-    m_lookups.musicInfo = [](qint64 musicId, QString loginName) {
-        return fetchMusicInfo(musicId, loginName);
-    };
     m_lookups.songDownloadUrl = [](qint64 musicId) { return DownloadUrls::songDownloadUrl(musicId, 0); };
     m_lookups.personalSongLists = [](QString loginName) { return fetchPersonalSongLists(loginName); };
     m_lookups.personalSongs = [](QString loginName) { return fetchPersonalSongs(loginName); };
@@ -78,7 +75,7 @@ void PlayController::setLookups(Lookups lookups)
     if (lookups.scoreEntryOf)
         m_lookups.scoreEntryOf = std::move(lookups.scoreEntryOf);
     if (lookups.musicInfo)
-        m_lookups.musicInfo = std::move(lookups.musicInfo);
+        m_details.setMusicInfo(std::move(lookups.musicInfo));
     if (lookups.songDownloadUrl)
         m_lookups.songDownloadUrl = std::move(lookups.songDownloadUrl);
     if (lookups.personalSongLists)
@@ -263,23 +260,8 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
     m_playSource = source;
     if (!isCurrent)
         m_markText.clear();
-    m_shownItem = music;
-    m_noOnlineId = music->musicId == 0;
-    m_title = music->name;
-    m_bookName = m_lookups.bookNameOf(music->bookId);
-    const auto cached = m_infoCache.constFind(music->musicId);
-    if (cached != m_infoCache.constEnd()) {
-        m_singer = cached->singer;
-        m_isFavorite = cached->isFavorite;
-        m_isZan = cached->isZan;
-    } else {
-        m_singer.clear();
-        m_isFavorite = false;
-    }
+    m_details.show(music, m_lookups.bookNameOf(music->bookId));
     Q_EMIT changed();
-    // The details fill in when they come; a silent host must not hold a local file back.
-    if (music->musicId > 0)
-        fetchDetails(music);
 
     SongPtr entry = music->scoreEntry;
     if (!entry) {
@@ -316,23 +298,6 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
         co_return;
     }
     showToast(QStringLiteral("文件不存在"));
-}
-
-QCoro::Task<> PlayController::fetchDetails(MusicPtr music)
-{
-    QPointer<PlayController> self(this);
-    const auto result = co_await m_lookups.musicInfo(music->musicId, PrefKeys::LoginName.get());
-    if (!self || !result.success())
-        co_return;
-    m_infoCache.insert(music->musicId,
-                       CachedInfo{result.data().singer, result.data().isFavorite, result.data().isZan});
-    // Only the item whose texts are on show takes the answer.
-    if (m_shownItem != music)
-        co_return;
-    m_singer = result.data().singer;
-    m_isFavorite = result.data().isFavorite;
-    m_isZan = result.data().isZan;
-    Q_EMIT changed();
 }
 
 bool PlayController::isStaleDownload(const Music& music, const QString& path)
@@ -475,44 +440,6 @@ void PlayController::setShowSeekButtons(bool show)
 {
     setField(m_showSeekButtons, show);
     PrefKeys::PlayViewShowSeekButton.set(show);
-}
-
-void PlayController::setFavoriteMark(bool favorite)
-{
-    setField(m_isFavorite, favorite);
-    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
-        m_infoCache[m_currentMusic->musicId].isFavorite = favorite;
-}
-
-void PlayController::setZanMark(bool zan)
-{
-    setField(m_isZan, zan);
-    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
-        m_infoCache[m_currentMusic->musicId].isZan = zan;
-}
-
-QCoro::Task<bool> PlayController::likeCurrentItem()
-{
-    const MusicPtr item = m_currentMusic;
-    if (!item)
-        co_return true;
-    QPointer<PlayController> self(this);
-    const bool loggedIn = co_await LoginGuard::requireLogin();
-    if (!loggedIn)
-        co_return false;
-    const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
-    if (!self)
-        co_return true;
-    if (!result.success()) {
-        showToast(requestResultErrorText(result));
-        co_return true;
-    }
-    if (item == m_currentMusic)
-        setZanMark(true);
-    else if (m_infoCache.contains(item->musicId))
-        m_infoCache[item->musicId].isZan = true;
-    showToast(QStringLiteral("已赞"));
-    co_return true;
 }
 
 QCoro::Task<std::optional<QList<SongList>>> PlayController::fetchMySongLists()

@@ -6,13 +6,13 @@
 #include "app/songs/model/music_ptr.h"
 #include "app/songs/model/song_enums.h"
 #include "app/songs/model/song_list.h"
+#include "app/songs/play_item_details.h"
 #include "app/songs/play_list.h"
 #include "app/songs/play_modes.h"
 #include "app/songs/sleep_timer.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -36,12 +36,6 @@ class PlayController : public BaseController
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QColor progressColour READ progressColour NOTIFY changed)
     Q_PROPERTY(bool showSeekButtons READ showSeekButtons NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString bookName READ bookName NOTIFY changed)
-    Q_PROPERTY(QString singer READ singer NOTIFY changed)
-    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY changed)
-    Q_PROPERTY(bool isZan READ isZan NOTIFY changed)
-    Q_PROPERTY(bool noOnlineId READ noOnlineId NOTIFY changed)
     Q_PROPERTY(int playPauseIcon READ playPauseIcon NOTIFY changed)
     Q_PROPERTY(int stateIcon READ stateIcon NOTIFY changed)
     Q_PROPERTY(QString markText READ markText NOTIFY changed)
@@ -82,6 +76,9 @@ public:
     PlayModes* modes() { return &m_modes; }
     const PlayModes* modes() const { return &m_modes; }
     SleepTimer* sleepTimer() { return &m_sleepTimer; }
+    // The texts of the item on show.
+    PlayItemDetails* details() { return &m_details; }
+    const PlayItemDetails* details() const { return &m_details; }
 
     // Observable fields.
     int selectedTab() const { return m_selectedTab; }
@@ -92,12 +89,6 @@ public:
     double progress() const { return m_progress; }
     QColor progressColour() const { return m_progressColour; }
     bool showSeekButtons() const { return m_showSeekButtons; }
-    QString title() const { return m_title; }
-    QString bookName() const { return m_bookName; }
-    QString singer() const { return m_singer; }
-    bool isFavorite() const { return m_isFavorite; }
-    bool isZan() const { return m_isZan; }
-    bool noOnlineId() const { return m_noOnlineId; }
     int playPauseIcon() const { return m_playPauseIcon; }
     int stateIcon() const { return m_stateIcon; }
     QString markText() const { return m_markText; }
@@ -131,12 +122,7 @@ public:
     void seekToMark();
     void selectTab(int index);
     void setShowSeekButtons(bool show);
-    void setFavoriteMark(bool favorite);
-    void setZanMark(bool zan);
     void publishPlayState(bool playing);
-    // "点赞": likes the current item for the logged-in user. Answers false when nobody is
-    // logged in (the account panel is open then, so the player sheet closes).
-    QCoro::Task<bool> likeCurrentItem();
     // "我的歌单" of the play-list panel: the user's song lists; nullopt (with its toast) when
     // offline, not logged in or the request failed.
     QCoro::Task<std::optional<QList<SongList>>> fetchMySongLists();
@@ -170,12 +156,6 @@ protected:
     void onStart() override;
 
 private:
-    struct CachedInfo
-    {
-        QString singer;
-        bool isFavorite = false;
-        bool isZan = false;
-    };
     template <class T> void setField(T& field, const T& value)
     {
         if (field == value)
@@ -184,7 +164,6 @@ private:
         Q_EMIT changed();
     }
     void onPlaybackCompleted();
-    QCoro::Task<> fetchDetails(MusicPtr music);
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
     // The song's downloaded file differs from the catalogue's size, so it is fetched again.
     static bool isStaleDownload(const Music& music, const QString& path);
@@ -200,23 +179,15 @@ private:
     double m_progress = 0.0;
     QColor m_progressColour = QColor(0xFF, 0xFF, 0xFF);
     bool m_showSeekButtons = false;
-    QString m_title;
-    QString m_bookName;
-    QString m_singer;
-    bool m_isFavorite = false;
-    bool m_isZan = false;
-    bool m_noOnlineId = false;
     int m_playPauseIcon = kIconPlay;
     int m_stateIcon = 0;
     QString m_markText;
     Micros m_lastPosition{0};
 
-    QHash<qint64, CachedInfo> m_infoCache;
     qint64 m_lastCompletionMs = 0;
     bool m_completionArmed = false;
     SongPlayer* m_player = nullptr;
     MusicPtr m_currentMusic;
-    MusicPtr m_shownItem;
     SongPtr m_currentScore;
     SongNotifier* m_songNotifier = nullptr;
     PlaySource m_playSource = PlaySource::main;
@@ -224,6 +195,7 @@ private:
     qint64 m_awaitedDownloadId = 0;
     PlayList m_playList;
     PlayModes m_modes{this};
+    PlayItemDetails m_details{[this]() { return m_currentMusic; }, this};
     quint64 m_playGeneration = 0;
 
     SleepTimer m_sleepTimer{this};

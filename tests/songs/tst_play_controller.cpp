@@ -462,22 +462,22 @@ void PlayControllerTest::localFilePlaysBeforeTheDetailsAnswer()
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(m_controller->isPlayerPlaying());
     QCOMPARE(m_infoAsked, QStringList({"21/"}));
-    QCOMPARE(m_controller->singer(), QString());
-    QCOMPARE(m_controller->title(), QStringLiteral("歌21"));
-    QCOMPARE(m_controller->bookName(), QStringLiteral("赞美诗"));
+    QCOMPARE(m_controller->details()->singer(), QString());
+    QCOMPARE(m_controller->details()->title(), QStringLiteral("歌21"));
+    QCOMPARE(m_controller->details()->bookName(), QStringLiteral("赞美诗"));
     // With an answering service the details fill in and are cached for the next time.
     m_infoHangs = false;
     auto other = item(22, true, false);
     QCoro::waitFor(m_controller->playSong(other, PlaySource::main));
-    QVERIFY(waitUntil([&]() { return m_controller->singer() == QStringLiteral("歌手22"); }));
-    QVERIFY(m_controller->isZan());
+    QVERIFY(waitUntil([&]() { return m_controller->details()->singer() == QStringLiteral("歌手22"); }));
+    QVERIFY(m_controller->details()->isZan());
     // A cached item shows its details at once, while the service is silent.
     m_infoHangs = true;
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
-    QCOMPARE(m_controller->singer(), QString());
+    QCOMPARE(m_controller->details()->singer(), QString());
     QCoro::waitFor(m_controller->playSong(other, PlaySource::main));
-    QCOMPARE(m_controller->singer(), QStringLiteral("歌手22"));
-    QVERIFY(m_controller->isZan());
+    QCOMPARE(m_controller->details()->singer(), QStringLiteral("歌手22"));
+    QVERIFY(m_controller->details()->isZan());
 }
 
 void PlayControllerTest::laterPlaySongWins()

@@ -362,7 +362,7 @@ void PlayerViewsTest::likeButtonShowsAThumbUp()
     QFETCH(int, glyph);
     PlayView view(m_controller, m_window);
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
-    m_controller->setZanMark(liked);
+    m_controller->details()->setZanMark(liked);
     QCOMPARE(view.likeButton()->property("playerGlyph").toInt(), glyph);
     QCOMPARE(view.likeButton()->toolTip(), QStringLiteral("点赞"));
 }

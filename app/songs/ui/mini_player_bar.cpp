@@ -89,6 +89,7 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
 
     connect(controller, &PlayController::changed, this, &MiniPlayerBar::refresh);
     connect(controller->modes(), &PlayModes::changed, this, &MiniPlayerBar::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &MiniPlayerBar::refresh);
     EventBus::instance().subscribe<PlayEvent>(this, [this](const PlayEvent& event) {
         m_downloading = event.kind == PlayEventKind::downloading;
         setVisible(m_downloading || event.kind == PlayEventKind::playing);
@@ -105,7 +106,7 @@ void MiniPlayerBar::refresh()
     PlayerIcons::setButtonIcon(m_mode, m_controller->modes()->modeIcon(), 26);
     m_mode->setToolTip(m_controller->modes()->modeText());
     PlayerIcons::setButtonIcon(m_playList, 0xE05F, 26);
-    m_title->setText(m_controller->title());
+    m_title->setText(m_controller->details()->title());
     m_downloadMark->setVisible(m_downloading && m_controller->stateIcon() != 0);
     if (m_downloading)
         m_downloadMark->setPixmap(AppIcons::icon(m_controller->stateIcon(), 16, Qt::white).pixmap(16, 16));
@@ -114,9 +115,9 @@ void MiniPlayerBar::refresh()
                                              "QProgressBar::chunk{background: %1;}")
                                   .arg(m_controller->progressColour().name(QColor::HexArgb)));
     m_position->setText(m_controller->positionText());
-    m_singer->setText(m_controller->singer());
+    m_singer->setText(m_controller->details()->singer());
     m_duration->setText(m_controller->durationText());
-    m_times->setText(m_controller->positionText() + QLatin1Char(' ') + m_controller->singer() +
+    m_times->setText(m_controller->positionText() + QLatin1Char(' ') + m_controller->details()->singer() +
                      QLatin1Char(' ') + m_controller->durationText());
 }
 

@@ -83,6 +83,7 @@ PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent
     m_controls = buildControls();
     connect(controller, &PlayController::changed, this, &PlayView::refresh);
     connect(controller->modes(), &PlayModes::changed, this, &PlayView::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &PlayView::refresh);
     applyLayout(false);
     refresh();
 }
@@ -293,7 +294,7 @@ QCoro::Task<> PlayView::pressLike()
     QPointer<PlayController> controller = m_controller;
     if (!controller)
         co_return;
-    const bool loggedIn = co_await controller->likeCurrentItem();
+    const bool loggedIn = co_await controller->details()->likeCurrentItem();
     if (self && !loggedIn)
         Q_EMIT self->closeRequested();
 }
@@ -402,18 +403,18 @@ void PlayView::refresh()
     if (!m_controller)
         return;
     const PlayController& c = *m_controller;
-    m_headerTitle->setText(c.title());
-    m_title->setText(c.title());
-    m_book->setText(c.bookName());
-    m_singer->setText(c.singer());
+    m_headerTitle->setText(c.details()->title());
+    m_title->setText(c.details()->title());
+    m_book->setText(c.details()->bookName());
+    m_singer->setText(c.details()->singer());
     m_scoreTab->setChecked(c.selectedTab() == 0);
     m_lyricTab->setChecked(c.selectedTab() == 1);
     if (!m_wide)
         m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
-    m_like->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
-    m_addToSongList->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
+    m_like->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
+    m_addToSongList->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
     PlayerIcons::setButtonIcon(m_addToSongList, kPlaylistAdd, 24, themePrimaryColor());
-    PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
+    PlayerIcons::setButtonIcon(m_like, c.details()->isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
                                themePrimaryColor());
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);

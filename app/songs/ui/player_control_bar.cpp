@@ -81,6 +81,7 @@ PlayerControlBar::PlayerControlBar(PlayController* controller, std::function<voi
 
     connect(controller, &PlayController::changed, this, &PlayerControlBar::refresh);
     connect(controller->modes(), &PlayModes::changed, this, &PlayerControlBar::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &PlayerControlBar::refresh);
     refresh();
 }
 
@@ -104,9 +105,9 @@ void PlayerControlBar::refresh()
         return;
     const PlayController& c = *m_controller;
     m_progress->setValue(int(c.progress() * 1000));
-    m_title->setText(c.title());
-    m_singer->setText(c.singer());
-    m_singer->setVisible(!c.singer().isEmpty());
+    m_title->setText(c.details()->title());
+    m_singer->setText(c.details()->singer());
+    m_singer->setVisible(!c.details()->singer().isEmpty());
     const QColor theme = themePrimaryColor();
     PlayerIcons::setButtonIcon(m_mode, c.modes()->modeIcon(), 24, theme);
     m_mode->setToolTip(c.modes()->modeText());
