@@ -94,7 +94,7 @@ void PlayController::onStart()
 {
     watchThemeColors();
     m_modes.followPreference();
-    setField(m_showSeekButtons, PrefKeys::PlayViewShowSeekButton.get());
+    m_viewOptions.readPreference();
     QPointer<PlayController> self(this);
     MessageChannel::named(QStringLiteral("Media"))
         ->setMessageHandler([self](const std::optional<QString>& message) {
@@ -429,17 +429,6 @@ void PlayController::seekToMark()
     if (m_markText.isEmpty() || !isPlayerPlaying())
         return;
     seekTo(millisOfTimeText(m_markText, 0));
-}
-
-void PlayController::selectTab(int index)
-{
-    setField(m_selectedTab, index == 1 ? 1 : 0);
-}
-
-void PlayController::setShowSeekButtons(bool show)
-{
-    setField(m_showSeekButtons, show);
-    PrefKeys::PlayViewShowSeekButton.set(show);
 }
 
 QCoro::Task<std::optional<QList<SongList>>> PlayController::fetchMySongLists()

@@ -9,6 +9,7 @@
 #include "app/songs/play_item_details.h"
 #include "app/songs/play_list.h"
 #include "app/songs/play_modes.h"
+#include "app/songs/play_view_options.h"
 #include "app/songs/sleep_timer.h"
 
 #include <QColor>
@@ -30,12 +31,10 @@ class SongPlayer;
 class PlayController : public BaseController
 {
     Q_OBJECT
-    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QColor progressColour READ progressColour NOTIFY changed)
-    Q_PROPERTY(bool showSeekButtons READ showSeekButtons NOTIFY changed)
     Q_PROPERTY(int playPauseIcon READ playPauseIcon NOTIFY changed)
     Q_PROPERTY(int stateIcon READ stateIcon NOTIFY changed)
     Q_PROPERTY(QString markText READ markText NOTIFY changed)
@@ -79,16 +78,15 @@ public:
     // The texts of the item on show.
     PlayItemDetails* details() { return &m_details; }
     const PlayItemDetails* details() const { return &m_details; }
+    PlayViewOptions* viewOptions() { return &m_viewOptions; }
+    const PlayViewOptions* viewOptions() const { return &m_viewOptions; }
 
     // Observable fields.
-    int selectedTab() const { return m_selectedTab; }
-    QList<bool> tabSelection() const { return {m_selectedTab == 0, m_selectedTab == 1}; }
     QString durationText() const { return m_durationText; }
     qint64 durationMs() const { return m_durationMs; }
     QString positionText() const { return m_positionText; }
     double progress() const { return m_progress; }
     QColor progressColour() const { return m_progressColour; }
-    bool showSeekButtons() const { return m_showSeekButtons; }
     int playPauseIcon() const { return m_playPauseIcon; }
     int stateIcon() const { return m_stateIcon; }
     QString markText() const { return m_markText; }
@@ -120,8 +118,6 @@ public:
     void seekRelative(int deltaSeconds);
     void markPosition();
     void seekToMark();
-    void selectTab(int index);
-    void setShowSeekButtons(bool show);
     void publishPlayState(bool playing);
     // "我的歌单" of the play-list panel: the user's song lists; nullopt (with its toast) when
     // offline, not logged in or the request failed.
@@ -172,13 +168,11 @@ private:
     Lookups m_lookups;
     std::function<qint64()> m_clock;
 
-    int m_selectedTab = 0;
     QString m_durationText;
     qint64 m_durationMs = 0;
     QString m_positionText;
     double m_progress = 0.0;
     QColor m_progressColour = QColor(0xFF, 0xFF, 0xFF);
-    bool m_showSeekButtons = false;
     int m_playPauseIcon = kIconPlay;
     int m_stateIcon = 0;
     QString m_markText;
@@ -195,6 +189,7 @@ private:
     qint64 m_awaitedDownloadId = 0;
     PlayList m_playList;
     PlayModes m_modes{this};
+    PlayViewOptions m_viewOptions{this};
     PlayItemDetails m_details{[this]() { return m_currentMusic; }, this};
     quint64 m_playGeneration = 0;
 

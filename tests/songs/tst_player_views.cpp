@@ -152,20 +152,20 @@ void PlayerViewsTest::seekRowFollowsTheChoiceAndKeepsIt()
     PlayView view(m_controller, m_window);
     view.show();
     QVERIFY(!view.seekRow()->isVisible());
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     QVERIFY(view.seekRow()->isVisible());
     QCOMPARE(PrefKeys::PlayViewShowSeekButton.get(), true);
     // A new controller (the next start) reads the choice back.
     PlayController next;
     next.start();
-    QVERIFY(next.showSeekButtons());
+    QVERIFY(next.viewOptions()->showSeekButtons());
 }
 
 void PlayerViewsTest::markButtonAppearsAndGoesWithTheItem()
 {
     PlayView view(m_controller, m_window);
     view.show();
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
     auto* blank = view.findChild<QPushButton*>(QStringLiteral("markPositionButton"));
     blank->click();
@@ -269,7 +269,7 @@ void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
     QVERIFY(view.scoreView()->isVisible());
     QVERIFY(!view.lyricView()->isVisible());
     view.findChild<QPushButton*>(QStringLiteral("lyricTab"))->click();
-    QCOMPARE(m_controller->selectedTab(), 1);
+    QCOMPARE(m_controller->viewOptions()->selectedTab(), 1);
     QVERIFY(view.lyricView()->isVisible());
     QPointer<QWidget> kept = view.scoreView();
     QWidget* sheet = openPlayerView(m_controller, m_window);
@@ -369,7 +369,7 @@ void PlayerViewsTest::likeButtonShowsAThumbUp()
 
 void PlayerViewsTest::wideSeekRowGivesTheBlankButtonTwiceTheWidth()
 {
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     PlayView view(m_controller, m_window);
     view.resize(1000, 640);
     view.show();

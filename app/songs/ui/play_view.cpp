@@ -84,6 +84,7 @@ PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent
     connect(controller, &PlayController::changed, this, &PlayView::refresh);
     connect(controller->modes(), &PlayModes::changed, this, &PlayView::refresh);
     connect(controller->details(), &PlayItemDetails::changed, this, &PlayView::refresh);
+    connect(controller->viewOptions(), &PlayViewOptions::changed, this, &PlayView::refresh);
     applyLayout(false);
     refresh();
 }
@@ -139,7 +140,7 @@ QWidget* PlayView::buildHeader()
         tab->setObjectName(i == 0 ? QStringLiteral("scoreTab") : QStringLiteral("lyricTab"));
         connect(tab, &QPushButton::clicked, this, [this, i]() {
             if (m_controller)
-                m_controller->selectTab(i);
+                m_controller->viewOptions()->selectTab(i);
             refresh();
         });
         tabs->addWidget(tab);
@@ -333,7 +334,8 @@ void PlayView::openMenu()
         if (chosen == sleep) {
             showSleepTimerDialog(self->m_controller->sleepTimer(), self);
         } else if (chosen == seeks) {
-            self->m_controller->setShowSeekButtons(!self->m_controller->showSeekButtons());
+            self->m_controller->viewOptions()->setShowSeekButtons(
+                !self->m_controller->viewOptions()->showSeekButtons());
         } else if (songLists && chosen == songLists) {
             // The player sheet makes way for the page, or for the account panel when nobody is logged in.
             const bool loggedIn = co_await LoginGuard::requireLogin();
@@ -407,10 +409,10 @@ void PlayView::refresh()
     m_title->setText(c.details()->title());
     m_book->setText(c.details()->bookName());
     m_singer->setText(c.details()->singer());
-    m_scoreTab->setChecked(c.selectedTab() == 0);
-    m_lyricTab->setChecked(c.selectedTab() == 1);
+    m_scoreTab->setChecked(c.viewOptions()->selectedTab() == 0);
+    m_lyricTab->setChecked(c.viewOptions()->selectedTab() == 1);
     if (!m_wide)
-        m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
+        m_tabContent->setCurrentIndex(c.viewOptions()->selectedTab() == 1 ? 1 : 0);
     m_like->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
     m_addToSongList->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
     PlayerIcons::setButtonIcon(m_addToSongList, kPlaylistAdd, 24, themePrimaryColor());
@@ -428,7 +430,7 @@ void PlayView::refresh()
     m_duration->setText(c.durationText());
     m_mark->setText(c.markText());
     m_mark->setVisible(!c.markText().isEmpty());
-    m_seekRow->setVisible(c.showSeekButtons());
+    m_seekRow->setVisible(c.viewOptions()->showSeekButtons());
     PlayerIcons::setButtonIcon(m_mode, c.modes()->modeIcon(), 28, themePrimaryColor());
     m_mode->setToolTip(c.modes()->modeText());
     PlayerIcons::setButtonIcon(m_playPause, c.playPauseIcon(), 52, themePrimaryColor());
