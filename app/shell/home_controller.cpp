@@ -6,9 +6,6 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
-#include "app/library/favorites_panel_controller.h"
-#include "app/library/model/show_score_event.h"
-#include "app/library/offline_texts.h"
 #include "app/platform/incoming_links.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
@@ -16,10 +13,6 @@
 #include "app/shell/incoming_link_listener.h"
 #include "app/shell/server_notices.h"
 #include "app/shell/usage_tips.h"
-#include "app/songs/songs_panel_controller.h"
-#include "app/viewer/same_name_panel_controller.h"
-#include "app/viewer/score_description_controller.h"
-#include "app/viewer/score_panels.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -50,25 +43,10 @@ void HomeController::onStart()
     });
     m_startTask.start();
     EventBus::instance().subscribe<PanelRequestEvent>(
-        this, [this](const PanelRequestEvent& event) { handlePanelRequest(event); });
+        this, [this](const PanelRequestEvent& event) { m_scoreOpeners.handlePanelRequest(event); });
     // The window listener: resize stores the size, close runs the clean-up. The score screen's
     // listener, made during the first build of the page, comes after it.
     listenToWindow(platformService<WindowManager>());
-}
-
-void HomeController::handlePanelRequest(const PanelRequestEvent& event)
-{
-    if (event.kind != PanelRequestKind::book)
-        return;
-    if (event.action == PanelRequestAction::close) {
-        QObject* chooser = m_sidePanels.panelOf(SidePanel::bookChooser);
-        if (!isWideLayout() && chooser && m_sidePanels.isActive(chooser))
-            m_sidePanels.hide();
-        return;
-    }
-    QObject* chooser = m_sidePanels.ensure(SidePanel::bookChooser);
-    if (chooser && !m_sidePanels.isActive(chooser))
-        m_sidePanels.openCataloguePanel();
 }
 
 void HomeController::onClosing()
@@ -98,58 +76,6 @@ void HomeController::setLayoutSize(double width, double height)
     m_layoutHeight = height;
     m_sidePanels.setLayoutWidth(width);
     Q_EMIT layoutChanged();
-}
-
-QObject* HomeController::openEntryPanel(const SongPtr& score)
-{
-    QObject* panel = m_sidePanels.open(SidePanel::sameName);
-    if (panel && score && m_sidePanels.isActive(panel)) {
-        if (auto* controller = Registry::find<SameNamePanelController>())
-            controller->load(isWordsEditPanelShown(), score);
-    }
-    return panel;
-}
-
-QObject* HomeController::openFavoritesPanel(const SongPtr& score)
-{
-    QObject* panel = m_sidePanels.open(SidePanel::favorites);
-    if (panel && score && m_sidePanels.isActive(panel)) {
-        if (auto* controller = Registry::find<FavoritesPanelController>())
-            controller->updateFavoriteLabel(score);
-    }
-    return panel;
-}
-
-QObject* HomeController::openSongsPanel(const SongPtr& score)
-{
-    QObject* panel = m_sidePanels.open(SidePanel::songs);
-    if (panel && score && m_sidePanels.isActive(panel)) {
-        if (auto* controller = Registry::find<SongsPanelController>())
-            controller->loadOnlineSongsOfScore(score);
-    }
-    return panel;
-}
-
-QCoro::Task<> HomeController::showScoreDescription(SongPtr score)
-{
-    QObject* panel = m_sidePanels.open(SidePanel::description);
-    if (!panel || !score)
-        co_return;
-    QPointer<HomeController> self(this);
-    QPointer<QObject> panelRef(panel);
-    const QString text = co_await loadScoreDescription(score->id);
-    // Opening the shown panel hides it; its texts then stay as they were.
-    if (!self || !panelRef || !m_sidePanels.isActive(panelRef))
-        co_return;
-    if (auto* controller = Registry::find<ScoreDescriptionController>())
-        controller->setTexts(score->name, text);
-}
-
-void HomeController::postEventAndCloseNarrowPanel(const SongPtr& score)
-{
-    postAppEvent(ShowScoreEvent{score});
-    if (m_sidePanels.hidesAfterPick())
-        m_sidePanels.hide();
 }
 
 void HomeController::showBanner(const QString& text, const QString& url)

@@ -2,6 +2,7 @@
 
 #include "app/shell/home_actions.h"
 #include "app/shell/home_main_pages.h"
+#include "app/shell/home_score_openers.h"
 #include "app/shell/home_side_panels.h"
 #include "app/shell/home_surface.h"
 #include "app/shell/home_word_panels.h"
@@ -23,9 +24,10 @@
 
 class WindowManager;
 
-// The main page's frame: the last layout size and the window, the back requests, the banner,
-// and the score's side panels. Its side panels, word panels, main pages and side-menu actions
-// are parts of their own, filled by the factories that the rooms register (the openers).
+// The main page's frame: the last layout size and the window, the back requests and the banner.
+// Its side panels, word panels, main pages and side-menu actions are parts of their own, filled
+// by the factories that the rooms register (the openers); the side panels that follow the shown
+// score open through a part of their own too.
 class HomeController : public BaseController, public HomeSurface
 {
     Q_OBJECT
@@ -50,6 +52,9 @@ public:
     const HomeWordPanels* wordPanels() const { return &m_wordPanels; }
     HomeMainPages* mainPages() { return &m_mainPages; }
     HomeActions* actions() { return &m_actions; }
+    // The side panels that follow the shown score.
+    HomeScoreOpeners* scoreOpeners() { return &m_scoreOpeners; }
+    const HomeScoreOpeners* scoreOpeners() const { return &m_scoreOpeners; }
     const HomeActions* actions() const { return &m_actions; }
 
     // The layout pass of the main page reports the size it was offered.
@@ -57,21 +62,6 @@ public:
     double layoutWidth() const { return m_layoutWidth; }
     double layoutHeight() const { return m_layoutHeight; }
     bool isWideLayout() const { return m_layoutWidth > kNarrowLimit; }
-
-    // Openers that hand the shown score to their panel once it is shown.
-    QObject* openEntryPanel(const SongPtr& score);
-    QObject* openFavoritesPanel(const SongPtr& score);
-    QObject* openSongsPanel(const SongPtr& score);
-    QCoro::Task<> showScoreDescription(SongPtr score);
-    // A score picked in a panel: shown, and the panel hidden when the page is narrower than 500.
-    void postEventAndCloseNarrowPanel(const SongPtr& score);
-    // The book chooser's requests: a close hides it only in the narrow layout, an open never
-    // hides it.
-    void handlePanelRequest(const PanelRequestEvent& event);
-    bool isWordsEditPanelShown() const
-    {
-        return m_wordPanels.isShown(m_wordPanels.panelOf(WordPanel::wordsEdit));
-    }
 
     // Banner (filled by the server notices).
     void showBanner(const QString& text, const QString& url) override;
@@ -117,6 +107,7 @@ private:
     HomeWordPanels m_wordPanels{this};
     HomeMainPages m_mainPages{&m_sidePanels, &m_wordPanels, this};
     HomeActions m_actions{this};
+    HomeScoreOpeners m_scoreOpeners{&m_sidePanels, &m_wordPanels, [this]() { return isWideLayout(); }, this};
     QString m_bannerUrl;
     bool m_bannerHidden = true;
     QString m_bannerText;

@@ -24,19 +24,19 @@ bool HomeScorePanels::isPanelActive(ScorePanel panel) const
 
 bool HomeScorePanels::isWordsEditPanelShown() const
 {
-    return m_home && m_home->isWordsEditPanelShown();
+    return m_home && m_home->scoreOpeners()->isWordsEditPanelShown();
 }
 
 void HomeScorePanels::postEventAndCloseNarrowPanel(const SongPtr& score)
 {
     if (m_home)
-        m_home->postEventAndCloseNarrowPanel(score);
+        m_home->scoreOpeners()->postEventAndCloseNarrowPanel(score);
 }
 
 void HomeScorePanels::showScoreDescription(const SongPtr& score)
 {
     if (m_home)
-        m_home->showScoreDescription(score);
+        m_home->scoreOpeners()->showScoreDescription(score);
 }
 
 int HomeScorePanels::addBackHandler(std::function<bool()> handler)

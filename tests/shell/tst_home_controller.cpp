@@ -209,7 +209,7 @@ void HomeControllerTest::pickedScoreIsPostedAndNarrowPanelHides()
                                              [&posted](const ShowScoreEvent& e) { posted = e.song; });
     auto song = SongPtr::create();
     song->no = 7;
-    home->postEventAndCloseNarrowPanel(song);
+    home->scoreOpeners()->postEventAndCloseNarrowPanel(song);
     QCOMPARE(home->sidePanels()->shown(), stillShown);
     drain();
     QCOMPARE(posted, song);
@@ -305,7 +305,8 @@ void HomeControllerTest::bookPanelRequests()
     QCOMPARE(home->sidePanels()->isActive(chooser), shownAfter);
     // An open request opens the chooser from another panel.
     home->sidePanels()->openHistoryPanel();
-    home->handlePanelRequest(PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::open});
+    home->scoreOpeners()->handlePanelRequest(
+        PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::open});
     QVERIFY(home->sidePanels()->isActive(chooser));
 }
 

@@ -36,7 +36,7 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
     });
     connect(m_sameName, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openEntryPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openEntryPanel(m_score->displayedScore());
     });
     connect(m_history, &QAbstractButton::clicked, this, [this]() {
         if (m_home)
@@ -44,7 +44,7 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
     });
     connect(m_favorites, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openFavoritesPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openFavoritesPanel(m_score->displayedScore());
     });
     m_favorites->setLongPressEnabled(true);
     connect(m_favorites, &BarButton::longPressed, this, [this]() {
@@ -53,7 +53,7 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
     });
     connect(m_songs, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openSongsPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openSongsPanel(m_score->displayedScore());
     });
     m_songs->setLongPressEnabled(true);
     connect(m_songs, &BarButton::longPressed, this, [this]() {

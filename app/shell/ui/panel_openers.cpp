@@ -102,7 +102,7 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     };
     auto pick = [ref](const SongPtr& score) {
         if (ref)
-            ref->postEventAndCloseNarrowPanel(score);
+            ref->scoreOpeners()->postEventAndCloseNarrowPanel(score);
     };
 
     home->mainPages()->setFactory(HomeController::MainPage::homeTabs,

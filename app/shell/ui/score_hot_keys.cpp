@@ -87,12 +87,12 @@ QList<ScoreHotKeys::Row> ScoreHotKeys::rows() const
         {key(0x09), ctrl,
          [home, score]() {
              if (home && score && score->displayedScore())
-                 home->openFavoritesPanel(score->displayedScore());
+                 home->scoreOpeners()->openFavoritesPanel(score->displayedScore());
          }},
         {key(0x17), ctrl,
          [home, score]() {
              if (home && score && score->displayedScore())
-                 home->openEntryPanel(score->displayedScore());
+                 home->scoreOpeners()->openEntryPanel(score->displayedScore());
          }},
         {key(0x0B), ctrl, onHome([](HomeController& h) { h.sidePanels()->openHistoryPanel(); })},
         {consumer(0xB0), none, playback([](ScorePlayback& p) { p.togglePlayCurrentScore(); })},
