@@ -24,10 +24,11 @@
 class SongNotifier;
 class SongPlayer;
 
-// The playing state: the current item and what plays it, the texts and progress the player
-// views show, the song download from the player and the "Media" commands. It goes through its
-// play list in the order of its play modes, and holds the sleep timer. Every change of the play
-// state goes out as a PlayEvent, every position as a ValueEvent.
+// The playing state: the current item and what plays it, the progress and icons the player
+// views show, the song download from the player and the "Media" commands. Its parts are the play
+// list it goes through, the play modes that order it, the texts of the item on show, the player
+// page's view options and the sleep timer. Every change of the play state goes out as a
+// PlayEvent, every position as a ValueEvent.
 class PlayController : public BaseController
 {
     Q_OBJECT
