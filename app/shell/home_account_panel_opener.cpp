@@ -7,5 +7,5 @@ HomeAccountPanelOpener::HomeAccountPanelOpener(HomeController* home) : m_home(ho
 void HomeAccountPanelOpener::openAccountPanel()
 {
     if (m_home)
-        m_home->openSidePanel(HomeController::SidePanel::account);
+        m_home->sidePanels()->open(HomeController::SidePanel::account);
 }

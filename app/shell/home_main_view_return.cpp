@@ -11,10 +11,10 @@ void HomeMainViewReturn::returnToMainView()
     if (!m_home)
         return;
     // A words editor left open would stay over the score screen.
-    QObject* words = m_home->wordPanelSlot(HomeController::WordPanel::wordsEdit);
-    if (words && m_home->isPanelShown(words)) {
-        m_home->toggleWordPanel(words);
+    QObject* words = m_home->wordPanels()->panelOf(HomeController::WordPanel::wordsEdit);
+    if (words && m_home->wordPanels()->isShown(words)) {
+        m_home->wordPanels()->toggle(words);
         postAppEvent(PanelEvent{PanelKind::wordsEdit, false});
     }
-    m_home->selectFirstMainTab();
+    m_home->mainPages()->selectFirstTab();
 }

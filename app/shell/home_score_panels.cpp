@@ -11,32 +11,32 @@ bool HomeScorePanels::isPanelActive(ScorePanel panel) const
         return false;
     switch (panel) {
     case ScorePanel::sameName:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::sameName));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::sameName));
     case ScorePanel::description:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::description));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::description));
     case ScorePanel::songs:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::songs));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::songs));
     case ScorePanel::favorites:
-        return m_home->isPanelActive(m_home->sidePanelSlot(Panel::favorites));
+        return m_home->sidePanels()->isActive(m_home->sidePanels()->panelOf(Panel::favorites));
     }
     return false;
 }
 
 bool HomeScorePanels::isWordsEditPanelShown() const
 {
-    return m_home && m_home->isWordsEditPanelShown();
+    return m_home && m_home->scoreOpeners()->isWordsEditPanelShown();
 }
 
 void HomeScorePanels::postEventAndCloseNarrowPanel(const SongPtr& score)
 {
     if (m_home)
-        m_home->postEventAndCloseNarrowPanel(score);
+        m_home->scoreOpeners()->postEventAndCloseNarrowPanel(score);
 }
 
 void HomeScorePanels::showScoreDescription(const SongPtr& score)
 {
     if (m_home)
-        m_home->showScoreDescription(score);
+        m_home->scoreOpeners()->showScoreDescription(score);
 }
 
 int HomeScorePanels::addBackHandler(std::function<bool()> handler)

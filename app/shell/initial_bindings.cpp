@@ -130,7 +130,7 @@ void InitialBindings::serveMainPage(HomeController* home)
     Registry::serve<MainViewReturn>(std::make_shared<HomeMainViewReturn>(home));
     // The catalogue update starts with the main page and is not waited for.
     updateCatalogueOnline();
-    home->setAction(HomeController::Action::help, []() { AppSupport::openHelp(); });
-    home->setAction(HomeController::Action::donation, []() { AppSupport::openDonation(); });
-    home->setAction(HomeController::Action::feedback, []() { AppSupport::showContactOptions(); });
+    home->actions()->set(HomeController::Action::help, []() { AppSupport::openHelp(); });
+    home->actions()->set(HomeController::Action::donation, []() { AppSupport::openDonation(); });
+    home->actions()->set(HomeController::Action::feedback, []() { AppSupport::showContactOptions(); });
 }

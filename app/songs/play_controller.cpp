@@ -5,9 +5,7 @@
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
-#include "app/core/preferences.h"
 #include "app/core/toast_util.h"
-#include "app/core/wrapping_search.h"
 #include "app/library/score_entries.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
@@ -21,11 +19,9 @@
 #include "app/songs/model/value_event.h"
 #include "app/songs/song_player.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -59,14 +55,6 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
     m_clock = monotonicMillis;
     m_songNotifier = new SongNotifier(this);
     m_lastCompletionMs = m_clock();
-    m_modeText = modeTextFor(PrefKeys::PlayType.get());
-    m_sleepTimer.setObjectName(QStringLiteral("sleepTimer"));
-    m_sleepTimer.setSingleShot(true);
-    connect(&m_sleepTimer, &QTimer::timeout, this, &PlayController::quitBySleepTimer);
-    m_quit = []() {
-        Preferences::instance().flush();
-        QCoreApplication::exit(0);
-    };
     m_lookups.bookNameOf = [](qint64 bookId) {
         const SongBookPtr book = SongBookStore::current()->bookById(bookId);
         return book ? book->name : QString();
@@ -89,7 +77,7 @@ void PlayController::setLookups(Lookups lookups)
     if (lookups.scoreEntryOf)
         m_lookups.scoreEntryOf = std::move(lookups.scoreEntryOf);
     if (lookups.musicInfo)
-        m_lookups.musicInfo = std::move(lookups.musicInfo);
+        m_details.setMusicInfo(std::move(lookups.musicInfo));
     if (lookups.songDownloadUrl)
         m_lookups.songDownloadUrl = std::move(lookups.songDownloadUrl);
     if (lookups.personalSongLists)
@@ -107,11 +95,8 @@ void PlayController::setMonotonicClock(std::function<qint64()> clock)
 void PlayController::onStart()
 {
     watchThemeColors();
-    setModeIconFor(PrefKeys::PlayType.get());
-    setField(m_showSeekButtons, PrefKeys::PlayViewShowSeekButton.get());
-    addPrefListener(PrefKeys::PlayType.name(), this, [this](const PrefValue& value) {
-        setModeIconFor(value.is_number_integer() ? value.get<qint64>() : -1);
-    });
+    m_modes.followPreference();
+    m_viewOptions.readPreference();
     QPointer<PlayController> self(this);
     MessageChannel::named(QStringLiteral("Media"))
         ->setMessageHandler([self](const std::optional<QString>& message) {
@@ -127,35 +112,6 @@ QString PlayController::formatTime(Micros time)
     return QStringLiteral("%1:%2")
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds, 2, 10, QLatin1Char('0'));
-}
-
-QString PlayController::modeTextFor(qint64 playType)
-{
-    switch (playType) {
-    case 0:
-        return QStringLiteral("顺序播放");
-    case 1:
-        return QStringLiteral("单曲循环");
-    default:
-        return QStringLiteral("随机播放");
-    }
-}
-
-void PlayController::setModeIconFor(qint64 playType)
-{
-    switch (playType) {
-    case 0:
-        setField(m_modeIcon, kIconSequential);
-        break;
-    case 1:
-        setField(m_modeIcon, kIconRepeatOne);
-        break;
-    case 2:
-        setField(m_modeIcon, kIconRandom);
-        break;
-    default:
-        break;
-    }
 }
 
 SongPlayer* PlayController::player()
@@ -265,17 +221,17 @@ void PlayController::onPlaybackCompleted()
         setField(m_playPauseIcon, kIconPlay);
         return;
     }
-    switch (PrefKeys::PlayType.get()) {
-    case 0:
+    switch (PlayModes::afterEnd()) {
+    case PlayModes::AfterEnd::next:
         playNext();
         break;
-    case 1:
+    case PlayModes::AfterEnd::repeat:
         repeatCurrentSong();
         break;
-    case 2:
+    case PlayModes::AfterEnd::random:
         playRandom();
         break;
-    default:
+    case PlayModes::AfterEnd::none:
         break;
     }
 }
@@ -306,23 +262,8 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
     m_playSource = source;
     if (!isCurrent)
         m_markText.clear();
-    m_shownItem = music;
-    m_noOnlineId = music->musicId == 0;
-    m_title = music->name;
-    m_bookName = m_lookups.bookNameOf(music->bookId);
-    const auto cached = m_infoCache.constFind(music->musicId);
-    if (cached != m_infoCache.constEnd()) {
-        m_singer = cached->singer;
-        m_isFavorite = cached->isFavorite;
-        m_isZan = cached->isZan;
-    } else {
-        m_singer.clear();
-        m_isFavorite = false;
-    }
+    m_details.show(music, m_lookups.bookNameOf(music->bookId));
     Q_EMIT changed();
-    // The details fill in when they come; a silent host must not hold a local file back.
-    if (music->musicId > 0)
-        fetchDetails(music);
 
     SongPtr entry = music->scoreEntry;
     if (!entry) {
@@ -361,23 +302,6 @@ QCoro::Task<> PlayController::playSong(MusicPtr music, PlaySource source)
     showToast(QStringLiteral("文件不存在"));
 }
 
-QCoro::Task<> PlayController::fetchDetails(MusicPtr music)
-{
-    QPointer<PlayController> self(this);
-    const auto result = co_await m_lookups.musicInfo(music->musicId, PrefKeys::LoginName.get());
-    if (!self || !result.success())
-        co_return;
-    m_infoCache.insert(music->musicId,
-                       CachedInfo{result.data().singer, result.data().isFavorite, result.data().isZan});
-    // Only the item whose texts are on show takes the answer.
-    if (m_shownItem != music)
-        co_return;
-    m_singer = result.data().singer;
-    m_isFavorite = result.data().isFavorite;
-    m_isZan = result.data().isZan;
-    Q_EMIT changed();
-}
-
 bool PlayController::isStaleDownload(const Music& music, const QString& path)
 {
     // Only the file this app downloads for the song is replaced; a size of 0 is unknown. Offline,
@@ -387,42 +311,23 @@ bool PlayController::isStaleDownload(const Music& music, const QString& path)
            QFileInfo(path).size() != music.size && AppEnvironment::isOnline();
 }
 
-bool PlayController::hasStoredFile(const MusicPtr& item)
-{
-    return item && item->localFile && !item->localFile->isEmpty() && isFilePath(*item->localFile);
-}
-
-int PlayController::indexOfCurrent() const
-{
-    const int index = m_playList.indexOf(m_currentMusic);
-    return index < 0 ? 0 : index;
-}
-
-int PlayController::nextPlayable(bool forward) const
-{
-    // Offline only items whose file is on disk can play.
-    const bool online = AppEnvironment::isOnline();
-    return nextIndexWrapping(int(m_playList.size()), indexOfCurrent(), forward, true,
-                             [this, online](int k) { return online || hasStoredFile(m_playList.at(k)); });
-}
-
 QCoro::Task<bool> PlayController::playNext()
 {
-    if (!m_currentMusic || m_playList.isEmpty())
+    if (!m_currentMusic || m_playList.items().isEmpty())
         co_return false;
-    const int next = nextPlayable(true);
-    if (next >= 0)
-        co_await playSong(m_playList.at(next), m_playSource);
+    const MusicPtr next = m_playList.nextPlayable(m_currentMusic, true);
+    if (next)
+        co_await playSong(next, m_playSource);
     co_return true;
 }
 
 QCoro::Task<bool> PlayController::playPrevious()
 {
-    if (!m_currentMusic || m_playList.isEmpty())
+    if (!m_currentMusic || m_playList.items().isEmpty())
         co_return false;
-    const int previous = nextPlayable(false);
-    if (previous >= 0)
-        co_await playSong(m_playList.at(previous), m_playSource);
+    const MusicPtr previous = m_playList.nextPlayable(m_currentMusic, false);
+    if (previous)
+        co_await playSong(previous, m_playSource);
     co_return true;
 }
 
@@ -430,20 +335,8 @@ QCoro::Task<bool> PlayController::playRandom()
 {
     if (!m_currentMusic)
         co_return false;
-    QList<MusicPtr> candidates;
-    if (AppEnvironment::isOnline()) {
-        candidates = m_playList;
-    } else {
-        for (const auto& item : m_playList) {
-            if (hasStoredFile(item))
-                candidates << item;
-        }
-    }
-    if (candidates.isEmpty())
-        co_return true;
-    const int index =
-        candidates.size() == 1 ? 0 : int(QRandomGenerator::global()->bounded(qsizetype(candidates.size())));
-    co_await playSong(candidates.at(index), m_playSource);
+    if (const MusicPtr pick = m_playList.randomPlayable())
+        co_await playSong(pick, m_playSource);
     co_return true;
 }
 
@@ -500,16 +393,6 @@ QCoro::Task<> PlayController::stopAndResetPlayer()
     Q_EMIT changed();
 }
 
-void PlayController::replacePlayList(const QList<MusicPtr>& items)
-{
-    m_playList = items;
-}
-
-void PlayController::removeFromPlayList(const MusicPtr& item)
-{
-    m_playList.removeAll(item);
-}
-
 QCoro::Task<> PlayController::seekTo(qint64 ms)
 {
     // A target before the start or past the end is held at that edge.
@@ -548,63 +431,6 @@ void PlayController::seekToMark()
     if (m_markText.isEmpty() || !isPlayerPlaying())
         return;
     seekTo(millisOfTimeText(m_markText, 0));
-}
-
-void PlayController::cyclePlayMode()
-{
-    const qint64 type = PrefKeys::PlayType.get();
-    const qint64 next = type > 1 ? 0 : type + 1;
-    PrefKeys::PlayType.set(next);
-    setField(m_modeText, modeTextFor(next));
-}
-
-void PlayController::selectTab(int index)
-{
-    setField(m_selectedTab, index == 1 ? 1 : 0);
-}
-
-void PlayController::setShowSeekButtons(bool show)
-{
-    setField(m_showSeekButtons, show);
-    PrefKeys::PlayViewShowSeekButton.set(show);
-}
-
-void PlayController::setFavoriteMark(bool favorite)
-{
-    setField(m_isFavorite, favorite);
-    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
-        m_infoCache[m_currentMusic->musicId].isFavorite = favorite;
-}
-
-void PlayController::setZanMark(bool zan)
-{
-    setField(m_isZan, zan);
-    if (m_currentMusic && m_infoCache.contains(m_currentMusic->musicId))
-        m_infoCache[m_currentMusic->musicId].isZan = zan;
-}
-
-QCoro::Task<bool> PlayController::likeCurrentItem()
-{
-    const MusicPtr item = m_currentMusic;
-    if (!item)
-        co_return true;
-    QPointer<PlayController> self(this);
-    const bool loggedIn = co_await LoginGuard::requireLogin();
-    if (!loggedIn)
-        co_return false;
-    const auto result = co_await likeSong(PrefKeys::LoginName.get(), item->musicId);
-    if (!self)
-        co_return true;
-    if (!result.success()) {
-        showToast(requestResultErrorText(result));
-        co_return true;
-    }
-    if (item == m_currentMusic)
-        setZanMark(true);
-    else if (m_infoCache.contains(item->musicId))
-        m_infoCache[item->musicId].isZan = true;
-    showToast(QStringLiteral("已赞"));
-    co_return true;
 }
 
 QCoro::Task<std::optional<QList<SongList>>> PlayController::fetchMySongLists()
@@ -647,7 +473,7 @@ QCoro::Task<bool> PlayController::playMySongList(SongList list)
         showToast(QStringLiteral("此歌单内没有歌曲，无法播放！"));
         co_return false;
     }
-    replacePlayList(items);
+    m_playList.replace(items);
     playSong(items.constFirst(), PlaySource::song);
     co_return true;
 }
@@ -656,42 +482,6 @@ void PlayController::onMainWindowHidden()
 {
     if (m_player && !m_player->isPlayerPlaying() && !m_player->isPlayerStopped())
         m_player->stopPlayer();
-}
-
-bool PlayController::setSleepTimerFromText(const QString& text)
-{
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    const QString trimmed = text.trimmed();
-    qint64 minutes = 0;
-    if (wholeNumber.match(trimmed).hasMatch()) {
-        bool ok = false;
-        minutes = trimmed.toLongLong(&ok);
-        // Too many digits for a number still means "very long".
-        if (!ok)
-            minutes = trimmed.startsWith(QLatin1Char('-')) ? -1 : kMaxSleepMinutes;
-    }
-    if (minutes <= 0) {
-        showToast(QStringLiteral("请输入正确的数字"), ToastUtil::kDefaultDurationMs, true);
-        return false;
-    }
-    minutes = qMin(minutes, kMaxSleepMinutes);
-    m_sleepTimer.stop();
-    m_sleepMinutes = minutes;
-    m_sleepTimer.start(int(minutes * 60 * 1000));
-    return true;
-}
-
-void PlayController::cancelSleepTimer()
-{
-    m_sleepTimer.stop();
-    m_sleepMinutes.reset();
-}
-
-void PlayController::quitBySleepTimer()
-{
-    logMessage(QStringLiteral("sleep timer quits the app"));
-    if (m_quit)
-        m_quit();
 }
 
 QString PlayController::onMediaMessage(const std::optional<QString>& message)

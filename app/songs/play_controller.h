@@ -6,10 +6,14 @@
 #include "app/songs/model/music_ptr.h"
 #include "app/songs/model/song_enums.h"
 #include "app/songs/model/song_list.h"
+#include "app/songs/play_item_details.h"
+#include "app/songs/play_list.h"
+#include "app/songs/play_modes.h"
+#include "app/songs/play_view_options.h"
+#include "app/songs/sleep_timer.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -20,28 +24,20 @@
 class SongNotifier;
 class SongPlayer;
 
-// The one controller of playback: the play list and the current item, the play modes, the
-// texts and progress the player views show, the sleep timer and the "Media" commands. Every
-// change of the play state goes out as a PlayEvent, every position as a ValueEvent.
+// The playing state: the current item and what plays it, the progress and icons the player
+// views show, the song download from the player and the "Media" commands. Its parts are the play
+// list it goes through, the play modes that order it, the texts of the item on show, the player
+// page's view options and the sleep timer. Every change of the play state goes out as a
+// PlayEvent, every position as a ValueEvent.
 class PlayController : public BaseController
 {
     Q_OBJECT
-    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QColor progressColour READ progressColour NOTIFY changed)
-    Q_PROPERTY(bool showSeekButtons READ showSeekButtons NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString bookName READ bookName NOTIFY changed)
-    Q_PROPERTY(QString singer READ singer NOTIFY changed)
-    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY changed)
-    Q_PROPERTY(bool isZan READ isZan NOTIFY changed)
-    Q_PROPERTY(bool noOnlineId READ noOnlineId NOTIFY changed)
-    Q_PROPERTY(int modeIcon READ modeIcon NOTIFY changed)
     Q_PROPERTY(int playPauseIcon READ playPauseIcon NOTIFY changed)
     Q_PROPERTY(int stateIcon READ stateIcon NOTIFY changed)
-    Q_PROPERTY(QString modeText READ modeText NOTIFY changed)
     Q_PROPERTY(QString markText READ markText NOTIFY changed)
 public:
     using Micros = std::chrono::microseconds;
@@ -49,14 +45,9 @@ public:
     // App icon code points of the player's glyphs.
     static constexpr int kIconPlay = 0xE037;
     static constexpr int kIconPause = 0xE034;
-    static constexpr int kIconSequential = 0xE040;
-    static constexpr int kIconRepeatOne = 0xE041;
-    static constexpr int kIconRandom = 0xE043;
     static constexpr int kIconDownloading = 60639;
     static constexpr int kIconDownloadFailed = 60638;
     static constexpr int kMaxDownloads = 5;
-    // QTimer counts milliseconds in an int; a longer sleep time would wrap to "now".
-    static constexpr qint64 kMaxSleepMinutes = 35000;
 
     // What the controller asks of the catalogue and the service; tests replace them.
     struct Lookups
@@ -75,34 +66,30 @@ public:
     ~PlayController() override;
 
     void setLookups(Lookups lookups);
-    // What the sleep timer runs; the shell installs its normal quit (cleanup, saved
-    // preferences, exit code 0).
-    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
     // Milliseconds of a clock that never goes back; tests inject one.
     void setMonotonicClock(std::function<qint64()> clock);
 
     static QString formatTime(Micros time);
-    static QString modeTextFor(qint64 playType);
+
+    PlayList* playList() { return &m_playList; }
+    const PlayList* playList() const { return &m_playList; }
+    PlayModes* modes() { return &m_modes; }
+    const PlayModes* modes() const { return &m_modes; }
+    SleepTimer* sleepTimer() { return &m_sleepTimer; }
+    // The texts of the item on show.
+    PlayItemDetails* details() { return &m_details; }
+    const PlayItemDetails* details() const { return &m_details; }
+    PlayViewOptions* viewOptions() { return &m_viewOptions; }
+    const PlayViewOptions* viewOptions() const { return &m_viewOptions; }
 
     // Observable fields.
-    int selectedTab() const { return m_selectedTab; }
-    QList<bool> tabSelection() const { return {m_selectedTab == 0, m_selectedTab == 1}; }
     QString durationText() const { return m_durationText; }
     qint64 durationMs() const { return m_durationMs; }
     QString positionText() const { return m_positionText; }
     double progress() const { return m_progress; }
     QColor progressColour() const { return m_progressColour; }
-    bool showSeekButtons() const { return m_showSeekButtons; }
-    QString title() const { return m_title; }
-    QString bookName() const { return m_bookName; }
-    QString singer() const { return m_singer; }
-    bool isFavorite() const { return m_isFavorite; }
-    bool isZan() const { return m_isZan; }
-    bool noOnlineId() const { return m_noOnlineId; }
-    int modeIcon() const { return m_modeIcon; }
     int playPauseIcon() const { return m_playPauseIcon; }
     int stateIcon() const { return m_stateIcon; }
-    QString modeText() const { return m_modeText; }
     QString markText() const { return m_markText; }
     Micros lastPosition() const { return m_lastPosition; }
 
@@ -112,7 +99,6 @@ public:
     // Holds the score of the current item for the views bound to it.
     SongNotifier* songNotifier() const { return m_songNotifier; }
     PlaySource playSource() const { return m_playSource; }
-    const QList<MusicPtr>& playList() const { return m_playList; }
     SongPlayer* player();
     bool isPlayerPlaying();
     bool isPlayerPaused();
@@ -127,23 +113,13 @@ public:
     void resumePlayback();
     void togglePlayPause();
     QCoro::Task<> stopAndResetPlayer();
-    void replacePlayList(const QList<MusicPtr>& items);
-    void removeFromPlayList(const MusicPtr& item);
     void seekToFraction(double fraction);
     // Seeks to ms only while the player plays; a paused or stopped player stays where it is.
     void seekIfPlaying(qint64 ms);
     void seekRelative(int deltaSeconds);
     void markPosition();
     void seekToMark();
-    void cyclePlayMode();
-    void selectTab(int index);
-    void setShowSeekButtons(bool show);
-    void setFavoriteMark(bool favorite);
-    void setZanMark(bool zan);
     void publishPlayState(bool playing);
-    // "点赞": likes the current item for the logged-in user. Answers false when nobody is
-    // logged in (the account panel is open then, so the player sheet closes).
-    QCoro::Task<bool> likeCurrentItem();
     // "我的歌单" of the play-list panel: the user's song lists; nullopt (with its toast) when
     // offline, not logged in or the request failed.
     QCoro::Task<std::optional<QList<SongList>>> fetchMySongLists();
@@ -152,12 +128,6 @@ public:
     // The main window was minimised or hidden: a paused song stops, so it starts afresh later.
     void onMainWindowHidden();
 
-    // The sleep timer. Answers false (and toasts) for text that is no positive whole number.
-    bool setSleepTimerFromText(const QString& text);
-    void cancelSleepTimer();
-    bool hasSleepTimer() const { return m_sleepTimer.isActive(); }
-    std::optional<qint64> sleepMinutes() const { return m_sleepMinutes; }
-    int sleepTimerIntervalMs() const { return m_sleepTimer.interval(); }
     // The handler of the channel "Media".
     QString onMediaMessage(const std::optional<QString>& message);
 
@@ -183,12 +153,6 @@ protected:
     void onStart() override;
 
 private:
-    struct CachedInfo
-    {
-        QString singer;
-        bool isFavorite = false;
-        bool isZan = false;
-    };
     template <class T> void setField(T& field, const T& value)
     {
         if (field == value)
@@ -197,56 +161,38 @@ private:
         Q_EMIT changed();
     }
     void onPlaybackCompleted();
-    void setModeIconFor(qint64 playType);
-    QCoro::Task<> fetchDetails(MusicPtr music);
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
-    static bool hasStoredFile(const MusicPtr& item);
     // The song's downloaded file differs from the catalogue's size, so it is fetched again.
     static bool isStaleDownload(const Music& music, const QString& path);
-    int indexOfCurrent() const;
-    // The next item that can play (the previous one going back), going round; -1 when none can.
-    int nextPlayable(bool forward) const;
     QCoro::Task<> seekTo(qint64 ms);
-    void quitBySleepTimer();
 
     Lookups m_lookups;
-    std::function<void()> m_quit;
     std::function<qint64()> m_clock;
 
-    int m_selectedTab = 0;
     QString m_durationText;
     qint64 m_durationMs = 0;
     QString m_positionText;
     double m_progress = 0.0;
     QColor m_progressColour = QColor(0xFF, 0xFF, 0xFF);
-    bool m_showSeekButtons = false;
-    QString m_title;
-    QString m_bookName;
-    QString m_singer;
-    bool m_isFavorite = false;
-    bool m_isZan = false;
-    bool m_noOnlineId = false;
-    int m_modeIcon = kIconRandom;
     int m_playPauseIcon = kIconPlay;
     int m_stateIcon = 0;
-    QString m_modeText;
     QString m_markText;
     Micros m_lastPosition{0};
 
-    QHash<qint64, CachedInfo> m_infoCache;
     qint64 m_lastCompletionMs = 0;
     bool m_completionArmed = false;
     SongPlayer* m_player = nullptr;
     MusicPtr m_currentMusic;
-    MusicPtr m_shownItem;
     SongPtr m_currentScore;
     SongNotifier* m_songNotifier = nullptr;
     PlaySource m_playSource = PlaySource::main;
     QList<qint64> m_downloadIds;
     qint64 m_awaitedDownloadId = 0;
-    QList<MusicPtr> m_playList;
+    PlayList m_playList;
+    PlayModes m_modes{this};
+    PlayViewOptions m_viewOptions{this};
+    PlayItemDetails m_details{[this]() { return m_currentMusic; }, this};
     quint64 m_playGeneration = 0;
 
-    QTimer m_sleepTimer{this};
-    std::optional<qint64> m_sleepMinutes;
+    SleepTimer m_sleepTimer{this};
 };

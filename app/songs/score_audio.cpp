@@ -108,7 +108,7 @@ QCoro::Task<bool> ScoreAudio::playScoreAudio(PlayController* player, ScreenPtr s
     if (!book)
         co_return false;
     const QList<MusicPtr> items = playListOf(book, songMode);
-    player->replacePlayList(items);
+    player->playList()->replace(items);
     for (const auto& item : items) {
         if (item->scoreEntry == entry) {
             player->playSong(item, PlaySource::main);

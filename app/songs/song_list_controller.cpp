@@ -173,7 +173,7 @@ QCoro::Task<> SongListController::playSongList(SongList list)
     QList<MusicPtr> items;
     for (const Music& music : result.data())
         items << makeMusicItem(music);
-    player->replacePlayList(items);
+    player->playList()->replace(items);
     player->playSong(items.constFirst(), PlaySource::song);
 }
 

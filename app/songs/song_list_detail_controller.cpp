@@ -116,7 +116,7 @@ void SongListDetailController::play(const MusicPtr& song)
     auto* player = Registry::find<PlayController>();
     if (!player || m_songs.isEmpty() || !song)
         return;
-    player->replacePlayList(m_songs);
+    player->playList()->replace(m_songs);
     player->playSong(song, PlaySource::song);
 }
 

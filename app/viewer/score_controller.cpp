@@ -125,7 +125,8 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
     // A newer call took over: this one stops writing, and counts as done for its caller.
     auto overtaken = [&]() { return !self || generation != m_displayGeneration; };
 
-    // The recording that ran is stored with the score shown while it ran.
+    // The recording that ran is stored with the score shown while it ran, so it is awaited
+    // before anything changes, rather than being one of the observers told afterwards.
     if (const auto recording = Registry::service<ScoreRecording>())
         co_await recording->stopRecording();
     if (overtaken())
@@ -157,14 +158,9 @@ QCoro::Task<bool> ScoreController::displayScore(SongPtr score)
         Q_EMIT descriptionTextChanged();
     }
     ScorePosition::storeLastPosition(*entry);
-
-    if (const auto playback = Registry::service<ScorePlayback>();
-        playback && playback->mainPlayerPlaysOtherScore(entry->id)) {
-        playback->stopAndResetPlayer();
-        playback->playScoreAudio(entry, book);
-    }
     setHasDescription(!description.isEmpty());
-    // One announcement: the history, the side panels and the words editor each follow it.
+    // One announcement: the player, the history, the side panels and the words editor each
+    // follow it.
     m_shownScoreObservers.announce(entry, book, description);
     refreshFavoriteStarColor();
     co_return true;

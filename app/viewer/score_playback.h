@@ -5,17 +5,13 @@
 
 #include <QCoro/QCoroTask>
 
-// The player as the score screen uses it; served by the songs room. Without it the play
-// button and the mode button stay hidden and a shown score never starts audio.
+// The player's controls as the score screen uses them; served by the songs room. Without it the
+// play button and the mode button stay hidden. The player follows the shown score as one of its
+// observers.
 class ScorePlayback
 {
 public:
     virtual ~ScorePlayback() = default;
-    // True when the player plays, for the score screen, an item of another score than this id.
-    virtual bool mainPlayerPlaysOtherScore(qint64 scoreId) const = 0;
-    virtual void stopAndResetPlayer() = 0;
-    // Plays the score's audio with its book, which the caller has just looked up, as play list.
-    virtual void playScoreAudio(const SongPtr& score, const SongBookPtr& book) = 0;
     virtual void togglePlayCurrentScore() = 0;
     virtual void playPrevious() = 0;
     virtual void playNext() = 0;

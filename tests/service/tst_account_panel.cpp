@@ -281,15 +281,15 @@ void AccountPanelTest::guardOpensTheAccountPanelOnTheMainPageAndASecondOpeningHi
     PanelOpeners::registerFrameOpeners(&home);
     InitialBindings::serveMainPage(&home);
     QVERIFY(!::requireLogin());
-    QVERIFY(home.sidePanelShown());
-    auto* panel = qobject_cast<AccountPanel*>(home.shownSidePanel());
+    QVERIFY(home.sidePanels()->shown());
+    auto* panel = qobject_cast<AccountPanel*>(home.sidePanels()->shownPanel());
     QVERIFY(panel);
     QCOMPARE(panel->controller(), m_rig->controller());
-    QCOMPARE(home.sidePanelWidth(), HomeController::kSidePanelWidth);
+    QCOMPARE(home.sidePanels()->width(), HomeSidePanels::kPanelWidth);
     QCOMPARE(m_rig->toasts.last(), QStringLiteral("此操作需要先登录帐号"));
     AccountPanelOpener::open();
-    QVERIFY(!home.sidePanelShown());
-    delete home.sidePanelSlot(HomeController::SidePanel::account);
+    QVERIFY(!home.sidePanels()->shown());
+    delete home.sidePanels()->panelOf(HomeController::SidePanel::account);
 }
 
 QTEST_MAIN(AccountPanelTest)

@@ -22,7 +22,7 @@ HomeController* makeHome(QObject* panels)
 {
     auto* home = Registry::putInstance<HomeController>(new HomeController());
     for (Panel kind : {Panel::sideMenu, Panel::history, Panel::sameName, Panel::description, Panel::search}) {
-        home->setSidePanelFactory(kind, [panels, kind]() {
+        home->sidePanels()->setFactory(kind, [panels, kind]() {
             auto* panel = new QObject(panels);
             panel->setObjectName(QString::fromLatin1(QMetaEnum::fromType<Panel>().valueToKey(int(kind))));
             return panel;
@@ -81,13 +81,13 @@ void HomeControllerTest::panelWidthsAndLayouts()
     auto* home = makeHome(&panels);
     home->setLayoutSize(width, 700);
     QCOMPARE(home->isWideLayout(), wide);
-    QCOMPARE(home->hidesPanelAfterPick(), hidesAfterPick);
-    home->openHistoryPanel();
-    QCOMPARE(home->sidePanelWidth(), panelWidth);
+    QCOMPARE(home->sidePanels()->hidesAfterPick(), hidesAfterPick);
+    home->sidePanels()->openHistoryPanel();
+    QCOMPARE(home->sidePanels()->width(), panelWidth);
     // The side menu is 280 in every layout.
-    home->openSideMenu();
-    QVERIFY(home->sidePanelShown());
-    QCOMPARE(home->sidePanelWidth(), 280.0);
+    home->sidePanels()->openSideMenu();
+    QVERIFY(home->sidePanels()->shown());
+    QCOMPARE(home->sidePanels()->width(), 280.0);
 }
 
 void HomeControllerTest::openingTogglesAndKeepsIndices()
@@ -96,22 +96,23 @@ void HomeControllerTest::openingTogglesAndKeepsIndices()
     QObject panels;
     auto* home = makeHome(&panels);
     home->setLayoutSize(900, 700);
-    QObject* history = home->openHistoryPanel();
-    QVERIFY(home->isPanelActive(history));
-    QObject* menu = home->openSideMenu();
+    QObject* history = home->sidePanels()->openHistoryPanel();
+    QVERIFY(home->sidePanels()->isActive(history));
+    QObject* menu = home->sidePanels()->openSideMenu();
     // Another panel switches without hiding the group.
-    QVERIFY(home->sidePanelShown());
-    QVERIFY(home->isPanelActive(menu));
-    QVERIFY(!home->isPanelActive(history));
-    QCOMPARE(home->sidePanelIndex(), 1);
+    QVERIFY(home->sidePanels()->shown());
+    QVERIFY(home->sidePanels()->isActive(menu));
+    QVERIFY(!home->sidePanels()->isActive(history));
+    QCOMPARE(home->sidePanels()->index(), 1);
     // The shown panel again hides it; it is the same object, made once.
-    QCOMPARE(home->openSideMenu(), menu);
-    QVERIFY(!home->sidePanelShown());
-    QVERIFY(!home->isPanelActive(menu));
-    home->openSidePanel(Panel::search);
-    QCOMPARE(home->sidePanels(), (QList<QObject*>{history, menu, home->sidePanelSlot(Panel::search)}));
-    QCOMPARE(home->openHistoryPanel(), history);
-    QCOMPARE(home->sidePanelIndex(), 0);
+    QCOMPARE(home->sidePanels()->openSideMenu(), menu);
+    QVERIFY(!home->sidePanels()->shown());
+    QVERIFY(!home->sidePanels()->isActive(menu));
+    home->sidePanels()->open(Panel::search);
+    QCOMPARE(home->sidePanels()->panels(),
+             (QList<QObject*>{history, menu, home->sidePanels()->panelOf(Panel::search)}));
+    QCOMPARE(home->sidePanels()->openHistoryPanel(), history);
+    QCOMPARE(home->sidePanels()->index(), 0);
     QCOMPARE(panels.children().size(), 3);
 }
 
@@ -120,10 +121,10 @@ void HomeControllerTest::openerWithoutFactoryDoesNothing()
     TestEnvironment env;
     QObject panels;
     auto* home = makeHome(&panels);
-    QVERIFY(!home->hasOpener(Panel::favorites));
-    QCOMPARE(home->openSidePanel(Panel::favorites), nullptr);
-    QVERIFY(!home->sidePanelShown());
-    QVERIFY(home->sidePanels().isEmpty());
+    QVERIFY(!home->sidePanels()->hasOpener(Panel::favorites));
+    QCOMPARE(home->sidePanels()->open(Panel::favorites), nullptr);
+    QVERIFY(!home->sidePanels()->shown());
+    QVERIFY(home->sidePanels()->panels().isEmpty());
 }
 
 void HomeControllerTest::hideHookRunsForShownPanel()
@@ -131,11 +132,11 @@ void HomeControllerTest::hideHookRunsForShownPanel()
     TestEnvironment env;
     QObject panels;
     auto* home = makeHome(&panels);
-    QObject* history = home->openHistoryPanel();
+    QObject* history = home->sidePanels()->openHistoryPanel();
     int hooked = 0;
-    home->setSidePanelHideHook(history, [&hooked]() { ++hooked; });
-    home->closeSidePanelTap();
-    QVERIFY(!home->sidePanelShown());
+    home->sidePanels()->setHideHook(history, [&hooked]() { ++hooked; });
+    home->sidePanels()->closeTap();
+    QVERIFY(!home->sidePanels()->shown());
     QCOMPARE(hooked, 1);
 }
 
@@ -160,9 +161,9 @@ void HomeControllerTest::backSequence()
     });
     QSignalSpy snacks(home, &HomeController::snackBarRequested);
 
-    home->openHistoryPanel();
+    home->sidePanels()->openHistoryPanel();
     home->backRequest(); // hides the panel only
-    QVERIFY(!home->sidePanelShown());
+    QVERIFY(!home->sidePanels()->shown());
     QVERIFY(snacks.isEmpty());
     home->backRequest(); // the handler resets the zoom
     QVERIFY(snacks.isEmpty());
@@ -201,15 +202,15 @@ void HomeControllerTest::pickedScoreIsPostedAndNarrowPanelHides()
     QObject panels;
     auto* home = makeHome(&panels);
     home->setLayoutSize(width, 600);
-    home->openHistoryPanel();
+    home->sidePanels()->openHistoryPanel();
     SongPtr posted;
     QObject context;
     eventsOfType<ShowScoreEvent>().subscribe(&context,
                                              [&posted](const ShowScoreEvent& e) { posted = e.song; });
     auto song = SongPtr::create();
     song->no = 7;
-    home->postEventAndCloseNarrowPanel(song);
-    QCOMPARE(home->sidePanelShown(), stillShown);
+    home->scoreOpeners()->postEventAndCloseNarrowPanel(song);
+    QCOMPARE(home->sidePanels()->shown(), stillShown);
     drain();
     QCOMPARE(posted, song);
 }
@@ -258,22 +259,22 @@ void HomeControllerTest::wordPanelsAndMainPages()
     auto* home = makeHome(&panels);
     QObject* tabs = new QObject(&panels);
     QObject* lists = new QObject(&panels);
-    home->setMainPageFactory(HomeController::MainPage::homeTabs, [tabs]() { return tabs; });
-    home->setMainPageFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
-    home->setWordPanelFactory(HomeController::WordPanel::lyrics,
-                              [&panels]() { return new QObject(&panels); });
-    QCOMPARE(home->mainPages(), QList<QObject*>{tabs});
-    QObject* lyrics = home->ensureWordPanel(HomeController::WordPanel::lyrics);
-    home->toggleWordPanel(lyrics);
-    QVERIFY(home->isPanelShown(lyrics));
-    home->openHistoryPanel();
+    home->mainPages()->setFactory(HomeController::MainPage::homeTabs, [tabs]() { return tabs; });
+    home->mainPages()->setFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
+    home->wordPanels()->setFactory(HomeController::WordPanel::lyrics,
+                                   [&panels]() { return new QObject(&panels); });
+    QCOMPARE(home->mainPages()->pages(), QList<QObject*>{tabs});
+    QObject* lyrics = home->wordPanels()->ensure(HomeController::WordPanel::lyrics);
+    home->wordPanels()->toggle(lyrics);
+    QVERIFY(home->wordPanels()->isShown(lyrics));
+    home->sidePanels()->openHistoryPanel();
     // A main page opener hides both panel groups.
-    QCOMPARE(home->openMainPage(HomeController::MainPage::songLists), lists);
-    QCOMPARE(home->mainPageIndex(), 1);
-    QVERIFY(!home->sidePanelShown());
-    QVERIFY(!home->wordPanelShown());
-    home->selectFirstMainTab();
-    QCOMPARE(home->mainPageIndex(), 0);
+    QCOMPARE(home->mainPages()->open(HomeController::MainPage::songLists), lists);
+    QCOMPARE(home->mainPages()->index(), 1);
+    QVERIFY(!home->sidePanels()->shown());
+    QVERIFY(!home->wordPanels()->shown());
+    home->mainPages()->selectFirstTab();
+    QCOMPARE(home->mainPages()->index(), 0);
 }
 
 void HomeControllerTest::bookPanelRequests_data()
@@ -295,17 +296,18 @@ void HomeControllerTest::bookPanelRequests()
     TestEnvironment env;
     QObject panels;
     auto* home = makeHome(&panels);
-    home->setSidePanelFactory(Panel::bookChooser, [&panels]() { return new QObject(&panels); });
+    home->sidePanels()->setFactory(Panel::bookChooser, [&panels]() { return new QObject(&panels); });
     home->setLayoutSize(width, 700);
-    QObject* chooser = home->openCataloguePanel();
-    QVERIFY(home->isPanelActive(chooser));
+    QObject* chooser = home->sidePanels()->openCataloguePanel();
+    QVERIFY(home->sidePanels()->isActive(chooser));
     postAppEvent(PanelRequestEvent{PanelRequestKind::book, static_cast<PanelRequestAction>(action)});
     QTest::qWait(50);
-    QCOMPARE(home->isPanelActive(chooser), shownAfter);
+    QCOMPARE(home->sidePanels()->isActive(chooser), shownAfter);
     // An open request opens the chooser from another panel.
-    home->openHistoryPanel();
-    home->handlePanelRequest(PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::open});
-    QVERIFY(home->isPanelActive(chooser));
+    home->sidePanels()->openHistoryPanel();
+    home->scoreOpeners()->handlePanelRequest(
+        PanelRequestEvent{PanelRequestKind::book, PanelRequestAction::open});
+    QVERIFY(home->sidePanels()->isActive(chooser));
 }
 
 QTEST_GUILESS_MAIN(HomeControllerTest)

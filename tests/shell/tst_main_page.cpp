@@ -37,7 +37,10 @@ struct Window
     QWidget host;
     MainPage* page = nullptr;
     HomeController* home() const { return page->homeController(); }
-    HomeTabsPage* tabs() const { return qobject_cast<HomeTabsPage*>(home()->mainPages().constFirst()); }
+    HomeTabsPage* tabs() const
+    {
+        return qobject_cast<HomeTabsPage*>(home()->mainPages()->pages().constFirst());
+    }
 };
 } // namespace
 
@@ -78,7 +81,7 @@ void MainPageTest::sidePanelPlacement()
     TestEnvironment env;
     Window window(width);
     QCOMPARE(window.home()->layoutWidth(), double(width));
-    window.home()->openSideMenu();
+    window.home()->sidePanels()->openSideMenu();
     QCoreApplication::processEvents();
     QWidget* side = window.page->sidePanelGroup();
     QVERIFY(side->isVisible());
@@ -92,10 +95,10 @@ void MainPageTest::dimmingLayerTapHides()
 {
     TestEnvironment env;
     Window window(480);
-    window.home()->openSideMenu();
+    window.home()->sidePanels()->openSideMenu();
     QCoreApplication::processEvents();
     QTest::mouseClick(window.page->dimmingLayer(), Qt::LeftButton, {}, QPoint(400, 300));
-    QVERIFY(!window.home()->sidePanelShown());
+    QVERIFY(!window.home()->sidePanels()->shown());
     QVERIFY(!window.page->sidePanelGroup()->isVisible());
     QVERIFY(!window.page->dimmingLayer()->isVisible());
 }
@@ -182,7 +185,8 @@ void MainPageTest::tabsWithoutOpenerAreHidden()
     for (const char* label : {"播放"})
         QVERIFY2(!bar->tab(QString::fromUtf8(label))->isVisibleTo(bar), label);
     // A room that registers its panel makes its tab appear.
-    window.home()->setSidePanelFactory(HomeController::SidePanel::favorites, []() { return new QWidget(); });
+    window.home()->sidePanels()->setFactory(HomeController::SidePanel::favorites,
+                                            []() { return new QWidget(); });
     QVERIFY(bar->tab(QStringLiteral("收藏"))->isVisibleTo(bar));
 }
 
@@ -222,7 +226,7 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
 {
     TestEnvironment env;
     Window window(900);
-    auto* menu = qobject_cast<SideMenuPanel*>(window.home()->openSideMenu());
+    auto* menu = qobject_cast<SideMenuPanel*>(window.home()->sidePanels()->openSideMenu());
     QVERIFY(menu);
     // The frame offers every entry of the menu; donation waits for its day.
     QCOMPARE(menu->visibleEntries(),
@@ -235,8 +239,9 @@ void MainPageTest::sideMenuShowsOnlyOfferedEntries()
     auto* settings = menu->findChild<QToolButton*>(QStringLiteral("设置"));
     QVERIFY(settings);
     QTest::mouseClick(settings, Qt::LeftButton);
-    QVERIFY(window.home()->isPanelActive(window.home()->sidePanelSlot(HomeController::SidePanel::settings)));
-    QCOMPARE(window.home()->sidePanelWidth(), 320.0);
+    QVERIFY(window.home()->sidePanels()->isActive(
+        window.home()->sidePanels()->panelOf(HomeController::SidePanel::settings)));
+    QCOMPARE(window.home()->sidePanels()->width(), 320.0);
 }
 
 void MainPageTest::snackBarsQueue()
@@ -273,7 +278,7 @@ void MainPageTest::catalogueIndexOpensOnTheShownScore()
     QVERIFY(score);
     QVERIFY(LibraryTest::finishes(score->displayScore(book->songs.at(12))));
     // Opened after the score showed, "目录" marks it at once.
-    auto* panel = qobject_cast<CatalogueIndexPanel*>(window.home()->openCatalogueIndexPanel());
+    auto* panel = qobject_cast<CatalogueIndexPanel*>(window.home()->sidePanels()->openCatalogueIndexPanel());
     QVERIFY(panel);
     auto* index = Registry::find<CatalogueIndexController>();
     QVERIFY(index);

@@ -43,17 +43,17 @@ void MainViewReturnTest::returnsToTheScorePage()
     QObject panels;
     auto* home = Registry::putInstance<HomeController>(new HomeController());
     QObject* lists = new QObject(&panels);
-    home->setMainPageFactory(HomeController::MainPage::homeTabs,
-                             [&panels]() { return new QObject(&panels); });
-    home->setMainPageFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
-    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit,
-                              [&panels]() { return new QObject(&panels); });
-    QObject* editor = home->ensureWordPanel(HomeController::WordPanel::wordsEdit);
-    home->openMainPage(HomeController::MainPage::songLists);
+    home->mainPages()->setFactory(HomeController::MainPage::homeTabs,
+                                  [&panels]() { return new QObject(&panels); });
+    home->mainPages()->setFactory(HomeController::MainPage::songLists, [lists]() { return lists; });
+    home->wordPanels()->setFactory(HomeController::WordPanel::wordsEdit,
+                                   [&panels]() { return new QObject(&panels); });
+    QObject* editor = home->wordPanels()->ensure(HomeController::WordPanel::wordsEdit);
+    home->mainPages()->open(HomeController::MainPage::songLists);
     if (editorShown)
-        home->toggleWordPanel(editor);
-    QCOMPARE(home->isPanelShown(editor), editorShown);
-    QCOMPARE(home->mainPageIndex(), 1);
+        home->wordPanels()->toggle(editor);
+    QCOMPARE(home->wordPanels()->isShown(editor), editorShown);
+    QCOMPARE(home->mainPages()->index(), 1);
 
     QList<PanelEvent> events;
     QObject context;
@@ -68,8 +68,8 @@ void MainViewReturnTest::returnsToTheScorePage()
     button->click();
     QCoreApplication::processEvents();
 
-    QCOMPARE(home->mainPageIndex(), 0);
-    QVERIFY(!home->isPanelShown(editor));
+    QCOMPARE(home->mainPages()->index(), 0);
+    QVERIFY(!home->wordPanels()->isShown(editor));
     QCOMPARE(events.size(), editorShown ? 1 : 0);
     if (editorShown) {
         QCOMPARE(events.constFirst().kind, PanelKind::wordsEdit);

@@ -40,9 +40,6 @@ public:
 class CountingPlayback : public ScorePlayback
 {
 public:
-    bool mainPlayerPlaysOtherScore(qint64) const override { return false; }
-    void stopAndResetPlayer() override {}
-    void playScoreAudio(const SongPtr&, const SongBookPtr&) override {}
     void togglePlayCurrentScore() override { calls << QStringLiteral("toggle"); }
     void playPrevious() override { calls << QStringLiteral("previous"); }
     void playNext() override { calls << QStringLiteral("next"); }
@@ -112,7 +109,7 @@ void ScoreHotKeysTest::init()
     m_home = new HomeController();
     m_opened.clear();
     for (auto kind : {HomeController::SidePanel::sideMenu, HomeController::SidePanel::history}) {
-        m_home->setSidePanelFactory(kind, [this, kind]() {
+        m_home->sidePanels()->setFactory(kind, [this, kind]() {
             m_opened << (kind == HomeController::SidePanel::sideMenu ? QStringLiteral("menu")
                                                                      : QStringLiteral("history"));
             return new QObject(m_home);

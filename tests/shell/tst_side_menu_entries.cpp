@@ -39,7 +39,7 @@ struct Window
         root->resize(900, 700);
         host.show();
         settle();
-        menu = qobject_cast<SideMenuPanel*>(home()->openSideMenu());
+        menu = qobject_cast<SideMenuPanel*>(home()->sidePanels()->openSideMenu());
         settle();
     }
     static void settle()
@@ -184,13 +184,13 @@ void SideMenuEntriesTest::usageSceneMenu()
     Window window;
     // A plain page stands in for the song lists, which would ask the service.
     auto* lists = new QWidget();
-    window.home()->setMainPageFactory(HomeController::MainPage::songLists,
-                                      [lists]() -> QObject* { return lists; });
+    window.home()->mainPages()->setFactory(HomeController::MainPage::songLists,
+                                           [lists]() -> QObject* { return lists; });
     Window::settle();
     if (!songLists) {
-        window.home()->openMainPage(HomeController::MainPage::songLists);
-        QCOMPARE(window.home()->mainPageIndex(), 1);
-        window.home()->openSideMenu();
+        window.home()->mainPages()->open(HomeController::MainPage::songLists);
+        QCOMPARE(window.home()->mainPages()->index(), 1);
+        window.home()->sidePanels()->openSideMenu();
         Window::settle();
     }
 
@@ -207,8 +207,8 @@ void SideMenuEntriesTest::usageSceneMenu()
         QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     const int expected = songLists ? 1 : 0;
-    QVERIFY(waitUntil([&]() { return window.home()->mainPageIndex() == expected; }));
-    QCOMPARE(window.home()->mainPages().at(expected) == lists, songLists);
+    QVERIFY(waitUntil([&]() { return window.home()->mainPages()->index() == expected; }));
+    QCOMPARE(window.home()->mainPages()->pages().at(expected) == lists, songLists);
 }
 
 void SideMenuEntriesTest::sharePageShowsQrCodeOrShippedImage_data()
@@ -228,9 +228,9 @@ void SideMenuEntriesTest::sharePageShowsQrCodeOrShippedImage()
     PrefKeys::QRCodeUrl.set(qrCodeUrl);
     Window window;
     window.tapEntry(QStringLiteral("推荐朋友安装Velmora"));
-    auto* panel = qobject_cast<ShareAppPanel*>(window.home()->shownSidePanel());
+    auto* panel = qobject_cast<ShareAppPanel*>(window.home()->sidePanels()->shownPanel());
     QVERIFY(panel);
-    QCOMPARE(window.home()->sidePanelWidth(), 320.0);
+    QCOMPARE(window.home()->sidePanels()->width(), 320.0);
     QVERIFY(panel->findChild<QLabel*>(QStringLiteral("shareText"))
                 ->text()
                 .startsWith(QStringLiteral("这里有来自全国各地")));

@@ -115,7 +115,7 @@ SongListDetailPanel* shownDetail(MainPage* page)
 bool tapTile(Window& window, const QString& name)
 {
     auto* page =
-        qobject_cast<SongListPage*>(window.home()->openMainPage(HomeController::MainPage::songLists));
+        qobject_cast<SongListPage*>(window.home()->mainPages()->open(HomeController::MainPage::songLists));
     if (!page || !QTest::qWaitFor([&]() { return tileNamed(page, name) >= 0; }))
         return false;
     // On the cover, away from its play button.
@@ -186,7 +186,7 @@ void TapsThatRebuildTest::songListRowPlaysTheTappedSong()
     QVERIFY(RecordListRows::tap(songs, 1, QPoint(20, songs->rowRect(1).height() / 2)));
     QVERIFY(QTest::qWaitFor([&]() { return controller->currentMusic() != nullptr; }));
     QCOMPARE(controller->currentMusic()->musicId, lists.songIds.at(1).at(1));
-    QCOMPARE(controller->playList().size(), 2);
+    QCOMPARE(controller->playList()->items().size(), 2);
     auto marked = [&]() {
         QList<int> rows;
         const QAbstractItemModel* model = shownDetail(window.page)->songList()->model();

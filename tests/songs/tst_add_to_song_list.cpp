@@ -169,8 +169,8 @@ void AddToSongListTest::addedSongShowsInItsListAndPlaysFromIt()
     // The play-list panel's "我的歌单" plays that list.
     PlayerRig rig;
     QVERIFY(QCoro::waitFor(rig.controller()->playMySongList(created.data())));
-    QCOMPARE(rig.controller()->playList().size(), 1);
-    QCOMPARE(rig.controller()->playList().first()->musicId, qint64(51003));
+    QCOMPARE(rig.controller()->playList()->items().size(), 1);
+    QCOMPARE(rig.controller()->playList()->items().first()->musicId, qint64(51003));
 }
 
 QTEST_MAIN(AddToSongListTest)

@@ -194,7 +194,7 @@ void PlayControllerTest::playOrder()
     QList<MusicPtr> list{item(1, false, true), item(2, true, false), item(3, false, true),
                          item(4, true, false)};
     const MusicPtr outsider = item(9, true, false);
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(current < 0 ? outsider : list.at(current), PlaySource::song));
     AppEnvironment::currentConnectivity = {online ? ConnectivityKind::wifi : ConnectivityKind::none};
     bool moved = false;
@@ -237,7 +237,7 @@ void PlayControllerTest::endOfSongByPlayType()
     QFETCH(QString, outcome);
     PrefKeys::PlayType.set(playType);
     QList<MusicPtr> list{item(1, true, false), item(2, true, false)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), source));
     const int playsBefore = int(backend()->calls.filter(QStringLiteral("play ")).size());
     backend()->finishFile();
@@ -285,7 +285,7 @@ void PlayControllerTest::completionGuardCountsOneEndPerStart()
     m_controller->setMonotonicClock([&now]() { return now; });
     PrefKeys::PlayType.set(0);
     QList<MusicPtr> list{item(1, true, false), item(2, true, false), item(3, true, false)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
     now = 800; // within a second of the controller's start: not an end
     backend()->finishFile();
@@ -337,7 +337,7 @@ void PlayControllerTest::missingFileOnlineDownloadsThenPlays()
     });
     QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
     auto music = item(1234, false, false);
-    m_controller->replacePlayList({music});
+    m_controller->playList()->replace({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QCOMPARE(m_controller->downloadIds(), QList<qint64>({1234}));
     QCOMPARE(m_controller->stateIcon(), PlayController::kIconDownloading);
@@ -392,7 +392,7 @@ void PlayControllerTest::downloadedSongOfTheWrongSize()
     auto music = item(1234, false, stored);
     music->size = catalogueSize;
     const QString target = SongBookStore::songAudioPathFor(1234, root());
-    m_controller->replacePlayList({music});
+    m_controller->playList()->replace({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->downloadIds().isEmpty(); }));
     if (plays) {
@@ -462,22 +462,22 @@ void PlayControllerTest::localFilePlaysBeforeTheDetailsAnswer()
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(m_controller->isPlayerPlaying());
     QCOMPARE(m_infoAsked, QStringList({"21/"}));
-    QCOMPARE(m_controller->singer(), QString());
-    QCOMPARE(m_controller->title(), QStringLiteral("歌21"));
-    QCOMPARE(m_controller->bookName(), QStringLiteral("赞美诗"));
+    QCOMPARE(m_controller->details()->singer(), QString());
+    QCOMPARE(m_controller->details()->title(), QStringLiteral("歌21"));
+    QCOMPARE(m_controller->details()->bookName(), QStringLiteral("赞美诗"));
     // With an answering service the details fill in and are cached for the next time.
     m_infoHangs = false;
     auto other = item(22, true, false);
     QCoro::waitFor(m_controller->playSong(other, PlaySource::main));
-    QVERIFY(waitUntil([&]() { return m_controller->singer() == QStringLiteral("歌手22"); }));
-    QVERIFY(m_controller->isZan());
+    QVERIFY(waitUntil([&]() { return m_controller->details()->singer() == QStringLiteral("歌手22"); }));
+    QVERIFY(m_controller->details()->isZan());
     // A cached item shows its details at once, while the service is silent.
     m_infoHangs = true;
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
-    QCOMPARE(m_controller->singer(), QString());
+    QCOMPARE(m_controller->details()->singer(), QString());
     QCoro::waitFor(m_controller->playSong(other, PlaySource::main));
-    QCOMPARE(m_controller->singer(), QStringLiteral("歌手22"));
-    QVERIFY(m_controller->isZan());
+    QCOMPARE(m_controller->details()->singer(), QStringLiteral("歌手22"));
+    QVERIFY(m_controller->details()->isZan());
 }
 
 void PlayControllerTest::laterPlaySongWins()
@@ -549,7 +549,7 @@ void PlayControllerTest::repeatOneReplaysAfterTheEndClearedThePath()
 {
     PrefKeys::PlayType.set(1);
     auto music = item(51, true, false);
-    m_controller->replacePlayList({music});
+    m_controller->playList()->replace({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     backend()->finishFile();
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }));
@@ -660,7 +660,7 @@ void PlayControllerTest::mySongList()
     }
     QCOMPARE(m_toasts.texts(), toast.isEmpty() ? QStringList() : QStringList({toast}));
     QList<qint64> ids;
-    for (const auto& music : m_controller->playList())
+    for (const auto& music : m_controller->playList()->items())
         ids << music->musicId;
     QCOMPARE(ids, played);
     if (!played.isEmpty()) {

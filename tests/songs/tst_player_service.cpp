@@ -106,7 +106,7 @@ MusicPtr PlayerServiceTest::item(qint64 musicId, qint64 imageId)
 void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
 {
     auto music = item(51003, 1003);
-    m_controller->replacePlayList({music});
+    m_controller->playList()->replace({music});
     QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }, 10000));
     const QString target = SongBookStore::songAudioPathFor(51003, dataRootPath());
@@ -115,8 +115,8 @@ void PlayerServiceTest::missingSongDownloadsFromTheServiceThenPlays()
     QFile arrived(target);
     QVERIFY(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
     QCOMPARE(arrived.readAll(), served.readAll());
-    QVERIFY(waitUntil([&]() { return !m_controller->singer().isEmpty(); }));
-    QCOMPARE(m_controller->singer(), QStringLiteral("示例合唱团"));
+    QVERIFY(waitUntil([&]() { return !m_controller->details()->singer().isEmpty(); }));
+    QCOMPARE(m_controller->details()->singer(), QStringLiteral("示例合唱团"));
     QVERIFY(m_toasts.texts().isEmpty());
     QVERIFY(waitUntil([&]() { return m_events.size() >= 2; }));
     QCOMPARE(m_events.constFirst().kind, PlayEventKind::downloading);
@@ -146,16 +146,16 @@ void PlayerServiceTest::likeNeedsALoginAndMarksTheItem()
     auto guard = std::make_shared<FakeLoginGuard>([&loggedIn]() { return loggedIn; });
     Registry::Serving<LoginGuard> login(guard);
     const int& asked = guard->asked;
-    QVERIFY(!QCoro::waitFor(m_controller->likeCurrentItem())); // the player sheet closes
+    QVERIFY(!QCoro::waitFor(m_controller->details()->likeCurrentItem())); // the player sheet closes
     QCOMPARE(asked, 1);
-    QVERIFY(!m_controller->isZan());
+    QVERIFY(!m_controller->details()->isZan());
     loggedIn = true;
     PrefKeys::LoginName.set(QStringLiteral("tester"));
-    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
-    QVERIFY(m_controller->isZan());
+    QVERIFY(QCoro::waitFor(m_controller->details()->likeCurrentItem()));
+    QVERIFY(m_controller->details()->isZan());
     QCOMPARE(m_toasts.texts(), QStringList({"已赞"}));
     PrefKeys::LoginName.set(QString());
-    QVERIFY(QCoro::waitFor(m_controller->likeCurrentItem()));
+    QVERIFY(QCoro::waitFor(m_controller->details()->likeCurrentItem()));
     QCOMPARE(m_toasts.texts().constLast(), QStringLiteral("参数错误"));
 }
 

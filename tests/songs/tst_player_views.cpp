@@ -3,7 +3,9 @@
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
+#include "app/core/time_utils.h"
 #include "app/core/toast_util.h"
+#include "app/library/song_book_store.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/shell/widget_services.h"
 #include "app/songs/model/play_event.h"
@@ -23,6 +25,7 @@
 #include "plugins/media_keys/media_key_feed.h"
 #include "tests/support/fake_login_guard.h"
 #include "tests/support/player_rig.h"
+#include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
 
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void hidingTheMainWindowStopsAPausedSong();
     void contentViewsComeFromTheRoomsServingThem();
     void eachPlayEventReachesTheScoreScreenOnce();
+    void shownScoreTakesOverTheMainPlayer_data();
+    void shownScoreTakesOverTheMainPlayer();
     void mediaKeyInAWindowOfTheAppReachesThePlayer();
     void sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutFile();
     void everyPlayerGlyphDraws_data();
@@ -147,20 +152,20 @@ void PlayerViewsTest::seekRowFollowsTheChoiceAndKeepsIt()
     PlayView view(m_controller, m_window);
     view.show();
     QVERIFY(!view.seekRow()->isVisible());
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     QVERIFY(view.seekRow()->isVisible());
     QCOMPARE(PrefKeys::PlayViewShowSeekButton.get(), true);
     // A new controller (the next start) reads the choice back.
     PlayController next;
     next.start();
-    QVERIFY(next.showSeekButtons());
+    QVERIFY(next.viewOptions()->showSeekButtons());
 }
 
 void PlayerViewsTest::markButtonAppearsAndGoesWithTheItem()
 {
     PlayView view(m_controller, m_window);
     view.show();
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
     auto* blank = view.findChild<QPushButton*>(QStringLiteral("markPositionButton"));
     blank->click();
@@ -188,7 +193,7 @@ void PlayerViewsTest::playListHeight()
     QList<MusicPtr> list;
     for (int i = 1; i <= count; ++i)
         list << item(i);
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QVERIFY(!openPlayListPanel(m_controller, m_window)); // nothing current yet
     QCoro::waitFor(m_controller->playSong(list.constLast(), PlaySource::song));
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
@@ -208,12 +213,12 @@ void PlayerViewsTest::playListHeight()
 void PlayerViewsTest::deletingThePlayingRowLeavesItPlaying()
 {
     const QList<MusicPtr> list{item(1), item(2), item(3)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(1), PlaySource::song));
     QPointer<PlayListPanel> panel = openPlayListPanel(m_controller, m_window);
     panel->findChild<QAbstractButton*>(QStringLiteral("removeRow1"))->click();
     QCOMPARE(panel->items().size(), 2);
-    QCOMPARE(m_controller->playList(), QList<MusicPtr>({list.at(0), list.at(2)}));
+    QCOMPARE(m_controller->playList()->items(), QList<MusicPtr>({list.at(0), list.at(2)}));
     QVERIFY(m_controller->isPlayerPlaying());
     QCOMPARE(m_controller->currentMusic(), list.at(1));
     QCoro::waitFor(m_controller->playNext());
@@ -264,7 +269,7 @@ void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
     QVERIFY(view.scoreView()->isVisible());
     QVERIFY(!view.lyricView()->isVisible());
     view.findChild<QPushButton*>(QStringLiteral("lyricTab"))->click();
-    QCOMPARE(m_controller->selectedTab(), 1);
+    QCOMPARE(m_controller->viewOptions()->selectedTab(), 1);
     QVERIFY(view.lyricView()->isVisible());
     QPointer<QWidget> kept = view.scoreView();
     QWidget* sheet = openPlayerView(m_controller, m_window);
@@ -275,7 +280,7 @@ void PlayerViewsTest::playViewSwitchesLayoutWithItsWidth()
 
 void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
 {
-    QPointer<BottomSheetPanel> panel = showSleepTimerDialog(m_controller, m_window);
+    QPointer<BottomSheetPanel> panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("sheetAction1")));
     auto* field = panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
     field->setText(QStringLiteral("abc"));
@@ -284,13 +289,13 @@ void PlayerViewsTest::sleepTimerDialogOffersCancelOnlyWhileSet()
     field->setText(QStringLiteral("30"));
     panel->pressAction(0);
     QVERIFY(waitUntil([&]() { return !panel; }));
-    QVERIFY(m_controller->hasSleepTimer());
-    panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(m_controller->sleepTimer()->isActive());
+    panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QCOMPARE(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text(), QStringLiteral("30"));
     panel->pressAction(1);
     QVERIFY(waitUntil([&]() { return !panel; }));
-    QVERIFY(!m_controller->hasSleepTimer());
-    panel = showSleepTimerDialog(m_controller, m_window);
+    QVERIFY(!m_controller->sleepTimer()->isActive());
+    panel = showSleepTimerDialog(m_controller->sleepTimer(), m_window);
     QVERIFY(panel->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"))->text().isEmpty());
     panel->pressClose();
 }
@@ -315,7 +320,7 @@ void PlayerViewsTest::playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer()
 
     // Opened from the player, as its menu does, the sleep timer lies over the player and takes
     // the clicks there.
-    QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller, view);
+    QPointer<BottomSheetPanel> timer = showSleepTimerDialog(m_controller->sleepTimer(), view);
     QVERIFY(timer && drawnAbove(timer, sheet));
     auto* minutes = timer->findChild<QLineEdit*>(QStringLiteral("sleepMinutes"));
     QVERIFY(waitUntil([&]() { return minutes->hasFocus(); }));
@@ -357,14 +362,14 @@ void PlayerViewsTest::likeButtonShowsAThumbUp()
     QFETCH(int, glyph);
     PlayView view(m_controller, m_window);
     QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
-    m_controller->setZanMark(liked);
+    m_controller->details()->setZanMark(liked);
     QCOMPARE(view.likeButton()->property("playerGlyph").toInt(), glyph);
     QCOMPARE(view.likeButton()->toolTip(), QStringLiteral("点赞"));
 }
 
 void PlayerViewsTest::wideSeekRowGivesTheBlankButtonTwiceTheWidth()
 {
-    m_controller->setShowSeekButtons(true);
+    m_controller->viewOptions()->setShowSeekButtons(true);
     PlayView view(m_controller, m_window);
     view.resize(1000, 640);
     view.show();
@@ -510,11 +515,75 @@ void PlayerViewsTest::eachPlayEventReachesTheScoreScreenOnce()
     QVERIFY(!score->playerBusy());
 }
 
+void PlayerViewsTest::shownScoreTakesOverTheMainPlayer_data()
+{
+    QTest::addColumn<bool>("playsThisScore");
+    QTest::newRow("the player plays another score") << false;
+    QTest::newRow("the player plays this score") << true;
+}
+
+void PlayerViewsTest::shownScoreTakesOverTheMainPlayer()
+{
+    QFETCH(bool, playsThisScore);
+    // Two loaded books whose every score has its song on disk.
+    TestBookStore store;
+    auto addBook = [&store](qint64 id, const QString& name) {
+        auto book = SongBookPtr::create(id, name, 0);
+        book->orderIndex = 1;
+        book->songsLoadedAt = nowSeconds();
+        for (int no = 1; no <= 5; ++no) {
+            auto song = SongPtr::create();
+            song->id = id * 1000 + no;
+            song->bookId = id;
+            song->no = no;
+            song->name = QStringLiteral("诗歌%1").arg(no);
+            song->bookName = name;
+            song->gId = id * 100 + no;
+            const QString path = SongBookStore::songAudioPathFor(song->gId, dataRootPath());
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("mp3");
+            book->songs << song;
+        }
+        store->append(book);
+        return book;
+    };
+    const SongBookPtr other = addBook(1, QStringLiteral("赞美诗"));
+    const SongBookPtr book = addBook(2, QStringLiteral("新歌"));
+    PlayController* registered = m_controller;
+    Registry::put<PlayController>([registered]() { return registered; });
+    auto* score = Registry::putInstance<ScoreController>(new ScoreController());
+    QWidget area;
+    QVERIFY(ScorePlayerHookup::attachToScoreScreen(score, &area));
+    // A copy from another list still plays with the book it resolves to.
+    const SongPtr shown = SongPtr::create(*book->songs.at(2));
+    const MusicPtr playing = item(playsThisScore ? shown->id : other->songs.at(0)->id);
+    QCoro::waitFor(m_controller->playSong(playing, PlaySource::main));
+    QVERIFY(m_controller->isPlayerPlaying());
+    const int callsBefore = int(m_rig->backend()->calls.size());
+    QVERIFY(QCoro::waitFor(score->displayScore(shown)));
+    if (playsThisScore) {
+        QCOMPARE(m_rig->backend()->calls.size(), callsBefore);
+        QCOMPARE(m_controller->currentMusic(), playing);
+        return;
+    }
+    QVERIFY(waitUntil([&]() { return m_controller->currentMusic() != playing; }));
+    // Halted once, then the shown score's song once.
+    const QString song = SongBookStore::songAudioPathFor(book->songs.at(2)->gId, dataRootPath());
+    QCOMPARE(m_rig->backend()->calls.mid(callsBefore),
+             QStringList({QStringLiteral("pause"), QStringLiteral("play ") + song}));
+    QCOMPARE(m_controller->currentMusic()->scoreEntry, book->songs.at(2));
+    QCOMPARE(m_controller->playList()->items().size(), book->songs.size());
+    for (const MusicPtr& queued : m_controller->playList()->items())
+        QCOMPARE(queued->bookId, book->id);
+}
+
 void PlayerViewsTest::mediaKeyInAWindowOfTheAppReachesThePlayer()
 {
     MediaKeyFeed feed;
     const QList<MusicPtr> list{item(1), item(2)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     auto press = [this](int key) {
@@ -558,26 +627,26 @@ void PlayerViewsTest::sameNamePopUpPlaysTheChosenRowAndKeepsOpenForACopyWithoutF
     QVERIFY(waitUntil([&]() { return !panel; }));
     QCOMPARE(m_controller->currentMusic()->musicId, qint64(9002));
     QCOMPARE(m_controller->currentMusic()->scoreEntry, shown);
-    QCOMPARE(m_controller->playList().size(), 1);
+    QCOMPARE(m_controller->playList()->items().size(), 1);
 }
 
 void PlayerViewsTest::everyPlayerGlyphDraws_data()
 {
     QTest::addColumn<int>("modeIcon"); // the play type the buttons show
-    QTest::newRow("in order") << int(PlayController::kIconSequential);
-    QTest::newRow("repeat one") << int(PlayController::kIconRepeatOne);
-    QTest::newRow("random") << int(PlayController::kIconRandom);
+    QTest::newRow("in order") << int(PlayModes::kIconSequential);
+    QTest::newRow("repeat one") << int(PlayModes::kIconRepeatOne);
+    QTest::newRow("random") << int(PlayModes::kIconRandom);
 }
 
 void PlayerViewsTest::everyPlayerGlyphDraws()
 {
     QFETCH(int, modeIcon);
     const QList<MusicPtr> list{item(1), item(2)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::song));
-    for (int i = 0; i < 3 && m_controller->modeIcon() != modeIcon; ++i)
-        m_controller->cyclePlayMode();
-    QCOMPARE(m_controller->modeIcon(), modeIcon);
+    for (int i = 0; i < 3 && m_controller->modes()->modeIcon() != modeIcon; ++i)
+        m_controller->modes()->cyclePlayMode();
+    QCOMPARE(m_controller->modes()->modeIcon(), modeIcon);
     PlayView view(m_controller, m_window);
     MiniPlayerBar mini(m_controller, m_window);
     PlayerControlBar bar(

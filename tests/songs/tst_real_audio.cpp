@@ -150,7 +150,7 @@ void RealAudioTest::endOfSongMovesOnByPlayType()
     QFETCH(int, expected);
     PrefKeys::PlayType.set(playType);
     const QList<MusicPtr> list{item(1, m_songA), item(2, m_songB)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
     QVERIFY(waitUntil([&]() { return m_controller->lastPosition() > 1200ms; }, 6000));
     if (expected < 0) {

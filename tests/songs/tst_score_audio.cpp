@@ -167,7 +167,7 @@ void ScoreAudioTest::playByModeAndAudio()
         QCOMPARE(m_sheets.texts(QStringLiteral("confirm")), QStringList({outcome.mid(6)}));
         QCOMPARE(m_sheets.sheets.constFirst().actionLabels,
                  QStringList({songMode ? QStringLiteral("切换到伴奏") : QStringLiteral("切换到歌曲")}));
-        QVERIFY(m_controller->playList().isEmpty());
+        QVERIFY(m_controller->playList()->items().isEmpty());
     } else {
         QCOMPARE(m_toasts.texts(), QStringList({outcome.mid(6)}));
         QVERIFY(m_sheets.texts(QStringLiteral("confirm")).isEmpty());
@@ -206,7 +206,7 @@ void ScoreAudioTest::accompanimentModeListsOnlyAccompaniments()
     entry(3, 0, 203);
     QVERIFY(QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), second)));
     QList<qint64> ids;
-    for (const auto& item : m_controller->playList())
+    for (const auto& item : m_controller->playList()->items())
         ids << item->musicId;
     QCOMPARE(ids, QList<qint64>({202, 203}));
     QCoro::waitFor(m_controller->playNext());
@@ -220,7 +220,7 @@ void ScoreAudioTest::entryOutsideTheBookPlaysNothing()
     outsider->id = 99;
     outsider->gId = 199;
     QVERIFY(!QCoro::waitFor(ScoreAudio::playScoreAudio(m_controller, screen(), outsider)));
-    QCOMPARE(m_controller->playList().size(), 1);
+    QCOMPARE(m_controller->playList()->items().size(), 1);
     QVERIFY(!m_controller->currentMusic());
 }
 

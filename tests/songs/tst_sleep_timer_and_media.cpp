@@ -93,24 +93,24 @@ void SleepTimerAndMediaTest::sleepTimerInput_data()
     QTest::newRow("empty") << "" << qint64(0);
     QTest::newRow("thirty") << "30" << qint64(30);
     QTest::newRow("thirty with blanks") << " 30 " << qint64(30);
-    QTest::newRow("larger than the timer holds") << "99999999" << PlayController::kMaxSleepMinutes;
+    QTest::newRow("larger than the timer holds") << "99999999" << SleepTimer::kMaxMinutes;
     QTest::newRow("more digits than a number holds")
-        << "123456789012345678901234567890" << PlayController::kMaxSleepMinutes;
+        << "123456789012345678901234567890" << SleepTimer::kMaxMinutes;
 }
 
 void SleepTimerAndMediaTest::sleepTimerInput()
 {
     QFETCH(QString, text);
     QFETCH(qint64, minutes);
-    const bool accepted = m_controller->setSleepTimerFromText(text);
+    const bool accepted = m_controller->sleepTimer()->setFromText(text);
     QCOMPARE(accepted, minutes > 0);
-    QCOMPARE(m_controller->hasSleepTimer(), minutes > 0);
+    QCOMPARE(m_controller->sleepTimer()->isActive(), minutes > 0);
     if (minutes > 0) {
-        QCOMPARE(m_controller->sleepMinutes().value_or(0), minutes);
-        QCOMPARE(qint64(m_controller->sleepTimerIntervalMs()), minutes * 60000);
+        QCOMPARE(m_controller->sleepTimer()->minutes().value_or(0), minutes);
+        QCOMPARE(qint64(m_controller->sleepTimer()->intervalMs()), minutes * 60000);
         QVERIFY(m_toasts.texts().isEmpty());
     } else {
-        QVERIFY(!m_controller->sleepMinutes());
+        QVERIFY(!m_controller->sleepTimer()->minutes());
         QCOMPARE(m_toasts.texts(), QStringList({"请输入正确的数字"}));
         QVERIFY(m_toasts.toasts.constFirst().atTop);
     }
@@ -118,25 +118,25 @@ void SleepTimerAndMediaTest::sleepTimerInput()
 
 void SleepTimerAndMediaTest::secondSettingReplacesTheFirst()
 {
-    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("30")));
-    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("60")));
-    QCOMPARE(m_controller->sleepTimerIntervalMs(), 3600000);
+    QVERIFY(m_controller->sleepTimer()->setFromText(QStringLiteral("30")));
+    QVERIFY(m_controller->sleepTimer()->setFromText(QStringLiteral("60")));
+    QCOMPARE(m_controller->sleepTimer()->intervalMs(), 3600000);
     QCOMPARE(m_controller->findChildren<QTimer*>(QStringLiteral("sleepTimer")).size(), 1);
-    m_controller->cancelSleepTimer();
-    QVERIFY(!m_controller->hasSleepTimer());
-    QVERIFY(!m_controller->sleepMinutes());
+    m_controller->sleepTimer()->cancel();
+    QVERIFY(!m_controller->sleepTimer()->isActive());
+    QVERIFY(!m_controller->sleepTimer()->minutes());
 }
 
 void SleepTimerAndMediaTest::firingQuitsThroughTheInstalledPath()
 {
     int quits = 0;
-    m_controller->setQuitHandler([&quits]() { ++quits; });
-    QVERIFY(m_controller->setSleepTimerFromText(QStringLiteral("1")));
+    m_controller->sleepTimer()->setQuitHandler([&quits]() { ++quits; });
+    QVERIFY(m_controller->sleepTimer()->setFromText(QStringLiteral("1")));
     auto* timer = m_controller->findChild<QTimer*>(QStringLiteral("sleepTimer"));
     QVERIFY(timer);
     timer->start(1);
     QVERIFY(waitUntil([&]() { return quits == 1; }));
-    QVERIFY(!m_controller->hasSleepTimer());
+    QVERIFY(!m_controller->sleepTimer()->isActive());
 }
 
 void SleepTimerAndMediaTest::mediaCommand_data()
@@ -186,7 +186,7 @@ void SleepTimerAndMediaTest::mediaCommand()
     QFETCH(int, current);
     QFETCH(QString, toast);
     const QList<MusicPtr> list{item(1), item(2), item(3)};
-    m_controller->replacePlayList(list);
+    m_controller->playList()->replace(list);
     if (before != QLatin1String("nothing"))
         QCoro::waitFor(m_controller->playSong(list.at(0), PlaySource::main));
     if (before == QLatin1String("paused"))

@@ -325,7 +325,7 @@ void SongListDetailTest::aLongListShowsAScreenAndKeepsItsPlace()
     QVERIFY(scrolled > 0);
     QVERIFY(QTest::qWaitFor([&]() { return playing->currentMusic() != nullptr; }));
     QCOMPARE(playing->currentMusic()->musicId, qint64(1501));
-    QCOMPARE(playing->playList().size(), 2000);
+    QCOMPARE(playing->playList()->items().size(), 2000);
     QCOMPARE(markedRows(panel), QList<int>{1500});
     // The player moving on moves the line, not the list.
     postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1501)});

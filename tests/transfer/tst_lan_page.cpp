@@ -271,11 +271,11 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         HomeController home;
-        QVERIFY(!home.hasOpener(HomeController::SidePanel::lanTransfer));
+        QVERIFY(!home.sidePanels()->hasOpener(HomeController::SidePanel::lanTransfer));
         PanelOpeners::registerFrameOpeners(&home);
-        QVERIFY(home.hasOpener(HomeController::SidePanel::lanTransfer));
+        QVERIFY(home.sidePanels()->hasOpener(HomeController::SidePanel::lanTransfer));
         auto* page =
-            qobject_cast<LanTransferPage*>(home.ensureSidePanel(HomeController::SidePanel::lanTransfer));
+            qobject_cast<LanTransferPage*>(home.sidePanels()->ensure(HomeController::SidePanel::lanTransfer));
         QVERIFY(page);
         QCOMPARE(Registry::find<LanTransferController>(), page->controller());
         delete page;

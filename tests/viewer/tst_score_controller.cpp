@@ -80,28 +80,6 @@ private:
     std::function<QCoro::Task<>()> m_stop;
 };
 
-// A player busy with the score of playingId, recording what the score screen asks of it.
-class RecordedPlayback : public ScorePlayback
-{
-public:
-    explicit RecordedPlayback(qint64 playingId) : m_playingId(playingId) {}
-    bool mainPlayerPlaysOtherScore(qint64 scoreId) const override { return scoreId != m_playingId; }
-    void stopAndResetPlayer() override { ++stops; }
-    void playScoreAudio(const SongPtr& score, const SongBookPtr& book) override
-    {
-        played << qMakePair(score, book);
-    }
-    void togglePlayCurrentScore() override {}
-    void playPrevious() override {}
-    void playNext() override {}
-
-    int stops = 0;
-    QList<QPair<SongPtr, SongBookPtr>> played;
-
-private:
-    qint64 m_playingId;
-};
-
 // An observer of the shown score that keeps what it was told.
 class TellingObserver : public QObject, public ShownScoreObserver
 {
@@ -191,8 +169,6 @@ private Q_SLOTS:
     void jumpToScoreLoadsTheBookFirst();
     void backStepsOutOfZoomAndFullScreen();
     void playEventsFollowTheScreen();
-    void shownScoreTakesOverThePlayer_data();
-    void shownScoreTakesOverThePlayer();
     void observersAreToldOnceAndLeaveWhenTheyDie();
     void sameNamePanelFollowsWhileActive_data();
     void sameNamePanelFollowsWhileActive();
@@ -508,35 +484,6 @@ void ScoreControllerTest::playEventsFollowTheScreen()
     drain();
     QVERIFY(!screen.score->playerBusy());
     QVERIFY(!screen.score->mainPlayerBusy());
-}
-
-void ScoreControllerTest::shownScoreTakesOverThePlayer_data()
-{
-    QTest::addColumn<bool>("playsThisScore");
-    QTest::newRow("the player plays another score") << false;
-    QTest::newRow("the player plays this score") << true;
-}
-
-void ScoreControllerTest::shownScoreTakesOverThePlayer()
-{
-    QFETCH(bool, playsThisScore);
-    Screen screen;
-    const SongBookPtr other = addBook(1, QStringLiteral("赞美诗"), 5);
-    const SongBookPtr book = addBook(2, QStringLiteral("新歌"), 5);
-    // A copy from another list still plays with the book it resolves to.
-    const SongPtr shown = SongPtr::create(*book->songs.at(2));
-    auto playback = std::make_shared<RecordedPlayback>(playsThisScore ? shown->id : other->songs.at(0)->id);
-    Registry::Serving<ScorePlayback> serving(playback);
-    QVERIFY(run(screen.score->displayScore(shown)));
-    if (playsThisScore) {
-        QCOMPARE(playback->stops, 0);
-        QVERIFY(playback->played.isEmpty());
-        return;
-    }
-    QCOMPARE(playback->stops, 1);
-    QCOMPARE(playback->played.size(), 1);
-    QCOMPARE(playback->played.at(0).first, book->songs.at(2));
-    QCOMPARE(playback->played.at(0).second, book);
 }
 
 void ScoreControllerTest::observersAreToldOnceAndLeaveWhenTheyDie()

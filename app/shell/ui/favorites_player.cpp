@@ -10,7 +10,7 @@ FavoritesPlayer favoritesPlayer()
     FavoritesPlayer player;
     player.replacePlayList = [](const QList<MusicPtr>& items) {
         if (auto* play = Registry::find<PlayController>())
-            play->replacePlayList(items);
+            play->playList()->replace(items);
     };
     player.playSong = [](const MusicPtr& music) {
         if (auto* play = Registry::find<PlayController>())

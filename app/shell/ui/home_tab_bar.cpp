@@ -28,23 +28,23 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
 
     connect(m_search, &QAbstractButton::clicked, this, [this]() {
         if (m_home)
-            m_home->openSearchPanel();
+            m_home->sidePanels()->openSearchPanel();
     });
     connect(m_catalogue, &QAbstractButton::clicked, this, [this]() {
         if (m_home)
-            m_home->openCatalogueIndexPanel();
+            m_home->sidePanels()->openCatalogueIndexPanel();
     });
     connect(m_sameName, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openEntryPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openEntryPanel(m_score->displayedScore());
     });
     connect(m_history, &QAbstractButton::clicked, this, [this]() {
         if (m_home)
-            m_home->openHistoryPanel();
+            m_home->sidePanels()->openHistoryPanel();
     });
     connect(m_favorites, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openFavoritesPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openFavoritesPanel(m_score->displayedScore());
     });
     m_favorites->setLongPressEnabled(true);
     connect(m_favorites, &BarButton::longPressed, this, [this]() {
@@ -53,12 +53,12 @@ HomeTabBar::HomeTabBar(HomeController* home, ScoreController* score, QWidget* pa
     });
     connect(m_songs, &QAbstractButton::clicked, this, [this]() {
         if (m_home && m_score && m_score->displayedScore())
-            m_home->openSongsPanel(m_score->displayedScore());
+            m_home->scoreOpeners()->openSongsPanel(m_score->displayedScore());
     });
     m_songs->setLongPressEnabled(true);
     connect(m_songs, &BarButton::longPressed, this, [this]() {
         if (m_home)
-            m_home->openMainPage(HomeController::MainPage::songLists);
+            m_home->mainPages()->open(HomeController::MainPage::songLists);
     });
     connect(m_play, &QAbstractButton::clicked, this, []() {
         if (const auto playback = Registry::service<ScorePlayback>())
@@ -103,12 +103,12 @@ void HomeTabBar::refresh()
 {
     using Panel = HomeController::SidePanel;
     const bool hasHome = m_home;
-    m_search->setVisible(hasHome && m_home->hasOpener(Panel::search));
-    m_catalogue->setVisible(hasHome && m_home->hasOpener(Panel::catalogueIndex));
-    m_sameName->setVisible(hasHome && m_home->hasOpener(Panel::sameName));
-    m_history->setVisible(hasHome && m_home->hasOpener(Panel::history));
-    m_favorites->setVisible(hasHome && m_home->hasOpener(Panel::favorites));
-    m_songs->setVisible(hasHome && m_home->hasOpener(Panel::songs));
+    m_search->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::search));
+    m_catalogue->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::catalogueIndex));
+    m_sameName->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::sameName));
+    m_history->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::history));
+    m_favorites->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::favorites));
+    m_songs->setVisible(hasHome && m_home->sidePanels()->hasOpener(Panel::songs));
     m_play->setVisible(Registry::isServed<ScorePlayback>());
     if (m_score) {
         m_favorites->setColor(m_score->favoriteColor());

@@ -27,7 +27,7 @@ HomeToolbar::HomeToolbar(HomeController* home, ScoreController* score, QWidget* 
     m_menu = buildSideMenuButton(
         [homeRef]() {
             if (homeRef)
-                homeRef->openSideMenu();
+                homeRef->sidePanels()->openSideMenu();
         },
         this);
     m_menu->setFixedSize(46, 46);
@@ -61,7 +61,7 @@ HomeToolbar::HomeToolbar(HomeController* home, ScoreController* score, QWidget* 
 
     connect(m_title, &QAbstractButton::clicked, this, [this]() {
         if (m_home)
-            m_home->openCataloguePanel();
+            m_home->sidePanels()->openCataloguePanel();
     });
     connect(m_previous, &QAbstractButton::clicked, this, [this]() {
         if (m_score)
@@ -101,9 +101,10 @@ void HomeToolbar::refresh()
     if (!m_score)
         return;
     m_title->setTitle(m_score->bookNameText());
-    m_title->setShowsDropDown(m_home && m_home->hasOpener(HomeController::SidePanel::bookChooser));
+    m_title->setShowsDropDown(m_home &&
+                              m_home->sidePanels()->hasOpener(HomeController::SidePanel::bookChooser));
     m_number->setText(m_score->numberText());
-    m_menu->setVisible(m_home && m_home->hasOpener(HomeController::SidePanel::sideMenu));
+    m_menu->setVisible(m_home && m_home->sidePanels()->hasOpener(HomeController::SidePanel::sideMenu));
     // The lyric layer and the play modes come with the player; until then their buttons stay away.
     m_lyrics->setVisible(Registry::isServed<ScoreWordsPanel>());
     m_lyrics->setColor(m_score->lyricsShown() == 1 ? QColor::fromRgba(ScoreController::kFavoriteAmber)

@@ -29,27 +29,28 @@ public:
     {
         if (!m_home)
             return;
-        QObject* panel = m_home->ensureWordPanel(HomeController::WordPanel::lyrics);
+        QObject* panel = m_home->wordPanels()->ensure(HomeController::WordPanel::lyrics);
         if (!panel)
             return;
-        if (!m_home->isPanelShown(panel))
-            m_home->toggleWordPanel(panel);
+        if (!m_home->wordPanels()->isShown(panel))
+            m_home->wordPanels()->toggle(panel);
         if (auto* controller = Registry::find<LyricInfoController>())
             controller->loadLyricInfo(musicId, score);
     }
     void closeSidePanel() override
     {
         if (m_home)
-            m_home->closeSidePanel();
+            m_home->wordPanels()->close();
     }
     bool isLyricPanelShown() const override
     {
-        return m_home && m_home->isPanelShown(m_home->wordPanelSlot(HomeController::WordPanel::lyrics));
+        return m_home && m_home->wordPanels()->isShown(
+                             m_home->wordPanels()->panelOf(HomeController::WordPanel::lyrics));
     }
     void hideLyricPanel() override
     {
         if (isLyricPanelShown())
-            m_home->toggleWordPanel(m_home->wordPanelSlot(HomeController::WordPanel::lyrics));
+            m_home->wordPanels()->toggle(m_home->wordPanels()->panelOf(HomeController::WordPanel::lyrics));
     }
 
 private:
@@ -65,9 +66,9 @@ public:
     {
         if (!m_home || !score)
             return;
-        QObject* panel = m_home->wordPanelSlot(HomeController::WordPanel::wordsEdit);
+        QObject* panel = m_home->wordPanels()->panelOf(HomeController::WordPanel::wordsEdit);
         auto* controller = Registry::find<SongWordsEditController>();
-        if (panel && controller && m_home->isPanelShown(panel))
+        if (panel && controller && m_home->wordPanels()->isShown(panel))
             controller->showSongWords(score);
     }
 
@@ -82,14 +83,14 @@ public:
     {
         if (!m_home || !requireLogin(true))
             return;
-        QObject* panel = m_home->ensureWordPanel(HomeController::WordPanel::wordsEdit);
+        QObject* panel = m_home->wordPanels()->ensure(HomeController::WordPanel::wordsEdit);
         auto* controller = Registry::find<SongWordsEditController>();
         if (!panel || !controller)
             return;
-        m_home->toggleWordPanel(panel);
-        const bool shown = m_home->isPanelShown(panel);
+        m_home->wordPanels()->toggle(panel);
+        const bool shown = m_home->wordPanels()->isShown(panel);
         if (shown)
-            m_home->hideSidePanel();
+            m_home->sidePanels()->hide();
         postAppEvent(PanelEvent{PanelKind::wordsEdit, shown});
         controller->setShowNext(showNext);
         SongPtr target = score;
@@ -110,13 +111,13 @@ void LyricsOpeners::registerOpeners(HomeController* home)
     QPointer<HomeController> ref(home);
     Registry::put<LyricInfoController>(
         []() { return new LyricInfoController(Registry::find<PlayController>()); });
-    home->setWordPanelFactory(HomeController::WordPanel::lyrics, [ref]() -> QObject* {
+    home->wordPanels()->setFactory(HomeController::WordPanel::lyrics, [ref]() -> QObject* {
         auto* controller = Registry::find<LyricInfoController>();
         if (!ref || !controller)
             return nullptr;
         return new LyricPanel(controller, [ref]() {
             if (ref)
-                ref->closeSidePanel();
+                ref->wordPanels()->close();
         });
     });
     Registry::serve<LyricsEditorOpener>(std::make_shared<HomeLyricsEditorOpener>(home));
@@ -124,34 +125,34 @@ void LyricsOpeners::registerOpeners(HomeController* home)
     Registry::serve<ScoreWordsPanel>(std::make_shared<WordsEditForwarder>(home));
 
     Registry::put<LrcTaskListController>([]() { return new LrcTaskListController(); });
-    home->setMainPageFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {
+    home->mainPages()->setFactory(HomeController::MainPage::lrcEdit, [ref]() -> QObject* {
         auto* controller = Registry::find<LrcTaskListController>();
         if (!ref || !controller)
             return nullptr;
         return new LyricsTaskPanel(controller, [ref]() {
             if (ref)
-                ref->openSideMenu();
+                ref->sidePanels()->openSideMenu();
         });
     });
     Registry::put<SongWordsEditController>([]() { return new SongWordsEditController(); });
-    home->setWordPanelFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {
+    home->wordPanels()->setFactory(HomeController::WordPanel::wordsEdit, [ref]() -> QObject* {
         auto* controller = Registry::find<SongWordsEditController>();
         if (!ref || !controller)
             return nullptr;
         return new SongWordsEditPanel(controller, [ref]() {
             if (ref)
-                ref->closeSidePanel();
+                ref->wordPanels()->close();
         });
     });
     const auto wordsEditor = std::make_shared<HomeWordsEditOpener>(home);
     Registry::serve<WordsEditOpener>(wordsEditor);
-    home->setAction(HomeController::Action::wordsEdit,
-                    [wordsEditor]() { wordsEditor->openWordsEditPanel(nullptr, true); });
-    home->setAction(HomeController::Action::lrcEdit, [ref]() {
+    home->actions()->set(HomeController::Action::wordsEdit,
+                         [wordsEditor]() { wordsEditor->openWordsEditPanel(nullptr, true); });
+    home->actions()->set(HomeController::Action::lrcEdit, [ref]() {
         if (!ref || !requireLogin(true))
             return;
-        ref->openMainPage(HomeController::MainPage::lrcEdit);
-        ref->hideSidePanel();
-        ref->closeSidePanel();
+        ref->mainPages()->open(HomeController::MainPage::lrcEdit);
+        ref->sidePanels()->hide();
+        ref->wordPanels()->close();
     });
 }

@@ -41,7 +41,7 @@ protected:
     {
         event->accept();
         if (m_home)
-            m_home->hideSidePanel();
+            m_home->sidePanels()->hide();
     }
 
 private:
@@ -89,18 +89,18 @@ MainPage::MainPage(QWidget* parent) : QWidget(parent)
 
     PanelOpeners::registerFrameOpeners(m_home);
     InitialBindings::serveMainPage(m_home);
-    connect(m_home, &HomeController::sidePanelsChanged, this, &MainPage::adoptPanels);
-    connect(m_home, &HomeController::wordPanelsChanged, this, &MainPage::adoptPanels);
-    connect(m_home, &HomeController::mainPagesChanged, this, &MainPage::adoptPanels);
-    for (auto signal :
-         {&HomeController::sidePanelChanged, &HomeController::wordPanelChanged,
-          &HomeController::mainPageChanged, &HomeController::bannerChanged, &HomeController::layoutChanged}) {
+    connect(m_home->sidePanels(), &HomeSidePanels::panelsChanged, this, &MainPage::adoptPanels);
+    connect(m_home->wordPanels(), &HomeWordPanels::panelsChanged, this, &MainPage::adoptPanels);
+    connect(m_home->mainPages(), &HomeMainPages::pagesChanged, this, &MainPage::adoptPanels);
+    connect(m_home->sidePanels(), &HomeSidePanels::changed, this, &MainPage::relayout);
+    connect(m_home->wordPanels(), &HomeWordPanels::changed, this, &MainPage::relayout);
+    connect(m_home->mainPages(), &HomeMainPages::changed, this, &MainPage::relayout);
+    for (auto signal : {&HomeController::bannerChanged, &HomeController::layoutChanged})
         connect(m_home, signal, this, &MainPage::relayout);
-    }
     connect(m_home, &BaseController::themeColorChanged, this, &MainPage::relayout);
     connect(m_home, &HomeController::snackBarRequested, m_snackBar, &SnackBar::enqueue);
 
-    m_home->mainPages();
+    m_home->mainPages()->pages();
     adoptPanels();
     relayout();
     logMessage(QStringLiteral("MainPage build"));
@@ -127,15 +127,15 @@ void MainPage::adoptPanels()
 {
     if (!m_home)
         return;
-    for (QObject* object : m_home->sidePanels()) {
+    for (QObject* object : m_home->sidePanels()->panels()) {
         if (QWidget* panel = asWidget(object); panel && m_sideGroup->indexOf(panel) < 0)
             m_sideGroup->addWidget(panel);
     }
-    for (QObject* object : m_home->wordPanels()) {
+    for (QObject* object : m_home->wordPanels()->panels()) {
         if (QWidget* panel = asWidget(object); panel && m_wordGroup->indexOf(panel) < 0)
             m_wordGroup->addWidget(panel);
     }
-    for (QObject* object : m_home->mainPages()) {
+    for (QObject* object : m_home->mainPages()->pages()) {
         if (QWidget* page = asWidget(object); page && m_pages->indexOf(page) < 0)
             m_pages->addWidget(page);
     }
@@ -150,8 +150,8 @@ void MainPage::relayout()
     const int height = this->height();
 
     // Content area: the page switcher fills it, the banner floats near its lower end corner.
-    const auto& pages = m_home->mainPages();
-    const int pageIndex = m_home->mainPageIndex();
+    const auto& pages = m_home->mainPages()->pages();
+    const int pageIndex = m_home->mainPages()->index();
     if (pageIndex >= 0 && pageIndex < pages.size()) {
         if (QWidget* page = asWidget(pages.at(pageIndex)))
             m_pages->setCurrentWidget(page);
@@ -162,15 +162,16 @@ void MainPage::relayout()
                                            "padding: 8px 14px; }")
                                 .arg(m_home->themeColor().name()));
 
-    QWidget* side = asWidget(m_home->shownSidePanel());
+    QWidget* side = asWidget(m_home->sidePanels()->shownPanel());
     if (side)
         m_sideGroup->setCurrentWidget(side);
-    const bool sideShown = m_home->sidePanelShown() && side;
-    const int sideWidth = qMin(width, qRound(m_home->sidePanelWidth()));
+    const bool sideShown = m_home->sidePanels()->shown() && side;
+    const int sideWidth = qMin(width, qRound(m_home->sidePanels()->width()));
 
     QObject* wordObject = nullptr;
-    if (m_home->wordPanelShown() && m_home->wordPanelIndex() < m_home->wordPanels().size())
-        wordObject = m_home->wordPanels().at(m_home->wordPanelIndex());
+    if (m_home->wordPanels()->shown() &&
+        m_home->wordPanels()->index() < m_home->wordPanels()->panels().size())
+        wordObject = m_home->wordPanels()->panels().at(m_home->wordPanels()->index());
     QWidget* word = asWidget(wordObject);
     if (word)
         m_wordGroup->setCurrentWidget(word);
@@ -183,7 +184,7 @@ void MainPage::relayout()
             x = sideWidth;
         }
         const bool wordShown = word != nullptr;
-        const int wordWidth = wordShown ? qRound(m_home->wordPanelWidth()) : 0;
+        const int wordWidth = wordShown ? qRound(m_home->wordPanels()->width()) : 0;
         m_wordGroup->setVisible(wordShown);
         if (wordShown)
             m_wordGroup->setGeometry(width - wordWidth, 0, wordWidth, height);

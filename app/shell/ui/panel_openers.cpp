@@ -99,56 +99,56 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     QPointer<HomeController> ref(home);
     auto close = [ref]() {
         if (ref)
-            ref->closeSidePanelTap();
+            ref->sidePanels()->closeTap();
     };
     auto pick = [ref](const SongPtr& score) {
         if (ref)
-            ref->postEventAndCloseNarrowPanel(score);
+            ref->scoreOpeners()->postEventAndCloseNarrowPanel(score);
     };
 
-    home->setMainPageFactory(HomeController::MainPage::homeTabs,
-                             [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
-    home->setMainPageFactory(HomeController::MainPage::songLists, [ref]() -> QObject* {
+    home->mainPages()->setFactory(HomeController::MainPage::homeTabs,
+                                  [ref]() -> QObject* { return ref ? new HomeTabsPage(ref) : nullptr; });
+    home->mainPages()->setFactory(HomeController::MainPage::songLists, [ref]() -> QObject* {
         auto* lists = Registry::putInstance(new SongListController());
         auto* page = new SongListPage(lists, [ref]() {
             if (ref)
-                ref->openSideMenu();
+                ref->sidePanels()->openSideMenu();
         });
         page->setDetailOpener(
             [ref](const SongList& list) { SongListOpeners::openSongListDetail(ref, list); });
         return page;
     });
-    home->setSidePanelFactory(Panel::songs, [ref, close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::songs, [ref, close]() -> QObject* {
         auto* songs = Registry::putInstance(new SongsPanelController());
         return new SongsPanel(songs, close, [ref]() {
             if (ref)
-                ref->openMainPage(HomeController::MainPage::songLists);
+                ref->mainPages()->open(HomeController::MainPage::songLists);
         });
     });
-    home->setSidePanelFactory(Panel::sideMenu, [ref, close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::sideMenu, [ref, close]() -> QObject* {
         return ref ? new SideMenuPanel(ref, close) : nullptr;
     });
-    home->setSidePanelFactory(Panel::sameName,
-                              [close, pick]() -> QObject* { return new SameNamePanel(close, pick); });
-    home->setSidePanelFactory(Panel::description,
-                              [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
-    home->setSidePanelFactory(Panel::history, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::sameName,
+                                   [close, pick]() -> QObject* { return new SameNamePanel(close, pick); });
+    home->sidePanels()->setFactory(Panel::description,
+                                   [close]() -> QObject* { return new ScoreDescriptionPanel(close); });
+    home->sidePanels()->setFactory(Panel::history, [close]() -> QObject* {
         auto* history = Registry::find<BrowseHistoryController>();
         return history ? new BrowseHistoryPanel(history, close) : nullptr;
     });
 
-    home->setSidePanelFactory(Panel::favorites, [close, pick]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::favorites, [close, pick]() -> QObject* {
         auto* favorites = Registry::putInstance(new FavoritesPanelController(favoritesPlayer()));
         followShownScore<FavoritesPanelFollower>(favorites);
         return new FavoritesPanel(favorites, close, pick);
     });
-    home->setSidePanelFactory(Panel::bookChooser, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::bookChooser, [close]() -> QObject* {
         return new BookCataloguePanel(Registry::putInstance(new BookCatalogueController()), close);
     });
-    home->setSidePanelFactory(Panel::search, [close, pick]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::search, [close, pick]() -> QObject* {
         return new SearchPanel(Registry::putInstance(new SearchPanelController()), close, pick);
     });
-    home->setSidePanelFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
         auto* index = Registry::putInstance(new CatalogueIndexController());
         followShownScore<CatalogueIndexFollower>(index);
         // Made after a score showed, the index marks that score from the start.
@@ -157,18 +157,20 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
         return new CatalogueIndexPanel(index, close, pick);
     });
 
-    home->setAction(HomeController::Action::sleepTimer,
-                    []() { showSleepTimerDialog(Registry::find<PlayController>()); });
-    home->setSidePanelFactory(Panel::account, [close]() -> QObject* {
+    home->actions()->set(HomeController::Action::sleepTimer, []() {
+        if (auto* player = Registry::find<PlayController>())
+            showSleepTimerDialog(player->sleepTimer());
+    });
+    home->sidePanels()->setFactory(Panel::account, [close]() -> QObject* {
         auto* account = Registry::find<AccountController>();
         return account ? new AccountPanel(account, close) : nullptr;
     });
-    home->setSidePanelFactory(Panel::download, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::download, [close]() -> QObject* {
         return new DownloadPanel(Registry::putInstance(new DownloadController()), close);
     });
-    home->setSidePanelFactory(Panel::lanTransfer,
-                              [close]() -> QObject* { return openLanTransferPage(close); });
-    home->setSidePanelFactory(Panel::storage, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::lanTransfer,
+                                   [close]() -> QObject* { return openLanTransferPage(close); });
+    home->sidePanels()->setFactory(Panel::storage, [close]() -> QObject* {
         return new StoragePage(Registry::putInstance(new WebdavController()), close);
     });
     LyricsOpeners::registerOpeners(home);

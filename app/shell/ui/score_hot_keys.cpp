@@ -81,20 +81,20 @@ QList<ScoreHotKeys::Row> ScoreHotKeys::rows() const
         {key(0x4D), none, onScore([](ScoreController& s) { s.scrollKeyHandler(Qt::Key_End); })},
         {key(0x4E), none, onScore([](ScoreController& s) { s.paging()->nextBook(); })},
         {key(0x4B), none, onScore([](ScoreController& s) { s.paging()->previousBook(); })},
-        {key(0x10), ctrl, onHome([](HomeController& h) { h.openSideMenu(); })},
-        {key(0x05), ctrl, onHome([](HomeController& h) { h.openCataloguePanel(); })},
-        {key(0x16), ctrl, onHome([](HomeController& h) { h.openSearchPanel(); })},
+        {key(0x10), ctrl, onHome([](HomeController& h) { h.sidePanels()->openSideMenu(); })},
+        {key(0x05), ctrl, onHome([](HomeController& h) { h.sidePanels()->openCataloguePanel(); })},
+        {key(0x16), ctrl, onHome([](HomeController& h) { h.sidePanels()->openSearchPanel(); })},
         {key(0x09), ctrl,
          [home, score]() {
              if (home && score && score->displayedScore())
-                 home->openFavoritesPanel(score->displayedScore());
+                 home->scoreOpeners()->openFavoritesPanel(score->displayedScore());
          }},
         {key(0x17), ctrl,
          [home, score]() {
              if (home && score && score->displayedScore())
-                 home->openEntryPanel(score->displayedScore());
+                 home->scoreOpeners()->openEntryPanel(score->displayedScore());
          }},
-        {key(0x0B), ctrl, onHome([](HomeController& h) { h.openHistoryPanel(); })},
+        {key(0x0B), ctrl, onHome([](HomeController& h) { h.sidePanels()->openHistoryPanel(); })},
         {consumer(0xB0), none, playback([](ScorePlayback& p) { p.togglePlayCurrentScore(); })},
         {consumer(0xCD), none, playback([](ScorePlayback& p) { p.togglePlayCurrentScore(); })},
         {consumer(0xB5), none, playback([](ScorePlayback& p) { p.playNext(); })},

@@ -19,14 +19,15 @@ QCoro::Task<> chooseUsageScene(QPointer<HomeController> home)
 {
     if (!home)
         co_return;
-    auto* sideMenu = qobject_cast<SideMenuPanel*>(home->sidePanelSlot(HomeController::SidePanel::sideMenu));
+    auto* sideMenu =
+        qobject_cast<SideMenuPanel*>(home->sidePanels()->panelOf(HomeController::SidePanel::sideMenu));
     QWidget* anchor = sideMenu ? sideMenu->entryButton(QStringLiteral("使用场景")) : nullptr;
     auto* menu = new QMenu(anchor);
     menu->setObjectName(QStringLiteral("usageSceneMenu"));
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
     QAction* score = menu->addAction(QStringLiteral("看谱"));
     QAction* songs = menu->addAction(QStringLiteral("听歌"));
-    songs->setEnabled(home->hasMainPageOpener(HomeController::MainPage::songLists));
+    songs->setEnabled(home->mainPages()->hasOpener(HomeController::MainPage::songLists));
     QPointer<QMenu> menuRef(menu);
     QAction* chosen = co_await showMenuBelow(anchor, menu);
     const bool toSongs = chosen && chosen == songs;
@@ -36,9 +37,9 @@ QCoro::Task<> chooseUsageScene(QPointer<HomeController> home)
     if (!home)
         co_return;
     if (toSongs)
-        home->openMainPage(HomeController::MainPage::songLists);
+        home->mainPages()->open(HomeController::MainPage::songLists);
     else if (toScore)
-        home->selectFirstMainTab();
+        home->mainPages()->selectFirstTab();
 }
 } // namespace
 
@@ -48,16 +49,16 @@ void ShellOpeners::registerOpeners(HomeController* home)
     QPointer<HomeController> ref(home);
     auto close = [ref]() {
         if (ref)
-            ref->closeSidePanelTap();
+            ref->sidePanels()->closeTap();
     };
-    home->setSidePanelFactory(Panel::settings, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::settings, [close]() -> QObject* {
         return new SettingsPage(Registry::putInstance(new SettingsController()), close);
     });
-    home->setSidePanelFactory(Panel::shareApp, [close]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::shareApp, [close]() -> QObject* {
         return new ShareAppPanel(Registry::putInstance(new ShareAppController()), close);
     });
-    home->setAction(HomeController::Action::usageScene, [ref]() { chooseUsageScene(ref); });
-    home->setAction(HomeController::Action::colorChooser, []() {
+    home->actions()->set(HomeController::Action::usageScene, [ref]() { chooseUsageScene(ref); });
+    home->actions()->set(HomeController::Action::colorChooser, []() {
         if (auto* menu = Registry::find<SideMenuController>())
             menu->toggleColorChooser();
     });

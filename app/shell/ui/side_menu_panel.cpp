@@ -27,14 +27,14 @@ struct MenuEntry
 
 MenuEntry panelEntry(const QString& label, HomeController::SidePanel kind)
 {
-    return {label, [kind](HomeController* home) { return home->hasOpener(kind); },
-            [kind](HomeController* home) { home->openSidePanel(kind); }};
+    return {label, [kind](HomeController* home) { return home->sidePanels()->hasOpener(kind); },
+            [kind](HomeController* home) { home->sidePanels()->open(kind); }};
 }
 
 MenuEntry actionEntry(const QString& label, HomeController::Action action)
 {
-    return {label, [action](HomeController* home) { return home->hasAction(action); },
-            [action](HomeController* home) { home->runAction(action); }};
+    return {label, [action](HomeController* home) { return home->actions()->has(action); },
+            [action](HomeController* home) { home->actions()->run(action); }};
 }
 
 QToolButton* headerIcon(int glyph, const QString& tooltip, QWidget* parent)
@@ -103,19 +103,19 @@ void SideMenuPanel::rebuild()
     title->setFont(TextStyles::font(18, true));
     title->setStyleSheet(QStringLiteral("color: white;"));
     headerRow->addWidget(title, 1);
-    if (m_home->hasAction(HomeController::Action::sleepTimer)) {
+    if (m_home->actions()->has(HomeController::Action::sleepTimer)) {
         auto* timer = headerIcon(IconGlyphs::kSleepTimer, QStringLiteral("定时关闭"), header);
         connect(timer, &QToolButton::clicked, this, [home]() {
             if (home)
-                home->runAction(HomeController::Action::sleepTimer);
+                home->actions()->run(HomeController::Action::sleepTimer);
         });
         headerRow->addWidget(timer);
     }
-    if (m_home->hasOpener(HomeController::SidePanel::settings)) {
+    if (m_home->sidePanels()->hasOpener(HomeController::SidePanel::settings)) {
         auto* settings = headerIcon(IconGlyphs::kSettings, QStringLiteral("设置"), header);
         connect(settings, &QToolButton::clicked, this, [home]() {
             if (home)
-                home->openSidePanel(HomeController::SidePanel::settings);
+                home->sidePanels()->open(HomeController::SidePanel::settings);
         });
         headerRow->addWidget(settings);
     }
@@ -198,7 +198,7 @@ void SideMenuPanel::placeColorChooser()
         return;
     }
     // The "主色调" bar is the menu's last row, so its top is known before the rows are laid out.
-    const bool barShown = m_home && m_home->hasAction(HomeController::Action::colorChooser);
+    const bool barShown = m_home && m_home->actions()->has(HomeController::Action::colorChooser);
     const int bottom = height() - (barShown ? LabelButton::kDefaultHeight : 0);
     m_chooser->move((width() - ColorChooser::kWidth) / 2, std::max(0, bottom - ColorChooser::kHeight));
     m_chooser->show();

@@ -21,7 +21,7 @@ using Panel = HomeController::SidePanel;
 
 SongListPage* openPage(HomeController* home)
 {
-    return qobject_cast<SongListPage*>(home->openMainPage(HomeController::MainPage::songLists));
+    return qobject_cast<SongListPage*>(home->mainPages()->open(HomeController::MainPage::songLists));
 }
 
 class HomeSongListPageOpener : public SongListPageOpener
@@ -54,7 +54,7 @@ public:
         auto* player = Registry::find<PlayController>();
         if (!player)
             return;
-        player->replacePlayList({song});
+        player->playList()->replace({song});
         player->playSong(song, PlaySource::share);
         openPlayerView(player);
     }
@@ -91,17 +91,17 @@ private:
 void SongListOpeners::registerOpeners(HomeController* home)
 {
     QPointer<HomeController> ref(home);
-    home->setSidePanelFactory(Panel::songListDetail, [ref]() -> QObject* {
+    home->sidePanels()->setFactory(Panel::songListDetail, [ref]() -> QObject* {
         if (!ref)
             return nullptr;
         auto* controller = Registry::putInstance(new SongListDetailController());
         controller->setHidePanel([ref]() {
             if (ref)
-                ref->hideSidePanel();
+                ref->sidePanels()->hide();
         });
         return new SongListDetailPanel(controller, [ref]() {
             if (ref)
-                ref->closeSidePanelTap();
+                ref->sidePanels()->closeTap();
         });
     });
     Registry::serve<SongListPageOpener>(std::make_shared<HomeSongListPageOpener>(home));
@@ -110,12 +110,12 @@ void SongListOpeners::registerOpeners(HomeController* home)
 
 void SongListOpeners::openSongListDetail(HomeController* home, SongList list)
 {
-    QObject* panel = home ? home->ensureSidePanel(Panel::songListDetail) : nullptr;
+    QObject* panel = home ? home->sidePanels()->ensure(Panel::songListDetail) : nullptr;
     auto* controller = Registry::find<SongListDetailController>();
     if (!panel || !controller)
         return;
-    if (!home->isPanelActive(panel))
-        home->showSidePanel(panel);
+    if (!home->sidePanels()->isActive(panel))
+        home->sidePanels()->show(panel);
     // In a narrow window the panel covers the page and its player bar, so it brings its own.
-    controller->loadSongListDetail(list, home->sidePanelWidth() >= home->layoutWidth());
+    controller->loadSongListDetail(list, home->sidePanels()->width() >= home->layoutWidth());
 }

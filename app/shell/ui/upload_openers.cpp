@@ -28,27 +28,27 @@ void UploadOpeners::registerOpeners(HomeController* home)
     QPointer<HomeController> ref(home);
     auto openMenu = [ref]() {
         if (ref)
-            ref->openSideMenu();
+            ref->sidePanels()->openSideMenu();
     };
     Registry::serve<ScoreUploadSheets>(std::make_shared<ScoreUploadSheetViews>());
     Registry::serve<ScoreUploads>(std::make_shared<SongFileUploads>());
     Registry::put<ScoreUploadController>([]() { return new ScoreUploadController(); });
     Registry::put<UploadSongsController>([]() { return new UploadSongsController(); });
-    home->setMainPageFactory(HomeController::MainPage::scoreUpload, [openMenu]() -> QObject* {
+    home->mainPages()->setFactory(HomeController::MainPage::scoreUpload, [openMenu]() -> QObject* {
         auto* controller = Registry::find<ScoreUploadController>();
         return controller ? new UploadScoresPanel(controller, openMenu) : nullptr;
     });
-    home->setMainPageFactory(HomeController::MainPage::songUpload, [openMenu]() -> QObject* {
+    home->mainPages()->setFactory(HomeController::MainPage::songUpload, [openMenu]() -> QObject* {
         auto* controller = Registry::find<UploadSongsController>();
         return controller ? new UploadSongsPanel(controller, openMenu) : nullptr;
     });
     for (const auto& [action, page] :
          {std::pair{HomeController::Action::scoreUpload, HomeController::MainPage::scoreUpload},
           std::pair{HomeController::Action::songUpload, HomeController::MainPage::songUpload}}) {
-        home->setAction(action, [ref, page]() {
+        home->actions()->set(action, [ref, page]() {
             if (!ref || !requireLogin(true))
                 return;
-            ref->openMainPage(page);
+            ref->mainPages()->open(page);
         });
     }
 }

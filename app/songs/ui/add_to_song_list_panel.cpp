@@ -205,7 +205,7 @@ bool openAddToSongListSheet(PlayController* controller, QWidget* context)
     QPointer<PlayController> guard(controller);
     auto* sheet = new AddToSongListSheet(*controller->currentMusic(), [guard]() {
         if (guard)
-            guard->setFavoriteMark(true);
+            guard->details()->setFavoriteMark(true);
     });
     auto* panel = new AddToSongListPanel(sheet);
     return SheetOverlay::open(panel, SheetOverlay::Placement::bottom, context) != nullptr;

@@ -31,10 +31,11 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
                                  "QToolButton:pressed { background: rgba(255,255,255,80); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
-    m_mode = PlayerIcons::makeButton(controller->modeIcon(), controller->modeText(), 26, this);
+    m_mode =
+        PlayerIcons::makeButton(controller->modes()->modeIcon(), controller->modes()->modeText(), 26, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
-            m_controller->cyclePlayMode();
+            m_controller->modes()->cyclePlayMode();
     });
     row->addWidget(m_mode);
 
@@ -87,6 +88,8 @@ MiniPlayerBar::MiniPlayerBar(PlayController* controller, QWidget* parent)
     row->addWidget(m_playList);
 
     connect(controller, &PlayController::changed, this, &MiniPlayerBar::refresh);
+    connect(controller->modes(), &PlayModes::changed, this, &MiniPlayerBar::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &MiniPlayerBar::refresh);
     EventBus::instance().subscribe<PlayEvent>(this, [this](const PlayEvent& event) {
         m_downloading = event.kind == PlayEventKind::downloading;
         setVisible(m_downloading || event.kind == PlayEventKind::playing);
@@ -100,10 +103,10 @@ void MiniPlayerBar::refresh()
 {
     if (!m_controller)
         return;
-    PlayerIcons::setButtonIcon(m_mode, m_controller->modeIcon(), 26);
-    m_mode->setToolTip(m_controller->modeText());
+    PlayerIcons::setButtonIcon(m_mode, m_controller->modes()->modeIcon(), 26);
+    m_mode->setToolTip(m_controller->modes()->modeText());
     PlayerIcons::setButtonIcon(m_playList, 0xE05F, 26);
-    m_title->setText(m_controller->title());
+    m_title->setText(m_controller->details()->title());
     m_downloadMark->setVisible(m_downloading && m_controller->stateIcon() != 0);
     if (m_downloading)
         m_downloadMark->setPixmap(AppIcons::icon(m_controller->stateIcon(), 16, Qt::white).pixmap(16, 16));
@@ -112,9 +115,9 @@ void MiniPlayerBar::refresh()
                                              "QProgressBar::chunk{background: %1;}")
                                   .arg(m_controller->progressColour().name(QColor::HexArgb)));
     m_position->setText(m_controller->positionText());
-    m_singer->setText(m_controller->singer());
+    m_singer->setText(m_controller->details()->singer());
     m_duration->setText(m_controller->durationText());
-    m_times->setText(m_controller->positionText() + QLatin1Char(' ') + m_controller->singer() +
+    m_times->setText(m_controller->positionText() + QLatin1Char(' ') + m_controller->details()->singer() +
                      QLatin1Char(' ') + m_controller->durationText());
 }
 

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_items(controller->playList())
+    : QWidget(parent), m_controller(controller), m_items(controller->playList()->items())
 {
     setObjectName(QStringLiteral("PlayListPanel"));
     setAutoFillBackground(true);
@@ -33,10 +33,11 @@ PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
     header->setFixedHeight(40);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 0, 8, 0);
-    m_modeButton = PlayerIcons::makeButton(controller->modeIcon(), controller->modeText(), 22, header);
+    m_modeButton =
+        PlayerIcons::makeButton(controller->modes()->modeIcon(), controller->modes()->modeText(), 22, header);
     connect(m_modeButton, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
-            m_controller->cyclePlayMode();
+            m_controller->modes()->cyclePlayMode();
     });
     headerRow->addWidget(m_modeButton);
     m_header = new QLabel(header);
@@ -65,6 +66,7 @@ PlayListPanel::PlayListPanel(PlayController* controller, QWidget* parent)
     layout->addWidget(close);
 
     connect(controller, &PlayController::changed, this, &PlayListPanel::updateHeader);
+    connect(controller->modes(), &PlayModes::changed, this, &PlayListPanel::updateHeader);
     rebuild();
     updateHeader();
 }
@@ -79,9 +81,9 @@ void PlayListPanel::updateHeader()
 {
     if (!m_controller)
         return;
-    PlayerIcons::setButtonIcon(m_modeButton, m_controller->modeIcon(), 22, themePrimaryColor());
-    m_modeButton->setToolTip(m_controller->modeText());
-    m_header->setText(m_controller->modeText() + QLatin1Char('(') + QString::number(m_items.size()) +
+    PlayerIcons::setButtonIcon(m_modeButton, m_controller->modes()->modeIcon(), 22, themePrimaryColor());
+    m_modeButton->setToolTip(m_controller->modes()->modeText());
+    m_header->setText(m_controller->modes()->modeText() + QLatin1Char('(') + QString::number(m_items.size()) +
                       QLatin1Char(')'));
 }
 
@@ -127,7 +129,7 @@ void PlayListPanel::removeRow(int row)
         return;
     const MusicPtr item = m_items.takeAt(row);
     if (m_controller)
-        m_controller->removeFromPlayList(item);
+        m_controller->playList()->remove(item);
     if (m_highlighted == row)
         m_highlighted = -1;
     else if (m_highlighted > row)

@@ -82,6 +82,9 @@ PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent
     m_tabContent = new QStackedWidget(this);
     m_controls = buildControls();
     connect(controller, &PlayController::changed, this, &PlayView::refresh);
+    connect(controller->modes(), &PlayModes::changed, this, &PlayView::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &PlayView::refresh);
+    connect(controller->viewOptions(), &PlayViewOptions::changed, this, &PlayView::refresh);
     applyLayout(false);
     refresh();
 }
@@ -137,7 +140,7 @@ QWidget* PlayView::buildHeader()
         tab->setObjectName(i == 0 ? QStringLiteral("scoreTab") : QStringLiteral("lyricTab"));
         connect(tab, &QPushButton::clicked, this, [this, i]() {
             if (m_controller)
-                m_controller->selectTab(i);
+                m_controller->viewOptions()->selectTab(i);
             refresh();
         });
         tabs->addWidget(tab);
@@ -247,10 +250,11 @@ QWidget* PlayView::buildControls()
     column->addWidget(m_seekRow);
 
     auto* buttons = new QHBoxLayout;
-    m_mode = PlayerIcons::makeButton(m_controller->modeIcon(), m_controller->modeText(), 28, controls);
+    m_mode = PlayerIcons::makeButton(m_controller->modes()->modeIcon(), m_controller->modes()->modeText(), 28,
+                                     controls);
     connect(m_mode, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
-            m_controller->cyclePlayMode();
+            m_controller->modes()->cyclePlayMode();
     });
     auto* previous =
         PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 32, controls, themePrimaryColor());
@@ -291,7 +295,7 @@ QCoro::Task<> PlayView::pressLike()
     QPointer<PlayController> controller = m_controller;
     if (!controller)
         co_return;
-    const bool loggedIn = co_await controller->likeCurrentItem();
+    const bool loggedIn = co_await controller->details()->likeCurrentItem();
     if (self && !loggedIn)
         Q_EMIT self->closeRequested();
 }
@@ -328,9 +332,10 @@ void PlayView::openMenu()
         if (!self || !self->m_controller || !chosen)
             co_return;
         if (chosen == sleep) {
-            showSleepTimerDialog(self->m_controller, self);
+            showSleepTimerDialog(self->m_controller->sleepTimer(), self);
         } else if (chosen == seeks) {
-            self->m_controller->setShowSeekButtons(!self->m_controller->showSeekButtons());
+            self->m_controller->viewOptions()->setShowSeekButtons(
+                !self->m_controller->viewOptions()->showSeekButtons());
         } else if (songLists && chosen == songLists) {
             // The player sheet makes way for the page, or for the account panel when nobody is logged in.
             const bool loggedIn = co_await LoginGuard::requireLogin();
@@ -400,18 +405,18 @@ void PlayView::refresh()
     if (!m_controller)
         return;
     const PlayController& c = *m_controller;
-    m_headerTitle->setText(c.title());
-    m_title->setText(c.title());
-    m_book->setText(c.bookName());
-    m_singer->setText(c.singer());
-    m_scoreTab->setChecked(c.selectedTab() == 0);
-    m_lyricTab->setChecked(c.selectedTab() == 1);
+    m_headerTitle->setText(c.details()->title());
+    m_title->setText(c.details()->title());
+    m_book->setText(c.details()->bookName());
+    m_singer->setText(c.details()->singer());
+    m_scoreTab->setChecked(c.viewOptions()->selectedTab() == 0);
+    m_lyricTab->setChecked(c.viewOptions()->selectedTab() == 1);
     if (!m_wide)
-        m_tabContent->setCurrentIndex(c.selectedTab() == 1 ? 1 : 0);
-    m_like->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
-    m_addToSongList->setVisible(!c.noOnlineId() && LoginGuard::isInstalled());
+        m_tabContent->setCurrentIndex(c.viewOptions()->selectedTab() == 1 ? 1 : 0);
+    m_like->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
+    m_addToSongList->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
     PlayerIcons::setButtonIcon(m_addToSongList, kPlaylistAdd, 24, themePrimaryColor());
-    PlayerIcons::setButtonIcon(m_like, c.isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
+    PlayerIcons::setButtonIcon(m_like, c.details()->isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
                                themePrimaryColor());
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);
@@ -425,9 +430,9 @@ void PlayView::refresh()
     m_duration->setText(c.durationText());
     m_mark->setText(c.markText());
     m_mark->setVisible(!c.markText().isEmpty());
-    m_seekRow->setVisible(c.showSeekButtons());
-    PlayerIcons::setButtonIcon(m_mode, c.modeIcon(), 28, themePrimaryColor());
-    m_mode->setToolTip(c.modeText());
+    m_seekRow->setVisible(c.viewOptions()->showSeekButtons());
+    PlayerIcons::setButtonIcon(m_mode, c.modes()->modeIcon(), 28, themePrimaryColor());
+    m_mode->setToolTip(c.modes()->modeText());
     PlayerIcons::setButtonIcon(m_playPause, c.playPauseIcon(), 52, themePrimaryColor());
     m_playPause->setToolTip(c.playPauseIcon() == PlayController::kIconPlay ? QStringLiteral("按下播放")
                                                                            : QStringLiteral("按下暂停"));

@@ -41,10 +41,11 @@ PlayerControlBar::PlayerControlBar(PlayController* controller, std::function<voi
     texts->addWidget(m_singer);
     row->addWidget(m_titleArea, 1);
 
-    m_mode = PlayerIcons::makeButton(controller->modeIcon(), controller->modeText(), 24, this);
+    m_mode =
+        PlayerIcons::makeButton(controller->modes()->modeIcon(), controller->modes()->modeText(), 24, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this]() {
         if (m_controller)
-            m_controller->cyclePlayMode();
+            m_controller->modes()->cyclePlayMode();
     });
     auto* previous =
         PlayerIcons::makeButton(0xE045, QStringLiteral("播放上一首"), 26, this, themePrimaryColor());
@@ -79,6 +80,8 @@ PlayerControlBar::PlayerControlBar(PlayController* controller, std::function<voi
     column->addLayout(row);
 
     connect(controller, &PlayController::changed, this, &PlayerControlBar::refresh);
+    connect(controller->modes(), &PlayModes::changed, this, &PlayerControlBar::refresh);
+    connect(controller->details(), &PlayItemDetails::changed, this, &PlayerControlBar::refresh);
     refresh();
 }
 
@@ -102,12 +105,12 @@ void PlayerControlBar::refresh()
         return;
     const PlayController& c = *m_controller;
     m_progress->setValue(int(c.progress() * 1000));
-    m_title->setText(c.title());
-    m_singer->setText(c.singer());
-    m_singer->setVisible(!c.singer().isEmpty());
+    m_title->setText(c.details()->title());
+    m_singer->setText(c.details()->singer());
+    m_singer->setVisible(!c.details()->singer().isEmpty());
     const QColor theme = themePrimaryColor();
-    PlayerIcons::setButtonIcon(m_mode, c.modeIcon(), 24, theme);
-    m_mode->setToolTip(c.modeText());
+    PlayerIcons::setButtonIcon(m_mode, c.modes()->modeIcon(), 24, theme);
+    m_mode->setToolTip(c.modes()->modeText());
     PlayerIcons::setButtonIcon(m_playPause, c.playPauseIcon(), 32, theme);
     m_playPause->setToolTip(c.playPauseIcon() == PlayController::kIconPlay ? QStringLiteral("按下播放")
                                                                            : QStringLiteral("按下暂停"));

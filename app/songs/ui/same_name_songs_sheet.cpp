@@ -58,7 +58,7 @@ BottomSheetPanel* SameNameSongsSheet::open(PlayController* player, const SongPtr
         if (!guard)
             return true;
         const MusicPtr item = ScoreAudio::sameNameItem(selected, current);
-        guard->replacePlayList({item});
+        guard->playList()->replace({item});
         guard->playSong(item, PlaySource::main);
         if (PrefKeys::ShowPlay.get())
             openPlayerView(guard, where);

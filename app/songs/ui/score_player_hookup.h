@@ -15,8 +15,8 @@ namespace ScorePlayerHookup {
 // Registers the play controller lazily; quitApp is what its sleep timer runs.
 void registerPlayController(std::function<void()> quitApp);
 // The score screen's mini player bar (null without a play controller), which the score area
-// places along its bottom; it ends with the score area. The score controller follows the play
-// events itself.
+// places along its bottom; it ends with the score area. The player follows the shown score from
+// then on; the score controller follows the play events itself.
 QWidget* attachToScoreScreen(ScoreController* score, QWidget* scoreArea);
 // Minimising or hiding the main window stops a paused song.
 void watchMainWindow(QWidget* window);
@@ -29,9 +29,6 @@ QCoro::Task<> togglePlayCurrentScore(ScoreController* score);
 class PlayerScorePlayback : public ScorePlayback
 {
 public:
-    bool mainPlayerPlaysOtherScore(qint64 scoreId) const override;
-    void stopAndResetPlayer() override;
-    void playScoreAudio(const SongPtr& score, const SongBookPtr& book) override;
     void togglePlayCurrentScore() override;
     void playPrevious() override;
     void playNext() override;

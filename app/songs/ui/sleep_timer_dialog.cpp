@@ -1,6 +1,6 @@
 #include "app/songs/ui/sleep_timer_dialog.h"
 
-#include "app/songs/play_controller.h"
+#include "app/songs/sleep_timer.h"
 #include "app/widgets/bottom_sheet_panel.h"
 
 #include <QHBoxLayout>
@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-BottomSheetPanel* showSleepTimerDialog(PlayController* controller, QWidget* context)
+BottomSheetPanel* showSleepTimerDialog(SleepTimer* timer, QWidget* context)
 {
-    if (!controller)
+    if (!timer)
         return nullptr;
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -18,7 +18,7 @@ BottomSheetPanel* showSleepTimerDialog(PlayController* controller, QWidget* cont
     auto* field = new QLineEdit(content);
     field->setObjectName(QStringLiteral("sleepMinutes"));
     field->setFixedWidth(50);
-    if (const auto minutes = controller->sleepMinutes(); minutes && controller->hasSleepTimer())
+    if (const auto minutes = timer->minutes(); minutes && timer->isActive())
         field->setText(QString::number(*minutes));
     row->addWidget(field);
     row->addWidget(new QLabel(QStringLiteral("分钟后关闭"), content));
@@ -27,18 +27,18 @@ BottomSheetPanel* showSleepTimerDialog(PlayController* controller, QWidget* cont
     BottomSheetOptions options;
     options.context = context;
     options.actionLabels = {QStringLiteral("确定")};
-    if (controller->hasSleepTimer())
+    if (timer->isActive())
         options.actionLabels << QStringLiteral("取消定时");
-    QPointer<PlayController> guard(controller);
+    QPointer<SleepTimer> guard(timer);
     QPointer<QLineEdit> input(field);
     options.onAction = [guard, input](int index) -> std::optional<bool> {
         if (!guard)
             return true;
         if (index == 1) {
-            guard->cancelSleepTimer();
+            guard->cancel();
             return true;
         }
-        return guard->setSleepTimerFromText(input ? input->text() : QString());
+        return guard->setFromText(input ? input->text() : QString());
     };
     return showBottomSheetPanel(content, QStringLiteral("定时"), std::move(options));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 class BottomSheetPanel;
-class PlayController;
+class SleepTimer;
 class QWidget;
 
 // The sheet "定时": minutes after which the app closes, and "取消定时" while a timer runs.
-BottomSheetPanel* showSleepTimerDialog(PlayController* controller, QWidget* context = nullptr);
+BottomSheetPanel* showSleepTimerDialog(SleepTimer* timer, QWidget* context = nullptr);

@@ -292,7 +292,7 @@ QCoro::Task<> SongsPanel::playFromTab(QWidget* context, MusicPtr item, QList<Mus
     auto* player = Registry::find<PlayController>();
     if (!player)
         co_return;
-    player->replacePlayList(playList);
+    player->playList()->replace(playList);
     player->playSong(item, PlaySource::cloud);
     openPlayerView(player, contextRef);
 }

@@ -259,10 +259,11 @@ QWidget* UploadSongsPanel::buildMineTab()
     barRow->addWidget(caption, 1);
     if (auto* player = Registry::find<PlayController>()) {
         auto update = [player, caption, play]() {
-            caption->setText(player->title());
+            caption->setText(player->details()->title());
             play->setToolTip(player->isPlayerPlaying() ? QStringLiteral("暂停") : QStringLiteral("播放"));
         };
         connect(player, &PlayController::changed, caption, update);
+        connect(player->details(), &PlayItemDetails::changed, caption, update);
         update();
     }
     QToolButton* reload = iconButton(kReloadIcon, QStringLiteral("重新加载上传的歌曲"), Qt::white, bar);
