@@ -84,7 +84,7 @@ public:
         endRemoveRows();
     }
     // What updateRecords changed: from row first on, removed rows went and inserted rows came;
-    // or one row moved, from first to last of that stretch or back.
+    // when moved, the stretch of that many rows was one row moved from one of its ends to the other.
     struct Update
     {
         int first = 0;
@@ -132,7 +132,6 @@ public:
             }
         }
         if (update.moved) {
-            update.removed = update.inserted = 0;
             m_records = std::move(records);
             Q_EMIT dataChanged(index(0), index(newCount - 1));
             return update;
