@@ -9,6 +9,7 @@
 #include "app/library/database.h"
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
+#include "app/library/short_words_index.h"
 #include "app/library/song_book_list.h"
 
 #include <QCoreApplication>
@@ -101,17 +102,23 @@ struct Fixture
                 while (words.size() < 200)
                     words += phrases.at(random.bounded(phrases.size())) +
                              (random.bounded(6) == 0 ? QStringLiteral("\n") : QString());
+                // A character outside the pool in one entry of fifty, for a rare one-character word.
+                if (i % 50 == 7)
+                    words.insert(words.size() / 2, QStringLiteral("灯"));
                 offline->execute(QStringLiteral("insert into words(id,content) values(?,?)"), {id, words});
             }
         }
         books->execute(QStringLiteral("COMMIT"));
         offline->execute(QStringLiteral("COMMIT"));
+        // Built as the first start of the app builds it for a file that lacks it.
+        if (!QCoro::waitFor(ensureShortWordsIndex(*offline)))
+            return;
         offline.reset();
-        // The same texts without the index: the plain scan whose hits the index must keep.
+        // The same texts without the indexes: the plain scan whose hits the indexes must keep.
         plainOffline = dir.filePath(QStringLiteral("plain-offline.db"));
         QFile::copy(offlineDatabasePath(), plainOffline);
         auto plain = Database::open(plainOffline);
-        ok = plain && plain->execute(QStringLiteral("drop table words_index"));
+        ok = plain && plain->execute(QStringLiteral("drop table words_index; drop table words_short_index"));
         QCoro::waitFor(reloadSongBooks());
     }
 
@@ -145,6 +152,9 @@ QList<Kind> kinds(const Fixture& fixture)
         {"lyrics long word", true, 0, {longWord}, SearchFilter::none},
         {"lyrics short words", true, 0, {QStringLiteral("恩典"), QStringLiteral("主")}, SearchFilter::none},
         {"lyrics long and short", true, 0, {otherLong, QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics one rare character", true, 0, {QStringLiteral("灯")}, SearchFilter::none},
+        {"lyrics one common character", true, 0, {QStringLiteral("主")}, SearchFilter::none},
+        {"lyrics two characters in one book", true, 7, {QStringLiteral("恩典")}, SearchFilter::none},
     };
 }
 
@@ -201,6 +211,9 @@ QList<double> commandLineTimes(const QString& mainPath, const QStringList& attac
     process.write(script.toUtf8());
     process.closeWriteChannel();
     process.waitForFinished(300000);
+    // A statement the command line cannot run (it lacks the app's tokenizer) has no figures.
+    if (!process.readAllStandardError().trimmed().isEmpty())
+        return {};
     QList<double> times;
     for (const QByteArray& out : process.readAllStandardOutput().split('\n')) {
         if (out.startsWith("Run Time: real "))
@@ -260,22 +273,23 @@ void BM_Search(benchmark::State& state)
     state.counters["app_p95_ms"] = percentile(app, 0.95);
     const QString books = databaseFilePath(QStringLiteral("books.db"));
     const QString personal = databaseFilePath(QStringLiteral("personal.db"));
-    const SearchStatement statement = kind.lyrics
-                                          ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, true)
-                                          : keySearchStatement(kind.bookId, kind.words, kind.filter);
+    const SearchStatement statement =
+        kind.lyrics ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, {true, true})
+                    : keySearchStatement(kind.bookId, kind.words, kind.filter);
     const QList<double> cli =
         kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
                     : commandLineTimes(books, {personal}, inlined(statement));
     if (cli.isEmpty()) {
-        state.SetLabel(
-            QStringLiteral("%1 (no sqlite3 command line: nothing to compare)").arg(kind.name).toStdString());
+        state.SetLabel(QStringLiteral("%1 (no sqlite3 command-line figures: nothing to compare)")
+                           .arg(kind.name)
+                           .toStdString());
         return;
     }
     state.counters["cli_p50_ms"] = percentile(cli, 0.5);
     state.counters["cli_p95_ms"] = percentile(cli, 0.95);
     state.counters["p95_ratio"] = percentile(app, 0.95) / std::max(percentile(cli, 0.95), 0.001);
 }
-BENCHMARK(BM_Search)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "app/library/database.h"
 
 #include "app/core/logger.h"
+#include "app/library/char_pairs_tokenizer.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -95,6 +96,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
         return nullptr;
     }
     sqlite3_extended_result_codes(handle, 1);
+    // Every connection can write table words, whose triggers feed the short-words index.
+    registerCharPairsTokenizer(handle);
     return std::unique_ptr<Database>(new Database(handle, path));
 }
 

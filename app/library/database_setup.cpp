@@ -9,6 +9,7 @@
 #include "app/library/database_access.h"
 #include "app/library/database_locks.h"
 #include "app/library/database_recovery.h"
+#include "app/library/short_words_index.h"
 #include "app/library/zip_archive.h"
 #include "velmora_build_settings.h"
 
@@ -249,6 +250,11 @@ QCoro::Task<> prepareDatabases()
         if (needsMaking(offline, offlineTables()))
             unpackDatabaseAsset(QStringLiteral("offline.zip"), QLatin1String(kOfflineDatabase), folder,
                                 offlineTables());
+        // The shipped file and files of earlier versions come without the short-words index.
+        if (inspectDatabaseFile(offline, offlineTables()) == FileState::complete) {
+            if (auto db = Database::open(offline))
+                co_await ensureShortWordsIndex(*db);
+        }
     }
     {
         const QString personal = databaseFilePath(QLatin1String(kPersonalDatabase));

@@ -3,6 +3,7 @@
 #include "app/core/logger.h"
 #include "app/core/preference_keys.h"
 #include "app/library/database_access.h"
+#include "app/library/short_words_index.h"
 #include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
 #include "app/service/image_api.h"
@@ -39,10 +40,11 @@ QString likeWord(const QString& word)
 }
 
 // A word can narrow the substring index only when it has three characters or more and holds no
-// LIKE wildcard, which the index would read literally.
+// LIKE wildcard, which the index would read literally, nor a NUL character, where LIKE ends a
+// pattern.
 bool narrowsIndex(const QString& word)
 {
-    if (word.contains(QLatin1Char('%')) || word.contains(QLatin1Char('_')))
+    if (word.contains(QLatin1Char('%')) || word.contains(QLatin1Char('_')) || word.contains(QChar(0)))
         return false;
     return word.toUcs4().size() >= 3;
 }
@@ -53,12 +55,20 @@ QString indexPhrase(QString word)
     return QLatin1Char('"') + word + QLatin1Char('"');
 }
 
-bool hasWordsIndex(Database& db)
+WordsIndexes wordsIndexesOf(Database& db)
 {
-    const QVariantList parameters{QString::fromLatin1(kWordsIndexTable)};
-    const auto result =
-        db.rawQuery(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), parameters);
-    return result.ok() && !result.isEmpty();
+    const QString substring = QString::fromLatin1(kWordsIndexTable);
+    const QString shortWords = QString::fromLatin1(kShortWordsIndexTable);
+    const QVariantList parameters{substring, shortWords};
+    const auto result = db.rawQuery(
+        QStringLiteral("select name from sqlite_master where type='table' and name in (?, ?)"), parameters);
+    WordsIndexes indexes;
+    for (const ResultRow& row : result.rows) {
+        const QString name = row.value(QStringLiteral("name")).toString();
+        indexes.substring = indexes.substring || name == substring;
+        indexes.shortWords = indexes.shortWords || name == shortWords;
+    }
+    return indexes;
 }
 } // namespace
 
@@ -209,18 +219,27 @@ QCoro::Task<QList<SongPtr>> searchScoresByKey(qint64 bookId, QStringList words, 
 }
 
 SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter,
-                                     bool useIndex)
+                                     WordsIndexes indexes)
 {
     SearchStatement statement;
     QString conditions;
     QStringList phrases;
+    QStringList shortWords;
     for (const QString& word : words) {
         if (narrowsIndex(word))
             phrases.append(indexPhrase(word));
+        else if (fitsShortWordsIndex(word))
+            shortWords.append(word);
     }
-    if (!phrases.isEmpty() && useIndex) {
+    if (!phrases.isEmpty() && indexes.substring) {
         conditions += QStringLiteral("w.id in (select rowid from words_index where words_index match ?) ");
         statement.parameters.append(phrases.join(QStringLiteral(" AND ")));
+    } else if (!shortWords.isEmpty() && indexes.shortWords) {
+        // Only without a long word: the rows of a long word are few, while a common character's
+        // list of rows, read beside them, would cost more than its LIKE on those few rows.
+        conditions +=
+            QStringLiteral("w.id in (select rowid from words_short_index where words_short_index match ?) ");
+        statement.parameters.append(shortWordsMatch(shortWords));
     }
     for (const QString& word : words) {
         if (word.isEmpty())
@@ -256,7 +275,7 @@ QCoro::Task<QList<SongPtr>> searchSongWords(qint64 bookId, QStringList words, Se
         co_return songs;
     const QStringList attached{booksPath(), personalPath()};
     DatabaseAction action = [&songs, kept, bookId, filter](Database& db) -> QCoro::Task<> {
-        const SearchStatement statement = lyricSearchStatement(bookId, kept, filter, hasWordsIndex(db));
+        const SearchStatement statement = lyricSearchStatement(bookId, kept, filter, wordsIndexesOf(db));
         const QString& sql = statement.sql;
         const QVariantList& parameters = statement.parameters;
         const auto result = db.rawQuery(sql, parameters);

@@ -29,10 +29,17 @@ struct SearchStatement
 };
 // On "books.db" with "personal.db" attached as 'db'.
 SearchStatement keySearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter);
-// On "offline.db" with "books.db" as 'db' and "personal.db" as 'db2'. With the index, words of
-// three characters or more first narrow the rows through it; the LIKE conditions still decide.
+// The indexes over the words that an "offline.db" holds; older files may lack either.
+struct WordsIndexes
+{
+    bool substring = false;
+    bool shortWords = false;
+};
+// On "offline.db" with "books.db" as 'db' and "personal.db" as 'db2'. Words of three characters
+// or more first narrow the rows through the substring index; without such a word, words of one or
+// two characters narrow them through the short-words index. The LIKE conditions still decide.
 SearchStatement lyricSearchStatement(qint64 bookId, const QStringList& words, SearchFilter filter,
-                                     bool useIndex);
+                                     WordsIndexes indexes);
 
 // The term trimmed, ideographic spaces read as blanks, split at blanks without empty pieces.
 QStringList splitSearchTerm(const QString& term);

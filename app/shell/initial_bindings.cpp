@@ -32,6 +32,7 @@
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_print.h"
 #include "app/viewer/store_score_favorites.h"
+#include "app/viewer/ui/projection_screen_chooser.h"
 
 #include <QCoreApplication>
 
@@ -111,11 +112,14 @@ void InitialBindings::registerInitialControllers()
     Registry::serve<ScoreFolderOpener>(storage);
     if (auto* windows = platformService<WindowManager>())
         ScorePlayerHookup::watchMainWindow(windows->window());
-    Registry::serve<ScoreProjection>(std::make_shared<ProjectionController>(
+    auto projection = std::make_shared<ProjectionController>(
         nullptr, platformService<MultiWindow>(), platformService<ScreenList>(), []() {
             if (auto* windows = platformService<WindowManager>())
                 windows->focus();
-        }));
+        });
+    projection->setScreenChooser(
+        [](const QList<ScreenInfo>& screens) { ProjectionScreenChooser::show(screens, nullptr); });
+    Registry::serve<ScoreProjection>(projection);
     Registry::serve<ScorePrinting>(std::make_shared<ScorePrinter>());
 }
 

@@ -30,6 +30,14 @@ QStringList SongsPanelController::tabTitles()
             QStringLiteral("我的录音")};
 }
 
+void SongsPanelController::selectItem(int tab, MusicPtr item)
+{
+    if (tab < current || tab > record || m_selected[tab] == item)
+        return;
+    m_selected[tab] = std::move(item);
+    Q_EMIT changed();
+}
+
 QCoro::Task<> SongsPanelController::loadOnlineSongsOfScore(SongPtr score)
 {
     if (!score)

@@ -31,6 +31,9 @@ public:
     bool busy() const { return m_busy > 0; }
     bool onlyFollowed() const { return m_onlyFollowed; }
     const QList<MusicPtr>& listOf(int tab) const { return m_lists[std::clamp(tab, 0, 4)]; }
+    // The item last tapped on the tab; its row is marked by identity.
+    MusicPtr selectedItem(int tab) const { return m_selected[std::clamp(tab, 0, 4)]; }
+    void selectItem(int tab, MusicPtr item);
 
     QCoro::Task<> loadOnlineSongsOfScore(SongPtr score);
     QCoro::Task<> loadCatalogueTab(int tab);
@@ -54,6 +57,7 @@ private:
     void moveRecordingOfScoreFirst(const SongPtr& score);
 
     QList<MusicPtr> m_lists[5];
+    MusicPtr m_selected[5];
     int m_tabIndex = 0;
     int m_busy = 0;
     bool m_onlyFollowed = false;

@@ -8,6 +8,7 @@
 #include "app/library/song_book_store.h"
 #include "app/platform/multi_window.h"
 #include "app/viewer/score_controller.h"
+#include "app/viewer/score_scroll_target.h"
 
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -97,6 +98,14 @@ void ProjectionController::startProjection()
                                               : chooseScreens(screens, m_screens->mainWindowScreen(),
                                                               PrefKeys::ProjectionDisabledScreen.get());
     if (choice.screens.isEmpty()) {
+        // Extended screens that the user left out are no dead end: the chooser takes them back in.
+        const bool leftOut =
+            screens.size() > 1 &&
+            !chooseScreens(screens, m_screens->mainWindowScreen(), QString()).screens.isEmpty();
+        if (leftOut && m_chooseScreens) {
+            m_chooseScreens(screens);
+            return;
+        }
         showToastWithContext(kNoExtendedScreen, context);
         return;
     }
@@ -119,6 +128,9 @@ void ProjectionController::startProjection()
         m_windows->setTitle(id, QStringLiteral("Another window"));
         m_windows->show(id);
     }
+    // The windows open where the main view reads, not at the top of the page.
+    if (const ScoreScrollTarget* target = controller->scrollTarget(); target && target->maxScrollOffset() > 0)
+        sendScroll(target->scrollOffset(), target->maxScrollOffset());
     // The projection windows take the focus when they show; keys belong to the main window.
     QPointer<ProjectionController> self(this);
     m_schedule(kFocusDelayMs, [self]() {
@@ -159,13 +171,14 @@ void ProjectionController::sendScroll(double offset, double total)
     send(QStringLiteral("scroll"), compact(json));
 }
 
-void ProjectionController::sendDisplay(const QString& path)
+void ProjectionController::sendDisplay(const QString& path, int revision)
 {
     ScoreController* controller = score();
     const SongPtr shown = controller ? controller->displayedScore() : SongPtr();
     nlohmann::ordered_json json;
     json["path"] = path.toStdString();
     json["name"] = (shown ? shown->name : QString()).toStdString();
+    json["revision"] = revision;
     send(QStringLiteral("display"), compact(json));
 }
 

@@ -30,11 +30,17 @@ public:
     ProjectionController(ScoreController* score, MultiWindow* windows, ScreenList* screens,
                          std::function<void()> focusMainWindow, QObject* parent = nullptr);
     void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+    // Opens the screen chooser; a start with extended screens that are all left out opens it, so
+    // the user can take one back in.
+    void setScreenChooser(std::function<void(const QList<ScreenInfo>&)> chooser)
+    {
+        m_chooseScreens = std::move(chooser);
+    }
 
     void startProjection() override;
     void closeProjectionWindows() override;
     void sendScroll(double offset, double total) override;
-    void sendDisplay(const QString& path) override;
+    void sendDisplay(const QString& path, int revision) override;
 
     static Choice chooseScreens(const QList<ScreenInfo>& screens, const std::optional<ScreenInfo>& mainScreen,
                                 const QString& disabled);
@@ -52,5 +58,6 @@ private:
     QPointer<ScreenList> m_screens;
     std::function<void()> m_focus;
     Scheduler m_schedule;
+    std::function<void(const QList<ScreenInfo>&)> m_chooseScreens;
     QHash<qint64, QRectF> m_frames;
 };

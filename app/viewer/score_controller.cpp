@@ -379,6 +379,18 @@ void ScoreController::fadeOutHint()
     });
 }
 
+void ScoreController::showControlsForAWhile()
+{
+    if (!m_controlsHidden)
+        return;
+    const quint64 generation = ++m_hintGeneration;
+    setControlsHidden(false);
+    QTimer::singleShot(kHintMillis, this, [this, generation]() {
+        if (generation == m_hintGeneration)
+            setControlsHidden(true);
+    });
+}
+
 void ScoreController::toggleFullScreen()
 {
     setWindowed(!m_windowed);

@@ -102,6 +102,8 @@ public:
 
     // Toolbar, view modes and full screen.
     void fadeOutHint();
+    // The song-words layer's tap: the bars show for 3 s with the opacity they last had.
+    void showControlsForAWhile();
     void toggleFullScreen();
     void setFitWidth(bool fitWidth);
     void toggleFitWidth();

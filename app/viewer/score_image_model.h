@@ -69,6 +69,9 @@ public:
     bool isSettled() const { return m_settled; }
     bool readInFlight() const { return m_readInFlight; }
     const ScoreImageFrame& frame() const { return m_frame; }
+    // Shows the file at path as written anew (a finished download): a new revision, read again
+    // even where the path is the one shown.
+    void showScoreImage(const QString& path);
 
 Q_SIGNALS:
     void pathChanged();
@@ -83,7 +86,6 @@ private:
     QCoro::Task<> downloadScoreImage(SongPtr score, QString path);
     void onScoreImageDownloaded(const SongPtr& score, const QString& path);
     void onScoreImageDownloadFailed(const SongPtr& score, const QString& error);
-    void showScoreImage(const QString& path);
     void setPathText(const QString& path);
     void updateDownloading();
     void dropFrame();

@@ -15,13 +15,18 @@ public:
     virtual ~ScoreProjection() = default;
     virtual void startProjection() = 0;
     virtual void closeProjectionWindows() = 0;
-    // The projection layout's image view reports its scroll position and each shown file.
+    // The projection layout's image view reports its scroll position and each shown file; the
+    // revision tells a file written anew at the same path (a fresh download) from the one shown.
     virtual void sendScroll(double offset, double total)
     {
         Q_UNUSED(offset);
         Q_UNUSED(total);
     }
-    virtual void sendDisplay(const QString& path) { Q_UNUSED(path); }
+    virtual void sendDisplay(const QString& path, int revision)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(revision);
+    }
 };
 
 class ScorePrinting

@@ -17,18 +17,23 @@ QRect menuPositionBelow(const QWidget* control)
 
 QCoro::Task<QAction*> showMenuBelow(QWidget* control, QMenu* menu)
 {
+    QPoint at;
+    if (control) {
+        const QRect anchor = menuPositionBelow(control);
+        at = control->window()->mapToGlobal(anchor.topLeft());
+    }
+    return showMenuAt(at, menu);
+}
+
+QCoro::Task<QAction*> showMenuAt(QPoint globalPos, QMenu* menu)
+{
     if (!menu)
         co_return nullptr;
     QPointer<QMenu> guard(menu);
     auto chosen = std::make_shared<QPointer<QAction>>();
     auto conn =
         QObject::connect(menu, &QMenu::triggered, menu, [chosen](QAction* action) { *chosen = action; });
-    QPoint at;
-    if (control) {
-        const QRect anchor = menuPositionBelow(control);
-        at = control->window()->mapToGlobal(anchor.topLeft());
-    }
-    menu->popup(at);
+    menu->popup(globalPos);
     // The menu hides before it reports the entry, so the answer is read one turn later.
     co_await qCoro(menu, &QMenu::aboutToHide);
     if (guard)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPoint>
 #include <QRect>
 
 class QAction;
@@ -14,3 +15,5 @@ QRect menuPositionBelow(const QWidget* control);
 // Pops the menu up under the control and answers the entry chosen (null when the menu closed
 // without a choice).
 QCoro::Task<QAction*> showMenuBelow(QWidget* control, QMenu* menu);
+// Pops the menu up at a point on the screen, e.g. where a row of a list was pressed.
+QCoro::Task<QAction*> showMenuAt(QPoint globalPos, QMenu* menu);

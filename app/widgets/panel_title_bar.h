@@ -27,9 +27,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void placeTitle();
+
     QHBoxLayout* m_row = nullptr;
+    QWidget* m_back = nullptr;
     QLabel* m_title = nullptr;
     QPointer<BaseController> m_controller;
 };

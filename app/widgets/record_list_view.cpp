@@ -56,6 +56,8 @@ void RecordListView::mousePressEvent(QMouseEvent* event)
     m_pressEnded = !m_pressed.isValid();
     if (!m_pressEnded && !m_longPress->property("off").toBool())
         m_longPress->startAt(event);
+    if (!m_pressEnded)
+        viewport()->update(visualRect(m_pressed));
     event->accept();
 }
 
@@ -65,7 +67,7 @@ void RecordListView::mouseMoveEvent(QMouseEvent* event)
         (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         // The pointer moved away from the press: no tap and no long press.
         m_longPress->stop();
-        m_pressEnded = true;
+        endPress();
     }
     event->accept();
 }
@@ -80,7 +82,7 @@ void RecordListView::mouseReleaseEvent(QMouseEvent* event)
     const bool held = m_longPress->stopAt(event);
     if (m_pressEnded)
         return;
-    m_pressEnded = true;
+    endPress();
     const QModelIndex at = indexAt(event->position().toPoint());
     if (!at.isValid() || at != m_pressed)
         return;
@@ -111,8 +113,15 @@ void RecordListView::longPressed()
 {
     if (m_pressEnded || !m_pressed.isValid())
         return;
-    m_pressEnded = true;
+    endPress();
     Q_EMIT rowMenuRequested(m_pressed.row(), m_pressGlobalPos);
+}
+
+void RecordListView::endPress()
+{
+    m_pressEnded = true;
+    if (m_pressed.isValid())
+        viewport()->update(visualRect(m_pressed));
 }
 
 RecordRowDelegate::RecordRowDelegate(int rowHeight, QObject* parent)

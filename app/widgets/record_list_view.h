@@ -21,6 +21,9 @@ public:
     void setLongPressMillis(int millis);
     QRect rowRect(int row) const;
     int rowAt(const QPoint& viewportPos) const;
+    // The row under a press that may still become a tap or a long press, else -1; a delegate
+    // paints it pressed.
+    int pressedRow() const { return !m_pressEnded && m_pressed.isValid() ? m_pressed.row() : -1; }
 
 Q_SIGNALS:
     // posInRow is relative to the row's top left, for rows with parts of their own (a button).
@@ -36,6 +39,7 @@ protected:
 
 private:
     void longPressed();
+    void endPress();
 
     LongPressTimer* m_longPress = nullptr;
     QPersistentModelIndex m_pressed;

@@ -164,7 +164,8 @@ QRect SheetOverlay::restingGeometry() const
     wanted = wanted.expandedTo(QSize(0, m_sheet->minimumHeight())).boundedTo(m_sheet->maximumSize());
     wanted = wanted.boundedTo(area);
     if (m_placement == Placement::bottom)
-        return QRect(0, area.height() - wanted.height(), area.width(), wanted.height());
+        return QRect((area.width() - wanted.width()) / 2, area.height() - wanted.height(), wanted.width(),
+                     wanted.height());
     return QRect(QPoint((area.width() - wanted.width()) / 2, (area.height() - wanted.height()) / 2), wanted);
 }
 

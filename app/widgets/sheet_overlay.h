@@ -21,7 +21,8 @@ public:
     enum class Placement
     {
         centre, // the sheet's own size, centred
-        bottom, // the full width along the bottom edge, the sheet's own height
+        bottom, // along the bottom edge, the sheet's own height, the full width (centred when
+                // the sheet's maximum width is less)
         fill,   // the whole root view
     };
 

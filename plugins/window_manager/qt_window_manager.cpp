@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -72,11 +73,36 @@ void QtWindowManager::show()
     if (!m_fitOnShow)
         return;
     m_fitOnShow = false;
-    // The frame is known only once the window is shown: the whole of it must fit.
-    if (m_window->size() != fittedToScreen(QSizeF(m_window->size())).toSize())
-        setSize(fittedToScreen(QSizeF(m_window->size())));
+    // The frame is known only once the window manager has framed the shown window, which comes
+    // after show() returns: fit now with what is known, and again when the frame arrives (seen
+    // in the window's first moves and exposes, and looked for a few times in case none comes).
+    m_fitWhenFramed = true;
+    fitToFrame();
+    QPointer<QtWindowManager> self(this);
+    for (const int delay : {50, 200, 500, 1000, 2000}) {
+        QTimer::singleShot(delay, this, [self, delay]() {
+            if (!self || !self->m_fitWhenFramed)
+                return;
+            self->fitToFrame();
+            if (delay == 2000)
+                self->m_fitWhenFramed = false;
+        });
+    }
+}
+
+bool QtWindowManager::fitToFrame()
+{
+    if (!m_window || !m_window->isVisible() || m_window->isFullScreen() || m_window->isMaximized())
+        return false;
+    const bool framed = m_window->frameGeometry() != m_window->geometry();
+    const QSize fitted = fittedToScreen(QSizeF(m_window->size())).toSize();
+    if (m_window->size() != fitted)
+        setSize(QSizeF(fitted));
     if (m_centerOnShow)
         center();
+    if (framed)
+        m_fitWhenFramed = false;
+    return framed;
 }
 
 void QtWindowManager::restore()
@@ -206,7 +232,19 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event)
             Q_EMIT resized();
             break;
         case QEvent::Move:
+            if (m_fitWhenFramed)
+                QTimer::singleShot(0, this, [this]() {
+                    if (m_fitWhenFramed)
+                        fitToFrame();
+                });
             Q_EMIT moved();
+            break;
+        case QEvent::Expose:
+            if (m_fitWhenFramed)
+                QTimer::singleShot(0, this, [this]() {
+                    if (m_fitWhenFramed)
+                        fitToFrame();
+                });
             break;
         case QEvent::WindowActivate:
             Q_EMIT focused();

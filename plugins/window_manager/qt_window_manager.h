@@ -43,8 +43,13 @@ private:
     QPointer<QWidget> m_window;
     bool m_preventClose = false;
     // The first show checks the frame, which only then has its size, against the screen.
+    // Fits the framed window into the screen's free area once the window manager has framed it.
+    bool fitToFrame();
+
     bool m_fitOnShow = false;
     bool m_centerOnShow = false;
+    // Set from the show until the frame is known (or a while has passed without one).
+    bool m_fitWhenFramed = false;
     bool m_destroying = false;
 };
 

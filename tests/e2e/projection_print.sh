@@ -143,4 +143,21 @@ else
 fi
 stop_app || fail "the print run did not end cleanly"
 
+# --- every extended screen left out ---------------------------------------------------------
+# F12 then opens the screen chooser, where a screen can be taken back in: no dead end.
+start_shown chooser ',"ProjectionDisabledScreen":"<2>"'
+xdotool mousemove --window "$win" 400 300 click 1
+sleep 0.5
+xdotool key --window "$win" F12
+sleep 1
+import -window root "$WORK/5-chooser.png"
+# The sheet's title and its "关闭" bar are the theme colour across the middle of the page.
+rows=$(convert "$WORK/5-chooser.png" -crop "1x$((wh - 240))+$((wx + ww / 2))+$((wy + 120))" +repage txt:- |
+  grep -c '#3498DB')
+echo "theme-colour rows in the middle of the page: $rows"
+[ "$rows" -ge 60 ] || fail "F12 with every extended screen left out did not open the screen chooser"
+left=$(xdotool search --screen 1 --name '^Another window$' 2>/dev/null | head -1)
+[ -z "$left" ] || fail "a projection window opened on a screen that was left out"
+stop_app || fail "the chooser run did not end cleanly"
+
 e2e_end

@@ -4,6 +4,7 @@
 #include "app/library/database_recovery.h"
 #include "app/library/database_setup.h"
 #include "app/library/score_entries.h"
+#include "app/library/short_words_index.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void damagedShippedFilesAreUnpackedAgain();
     void damagedPersonalFileKeepsWhatCanBeRead_data();
     void damagedPersonalFileKeepsWhatCanBeRead();
+    void offlineFileGetsTheShortWordsIndex_data();
+    void offlineFileGetsTheShortWordsIndex();
 };
 
 void DatabaseSetupTest::firstStartUnpacksTheShippedFiles()
@@ -383,6 +386,56 @@ void DatabaseSetupTest::damagedPersonalFileKeepsWhatCanBeRead()
     // A second start finds a sound file and says nothing.
     QCoro::waitFor(prepareDatabases());
     QCOMPARE(sheets.sheets.size(), 1);
+}
+
+void DatabaseSetupTest::offlineFileGetsTheShortWordsIndex_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("a file of an earlier version keeps its words") << true;
+    QTest::newRow("the shipped file") << false;
+}
+
+void DatabaseSetupTest::offlineFileGetsTheShortWordsIndex()
+{
+    QFETCH(bool, existing);
+    TestEnvironment env;
+    env.loadPrefs();
+    // More rows than one batch of the build, so the build goes on after the event loop ran.
+    QString words = QStringLiteral("insert into words values(1, 'mine 主恩');");
+    for (int id = 2; id <= 2500; ++id)
+        words += QStringLiteral("insert into words values(%1, '第%1行');").arg(id);
+    if (existing)
+        QVERIFY(LibraryTest::makeOffline(words));
+    QCoro::waitFor(prepareDatabases());
+    QVERIFY(!LibraryTest::query(offlineDatabasePath(),
+                                QStringLiteral("select 1 from sqlite_master where name=?"),
+                                {QString::fromLatin1(kShortWordsIndexTable)})
+                 .isEmpty());
+    auto db = Database::open(offlineDatabasePath());
+    QVERIFY(db);
+    QVERIFY(db->execute(
+        QStringLiteral("insert into words_short_index(words_short_index) values('integrity-check')")));
+    if (existing) {
+        QCOMPARE(rowCount(offlineDatabasePath(), QStringLiteral("words")), qint64(2500));
+        const auto found = db->rawQuery(
+            QStringLiteral(
+                "select rowid from words_short_index where words_short_index match ? order by rowid"),
+            {QStringLiteral("\"主恩\"")});
+        QCOMPARE(found.rows.size(), 1);
+        QCOMPARE(found.firstRow().value("rowid").toLongLong(), qint64(1));
+        // Rows of the later batches are in the index too.
+        const auto indexed = db->rawQuery(
+            QStringLiteral("select rowid from words_short_index where words_short_index match ?"),
+            {QStringLiteral("\"49\"")});
+        const auto scanned = db->rawQuery(QStringLiteral("select id from words where content like '%49%'"));
+        QVERIFY(scanned.rows.size() > 20);
+        QCOMPARE(indexed.rows.size(), scanned.rows.size());
+    }
+    db.reset();
+    // A later start finds the index and leaves it as it is.
+    env.logLines.clear();
+    QCoro::waitFor(prepareDatabases());
+    QVERIFY2(env.logLines.isEmpty(), qPrintable(env.logLines.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(DatabaseSetupTest)

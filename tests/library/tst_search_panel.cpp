@@ -1,19 +1,28 @@
+#include "app/core/event_bus.h"
+#include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
+#include "app/library/song_book_store.h"
 #include "app/library/ui/search_panel.h"
+#include "app/library/ui/search_result_delegate.h"
+#include "app/songs/model/music.h"
+#include "app/songs/model/play_event.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
+#include "tests/support/scripted_sheets.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -27,21 +36,24 @@ const char* const kCatalogue =
     "(204,2,'你的爱','你的爱',3,'',0,0,0,1,1,NULL);";
 const char* const kPersonal = "insert into Book(BookId,IsFavorite,OrderIndex,ts) values(1,1,1,1);";
 const char* const kWords = "insert into words(id,content) values(203,'灯光明亮照我心'),(204,'灯下静候');";
+// 5,000 titles with 主 in book 1, each with an online song of the same id as the entry.
+const char* const kManyHits = "insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs,remark) "
+                              "with recursive n(i) as (select 1 union all select i+1 from n where i<5000) "
+                              "select 10000+i,1,'主恩'||i,'主恩'||i,i,'',0,10000+i,0,1,1,NULL from n;";
 
 QList<qint64> shownIds(const SearchPanel& panel)
 {
     QList<qint64> ids;
     for (int i = 0; i < panel.rowCount(); ++i)
-        ids.append(panel.row(i)->property("scoreId").toLongLong());
+        ids.append(panel.rowScore(i)->id);
     return ids;
 }
 
-QStringList labelTexts(QWidget* row)
+// The lines of a row as it shows them: number, title, and the line below when it has one.
+QStringList rowLines(const SearchPanel& panel, int row)
 {
-    QStringList texts;
-    for (const QLabel* label : row->findChildren<QLabel*>())
-        texts.append(label->text());
-    return texts;
+    const QAbstractItemModel* model = panel.resultList()->model();
+    return model->index(row, 0).data().toString().split(QLatin1Char('\n'));
 }
 
 template <class T> T* child(QWidget& panel, const QString& text)
@@ -69,6 +81,8 @@ private Q_SLOTS:
     void lyricSearchUsesTheWords();
     void nothingFoundSaysSo();
     void historyRunsATermAndClears();
+    void theLyricsButtonShowsTheWordsMarked();
+    void fiveThousandHitsShowOneScreenAndKeepTheirPlace();
 
 private:
     // Types the term and presses Enter, then waits for the rows.
@@ -135,14 +149,14 @@ void SearchPanelTest::titleSearchShowsRowsAndOpensOne()
     QVERIFY(waitUntil([this]() { return m_panel->rowCount() == 2; }));
     // The followed book comes first.
     QCOMPARE(shownIds(*m_panel), (QList<qint64>{201, 202}));
-    const QStringList second = labelTexts(m_panel->row(1));
+    const QStringList second = rowLines(*m_panel, 1);
     QVERIFY2(second.contains(QStringLiteral("附4")), qPrintable(second.join('|')));
     QVERIFY(second.contains(QStringLiteral("恩典二(合唱)")));
     QVERIFY(std::any_of(second.cbegin(), second.cend(),
                         [](const QString& text) { return text.startsWith(QStringLiteral("晚祷")); }));
     QCOMPARE(PrefKeys::SearchHistory.get(), QStringLiteral("<恩典>"));
 
-    QTest::mouseClick(m_panel->row(1), Qt::LeftButton, {}, QPoint(20, 10));
+    QVERIFY(RecordListRows::tap(m_panel->resultList(), 1, QPoint(20, 10)));
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.constFirst()->id, qint64(202));
     QCOMPARE(m_opened.constFirst()->bookName.value_or(QString()), QStringLiteral("晚祷"));
@@ -238,6 +252,70 @@ void SearchPanelTest::historyRunsATermAndClears()
     QCOMPARE(PrefKeys::SearchHistory.get(), QString());
     QTest::mouseClick(m_panel->termField(), Qt::LeftButton);
     QVERIFY(!m_panel->historyLayer()->isVisible());
+}
+
+void SearchPanelTest::theLyricsButtonShowsTheWordsMarked()
+{
+    // The service has no text for the entry: the stored words are shown.
+    QVERIFY(m_service->setFault(QStringLiteral("/download/text"), QStringLiteral("status:500")));
+    ScriptedSheets sheets;
+    QTest::mouseClick(child<QRadioButton>(*m_panel, QStringLiteral("歌词")), Qt::LeftButton);
+    searchFor(QStringLiteral("灯光"));
+    QVERIFY(waitUntil([this]() { return shownIds(*m_panel) == QList<qint64>{203}; }));
+    RecordListView* list = m_panel->resultList();
+    const QRect button = SearchResultDelegate::wordsButtonRect(list->rowRect(0).width());
+    QVERIFY(RecordListRows::tap(list, 0, button.center()));
+    QVERIFY(waitUntil([&sheets]() { return !sheets.texts(QStringLiteral("message")).isEmpty(); }));
+    QCOMPARE(sheets.last()->title, QStringLiteral("平安夜"));
+    QVERIFY2(sheets.last()->text.contains(QStringLiteral("<font color=\"#ff0000\">灯光</font>")),
+             qPrintable(sheets.last()->text));
+    QVERIFY(m_opened.isEmpty());
+    // Just before the button the row opens its score.
+    QVERIFY(RecordListRows::tap(list, 0, QPoint(button.left() - 4, button.center().y())));
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.constFirst()->id, qint64(203));
+}
+
+void SearchPanelTest::fiveThousandHitsShowOneScreenAndKeepTheirPlace()
+{
+    bookList().clear();
+    QVERIFY(LibraryTest::makeCatalogue(QString::fromUtf8(kCatalogue) + QString::fromUtf8(kManyHits)));
+    QCoro::waitFor(reloadSongBooks());
+    RecordListView* list = m_panel->resultList();
+    QCOMPARE(list->objectName(), QStringLiteral("searchResults"));
+    searchFor(QStringLiteral("主恩"));
+    QVERIFY(waitUntil([this]() { return m_panel->rowCount() == 5000; }));
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    auto* delegate = qobject_cast<ScoreRowDelegate*>(list->itemDelegate());
+    QVERIFY(delegate);
+    // Only the rows on screen had their files looked for.
+    QTRY_VERIFY(delegate->checkedScores() > 0);
+    const int shown = int(RecordListRows::shownRows(list).size());
+    QVERIFY2(shown > 0 && delegate->checkedScores() <= shown,
+             qPrintable(QStringLiteral("%1 checked, %2 shown").arg(delegate->checkedScores()).arg(shown)));
+    QCOMPARE(list->verticalScrollBar()->maximum(),
+             5000 * SearchResultDelegate::kRowHeight - list->viewport()->height());
+
+    // A tap deep down opens its own score and leaves the list where it was.
+    QVERIFY(RecordListRows::tap(list, 3000));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.constFirst()->id, m_panel->rowScore(3000)->id);
+    QCOMPARE(m_opened.constFirst()->name, QStringLiteral("主恩3001"));
+
+    // The song of a shown row arrives: that row says so, the list stays put.
+    const SongPtr downloaded = m_panel->rowScore(3001);
+    QVERIFY(rowLines(*m_panel, 3001).value(2).contains(QStringLiteral("在线歌曲")));
+    QVERIFY(LibraryTest::writeFile(SongBookStore::songAudioPathFor(downloaded->gId, dataRootPath()), "ID3"));
+    auto music = MusicPtr::create();
+    music->musicId = downloaded->gId;
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::main, music});
+    QVERIFY(
+        waitUntil([&]() { return rowLines(*m_panel, 3001).value(2).contains(QStringLiteral("离线歌曲")); }));
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(m_panel->rowCount(), 5000);
+    QVERIFY(rowLines(*m_panel, 3002).value(2).contains(QStringLiteral("在线歌曲")));
 }
 
 QTEST_MAIN(SearchPanelTest)

@@ -12,6 +12,7 @@
 #include "app/shell/ui/share_app_panel.h"
 #include "app/shell/ui/side_menu_panel.h"
 #include "app/widgets/label_button.h"
+#include "app/widgets/panel_title_bar.h"
 #include "tests/support/menu_texts.h"
 #include "tests/support/test_environment.h"
 
@@ -238,6 +239,24 @@ void SideMenuEntriesTest::sharePageShowsQrCodeOrShippedImage()
     auto* image = panel->findChild<QLabel*>(picture);
     QVERIFY(image);
     QCOMPARE(image->size(), QSize(200, 200));
+    // The column reads from the top: the text, the picture, then the note under it, none drawn
+    // over another; the page bar's title is centred on the bar.
+    const auto* text = panel->findChild<QLabel*>(QStringLiteral("shareText"));
+    const auto* note = panel->findChild<QLabel*>(QStringLiteral("shareNote"));
+    const auto inPanel = [panel](const QWidget* w) {
+        return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
+    };
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(note->height() >= note->heightForWidth(note->width()));
+    QVERIFY(inPanel(text).bottom() < inPanel(image).top());
+    QVERIFY2(inPanel(image).bottom() < inPanel(note).top(),
+             qPrintable(QStringLiteral("picture ends at %1, note starts at %2")
+                            .arg(inPanel(image).bottom())
+                            .arg(inPanel(note).top())));
+    auto* bar = panel->findChild<PanelTitleBar*>(QStringLiteral("shareAppBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->titleLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(bar->titleLabel()->geometry().center().x(), bar->rect().center().x());
     const QImage shown = image->pixmap().toImage();
     QVERIFY2(!shown.isNull(), "the picture did not load");
     // A QR code is black on white; the shipped picture carries the app's blue.

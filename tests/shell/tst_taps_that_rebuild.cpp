@@ -6,7 +6,9 @@
 #include "app/shell/ui/root_view.h"
 #include "app/songs/ui/song_list_detail_panel.h"
 #include "app/songs/ui/song_list_page.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/support/player_rig.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/server_test_rig.h"
 
 #include <QCoro/QCoroTask>
@@ -41,6 +43,11 @@ QStringList labelTexts(QWidget* parent, const QString& objectName)
     for (auto* label : parent->findChildren<QLabel*>(objectName))
         texts << label->text();
     return texts;
+}
+
+QStringList songNames(SongListDetailPanel* panel)
+{
+    return RecordListRows::texts(panel->songList());
 }
 
 // Five public lists of somebody else on the local service, list k holding the songs k and
@@ -91,17 +98,11 @@ struct PublicSongLists
     QList<QList<qint64>> songIds;
 };
 
-// The tile of the shown tab that bears the list's name.
-QWidget* tileNamed(SongListPage* page, const QString& name)
+// The tile of the shown tab that bears the list's name, or -1.
+int tileNamed(SongListPage* page, const QString& name)
 {
-    for (auto* tile : page->findChildren<QWidget*>(QStringLiteral("songListTile"))) {
-        if (!tile->isVisible())
-            continue;
-        for (auto* label : tile->findChildren<QLabel*>())
-            if (label->text() == name)
-                return tile;
-    }
-    return nullptr;
+    RecordListView* grid = page->grid(page->controller()->tabIndex());
+    return grid && grid->isVisible() ? RecordListRows::texts(grid).indexOf(name) : -1;
 }
 
 SongListDetailPanel* shownDetail(MainPage* page)
@@ -115,11 +116,11 @@ bool tapTile(Window& window, const QString& name)
 {
     auto* page =
         qobject_cast<SongListPage*>(window.home()->openMainPage(HomeController::MainPage::songLists));
-    if (!page || !QTest::qWaitFor([&]() { return tileNamed(page, name) != nullptr; }))
+    if (!page || !QTest::qWaitFor([&]() { return tileNamed(page, name) >= 0; }))
         return false;
-    QLabel* cover = tileNamed(page, name)->findChildren<QLabel*>().constFirst();
-    QTest::mouseClick(cover, Qt::LeftButton, {}, cover->rect().center());
-    return true;
+    // On the cover, away from its play button.
+    return RecordListRows::tap(page->grid(page->controller()->tabIndex()), tileNamed(page, name),
+                               QPoint(30, 30));
 }
 } // namespace
 
@@ -155,14 +156,14 @@ void TapsThatRebuildTest::songListTileOpensTheTappedList()
     QVERIFY(tapTile(window, lists.names.at(tapped)));
     QVERIFY(QTest::qWaitFor([&]() {
         auto* panel = shownDetail(window.page);
-        return panel && labelTexts(panel, QStringLiteral("songName")).size() == 2;
+        return panel && songNames(panel).size() == 2;
     }));
     auto* panel = shownDetail(window.page);
     QCOMPARE(labelTexts(panel, QStringLiteral("songListName")), QStringList{lists.names.at(tapped)});
-    QCOMPARE(labelTexts(panel, QStringLiteral("songName")), lists.songNames.at(tapped));
+    QCOMPARE(songNames(panel), lists.songNames.at(tapped));
     // The page behind the panel still shows the list.
     auto* page = window.page->findChild<SongListPage*>();
-    QVERIFY(QTest::qWaitFor([&]() { return tileNamed(page, lists.names.at(tapped)) != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&]() { return tileNamed(page, lists.names.at(tapped)) >= 0; }));
 }
 
 void TapsThatRebuildTest::songListRowPlaysTheTappedSong()
@@ -178,20 +179,20 @@ void TapsThatRebuildTest::songListRowPlaysTheTappedSong()
     QVERIFY(tapTile(window, lists.names.at(1)));
     QVERIFY(QTest::qWaitFor([&]() {
         auto* panel = shownDetail(window.page);
-        return panel && panel->findChildren<QWidget*>(QStringLiteral("songListSongRow")).size() == 2;
+        return panel && panel->songList()->model()->rowCount() == 2;
     }));
-    // Playing a row marks it, which rebuilds the rows under the tap.
-    QWidget* row = shownDetail(window.page)->findChildren<QWidget*>(QStringLiteral("songListSongRow")).at(1);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    // Playing a row marks it, which repaints the rows under the tap.
+    RecordListView* songs = shownDetail(window.page)->songList();
+    QVERIFY(RecordListRows::tap(songs, 1, QPoint(20, songs->rowRect(1).height() / 2)));
     QVERIFY(QTest::qWaitFor([&]() { return controller->currentMusic() != nullptr; }));
     QCOMPARE(controller->currentMusic()->musicId, lists.songIds.at(1).at(1));
     QCOMPARE(controller->playList().size(), 2);
     auto marked = [&]() {
         QList<int> rows;
-        const auto lines = shownDetail(window.page)->findChildren<QWidget*>(QStringLiteral("songRowLine"));
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines.at(i)->property("current").toBool())
-                rows << i;
+        const QAbstractItemModel* model = shownDetail(window.page)->songList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(SongListDetailPanel::kCurrentSongRole).toBool())
+                rows << row;
         return rows;
     };
     QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));

@@ -7,8 +7,11 @@
 #include "app/songs/song_list_detail_controller.h"
 #include "app/songs/ui/song_list_detail_panel.h"
 #include "app/songs/ui/song_list_page.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/support/fake_login_guard.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/player_rig.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/scripted_sheets.h"
@@ -20,10 +23,36 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+// Songs named after their ids: "第1首" for id 1.
+QByteArray namedSongsEnvelope(const QList<int>& ids)
+{
+    QByteArray items;
+    for (int id : ids) {
+        if (!items.isEmpty())
+            items += ',';
+        const QByteArray name = QStringLiteral("第%1首").arg(id).toUtf8();
+        items += R"({"musicId":)" + QByteArray::number(id) + R"(,"imageId":1003,"bookId":1,"name":")" + name +
+                 R"(","musicName":"溪水","type":0,"singer":"合唱团","zan":"3","songListId":7,"no":3,)"
+                 R"("isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false})";
+    }
+    return R"({"code":200,"msg":"","result":[)" + items + "]}";
+}
+
+QList<int> idsUpTo(int count, const QList<int>& except = {})
+{
+    QList<int> ids;
+    for (int id = 1; id <= count; ++id)
+        if (!except.contains(id))
+            ids << id;
+    return ids;
+}
+
 QByteArray songsEnvelope(const QList<int>& ids)
 {
     QByteArray items;
@@ -67,6 +96,17 @@ QList<RecordingServer::Request> requestsTo(const RecordingServer& server, const 
     return found;
 }
 
+// The rows with the line under them that marks the player's song.
+QList<int> markedRows(const SongListDetailPanel& panel)
+{
+    QList<int> rows;
+    const QAbstractItemModel* model = panel.songList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(SongListDetailPanel::kCurrentSongRole).toBool())
+            rows << row;
+    return rows;
+}
+
 bool shown(QWidget* panel, const char* name)
 {
     auto* child = panel->findChild<QWidget*>(QString::fromLatin1(name));
@@ -86,6 +126,7 @@ private Q_SLOTS:
     void unfollowRemovesEveryCopy();
     void deleteAsksThenHidesAndReloadsMyLists();
     void theLineFollowsThePlayingSong();
+    void aLongListShowsAScreenAndKeepsItsPlace();
     void deletedListsLeaveThePageOnTheLocalService();
     void theHeartFollowsAndUnfollowsOnTheLocalService_data();
     void theHeartFollowsAndUnfollowsOnTheLocalService();
@@ -153,7 +194,7 @@ void SongListDetailTest::whatTheViewerMaySee()
     if (uploaderShown)
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("songListUploader"))->text(),
                  QStringLiteral("分享：amy"));
-    QCOMPARE(panel.findChildren<QWidget*>(QStringLiteral("songListSongRow")).size(), 1);
+    QCOMPARE(panel.songList()->model()->rowCount(), 1);
 }
 
 void SongListDetailTest::removeSendsOnlyTheTickedSongsShown()
@@ -249,14 +290,7 @@ void SongListDetailTest::theLineFollowsThePlayingSong()
     panel.resize(400, 600);
     panel.show();
     QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
-    auto marked = [&]() {
-        QList<int> rows;
-        const auto lines = panel.findChildren<QWidget*>(QStringLiteral("songRowLine"));
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines.at(i)->property("current").toBool())
-                rows << i;
-        return rows;
-    };
+    auto marked = [&]() { return markedRows(panel); };
     QVERIFY(marked().isEmpty());
     postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1)});
     QVERIFY(QTest::qWaitFor([&]() { return marked() == QList<int>{1}; }));
@@ -264,6 +298,63 @@ void SongListDetailTest::theLineFollowsThePlayingSong()
     postAppEvent(
         PlayEvent{PlayEventKind::playing, PlaySource::main, makeMusicItem(*controller.songs().at(0))});
     QVERIFY(QTest::qWaitFor([&]() { return marked().isEmpty(); }));
+}
+
+void SongListDetailTest::aLongListShowsAScreenAndKeepsItsPlace()
+{
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), namedSongsEnvelope(idsUpTo(2000)));
+    PlayerRig player(PlayerRig::Start::no);
+    PlayController* playing = player.controller();
+    Registry::put<PlayController>([playing]() { return playing; });
+    SongListDetailController controller;
+    controller.start();
+    SongListDetailPanel panel(&controller, {});
+    panel.resize(400, 700);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    RecordListView* songs = panel.songList();
+    QCOMPARE(songs->model()->rowCount(), 2000);
+    QCOMPARE(RecordListRows::texts(songs).at(1234), QStringLiteral("第1235首"));
+    // One screen of rows, 50 high each.
+    QVERIFY(RecordListRows::shownRows(songs).size() <= songs->viewport()->height() / 50 + 2);
+
+    // A tap plays the tapped song and marks it; the list stays where it was.
+    QVERIFY(RecordListRows::tap(songs, 1500, QPoint(60, 25)));
+    const int scrolled = songs->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QVERIFY(QTest::qWaitFor([&]() { return playing->currentMusic() != nullptr; }));
+    QCOMPARE(playing->currentMusic()->musicId, qint64(1501));
+    QCOMPARE(playing->playList().size(), 2000);
+    QCOMPARE(markedRows(panel), QList<int>{1500});
+    // The player moving on moves the line, not the list.
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::song, controller.songs().at(1501)});
+    QVERIFY(QTest::qWaitFor([&]() { return markedRows(panel) == QList<int>{1501}; }));
+    QCOMPARE(songs->verticalScrollBar()->value(), scrolled);
+
+    // Ticks made at the rows' left edge go out with "删除"; the rows left keep their place.
+    controller.setSelectMode(true);
+    QVERIFY(RecordListRows::tap(songs, 1500, QPoint(12, 25)));
+    QVERIFY(RecordListRows::tap(songs, 1502, QPoint(12, 25)));
+    auto ticked = [&](int row) { return songs->model()->index(row, 0).data(Qt::CheckStateRole).toInt(); };
+    QCOMPARE(ticked(1500), int(Qt::Checked));
+    QCOMPARE(ticked(1501), int(Qt::Unchecked));
+    QCOMPARE(ticked(1502), int(Qt::Checked));
+    m_rig->server->setReply("POST", QStringLiteral("/music/list/deleteMusic"),
+                            namedSongsEnvelope(idsUpTo(2000, {1501, 1503})));
+    const int before = songs->verticalScrollBar()->value();
+    QPushButton* remove = nullptr;
+    for (auto* button : panel.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("删除") && button->isVisibleTo(&panel))
+            remove = button;
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&]() { return songs->model()->rowCount() == 1998; }));
+    const auto removes = requestsTo(*m_rig->server, QStringLiteral("/music/list/deleteMusic"));
+    QCOMPARE(removes.size(), 1);
+    QCOMPARE(sentIds(removes.at(0)), (QList<qint64>{1501, 1503}));
+    QCOMPARE(RecordListRows::texts(songs).at(1500), QStringLiteral("第1502首"));
+    QCOMPARE(songs->verticalScrollBar()->value(), before);
 }
 
 void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
@@ -316,8 +407,8 @@ void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()
     QCOMPARE(left.data().size(), 1);
     QCOMPARE(left.data().at(0).id, ids.at(2));
     // The page shows one tile for the one list left.
-    QVERIFY(QTest::qWaitFor(
-        [&]() { return page.findChildren<QWidget*>(QStringLiteral("songListTile")).size() >= 1; }));
+    QVERIFY(
+        QTest::qWaitFor([&]() { return page.grid(SongListController::mineTab)->model()->rowCount() >= 1; }));
 }
 
 namespace {

@@ -1,12 +1,17 @@
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/ui/number_pad_view.h"
+#include "app/widgets/sheet_overlay.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 #include "tests/viewer/viewer_fakes.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void variantsOpenTheChooser();
     void keysPressTheirButtons_data();
     void keysPressTheirButtons();
+    void opensAsAModalSheetAlongTheBottom();
 };
 
 void NumberPadTest::presses_data()
@@ -147,6 +153,38 @@ void NumberPadTest::keysPressTheirButtons()
     QTest::keyClick(second, Qt::Key_9);
     QTest::keyClick(second, Qt::Key_Return);
     QVERIFY(shown);
+}
+
+void NumberPadTest::opensAsAModalSheetAlongTheBottom()
+{
+    TestEnvironment env;
+    QWidget root;
+    root.resize(800, 260);
+    setAppRootWidget(&root);
+    auto cleanup = qScopeGuard([]() { setAppRootWidget(nullptr); });
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* pad = new NumberPadController(makeHymnal(), {});
+    QPointer<NumberPadView> view = NumberPadView::openSheet(pad, &root);
+    SheetOverlay* layer = SheetOverlay::of(view);
+    QVERIFY(layer);
+    QCOMPARE(layer->placement(), SheetOverlay::Placement::bottom);
+    // 302 wide, centred on the bottom edge; a window lower than the pad scrolls it.
+    QTRY_COMPARE(view->geometry(), layer->restingGeometry());
+    const QRect rest = layer->restingGeometry();
+    QCOMPARE(rest.width(), NumberPadView::kWidth);
+    QCOMPARE(rest.center().x(), layer->rect().center().x());
+    QCOMPARE(rest.bottom(), layer->rect().bottom());
+    QCOMPARE(rest.height(), 260);
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("numberPadScroll"));
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), NumberPadView::kHeight - 260);
+    // The keys reach the pad, and "关闭" ends the sheet with its layer.
+    QTest::keyClick(view, Qt::Key_4);
+    QCOMPARE(view->entryText(), QStringLiteral("4"));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("pad_close")), Qt::LeftButton);
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(SheetOverlay::stackOf(&root).isEmpty());
 }
 
 QTEST_MAIN(NumberPadTest)

@@ -86,15 +86,19 @@ void ProjectionTest::eligibleScreens_data()
     QTest::addColumn<QString>("disabled");
     QTest::addColumn<QList<int>>("windowsOn");
     QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("chooser"); // the screen chooser opens instead of the toast
     const QList<QSize> three{{1280, 800}, {1920, 1080}, {1280, 1024}};
-    QTest::newRow("two extended") << three << 0 << QString() << QList<int>{1, 2} << 1.25;
-    QTest::newRow("<2> disabled") << three << 0 << QStringLiteral("<2>") << QList<int>{2} << 1.25;
-    QTest::newRow("no main screen") << three << -1 << QStringLiteral("<3>") << QList<int>{0, 1} << 1.6;
-    QTest::newRow("<12> is not <1>") << three << -1 << QStringLiteral("<12>") << QList<int>{0, 1, 2} << 1.25;
-    QTest::newRow("others disabled") << three << 0 << QStringLiteral("<2><3>") << QList<int>{} << 0.0;
-    QTest::newRow("one screen") << QList<QSize>{{1280, 800}} << 0 << QString() << QList<int>{} << 0.0;
+    QTest::newRow("two extended") << three << 0 << QString() << QList<int>{1, 2} << 1.25 << false;
+    QTest::newRow("<2> disabled") << three << 0 << QStringLiteral("<2>") << QList<int>{2} << 1.25 << false;
+    QTest::newRow("no main screen") << three << -1 << QStringLiteral("<3>") << QList<int>{0, 1} << 1.6
+                                    << false;
+    QTest::newRow("<12> is not <1>") << three << -1 << QStringLiteral("<12>") << QList<int>{0, 1, 2} << 1.25
+                                     << false;
+    QTest::newRow("others disabled") << three << 0 << QStringLiteral("<2><3>") << QList<int>{} << 0.0 << true;
+    QTest::newRow("one screen") << QList<QSize>{{1280, 800}} << 0 << QString() << QList<int>{} << 0.0
+                                << false;
     QTest::newRow("one screen, main unknown")
-        << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{} << 0.0;
+        << QList<QSize>{{1920, 1080}} << -1 << QString() << QList<int>{} << 0.0 << false;
 }
 
 void ProjectionTest::eligibleScreens()
@@ -104,7 +108,10 @@ void ProjectionTest::eligibleScreens()
     QFETCH(QString, disabled);
     QFETCH(QList<int>, windowsOn);
     QFETCH(double, ratio);
+    QFETCH(bool, chooser);
     Rig rig;
+    int chooserOpened = 0;
+    rig.projection.setScreenChooser([&chooserOpened](const QList<ScreenInfo>&) { ++chooserOpened; });
     rig.screens.setSizes(sizes, main < 0 ? std::nullopt : std::optional<int>(main));
     PrefKeys::ProjectionDisabledScreen.set(disabled);
     rig.score.setDisplayedScore(shownScore(QStringLiteral("/data/a.jpg"), QStringLiteral("A")));
@@ -115,8 +122,10 @@ void ProjectionTest::eligibleScreens()
         QCOMPARE(rig.windows.frames.value(rig.windows.open.at(i)),
                  rig.screens.list.at(windowsOn.at(i)).frame);
     QCOMPARE(rig.score.projectionState(), ratio);
-    QCOMPARE(rig.toasts.texts(),
-             windowsOn.isEmpty() ? QStringList{QStringLiteral("没有检测到扩展屏")} : QStringList{});
+    QCOMPARE(chooserOpened, chooser ? 1 : 0);
+    QCOMPARE(rig.toasts.texts(), windowsOn.isEmpty() && !chooser
+                                     ? QStringList{QStringLiteral("没有检测到扩展屏")}
+                                     : QStringList{});
 }
 
 void ProjectionTest::startAndStop()
@@ -150,7 +159,7 @@ void ProjectionTest::startAndStop()
 
     rig.windows.calls.clear();
     rig.projection.closeProjectionWindows();
-    rig.projection.sendDisplay(QStringLiteral("/data/b.jpg"));
+    rig.projection.sendDisplay(QStringLiteral("/data/b.jpg"), 1);
     rig.projection.sendScroll(10, 100);
     QCOMPARE(rig.windows.calls, QStringList{});
 }
@@ -183,21 +192,50 @@ void ProjectionTest::mainViewFeedsTheWindows()
     area.show();
     rig.score.setDisplayedScore(first);
     settle();
+    // Started while the main view is scrolled, the windows open at the same reading position.
+    area.imageView()->setScrollOffset(300);
+    rig.windows.calls.clear();
     rig.projection.startProjection();
     QVERIFY(area.projectionBar()->isVisible());
     // A box of ratio 1.0 above the bar, the view without padding.
     QCOMPARE(area.imageView()->geometry(), QRect(0, 0, 400, 400));
+    const QString opening = QStringLiteral("send 1 scroll {\"offset\":%1,\"total\":%2}")
+                                .arg(QString::number(area.imageView()->scrollOffset(), 'f', 1),
+                                     QString::number(area.imageView()->maxScrollOffset(), 'f', 1));
+    QVERIFY(area.imageView()->scrollOffset() > 0);
+    QVERIFY2(rig.windows.calls.contains(opening), qPrintable(rig.windows.calls.join(QLatin1Char('\n'))));
     QCOMPARE(area.contextMenuLabels().constFirst(), QStringLiteral("退出投影"));
+    // No gestures while projecting: a tap brings no bars, a double click keeps the window.
+    const bool windowed = rig.score.windowed();
+    QTest::mouseClick(area.imageView(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseDClick(area.imageView(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::qWait(400);
+    QVERIFY(rig.score.controlsHidden());
+    QCOMPARE(rig.score.windowed(), windowed);
     rig.windows.calls.clear();
 
     rig.score.setDisplayedScore(second);
     settle();
     area.imageView()->setScrollOffset(600);
     area.imageView()->setScrollOffset(1200);
-    QCOMPARE(rig.windows.calls, (QStringList{QStringLiteral("send 1 display {\"path\":\"") +
-                                                 *second->imagePath + QStringLiteral("\",\"name\":\"二\"}"),
-                                             "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
-                                             "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
+    const auto display = [&](int revision) {
+        return QStringLiteral("send 1 display {\"path\":\"") + *second->imagePath +
+               QStringLiteral("\",\"name\":\"二\",\"revision\":") + QString::number(revision) +
+               QLatin1Char('}');
+    };
+    const int revision = area.imageView()->model()->revision();
+    QCOMPARE(rig.windows.calls,
+             (QStringList{// the new score starts at its top
+                          "send 1 scroll {\"offset\":0.0,\"total\":800.0}", display(revision),
+                          "send 1 scroll {\"offset\":600.0,\"total\":1200.0}",
+                          "send 1 scroll {\"offset\":1200.0,\"total\":1200.0}"}));
+    // The same file written anew (downloaded again, "刷新") reaches the windows under a new revision.
+    rig.windows.calls.clear();
+    ScorePages::writePage(*second->imagePath, 400, 2000);
+    area.imageView()->model()->showScoreImage(*second->imagePath);
+    settle();
+    QVERIFY2(rig.windows.calls.contains(display(revision + 1)),
+             qPrintable(rig.windows.calls.join(QLatin1Char('\n'))));
 
     // Back in the normal layout the view reports nothing more.
     rig.projection.closeProjectionWindows();
@@ -270,6 +308,10 @@ void ProjectionTest::receiver_data()
                                << "SAME" << 800 << false;
     QTest::newRow("new path") << "display"
                               << "OTHER" << 800 << true;
+    QTest::newRow("same path, the revision shown") << "display"
+                                                   << "SAME@3" << 800 << false;
+    QTest::newRow("same path written anew") << "display"
+                                            << "SAME@4" << 800 << true;
     QTest::newRow("display without path") << "display"
                                           << R"({"name":"x"})" << 800 << false;
     QTest::newRow("display array") << "display"
@@ -298,15 +340,20 @@ void ProjectionTest::receiver()
     app.projectionMessageHandler(QStringLiteral("scroll"), QStringLiteral(R"({"offset":0.4,"total":1})"));
     QCOMPARE(app.scrollOffset(), 800);
 
+    // The window was told revision 3 of its file.
+    app.projectionMessageHandler(method,
+                                 QStringLiteral(R"({"path":"%1","name":"n","revision":3})").arg(path));
     QSignalSpy changed(&app, &ProjectionWindowApp::projectionImagePathChanged);
-    if (arguments == QLatin1String("SAME") || arguments == QLatin1String("OTHER")) {
-        const QString target = arguments == QLatin1String("SAME") ? path : other;
-        arguments = QStringLiteral(R"({"path":"%1","name":"n"})").arg(target);
+    const bool toOther = arguments == QLatin1String("OTHER");
+    if (arguments == QLatin1String("SAME") || toOther) {
+        arguments = QStringLiteral(R"({"path":"%1","name":"n"})").arg(toOther ? other : path);
+    } else if (arguments.startsWith(QLatin1String("SAME@"))) {
+        arguments = QStringLiteral(R"({"path":"%1","name":"n","revision":%2})").arg(path, arguments.mid(5));
     }
     app.projectionMessageHandler(method, arguments);
     QCOMPARE(app.scrollOffset(), offset);
     QCOMPARE(changed.count(), pathChanged ? 1 : 0);
-    QCOMPARE(app.projectionImagePath(), pathChanged ? other : path);
+    QCOMPARE(app.projectionImagePath(), toOther ? other : path);
 }
 
 void ProjectionTest::receiverCloses()

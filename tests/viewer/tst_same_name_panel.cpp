@@ -7,11 +7,12 @@
 #include "app/service/online_config_keys.h"
 #include "app/viewer/same_name_panel_controller.h"
 #include "app/viewer/ui/same_name_panel.h"
-#include "app/viewer/ui/score_row.h"
 #include "app/widgets/label_button.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
@@ -212,13 +213,17 @@ void SameNamePanelTest::panelBarsRowsAndPaging()
     QCOMPARE(panel.rowCount(), 4);
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("panelTitle"))->text(),
              QStringLiteral("晨星诗歌  第1首"));
-    const auto rows = panel.findChildren<ScoreRow*>();
+    const QStringList rows = RecordListRows::texts(panel.list());
     QCOMPARE(rows.size(), 4);
-    QVERIFY(rows.at(0)->isSelected());
-    QTest::mouseClick(rows.at(2), Qt::LeftButton);
+    // Book rows name the book of each score under its number and title.
+    QCOMPARE(rows.at(0).section(QLatin1Char('\n'), 0, 1), QStringLiteral("1\n") + first->name);
+    QVERIFY2(rows.at(0).section(QLatin1Char('\n'), 2).startsWith(QStringLiteral("晨星诗歌")),
+             qPrintable(rows.at(0)));
+    QVERIFY(panel.isSelectedRow(0));
+    QVERIFY(RecordListRows::tap(panel.list(), 2));
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked.at(0)->id, qint64(3007));
-    QVERIFY(rows.at(2)->isSelected());
+    QVERIFY(panel.isSelectedRow(2));
 
     // The step bar pages through the book of the current score, wrapping at its ends.
     QTest::mouseClick(previous->button(), Qt::LeftButton);

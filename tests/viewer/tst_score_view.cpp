@@ -7,6 +7,8 @@
 #include "app/library/song_notifier.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/platform/plugin_registrar.h"
+#include "app/songs/ui/song_words_view.h"
+#include "app/songs/ui/song_words_view_maker.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/score_description_controller.h"
 #include "app/viewer/score_image_model.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -143,6 +146,7 @@ private Q_SLOTS:
     void swipePagesByEndSpeed_data();
     void swipePagesByEndSpeed();
     void contextMenuEntries();
+    void theWordsLayerTakesThePageGestures();
     void toolbarEntriesFollowTheirServices_data();
     void toolbarEntriesFollowTheirServices();
     void deleteMenuEntriesAskForTheirKind_data();
@@ -528,6 +532,37 @@ void ScoreViewTest::contextMenuEntries()
     QCOMPARE(area.contextMenuLabels(),
              (QStringList{QStringLiteral("投影到扩展屏(F12)"), QStringLiteral("宽度适应"),
                           QStringLiteral("打开存储位置"), QStringLiteral("另存为")}));
+}
+
+void ScoreViewTest::theWordsLayerTakesThePageGestures()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    Registry::Serving<ScoreWordsView> serving(std::make_shared<SongWordsViewMaker>());
+    ScoreController score;
+    ScoreArea area(&score);
+    area.resize(600, 800);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    score.toggleLyricsShown();
+    QTRY_VERIFY(area.findChild<QLabel*>() && area.findChild<QLabel*>()->isVisible());
+    auto* words = area.findChild<SongWordsView*>();
+    QVERIFY(words);
+    QWidget* target = words->wordsLabel();
+    const QPoint middle = target->rect().center();
+
+    // A tap shows the bars for 3 s.
+    QVERIFY(score.controlsHidden());
+    QTest::mouseClick(target, Qt::LeftButton, {}, middle);
+    QVERIFY(!score.controlsHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(score.controlsHidden(), 4000);
+
+    // A double click switches full screen, and back.
+    const bool windowed = score.windowed();
+    QTest::mouseDClick(target, Qt::LeftButton, {}, middle);
+    QCOMPARE(score.windowed(), !windowed);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, middle);
+    QCOMPARE(score.windowed(), windowed);
 }
 
 void ScoreViewTest::toolbarEntriesFollowTheirServices_data()

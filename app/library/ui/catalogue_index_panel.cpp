@@ -5,9 +5,12 @@
 #include "app/library/catalogue_index_controller.h"
 #include "app/viewer/ui/score_row.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/tab_labels.h"
 #include "app/widgets/text_styles.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,13 +23,31 @@
 #include <QVBoxLayout>
 
 namespace {
-QScrollArea* makeList(QWidget* parent)
+const char* const kListNames[4] = {"catalogueNumbers", "catalogueStrokes", "cataloguePinyin",
+                                   "catalogueCategories"};
+
+QScrollArea* makeArea(QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
+}
+
+QList<CatalogueIndexRow> groupRows(const QList<CatalogueGroup>& groups)
+{
+    qsizetype count = 0;
+    for (const CatalogueGroup& group : groups)
+        count += 1 + group.songs.size();
+    QList<CatalogueIndexRow> rows;
+    rows.reserve(count);
+    for (const CatalogueGroup& group : groups) {
+        rows.append(CatalogueIndexRow{group.label, {}});
+        for (const SongPtr& score : group.songs)
+            rows.append(CatalogueIndexRow{{}, score});
+    }
+    return rows;
 }
 
 // The content of a list: rows stacked from the top, the room below left empty.
@@ -94,7 +115,22 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
     m_keyword->setTextMargins(5, 0, 5, 0);
     m_keyword->setFont(TextStyles::font(14));
     numbersColumn->addWidget(m_keyword);
-    m_lists[0] = makeList(numbers);
+    for (int tab = 0; tab < 4; ++tab) {
+        m_models[tab] = new RecordListModel<CatalogueIndexRow>(
+            [this, tab](const CatalogueIndexRow& row) {
+                return m_delegates[tab] ? m_delegates[tab]->indexRowText(row) : QString();
+            },
+            this);
+        m_lists[tab] = new RecordListView(this);
+        m_lists[tab]->setObjectName(QLatin1String(kListNames[tab]));
+        m_lists[tab]->viewport()->setBackgroundRole(QPalette::Window);
+        // A row has no menu: a long press is a tap.
+        m_lists[tab]->setLongPressMillis(0);
+        m_lists[tab]->setModel(m_models[tab]);
+        m_delegates[tab] = new CatalogueRowDelegate(m_selection, tab > 0, m_lists[tab]);
+        connect(m_lists[tab], &RecordListView::rowTapped, this,
+                [this, tab](int row, const QPoint&) { rowTapped(tab, row); });
+    }
     numbersColumn->addWidget(m_lists[0], 1);
     m_pages->addWidget(numbers);
 
@@ -103,7 +139,6 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        m_lists[i] = makeList(page);
         row->addWidget(m_lists[i], 1);
         m_strips[i] = new QWidget(page);
         m_strips[i]->setObjectName(QStringLiteral("indexStrip"));
@@ -115,9 +150,8 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
     m_categoryPage = new QWidget(m_pages);
     auto* categoryColumn = new QVBoxLayout(m_categoryPage);
     categoryColumn->setContentsMargins(0, 0, 0, 0);
-    m_lists[3] = makeList(m_categoryPage);
     categoryColumn->addWidget(m_lists[3]);
-    m_chooser = makeList(m_categoryPage);
+    m_chooser = makeArea(m_categoryPage);
     m_chooser->setObjectName(QStringLiteral("categoryChooser"));
     m_chooser->setAutoFillBackground(true);
     m_chooser->hide();
@@ -127,6 +161,8 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
     connect(categoryButton, &QPushButton::clicked, this, &CatalogueIndexPanel::toggleCategoryChooser);
     m_categoryButton = categoryButton;
     m_pages->addWidget(m_categoryPage);
+    // The stack sizes a page only when it is shown: the controls follow the page itself.
+    m_categoryPage->installEventFilter(this);
 
     if (m_controller) {
         connect(m_keyword, &QLineEdit::textChanged, m_controller, &CatalogueIndexController::setKeyword);
@@ -145,12 +181,15 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
         connect(m_controller, &CatalogueIndexController::selectionChanged, this,
                 [this]() { m_selection->setCurrent(m_controller->selectedScore()); });
         connect(m_controller, &BaseController::scrollOffsetChanged, this, [this]() {
-            for (QScrollArea* list : m_lists)
+            for (RecordListView* list : m_lists)
                 list->verticalScrollBar()->setValue(0);
         });
+        // A new colour keeps the rows and where each list stands.
         connect(m_controller, &BaseController::themeColorChanged, this, [this]() {
             rebuildTabs();
-            rebuildGroups();
+            rebuildGroupControls();
+            for (RecordListView* list : m_lists)
+                list->viewport()->update();
         });
         m_selection->setCurrent(m_controller->selectedScore());
     }
@@ -159,27 +198,33 @@ CatalogueIndexPanel::CatalogueIndexPanel(CatalogueIndexController* controller, s
     rebuildGroups();
 }
 
-QScrollArea* CatalogueIndexPanel::tabList(int index) const
+RecordListView* CatalogueIndexPanel::tabList(int index) const
 {
     return index >= 0 && index < 4 ? m_lists[index] : nullptr;
 }
 
-QWidget* CatalogueIndexPanel::scoreRow(const SongPtr& score)
+SongPtr CatalogueIndexPanel::rowScore(int tab, int row) const
 {
+    if (tab < 0 || tab >= 4 || row < 0 || row >= m_models[tab]->rowCount())
+        return SongPtr();
+    return m_models[tab]->record(row).score;
+}
+
+void CatalogueIndexPanel::rowTapped(int tab, int row)
+{
+    // Showing the score may change the book and so every list: the score is held before.
+    const SongPtr tapped = m_models[tab]->record(row).score;
+    if (!tapped)
+        return;
+    m_selection->setCurrent(tapped);
     QPointer<CatalogueIndexPanel> self(this);
-    return new ScoreRow(
-        score, ScoreRowMode::category, m_selection,
-        [self](const SongPtr& tapped) {
-            if (!self)
-                return;
-            if (self->m_controller)
-                self->m_controller->resetScrollPosition();
-            if (self->m_onScoreTap)
-                self->m_onScoreTap(tapped);
-            if (self && self->m_controller)
-                self->m_controller->setScoreTexts(tapped);
-        },
-        CatalogueIndex::kRowHeight);
+    if (m_controller)
+        m_controller->resetScrollPosition();
+    const auto onScoreTap = m_onScoreTap;
+    if (onScoreTap)
+        onScoreTap(tapped);
+    if (self && self->m_controller)
+        self->m_controller->setScoreTexts(tapped);
 }
 
 void CatalogueIndexPanel::rebuildTabs()
@@ -216,28 +261,35 @@ void CatalogueIndexPanel::rebuildTabs()
 
 void CatalogueIndexPanel::rebuildNumbers()
 {
-    QVBoxLayout* column = freshContent(m_lists[0]);
-    if (!m_controller)
-        return;
-    for (const SongPtr& score : m_controller->numberList())
-        column->addWidget(scoreRow(score));
+    QList<CatalogueIndexRow> rows;
+    if (m_controller) {
+        rows.reserve(m_controller->numberList().size());
+        for (const SongPtr& score : m_controller->numberList())
+            rows.append(CatalogueIndexRow{{}, score});
+    }
+    m_models[0]->setRecords(std::move(rows));
 }
 
 void CatalogueIndexPanel::rebuildGroups()
 {
     if (!m_controller)
         return;
-    const QColor theme = m_controller->themeColor();
     const QList<CatalogueGroup>* lists[4] = {nullptr, &m_controller->strokeGroups(),
                                              &m_controller->pinyinGroups(), &m_controller->categoryGroups()};
-    for (int tab = 1; tab <= 3; ++tab) {
-        QVBoxLayout* column = freshContent(m_lists[tab]);
-        for (const CatalogueGroup& group : *lists[tab]) {
-            column->addWidget(groupHeading(group.label, theme, column->parentWidget()));
-            for (const SongPtr& score : group.songs)
-                column->addWidget(scoreRow(score));
-        }
-    }
+    for (int tab = 1; tab <= 3; ++tab)
+        m_models[tab]->setRecords(groupRows(*lists[tab]));
+    rebuildGroupControls();
+}
+
+void CatalogueIndexPanel::rebuildGroupControls()
+{
+    if (!m_controller)
+        return;
+    const QColor theme = m_controller->themeColor();
+    const QList<CatalogueGroup>* lists[3] = {nullptr, &m_controller->strokeGroups(),
+                                             &m_controller->pinyinGroups()};
+    for (int tab = 1; tab <= 3; ++tab)
+        m_delegates[tab]->setHeadingColor(theme);
     for (int tab = 1; tab <= 2; ++tab) {
         QWidget* strip = m_strips[tab];
         delete strip->layout();
@@ -307,6 +359,8 @@ void CatalogueIndexPanel::jumpToGroup(int tab, int groupIndex)
     if (!m_controller || tab < 1 || tab > 2)
         return;
     const auto& groups = tab == 1 ? m_controller->strokeGroups() : m_controller->pinyinGroups();
+    // Rows set since the last paint are laid out first, or the offset would meet the old range.
+    m_lists[tab]->doItemsLayout();
     m_lists[tab]->verticalScrollBar()->setValue(CatalogueIndex::groupOffset(groups, groupIndex));
 }
 
@@ -314,6 +368,7 @@ void CatalogueIndexPanel::jumpToCategory(const QString& name)
 {
     if (!m_controller)
         return;
+    m_lists[3]->doItemsLayout();
     m_lists[3]->verticalScrollBar()->setValue(
         CatalogueIndex::labelOffset(m_controller->categoryGroups(), name));
     m_chooser->hide();
@@ -323,6 +378,21 @@ void CatalogueIndexPanel::toggleCategoryChooser()
 {
     m_chooser->setVisible(!m_chooser->isVisible());
     m_categoryButton->raise();
+}
+
+void CatalogueIndexPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Songs may have been downloaded or deleted while the panel was away.
+    for (CatalogueRowDelegate* delegate : m_delegates)
+        delegate->forgetAvailability();
+}
+
+bool CatalogueIndexPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_categoryPage && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeCategoryControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CatalogueIndexPanel::resizeEvent(QResizeEvent* event)

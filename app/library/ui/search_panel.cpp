@@ -3,11 +3,10 @@
 #include "app/library/search_panel_controller.h"
 #include "app/library/song_book_list.h"
 #include "app/library/song_book_store.h"
-#include "app/viewer/ui/score_row.h"
-#include "app/widgets/app_icons.h"
-#include "app/widgets/icon_glyphs.h"
+#include "app/library/ui/search_result_delegate.h"
 #include "app/widgets/panel_title_bar.h"
-#include "app/widgets/row_list.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QAbstractItemView>
@@ -17,7 +16,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,75 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// One hit: number, title with its remark, then book name and what can be played; the button
-// at the end shows the lyrics, a tap elsewhere opens the score.
-class SearchResultRow : public QWidget
-{
-public:
-    SearchResultRow(const SongPtr& song, std::function<void()> onTap, std::function<void()> onWords,
-                    QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("searchRow"));
-        setProperty("scoreId", song->id);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 4, 4, 4);
-        auto* number = new QLabel(
-            (song->isAddendum ? QStringLiteral("附") : QString()) + QString::number(song->no), this);
-        number->setFont(TextStyles::font(15, true));
-        number->setMinimumWidth(44);
-        number->setAlignment(Qt::AlignCenter);
-        row->addWidget(number);
-        auto* column = new QVBoxLayout();
-        column->setSpacing(1);
-        QString title = song->name;
-        if (!song->remark.isEmpty())
-            title += QStringLiteral("(") + song->remark + QStringLiteral(")");
-        auto* titleLabel = new QLabel(title, this);
-        titleLabel->setObjectName(QStringLiteral("resultTitle"));
-        titleLabel->setFont(TextStyles::font(16));
-        column->addWidget(titleLabel);
-        QStringList parts;
-        for (const QString& part : {song->bookName.value_or(QString()), ScoreRow::availableSongText(*song),
-                                    ScoreRow::availableAccompanimentText(*song)}) {
-            if (!part.isEmpty())
-                parts.append(part);
-        }
-        if (!parts.isEmpty()) {
-            auto* second = new QLabel(parts.join(QStringLiteral("  ")), this);
-            second->setFont(TextStyles::font(12));
-            second->setStyleSheet(QStringLiteral("color: #757575;"));
-            column->addWidget(second);
-        }
-        row->addLayout(column, 1);
-        auto* words = new QPushButton(this);
-        words->setObjectName(QStringLiteral("wordsButton"));
-        words->setFlat(true);
-        words->setToolTip(QStringLiteral("歌词"));
-        words->setIcon(AppIcons::icon(IconGlyphs::kLyrics, 22, QColor(0x75, 0x75, 0x75)));
-        words->setFixedSize(40, 40);
-        connect(words, &QPushButton::clicked, this, std::move(onWords));
-        row->addWidget(words);
-        setMinimumHeight(54);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The history layer: a tap on its empty part hides it.
 class HistoryLayer : public QWidget
 {
@@ -194,14 +123,23 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
     m_progress->hide();
     column->addWidget(m_progress);
 
-    m_rows = new RowList(this);
-    column->addWidget(m_rows, 1);
+    m_results = new RecordListModel<SongPtr>(
+        [this](const SongPtr& song) { return m_delegate ? m_delegate->rowText(song) : QString(); }, this);
+    m_list = new RecordListView(this);
+    m_list->setObjectName(QStringLiteral("searchResults"));
+    m_list->viewport()->setBackgroundRole(QPalette::Window);
+    // A row has no menu: a long press is a tap.
+    m_list->setLongPressMillis(0);
+    m_list->setModel(m_results);
+    m_delegate = new SearchResultDelegate(m_list);
+    connect(m_list, &RecordListView::rowTapped, this, &SearchPanel::resultTapped);
+    column->addWidget(m_list, 1);
 
     m_historyLayer = new HistoryLayer(
         [this]() {
             if (m_controller)
                 m_controller->hideSearchHistory();
-            m_rows->verticalScrollBar()->setValue(0);
+            m_list->verticalScrollBar()->setValue(0);
         },
         this);
     m_historyLayer->hide();
@@ -222,6 +160,8 @@ SearchPanel::SearchPanel(SearchPanelController* controller, std::function<void()
         connect(m_controller, &SearchPanelController::resultsChanged, this, &SearchPanel::rebuildResults);
         connect(m_controller, &SearchPanelController::stateChanged, this, &SearchPanel::refreshState);
         connect(m_controller, &SearchPanelController::historyChanged, this, &SearchPanel::rebuildHistory);
+        connect(m_controller, &BaseController::themeColorChanged, m_list->viewport(),
+                qOverload<>(&QWidget::update));
     }
     refreshState();
     rebuildResults();
@@ -241,12 +181,12 @@ void SearchPanel::searchAgainWhenTerm()
 
 int SearchPanel::rowCount() const
 {
-    return m_rows->rowCount();
+    return m_results->rowCount();
 }
 
-QWidget* SearchPanel::row(int index) const
+SongPtr SearchPanel::rowScore(int index) const
 {
-    return m_rows->row(index);
+    return index >= 0 && index < m_results->rowCount() ? m_results->record(index) : SongPtr();
 }
 
 void SearchPanel::refreshState()
@@ -262,23 +202,20 @@ void SearchPanel::refreshState()
 
 void SearchPanel::rebuildResults()
 {
-    m_rows->clearRows();
-    if (!m_controller)
+    m_results->setRecords(m_controller ? m_controller->results() : QList<SongPtr>());
+}
+
+void SearchPanel::resultTapped(int row, const QPoint& posInRow)
+{
+    // Opening the score may start another search, which replaces the rows.
+    const SongPtr song = m_results->record(row);
+    if (SearchResultDelegate::wordsButtonRect(m_list->rowRect(row).width()).contains(posInRow)) {
+        if (m_controller)
+            m_controller->showSongWordsWithHits(song);
         return;
-    QPointer<SearchPanelController> controller = m_controller;
-    for (const SongPtr& song : m_controller->results()) {
-        m_rows->addRow(new SearchResultRow(
-            song,
-            [this, song]() {
-                if (m_onOpenScore)
-                    m_onOpenScore(song);
-            },
-            [controller, song]() {
-                if (controller)
-                    controller->showSongWordsWithHits(song);
-            },
-            this));
     }
+    if (m_onOpenScore)
+        m_onOpenScore(song);
 }
 
 void SearchPanel::rebuildHistory()
@@ -306,7 +243,7 @@ void SearchPanel::rebuildHistory()
         const QString term = terms.at(i);
         connect(button, &QPushButton::clicked, this, [this, term]() {
             m_term->setText(term);
-            m_rows->verticalScrollBar()->setValue(0);
+            m_list->verticalScrollBar()->setValue(0);
             search();
         });
         grid->addWidget(button, i / 3, i % 3);
@@ -318,7 +255,7 @@ void SearchPanel::rebuildHistory()
     connect(clear, &QPushButton::clicked, m_controller, &SearchPanelController::clearSearchHistory);
     column->addWidget(clear, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    m_historyLayer->setGeometry(m_rows->geometry());
+    m_historyLayer->setGeometry(m_list->geometry());
     m_historyLayer->show();
     m_historyLayer->raise();
 }
@@ -331,10 +268,17 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void SearchPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Songs may have been downloaded or deleted while the panel was away.
+    m_delegate->forgetAvailability();
+}
+
 void SearchPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_historyLayer->setGeometry(m_rows->geometry());
+    m_historyLayer->setGeometry(m_list->geometry());
 }
 
 void SearchPanel::paintEvent(QPaintEvent*)

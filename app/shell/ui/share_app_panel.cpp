@@ -17,6 +17,9 @@ QLabel* boxedText(const QString& text, const QString& name, QWidget* parent)
     label->setWordWrap(true);
     label->setFixedWidth(200);
     label->setFont(TextStyles::font(14));
+    // A wrapped label in a centred column is not asked for its height at its width: it is given
+    // that height, so the picture below never lies over its last lines.
+    label->setMinimumHeight(label->heightForWidth(200));
     return label;
 }
 } // namespace

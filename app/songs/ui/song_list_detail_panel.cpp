@@ -13,23 +13,29 @@
 #include "app/songs/ui/player_icons.h"
 #include "app/songs/ui/song_list_editor.h"
 #include "app/viewer/ui/cached_image_view.h"
+#include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_sync.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
-#include <QCheckBox>
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -56,29 +62,129 @@ QLabel* defaultCover(const QString& name, QWidget* parent)
     return cover;
 }
 
-// A row that plays its song when tapped anywhere outside its buttons.
-class TapRow : public QWidget
+constexpr int kRowHeight = 50;
+constexpr int kLikeWidth = 40;
+
+// The songs shown, with each row's tick and whether the player's song is this very item.
+class SongRowsModel : public RecordListModel<MusicPtr>
 {
 public:
-    TapRow(std::function<void()> tap, QObject* panel, QWidget* parent)
-        : QWidget(parent), m_tap(std::move(tap)), m_panel(panel)
+    explicit SongRowsModel(SongListDetailController* controller, QObject* parent)
+        : RecordListModel<MusicPtr>(
+              [](const MusicPtr& song) {
+                  return song->name +
+                         (song->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString());
+              },
+              parent),
+          m_controller(controller)
     {
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
+    QVariant data(const QModelIndex& index, int role) const override
     {
-        // Playing marks the row, which rebuilds the rows and deletes this one: the play runs
-        // once the release is handled, with a copy of the row's song.
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap &&
-            m_panel)
-            QMetaObject::invokeMethod(
-                m_panel, [tap = m_tap]() { tap(); }, Qt::QueuedConnection);
+        const MusicPtr* song = recordAt(index);
+        if (!song || !m_controller)
+            return RecordListModel<MusicPtr>::data(index, role);
+        if (role == Qt::CheckStateRole) {
+            if (!m_controller->selectMode())
+                return QVariant();
+            return m_controller->isSelected(*song) ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == SongListDetailPanel::kCurrentSongRole)
+            return m_controller->currentSong() == *song;
+        return RecordListModel<MusicPtr>::data(index, role);
     }
 
 private:
-    std::function<void()> m_tap;
-    QPointer<QObject> m_panel;
+    QPointer<SongListDetailController> m_controller;
+};
+
+// One song: the tick in the select mode, the name with "[伴奏]", the singer and who referred it
+// when, the like button over the like count, and the line under the song the player plays.
+class SongRowDelegate : public RecordRowDelegate
+{
+public:
+    explicit SongRowDelegate(QObject* parent)
+        : RecordRowDelegate(kRowHeight, parent),
+          m_like(AppIcons::icon(kThumbUp, 16, themePrimaryColor()).pixmap(16, 16))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = static_cast<const SongRowsModel*>(index.model());
+        const MusicPtr* found = model->recordAt(index);
+        if (!found)
+            return;
+        const Music& song = **found;
+        painter->save();
+        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
+            view && view->pressedRow() == index.row())
+            painter->fillRect(option.rect, QColor(0, 0, 0, 24));
+        const QRect row = option.rect.adjusted(5, 0, -10, 0);
+        int left = row.left();
+        const QVariant tick = index.data(Qt::CheckStateRole);
+        if (tick.isValid()) {
+            QStyleOptionButton box;
+            const int indicator = option.widget->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+            box.rect = QRect(left, row.top() + (row.height() - indicator) / 2, indicator, indicator);
+            box.state =
+                QStyle::State_Enabled | (tick.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+            option.widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+            left = row.left() + SongListDetailPanel::kTickWidth;
+        }
+        const QRect texts(left, row.top() + 4, row.right() - kLikeWidth - left, row.height() - 6);
+        const QFont nameFont = TextStyles::size14.font(option.font);
+        const QFont smallFont = TextStyles::size12.font(option.font);
+        const QString name = index.data().toString();
+        const QString referredBy = song.referredBy.value_or(QString());
+        const QString referredTime = song.referredTime.value_or(QString());
+        const bool second = !song.singer.isEmpty() || !referredBy.isEmpty() || !referredTime.isEmpty();
+        const int nameHeight = QFontMetrics(nameFont).height();
+        const int smallHeight = QFontMetrics(smallFont).height();
+        const int top = texts.top() + (texts.height() - nameHeight - (second ? smallHeight + 2 : 0)) / 2;
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setFont(nameFont);
+        painter->drawText(QRect(texts.left(), top, texts.width(), nameHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, texts.width()));
+        if (second) {
+            const QRect under(texts.left(), top + nameHeight + 2, texts.width(), smallHeight);
+            painter->setFont(smallFont);
+            const QFontMetrics metrics(smallFont);
+            const QString singer = metrics.elidedText(song.singer, Qt::ElideRight, under.width());
+            painter->drawText(under, Qt::AlignLeft | Qt::AlignVCenter, singer);
+            const int singerWidth = song.singer.isEmpty() ? 0 : metrics.horizontalAdvance(singer) + 5;
+            painter->setPen(QColor::fromRgb(TextStyles::kGrey));
+            const QRect referred = under.adjusted(singerWidth, 0, 0, 0);
+            painter->drawText(referred, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(referredBy + QLatin1Char(' ') + referredTime, Qt::ElideRight,
+                                                 referred.width()));
+        }
+        const QRect likes(row.right() - kLikeWidth + 1, row.top() + 4, kLikeWidth, row.height() - 6);
+        painter->drawPixmap(likes.left() + (kLikeWidth - 16) / 2, likes.top() + 4, m_like);
+        painter->setFont(smallFont);
+        painter->setPen(QColor::fromRgb(TextStyles::kGrey));
+        painter->drawText(QRect(likes.left(), likes.top() + 22, likes.width(), likes.height() - 22),
+                          Qt::AlignHCenter | Qt::AlignTop, song.zan);
+        if (index.data(SongListDetailPanel::kCurrentSongRole).toBool())
+            painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), themePrimaryColor());
+        painter->restore();
+    }
+
+    // "点赞" names the like button under the pointer.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && event->pos().x() >= option.rect.right() - 10 - kLikeWidth) {
+            QToolTip::showText(event->globalPos(), QStringLiteral("点赞"), view);
+            return true;
+        }
+        return RecordRowDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    QPixmap m_like;
 };
 } // namespace
 
@@ -202,18 +308,17 @@ SongListDetailPanel::SongListDetailPanel(SongListDetailController* controller, s
     actionRow->addWidget(m_selectButtons);
     layout->addWidget(actions);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(5, 0, 10, 0);
-    m_rows->setSpacing(0);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    m_songs = new SongRowsModel(controller, this);
+    m_songList = new RecordListView(this);
+    m_songList->setObjectName(QStringLiteral("songListSongs"));
+    m_songList->setItemDelegate(new SongRowDelegate(m_songList));
+    m_songList->setModel(m_songs);
+    // A song is played from a tap; a press held on it does nothing more.
+    m_songList->setLongPressMillis(0);
+    connect(m_songList, &RecordListView::rowTapped, this, &SongListDetailPanel::songTapped);
+    layout->addWidget(m_songList, 1);
 
-    m_busy = new QLabel(QStringLiteral("正在加载..."), scroll);
+    m_busy = new QLabel(QStringLiteral("正在加载..."), m_songList);
     m_busy->setObjectName(QStringLiteral("songListDetailBusy"));
     m_busy->setStyleSheet(QStringLiteral("background: rgba(0,0,0,90); color: white; padding: 12px;"));
     m_busy->move(20, 20);
@@ -260,14 +365,17 @@ void SongListDetailPanel::rebuild()
     m_busy->adjustSize();
     m_busy->raise();
 
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const QList<MusicPtr>& songs = m_controller->songs();
+    if (songs != m_tickedInOrder) {
+        // Ticks count in the order the songs are listed, whichever was ticked first.
+        for (const MusicPtr& song : songs)
+            m_controller->setSelected(song, m_controller->isSelected(song));
+        m_tickedInOrder = songs;
     }
-    QWidget* host = m_rows->parentWidget();
-    for (const MusicPtr& song : m_controller->songs())
-        m_rows->addWidget(makeRow(song, host));
-    m_rows->addStretch(1);
+    // Removing songs answers the songs left as new records: rows of the same song stay in place.
+    syncRecords(
+        *m_songs, songs, [](const MusicPtr& a, const MusicPtr& b) { return a->musicId == b->musicId; },
+        std::equal_to<MusicPtr>());
 }
 
 void SongListDetailPanel::rebuildCover()
@@ -306,82 +414,23 @@ void SongListDetailPanel::rebuildFollow()
     m_follow->setVisible(!m_controller->isOwner());
 }
 
-QWidget* SongListDetailPanel::makeRow(const MusicPtr& song, QWidget* parent)
+void SongListDetailPanel::songTapped(int row, const QPoint& posInRow)
 {
+    if (!m_controller || row < 0 || row >= m_songs->rowCount())
+        return;
+    // Playing marks the row and may bring other songs: the handler keeps its own copy.
+    const MusicPtr song = m_songs->record(row);
     QPointer<SongListDetailController> controller = m_controller;
-    auto* row = new TapRow(
-        [controller, song]() {
-            if (controller)
-                controller->playRow(song);
-        },
-        this, parent);
-    row->setObjectName(QStringLiteral("songListSongRow"));
-    row->setMinimumHeight(50);
-    row->setCursor(Qt::PointingHandCursor);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
-    auto* line = new QHBoxLayout;
-    if (m_controller->selectMode()) {
-        auto* check = new QCheckBox(row);
-        check->setObjectName(QStringLiteral("songSelected"));
-        check->setChecked(m_controller->isSelected(song));
-        connect(check, &QCheckBox::toggled, this, [controller, song](bool on) {
-            if (controller)
-                controller->setSelected(song, on);
-        });
-        line->addWidget(check);
-    } else {
-        m_controller->setSelected(song, m_controller->isSelected(song));
+    if (controller->selectMode() && posInRow.x() < 5 + kTickWidth) {
+        controller->setSelected(song, !controller->isSelected(song));
+        m_songs->touch(row);
+        return;
     }
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = new QLabel(
-        song->name + (song->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()), row);
-    name->setObjectName(QStringLiteral("songName"));
-    name->setTextFormat(Qt::PlainText);
-    TextStyles::size14.applyTo(name);
-    texts->addWidget(name);
-    const QString referredBy = song->referredBy.value_or(QString());
-    const QString referredTime = song->referredTime.value_or(QString());
-    if (!song->singer.isEmpty() || !referredBy.isEmpty() || !referredTime.isEmpty()) {
-        auto* under = new QHBoxLayout;
-        under->setSpacing(5);
-        auto* singer = new QLabel(song->singer, row);
-        singer->setTextFormat(Qt::PlainText);
-        TextStyles::size12.applyTo(singer);
-        under->addWidget(singer);
-        auto* referred = new QLabel(referredBy + QLatin1Char(' ') + referredTime, row);
-        referred->setTextFormat(Qt::PlainText);
-        TextStyles::grey12.applyTo(referred);
-        under->addWidget(referred, 1);
-        texts->addLayout(under);
+    if (posInRow.x() >= m_songList->rowRect(row).width() - 10 - kLikeWidth) {
+        SongListDetailController::likeSongFromList(*song);
+        return;
     }
-    line->addLayout(texts, 1);
-    auto* likes = new QVBoxLayout;
-    likes->setSpacing(0);
-    auto* like = PlayerIcons::makeButton(kThumbUp, QStringLiteral("点赞"), 16, row, themePrimaryColor());
-    like->setObjectName(QStringLiteral("likeSong"));
-    const Music copy = *song;
-    connect(like, &QAbstractButton::clicked, this,
-            [copy]() { SongListDetailController::likeSongFromList(copy); });
-    likes->addWidget(like, 0, Qt::AlignHCenter);
-    auto* zan = new QLabel(song->zan, row);
-    zan->setTextFormat(Qt::PlainText);
-    TextStyles::grey12.applyTo(zan);
-    likes->addWidget(zan, 0, Qt::AlignHCenter);
-    line->addLayout(likes);
-    column->addLayout(line);
-    auto* underline = new QWidget(row);
-    underline->setObjectName(QStringLiteral("songRowLine"));
-    underline->setFixedHeight(1);
-    const bool current = m_controller->currentSong() == song;
-    underline->setProperty("current", current);
-    underline->setAttribute(Qt::WA_StyledBackground);
-    underline->setStyleSheet(current ? QStringLiteral("background: %1;").arg(themePrimaryColor().name())
-                                     : QStringLiteral("background: transparent;"));
-    column->addWidget(underline);
-    return row;
+    controller->playRow(song);
 }
 
 void SongListDetailPanel::openOwnerMenu()

@@ -10,7 +10,8 @@ class FittedLabel;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
+class RecordListView;
+template <typename Record> class RecordListModel;
 
 // One song list: its cover and particulars, the owner's menu and cover button or anybody
 // else's follow button, "播放全部", the select mode, the songs and, when the panel covers the
@@ -22,12 +23,18 @@ public:
     SongListDetailPanel(SongListDetailController* controller, std::function<void()> back,
                         QWidget* parent = nullptr);
     SongListDetailController* controller() const { return m_controller; }
+    // The songs' list: a row's text is the song's name; Qt::CheckStateRole is its tick in the
+    // select mode and kCurrentSongRole whether the line under it is drawn.
+    RecordListView* songList() const { return m_songList; }
+    static constexpr int kCurrentSongRole = Qt::UserRole + 1;
+    // A tap this close to a row's left edge ticks the row in the select mode.
+    static constexpr int kTickWidth = 36;
 
 private:
     void rebuild();
     void rebuildCover();
     void rebuildFollow();
-    QWidget* makeRow(const MusicPtr& song, QWidget* parent);
+    void songTapped(int row, const QPoint& posInRow);
     void openOwnerMenu();
     void openCoverMenu();
     QCoro::Task<> chooseSongListCover();
@@ -45,7 +52,10 @@ private:
     QLabel* m_description = nullptr;
     QAbstractButton* m_select = nullptr;
     QWidget* m_selectButtons = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    RecordListView* m_songList = nullptr;
+    RecordListModel<MusicPtr>* m_songs = nullptr;
+    // The songs whose ticks were made known to the controller, in list order.
+    QList<MusicPtr> m_tickedInOrder;
     QLabel* m_busy = nullptr;
     QWidget* m_playerBar = nullptr;
 };

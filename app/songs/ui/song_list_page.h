@@ -6,10 +6,13 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
-class QVBoxLayout;
+class RecordListView;
+class SongListTileCovers;
+template <typename Record> class RecordListModel;
 
 // The song-list page: "歌单", "分享的歌单", "我的歌单" (with "关注的歌单") and "搜索歌单", each a
 // grid of tiles, with the player bar under them.
@@ -22,6 +25,13 @@ public:
     // floor(width / 120), and never less than one column.
     static int columnsFor(int width);
     static constexpr int kTileWidth = 120;
+    // The tiles' size in a grid laid out in that width: the columns share it with 5 between
+    // them and at the edges, and a tile is 0.8 times as wide as it is high.
+    static QSize tileSizeFor(int columns, int layoutWidth);
+    // The grid under the followed lists' heading on "我的歌单".
+    static constexpr int kFollowedGrid = 4;
+    // The grid of a tab (or kFollowedGrid); a row's text is the list's name.
+    RecordListView* grid(int grid) const { return m_grids[grid]; }
     SongListController* controller() const { return m_controller; }
     // A tap on a tile opens the list's detail; without it a tile only plays.
     void setDetailOpener(std::function<void(const SongList&)> open) { m_openDetail = std::move(open); }
@@ -31,16 +41,20 @@ protected:
 
 private:
     void rebuild();
-    QWidget* makeGrid(int tab, QWidget* parent);
-    QWidget* makeTile(int tab, int index, QWidget* parent);
+    RecordListView* makeGrid(int grid, QWidget* parent);
+    void tileTapped(int grid, int row, const QPoint& posInTile);
+    void tileMenuRequested(int grid, int row, const QPoint& globalPos);
+    void fitMineHeights();
 
     QPointer<SongListController> m_controller;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QVBoxLayout* m_tabLayouts[4] = {};
+    RecordListView* m_grids[5] = {};
+    RecordListModel<SongList>* m_lists[5] = {};
+    QLabel* m_followedHeading = nullptr;
+    SongListTileCovers* m_covers = nullptr;
     QLineEdit* m_search = nullptr;
     QWidget* m_busy = nullptr;
     QWidget* m_add = nullptr;
-    int m_columns = 0;
     std::function<void(const SongList&)> m_openDetail;
 };

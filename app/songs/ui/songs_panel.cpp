@@ -7,18 +7,135 @@
 #include "app/songs/ui/play_view.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
+#include "app/widgets/record_list_model.h"
+#include "app/widgets/record_list_sync.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kRowHeight = 56;
+constexpr int kLikeWidth = 56;
+
+QString likeLabel(const Music& item)
+{
+    return item.isZan ? QStringLiteral("已赞") : QStringLiteral("点赞");
+}
+
+// One tab's songs, with the row tapped last on that tab.
+class MusicRowsModel : public RecordListModel<MusicPtr>
+{
+public:
+    MusicRowsModel(SongsPanelController* controller, int tab, QObject* parent)
+        : RecordListModel<MusicPtr>(
+              [tab](const MusicPtr& item) {
+                  QStringList parts{item->name + (item->type == Music::kTypeAccompaniment
+                                                      ? QStringLiteral("[伴奏]")
+                                                      : QString()),
+                                    item->singer};
+                  if (tab != SongsPanelController::record)
+                      parts << likeLabel(*item);
+                  return parts.join(QLatin1Char('|'));
+              },
+              parent),
+          m_controller(controller), m_tab(tab)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == SongsPanel::kSelectedRole) {
+            const MusicPtr* item = recordAt(index);
+            return item && m_controller && m_controller->selectedItem(m_tab) == *item;
+        }
+        return RecordListModel<MusicPtr>::data(index, role);
+    }
+
+private:
+    QPointer<SongsPanelController> m_controller;
+    int m_tab;
+};
+
+// A song: its title with "[伴奏]", its singer and who referred it when, and, but for a
+// recording, the like label over the like count; the row tapped last is underlined in the
+// theme colour.
+class MusicRowDelegate : public RecordRowDelegate
+{
+public:
+    MusicRowDelegate(bool withLike, QObject* parent)
+        : RecordRowDelegate(kRowHeight, parent), m_withLike(withLike)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = static_cast<const MusicRowsModel*>(index.model());
+        const MusicPtr* found = model->recordAt(index);
+        if (!found)
+            return;
+        const Music& item = **found;
+        painter->save();
+        const QRect row = option.rect;
+        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
+            view && view->pressedRow() == index.row())
+            painter->fillRect(row, QColor(0, 0, 0, 24));
+        const QRect inner = row.adjusted(10, 4, m_withLike ? -6 - kLikeWidth : -6, -4);
+        const QFont titleFont = TextStyles::base.font(option.font);
+        const QFont smallFont = TextStyles::grey12.font(option.font);
+        const QString referred =
+            item.referredBy.value_or(QString()) + QLatin1Char(' ') + item.referredTime.value_or(QString());
+        const bool second = !item.singer.isEmpty() || referred != QLatin1String(" ");
+        const int titleHeight = QFontMetrics(titleFont).height();
+        const int smallHeight = QFontMetrics(smallFont).height();
+        const int top = inner.top() + (inner.height() - titleHeight - (second ? smallHeight + 2 : 0)) / 2;
+        const QString title =
+            item.name + (item.type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString());
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setFont(titleFont);
+        painter->drawText(QRect(inner.left(), top, inner.width(), titleHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, inner.width()));
+        if (second) {
+            painter->setFont(smallFont);
+            painter->setPen(QColor::fromRgb(TextStyles::kGrey));
+            const QFontMetrics metrics(smallFont);
+            const QString singer = item.singer.isEmpty() ? QString() : item.singer + QStringLiteral("  ");
+            painter->drawText(QRect(inner.left(), top + titleHeight + 2, inner.width(), smallHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(singer + referred.trimmed(), Qt::ElideRight, inner.width()));
+        }
+        if (m_withLike) {
+            const QRect like(row.right() - 6 - kLikeWidth, row.top() + 4, kLikeWidth, row.height() - 8);
+            painter->setFont(titleFont);
+            painter->setPen(themePrimaryColor());
+            const int likeHeight = QFontMetrics(titleFont).height();
+            painter->drawText(QRect(like.left(), like.top() + 4, like.width(), likeHeight), Qt::AlignCenter,
+                              likeLabel(item));
+            painter->setFont(smallFont);
+            painter->setPen(QColor::fromRgb(TextStyles::kGrey));
+            painter->drawText(QRect(like.left(), like.top() + 4 + likeHeight, like.width(), smallHeight),
+                              Qt::AlignCenter, item.zan);
+        }
+        if (index.data(SongsPanel::kSelectedRole).toBool())
+            painter->fillRect(QRect(row.left(), row.bottom() - 1, row.width(), 2), themePrimaryColor());
+        else
+            painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0xE0, 0xE0, 0xE0));
+        painter->restore();
+    }
+
+private:
+    bool m_withLike;
+};
+} // namespace
 
 SongsPanel::SongsPanel(SongsPanelController* controller, std::function<void()> onClose,
                        std::function<void()> openSongLists, QWidget* parent)
@@ -43,16 +160,22 @@ SongsPanel::SongsPanel(SongsPanelController* controller, std::function<void()> o
 
     m_pages = new QStackedWidget(this);
     for (int tab = 0; tab < 5; ++tab) {
-        auto* scroll = new QScrollArea(m_pages);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* content = new QWidget(scroll);
-        m_rows[tab] = new QVBoxLayout(content);
-        m_rows[tab]->setContentsMargins(0, 0, 0, 0);
-        m_rows[tab]->setSpacing(0);
-        scroll->setWidget(content);
-        m_pages->addWidget(scroll);
+        auto* model = new MusicRowsModel(controller, tab, this);
+        auto* view = new RecordListView(m_pages);
+        view->setObjectName(QStringLiteral("songsList"));
+        view->setProperty("tab", tab);
+        view->setItemDelegate(new MusicRowDelegate(tab != SongsPanelController::record, view));
+        view->setModel(model);
+        // Only a recording has a menu ("删除").
+        if (tab != SongsPanelController::record)
+            view->setLongPressMillis(0);
+        connect(view, &RecordListView::rowTapped, this,
+                [this, tab](int row, const QPoint& pos) { rowTapped(tab, row, pos); });
+        connect(view, &RecordListView::rowMenuRequested, this,
+                [this, tab](int row, const QPoint& globalPos) { rowMenuRequested(tab, row, globalPos); });
+        m_lists[tab] = view;
+        m_songs[tab] = model;
+        m_pages->addWidget(view);
     }
     layout->addWidget(m_pages, 1);
 
@@ -109,70 +232,50 @@ void SongsPanel::rebuild()
     m_songLists->setVisible(firstTab && m_songLists->property("offered").toBool());
     m_filterBar->setVisible(!firstTab);
     m_onlyFollowed->setChecked(m_controller->onlyFollowed());
-    for (int tab = 0; tab < 5; ++tab) {
-        QVBoxLayout* rows = m_rows[tab];
-        while (QLayoutItem* item = rows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const MusicPtr& item : m_controller->listOf(tab))
-            rows->addWidget(makeRow(tab, item, rows->parentWidget()));
-        rows->addStretch(1);
-    }
+    for (int tab = 0; tab < 5; ++tab)
+        syncRecords(*m_songs[tab], m_controller->listOf(tab), std::equal_to<MusicPtr>(),
+                    std::equal_to<MusicPtr>());
     m_busy->setVisible(m_controller->busy());
     m_busy->adjustSize();
     m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
     m_busy->raise();
 }
 
-QWidget* SongsPanel::makeRow(int tab, const MusicPtr& item, QWidget* parent)
+void SongsPanel::rowTapped(int tab, int row, const QPoint& posInRow)
 {
-    auto* row = new QPushButton(parent);
-    row->setObjectName(QStringLiteral("musicRow"));
-    row->setFlat(true);
-    row->setFixedHeight(56);
-    row->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E0E0E0; }"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(10, 4, 6, 4);
-    auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(
-        item->name + (item->type == Music::kTypeAccompaniment ? QStringLiteral("[伴奏]") : QString()), row);
-    name->setTextFormat(Qt::PlainText);
-    auto* singer = new QLabel(item->singer, row);
-    singer->setTextFormat(Qt::PlainText);
-    TextStyles::grey12.applyTo(singer);
-    texts->addWidget(name);
-    texts->addWidget(singer);
-    line->addLayout(texts, 1);
-    for (QLabel* label : {name, singer})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const bool isRecord = tab == SongsPanelController::record;
-    if (!isRecord) {
-        auto* like = new QPushButton(item->isZan ? QStringLiteral("已赞") : QStringLiteral("点赞"), row);
-        like->setObjectName(QStringLiteral("likeMusic"));
-        like->setFlat(true);
-        connect(like, &QPushButton::clicked, this, [item]() { SongsPanelController::likeMusic(item); });
-        line->addWidget(like);
-    } else {
-        row->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(row, &QWidget::customContextMenuRequested, this, [this, row, item](const QPoint&) {
-            auto* menu = new QMenu(this);
-            QAction* remove = menu->addAction(QStringLiteral("删除"));
-            QPointer<SongsPanelController> controller = m_controller;
-            [](QPointer<SongsPanelController> controller, QWidget* row, QMenu* menu, QAction* remove,
-               MusicPtr item) -> QCoro::Task<> {
-                QAction* chosen = co_await showMenuBelow(row, menu);
-                if (chosen == remove && controller)
-                    co_await controller->deleteRecording(item);
-            }(controller, row, menu, remove, item);
-        });
+    if (!m_controller || row < 0 || row >= m_songs[tab]->rowCount())
+        return;
+    // Marking the row and playing may change the tab's list: the handler keeps its own copies.
+    const MusicPtr item = m_songs[tab]->record(row);
+    if (tab != SongsPanelController::record &&
+        posInRow.x() >= m_lists[tab]->rowRect(row).width() - 6 - kLikeWidth) {
+        SongsPanelController::likeMusic(item);
+        return;
     }
+    const QList<MusicPtr> tabList = m_controller->listOf(tab);
+    m_controller->selectItem(tab, item);
+    playFromTab(this, item, tabList);
+}
+
+void SongsPanel::rowMenuRequested(int tab, int row, const QPoint& globalPos)
+{
+    if (tab != SongsPanelController::record || !m_controller || row < 0 || row >= m_songs[tab]->rowCount())
+        return;
+    const MusicPtr item = m_songs[tab]->record(row);
+    auto* menu = new QMenu(this);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+    QAction* remove = menu->addAction(QStringLiteral("删除"));
     QPointer<SongsPanelController> controller = m_controller;
-    connect(row, &QPushButton::clicked, this, [this, tab, item, controller]() {
-        if (controller)
-            playFromTab(this, item, controller->listOf(tab));
-    });
-    return row;
+    [](QPointer<SongsPanelController> controller, QPoint at, QMenu* menu, QAction* remove,
+       MusicPtr item) -> QCoro::Task<> {
+        QPointer<QMenu> menuRef(menu);
+        QAction* chosen = co_await showMenuAt(at, menu);
+        const bool removeChosen = chosen && chosen == remove;
+        if (menuRef)
+            menuRef->deleteLater();
+        if (removeChosen && controller)
+            co_await controller->deleteRecording(item);
+    }(controller, globalPos, menu, remove, item);
 }
 
 QCoro::Task<> SongsPanel::playFromTab(QWidget* context, MusicPtr item, QList<MusicPtr> tabList)

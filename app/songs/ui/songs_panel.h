@@ -11,7 +11,8 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class QVBoxLayout;
+class RecordListView;
+template <typename Record> class RecordListModel;
 
 // The side panel "歌曲": the songs of the shown score, the recent, recommended and hottest songs
 // of the catalogue, and the user's recordings.
@@ -22,6 +23,10 @@ public:
     SongsPanel(SongsPanelController* controller, std::function<void()> onClose,
                std::function<void()> openSongLists, QWidget* parent = nullptr);
     SongsPanelController* controller() const { return m_controller; }
+    // The songs of a tab: a row's text is its title, its singer and, but on "我的录音", its like
+    // label, joined by "|"; kSelectedRole tells the row tapped last.
+    RecordListView* songList(int tab) const { return m_lists[tab]; }
+    static constexpr int kSelectedRole = Qt::UserRole + 1;
 
     // A tap on a row: the tab's songs whose scores the catalogue holds become the play list, the
     // tapped one plays (also when its score is missing) and the player opens.
@@ -29,12 +34,14 @@ public:
 
 private:
     void rebuild();
-    QWidget* makeRow(int tab, const MusicPtr& item, QWidget* parent);
+    void rowTapped(int tab, int row, const QPoint& posInRow);
+    void rowMenuRequested(int tab, int row, const QPoint& globalPos);
 
     QPointer<SongsPanelController> m_controller;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QVBoxLayout* m_rows[5] = {};
+    RecordListView* m_lists[5] = {};
+    RecordListModel<MusicPtr>* m_songs[5] = {};
     QPushButton* m_songLists = nullptr;
     QWidget* m_filterBar = nullptr;
     QCheckBox* m_onlyFollowed = nullptr;

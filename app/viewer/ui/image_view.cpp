@@ -160,7 +160,7 @@ void ImageView::reload()
     m_scrollBar->setValue(0);
     // The projection windows start on the new file while this view decodes it.
     if (m_displayHook)
-        m_displayHook(path);
+        m_displayHook(path, m_model->revision());
     // While projecting the UI thread stays free, so the projection windows decode alongside.
     m_model->requestFrame(targetSize(), true, !m_displayHook);
 }

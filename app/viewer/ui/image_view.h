@@ -42,7 +42,10 @@ public:
     {
         m_scrollHook = std::move(hook);
     }
-    void setDisplayHook(std::function<void(const QString& path)> hook) { m_displayHook = std::move(hook); }
+    void setDisplayHook(std::function<void(const QString& path, int revision)> hook)
+    {
+        m_displayHook = std::move(hook);
+    }
     // The decode of the current file has finished (or failed).
     bool isSettled() const;
 
@@ -90,7 +93,7 @@ private:
     bool m_scaledFit = true;
     int m_spinnerAngle = 0;
     std::function<void(double, double)> m_scrollHook;
-    std::function<void(const QString&)> m_displayHook;
+    std::function<void(const QString&, int)> m_displayHook;
 
     // The speed of the drag's end, in logical pixels per second, from the recent pointer moves.
     double endSpeed() const;

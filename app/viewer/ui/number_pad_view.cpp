@@ -2,6 +2,7 @@
 
 #include "app/viewer/number_pad_controller.h"
 #include "app/viewer/score_controller.h"
+#include "app/widgets/sheet_overlay.h"
 #include "app/widgets/text_styles.h"
 
 #include <QGridLayout>
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 QString buttonStyle()
@@ -20,19 +24,51 @@ QString buttonStyle()
 }
 } // namespace
 
+namespace {
+// The pad's face in the theme colour, at its full size inside the scrolling frame.
+class PadFace : public QWidget
+{
+public:
+    PadFace(NumberPadController* controller, QWidget* parent) : QWidget(parent), m_controller(controller) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_controller->themeColor());
+    }
+
+private:
+    NumberPadController* m_controller;
+};
+} // namespace
+
 NumberPadView::NumberPadView(NumberPadController* controller, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_controller(controller)
+    : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("NumberPad"));
-    setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedWidth(kWidth);
+    setMaximumHeight(kHeight);
     controller->setParent(this);
     controller->setContext(this);
-    controller->setChooserContext(parent);
+    controller->setChooserContext(parent ? parent->window() : nullptr);
     controller->start();
 
-    auto* column = new QVBoxLayout(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("numberPadScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    frame->addWidget(scroll);
+    auto* face = new PadFace(controller, scroll);
+    face->setFixedSize(kWidth, kHeight);
+    scroll->setWidget(face);
+
+    auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -92,12 +128,12 @@ NumberPadView::NumberPadView(NumberPadController* controller, QWidget* parent)
     close->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,0.12); border: none; }"
                        "QPushButton:hover { background: rgba(0,0,0,0.2); }"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &NumberPadView::closePad);
     column->addWidget(close);
 
     connect(controller, &NumberPadController::entryChanged, this, &NumberPadView::refresh);
-    connect(controller, &NumberPadController::closeRequested, this, &QDialog::accept);
-    connect(controller, &BaseController::themeColorChanged, this, qOverload<>(&QWidget::update));
+    connect(controller, &NumberPadController::closeRequested, this, &NumberPadView::closePad);
+    connect(controller, &BaseController::themeColorChanged, face, qOverload<>(&QWidget::update));
     refresh();
 }
 
@@ -113,16 +149,29 @@ NumberPadView* NumberPadView::open(ScoreController* score, QWidget* context)
         if (controller)
             controller->displayScore(song);
     });
-    auto* view = new NumberPadView(pad, context ? context->window() : nullptr);
-    if (QWidget* window = context ? context->window() : nullptr) {
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        view->move(centre - QPoint(kWidth / 2, kHeight / 2));
-    }
-    view->show();
-    view->raise();
-    view->activateWindow();
-    view->setFocus();
+    return openSheet(pad, context);
+}
+
+NumberPadView* NumberPadView::openSheet(NumberPadController* pad, QWidget* context)
+{
+    auto* view = new NumberPadView(pad, context);
+    QPointer<NumberPadView> guard(view);
+    SheetOverlay::open(view, SheetOverlay::Placement::bottom, context, [guard]() {
+        if (guard)
+            guard->closePad();
+    });
+    view->setFocus(Qt::OtherFocusReason);
     return view;
+}
+
+void NumberPadView::closePad()
+{
+    if (std::exchange(m_closing, true))
+        return;
+    if (SheetOverlay* layer = SheetOverlay::of(this))
+        layer->finish();
+    else
+        close();
 }
 
 QString NumberPadView::entryText() const
@@ -177,17 +226,11 @@ void NumberPadView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
-}
-
-void NumberPadView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), m_controller->themeColor());
+    QWidget::keyPressEvent(event);
 }
 
 void NumberPadView::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
+#include <QWidget>
 
 class NumberPadController;
 class QLabel;
@@ -9,8 +9,10 @@ class QPushButton;
 class ScoreController;
 
 // The number pad sheet: a header with the entry and the appendix switch, a grid of the twelve
-// buttons and "关闭". It takes the keyboard focus, so digits, Backspace and Enter work too.
-class NumberPadView : public QDialog
+// buttons and "关闭", scrolling when the window is lower than the pad. It opens as a modal sheet
+// along the bottom of the window and takes the keyboard focus, so digits, Backspace and Enter
+// work too.
+class NumberPadView : public QWidget
 {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
 
     // Opens the pad for the displayed score's book; nothing when the score has no book.
     static NumberPadView* open(ScoreController* score, QWidget* context);
+    // Opens the pad as a modal sheet along the bottom of the view that holds the context.
+    static NumberPadView* openSheet(NumberPadController* pad, QWidget* context);
+    // Closes the sheet (or the pad shown on its own).
+    void closePad();
 
     NumberPadController* controller() const { return m_controller; }
     QString entryText() const;
@@ -31,11 +37,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    QSize sizeHint() const override { return QSize(kWidth, kHeight); }
 
 private:
     void refresh();
+    bool m_closing = false;
 
     NumberPadController* m_controller = nullptr;
     QLabel* m_entry = nullptr;

@@ -90,7 +90,10 @@ void ProjectionWindowApp::projectionMessageHandler(const QString& method, const 
             logError(QStringLiteral("projection display"), QStringLiteral("no path"));
             return;
         }
-        setProjectionImagePath(QString::fromStdString(path->get<std::string>()));
+        const auto revision = json->find("revision");
+        const qint64 number =
+            revision != json->end() && revision->is_number_integer() ? revision->get<qint64>() : -1;
+        setProjectionImagePath(QString::fromStdString(path->get<std::string>()), number);
     } else if (method == QLatin1String("scroll")) {
         const auto json = messageObject(method, arguments);
         if (!json)
@@ -110,11 +113,14 @@ void ProjectionWindowApp::projectionMessageHandler(const QString& method, const 
     }
 }
 
-void ProjectionWindowApp::setProjectionImagePath(const QString& path)
+void ProjectionWindowApp::setProjectionImagePath(const QString& path, qint64 revision)
 {
-    if (path == m_path)
+    // The main view tells a file only when it reads it: the same path under a revision not seen
+    // here was written anew (downloaded again, "刷新") and is read again too.
+    if (path == m_path && (revision < 0 || revision == m_revision))
         return;
     m_path = path;
+    m_revision = revision;
     Q_EMIT projectionImagePathChanged();
     decode();
 }

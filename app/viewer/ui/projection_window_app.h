@@ -20,7 +20,8 @@ public:
     // Installs the receiver of the window's messages; close runs on "close".
     void registerProjectionHandler(WindowChannel* channel, std::function<void()> close);
     void projectionMessageHandler(const QString& method, const QString& arguments);
-    void setProjectionImagePath(const QString& path);
+    // Without a revision (below 0) the same path is the same image.
+    void setProjectionImagePath(const QString& path, qint64 revision = -1);
 
     QString projectionImagePath() const { return m_path; }
     double aspectRatio() const { return m_ratio; }
@@ -44,6 +45,7 @@ private:
     void setScrollOffset(int offset);
 
     QString m_path;
+    qint64 m_revision = -1;
     double m_ratio = 1.0;
     QImage m_scaled;
     int m_scaledWidth = 0;

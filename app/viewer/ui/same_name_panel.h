@@ -7,9 +7,11 @@
 #include <functional>
 
 class QLabel;
-class RowList;
+class RecordListView;
 class SameNamePanelController;
+class ScoreRowDelegate;
 class ScoreSelection;
+template <typename Record> class RecordListModel;
 
 // The same-name side panel: the scores of every book that share the shown score's title; a tap
 // shows one. Its previous and next buttons step through the current score's book.
@@ -22,10 +24,14 @@ public:
     ~SameNamePanel() override;
 
     SameNamePanelController* controller() const { return m_controller; }
+    // The scores, one row each (objectName "sameNameList").
+    RecordListView* list() const { return m_list; }
     int rowCount() const;
+    bool isSelectedRow(int row) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuildRows();
@@ -34,5 +40,7 @@ private:
     std::function<void(const SongPtr&)> m_onPick;
     ScoreSelection* m_selection = nullptr;
     QLabel* m_title = nullptr;
-    RowList* m_rows = nullptr;
+    RecordListModel<SongPtr>* m_rows = nullptr;
+    RecordListView* m_list = nullptr;
+    ScoreRowDelegate* m_delegate = nullptr;
 };

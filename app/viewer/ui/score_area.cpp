@@ -18,8 +18,10 @@
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/text_styles.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -111,8 +113,16 @@ ScoreArea::ScoreArea(ScoreController* score, QWidget* parent) : QWidget(parent),
 
     if (m_score) {
         m_score->setScrollTarget(m_view->scrollTarget());
-        connect(m_view, &ImageView::tapped, m_score, &ScoreController::fadeOutHint);
-        connect(m_view, &ImageView::doubleClicked, m_score, &ScoreController::toggleFullScreen);
+        // While projecting the page has no gestures: what the main window shows is what the
+        // screens show, and a tap or double click must not bring bars or change the layout.
+        connect(m_view, &ImageView::tapped, this, [this]() {
+            if (m_score && !projecting())
+                m_score->fadeOutHint();
+        });
+        connect(m_view, &ImageView::doubleClicked, this, [this]() {
+            if (m_score && !projecting())
+                m_score->toggleFullScreen();
+        });
         connect(m_view, &ImageView::contextMenuRequested, this, &ScoreArea::showScoreContextMenu);
         connect(m_view, &ImageView::swiped, this, &ScoreArea::swipePaging);
         connect(m_score, &ScoreController::scoreImageRefreshRequested, m_imageModel,
@@ -154,6 +164,21 @@ bool ScoreArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_playerBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         placeOverlays();
+    auto* part = qobject_cast<QWidget*>(watched);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (m_score && m_words && part && mouse && (part == m_words || m_words->isAncestorOf(part)) &&
+        // A press a child leaves to its parent passes each of them: it counts once.
+        std::exchange(m_lastWordsEvent, std::pair(int(event->type()), mouse->timestamp())) !=
+            std::pair(int(event->type()), mouse->timestamp())) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_wordsDoubleClicked = true;
+            m_score->toggleFullScreen();
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            // The release that ends a double click is no second tap.
+            if (!std::exchange(m_wordsDoubleClicked, false))
+                m_score->showControlsForAWhile();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -171,6 +196,15 @@ void ScoreArea::showWordsOrImage()
     if (words && !m_words) {
         if (const auto maker = Registry::service<ScoreWordsView>())
             m_words = maker->makeWordsView(m_score->scoreNotifier(), this);
+        // The words take the gestures of the page they cover: a double click switches full
+        // screen, a tap shows the bars. The view's own buttons keep their clicks.
+        if (m_words) {
+            m_words->installEventFilter(this);
+            for (QWidget* part : m_words->findChildren<QWidget*>()) {
+                if (!qobject_cast<QAbstractButton*>(part))
+                    part->installEventFilter(this);
+            }
+        }
     }
     // The view is built anew on each showing, so it loads the words of the score shown now.
     if (m_words) {
@@ -196,9 +230,9 @@ void ScoreArea::applyProjectionLayout()
             if (const auto projection = Registry::service<ScoreProjection>())
                 projection->sendScroll(offset, total);
         });
-        m_view->setDisplayHook([](const QString& path) {
+        m_view->setDisplayHook([](const QString& path, int revision) {
             if (const auto projection = Registry::service<ScoreProjection>())
-                projection->sendDisplay(path);
+                projection->sendDisplay(path, revision);
         });
     } else {
         m_view->setScrollHook({});

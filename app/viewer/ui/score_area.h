@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 class ImageView;
 class QPushButton;
 class ScoreImageModel;
@@ -45,6 +47,8 @@ private:
 
     QPointer<ScoreController> m_score;
     ScoreImageModel* m_imageModel = nullptr;
+    bool m_wordsDoubleClicked = false;
+    std::pair<int, quint64> m_lastWordsEvent{0, 0};
     ImageView* m_view = nullptr;
     ScoreToolbar* m_toolbar = nullptr;
     QPushButton* m_stopRecording = nullptr;

@@ -342,13 +342,14 @@ wait_for_logins() {
 # book, which the pad's absolute entry does not mind; the words button is never tried, as it
 # would swap the score for its words.
 open_number_pad() {
-  local offset
-  pad=""
+  local offset share
   for offset in 154 114; do
     number_x=$((ww - 280 - offset))
     click "$number_x" 23 0.8
-    pad=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$win$" | tail -1)
-    [ -n "$pad" ] && return 0
+    # The pad is a sheet along the bottom of the window, 302 wide and centred, in the theme colour.
+    import -window root "$WORK/number-pad-check.png"
+    share=$(theme_share "$WORK/number-pad-check.png" $((wx + ww / 2 - 140)) $((wy + wh - 200)) 280 150)
+    above "$share" 0.5 && return 0
   done
   return 1
 }
