@@ -297,6 +297,21 @@ void BookChooserPanelTest::fiftyBooksKeepThePressedRowWhereItWas()
     QVERIFY2(shown.size() < 15, "only a screen of rows lies in the viewport");
     const QRect pressedAt = rows->rowRect(25);
 
+    // A row held down is drawn pressed until the press ends.
+    const auto blankOf = [rows](int row) {
+        return rows->viewport()
+            ->grab(rows->rowRect(row))
+            .toImage()
+            .pixelColor(rows->rowRect(row).width() - 20, 4);
+    };
+    const QColor unpressed = blankOf(27);
+    QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(27).center());
+    QTRY_VERIFY(blankOf(27).lightness() < unpressed.lightness());
+    QTest::mouseMove(rows->viewport(), rows->rowRect(27).center() + QPoint(0, 40));
+    QTRY_COMPARE(blankOf(27), unpressed);
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(27).center() + QPoint(0, 40));
+    QCOMPARE(m_controller->currentBook()->name, QStringLiteral("歌本1"));
+
     QSignalSpy resets(m_panel->bookModel(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(m_panel->bookModel(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy changes(m_panel->bookModel(), &QAbstractItemModel::dataChanged);

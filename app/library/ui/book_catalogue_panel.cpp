@@ -61,6 +61,7 @@ public:
         const QColor theme = controller ? controller->themeColor() : QColor(0x34, 0x98, 0xDB);
         const QRect row = option.rect;
         painter->save();
+        paintPressed(painter, option, index);
         if (controller && controller->currentBook() == *record)
             painter->fillRect(QRect(row.left(), row.top() + (row.height() - 30) / 2, 5, 30), theme);
         const QRect follow = BookCataloguePanel::followRect(row.width()).translated(row.topLeft());

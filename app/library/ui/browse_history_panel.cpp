@@ -40,6 +40,7 @@ public:
         if (!entry)
             return;
         painter->save();
+        paintPressed(painter, option, index);
         const QRect row = option.rect;
         const QColor text = option.palette.color(QPalette::WindowText);
         painter->setPen(text);

@@ -106,8 +106,11 @@ void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& option, const 
                       detailMetrics.elidedText(detail, Qt::ElideRight, width));
 }
 
-void paintRowGround(QPainter* painter, const QRect& row, bool highlighted)
+void paintRowGround(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    bool highlighted)
 {
+    const QRect row = option.rect;
+    RecordRowDelegate::paintPressed(painter, option, index);
     if (highlighted) {
         QColor color = themePrimaryColor();
         color.setAlpha(50);
@@ -135,7 +138,7 @@ public:
         const SongPtr selected = m_panel->controller() ? m_panel->controller()->selectedSong() : SongPtr();
         painter->save();
         const QRect row = option.rect;
-        paintRowGround(painter, row, selected && sameFavorite(selected, *record));
+        paintRowGround(painter, option, index, selected && sameFavorite(selected, *record));
         const QRect remove = FavoritesPanel::deleteRect(row.width()).translated(row.topLeft());
         const QRect text(row.left() + 8, row.top(), remove.left() - 6 - row.left() - 8, row.height());
         paintTwoLines(painter, option, text, song.name, collectionText(song), placeText(song));
@@ -178,7 +181,7 @@ public:
             return;
         painter->save();
         const QRect row = option.rect;
-        paintRowGround(painter, row, record->highlighted);
+        paintRowGround(painter, option, index, record->highlighted);
         paintTwoLines(painter, option, row.adjusted(8, 0, -8, 0), record->title, QString(), record->detail);
         painter->restore();
     }

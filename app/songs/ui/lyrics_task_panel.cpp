@@ -69,6 +69,7 @@ public:
         if (!item)
             return;
         painter->save();
+        paintPressed(painter, option, index);
         const QRect row = option.rect;
         const QFont title = index.data(Qt::FontRole).value<QFont>();
         QFont subtitle = TextStyles::font(12);
