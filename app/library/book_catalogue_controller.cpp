@@ -90,7 +90,7 @@ void BookCatalogueController::toggleFollow(const SongBookPtr& book)
         return;
     book->isFollowed = !book->isFollowed;
     setFavorite(book);
-    Q_EMIT booksChanged();
+    Q_EMIT bookChanged(book);
 }
 
 void BookCatalogueController::setOrderGroup(const SongBookPtr& book, qint64 group)

@@ -41,6 +41,8 @@ public:
 
 Q_SIGNALS:
     void booksChanged();
+    // One book's row changed (its follow flag); the rows keep their order.
+    void bookChanged(const SongBookPtr& book);
     void stateChanged();
     void currentBookChanged();
 

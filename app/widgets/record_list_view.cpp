@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -132,4 +133,12 @@ RecordRowDelegate::RecordRowDelegate(int rowHeight, QObject* parent)
 QSize RecordRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return QSize(option.rect.width(), m_rowHeight);
+}
+
+void RecordRowDelegate::paintPressed(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
+        view && view->pressedRow() == index.row())
+        painter->fillRect(option.rect, QColor(0, 0, 0, 24));
 }

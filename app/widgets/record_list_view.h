@@ -57,6 +57,9 @@ public:
 
     int rowHeight() const { return m_rowHeight; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Shades the row while a press on it may still become a tap or a long press (option.widget
+    // being the RecordListView).
+    static void paintPressed(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
 
 private:
     int m_rowHeight;

@@ -6,7 +6,9 @@
 #include "app/library/model/book_selected_event.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/book_catalogue_panel.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_book_store.h"
 #include "tests/support/test_environment.h"
@@ -15,16 +17,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 using LibraryTest::book;
 
+// A row's text is the name, and below it the remark when there is one.
 QStringList shownNames(const BookCataloguePanel& panel)
 {
     QStringList names;
-    for (int i = 0; i < panel.rowCount(); ++i)
-        names.append(panel.row(i)->property("bookName").toString());
+    for (const QString& text : RecordListRows::texts(panel.bookRows()))
+        names.append(text.section(QLatin1Char('\n'), 0, 0));
     return names;
 }
 
@@ -45,13 +50,46 @@ void tap(QWidget* widget, QPoint at = QPoint())
     QCoreApplication::processEvents();
 }
 
-QWidget* rowNamed(const BookCataloguePanel& panel, const QString& name)
+int rowNamed(const BookCataloguePanel& panel, const QString& name)
 {
-    for (int i = 0; i < panel.rowCount(); ++i) {
-        if (panel.row(i)->property("bookName").toString() == name)
-            return panel.row(i);
+    return int(shownNames(panel).indexOf(name));
+}
+
+// Taps a part of the named row: its follow glyph, its order button, or elsewhere.
+enum class RowPart
+{
+    follow,
+    order,
+    body
+};
+void tapRow(const BookCataloguePanel& panel, const QString& name, RowPart part)
+{
+    const int row = rowNamed(panel, name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    const int width = panel.bookRows()->viewport()->width();
+    const QPoint at = part == RowPart::follow  ? BookCataloguePanel::followRect(width).center()
+                      : part == RowPart::order ? BookCataloguePanel::orderRect(width).center()
+                                               : QPoint(120, 10);
+    QVERIFY(RecordListRows::tap(panel.bookRows(), row, at));
+    QCoreApplication::processEvents();
+}
+
+// The share of the follow glyph's pixels in the colour (the theme colour once followed).
+double followInk(const BookCataloguePanel& panel, int row, const QColor& color)
+{
+    const QRect rect = BookCataloguePanel::followRect(panel.bookRows()->viewport()->width())
+                           .translated(panel.bookRows()->rowRect(row).topLeft());
+    const QImage image = panel.bookRows()->viewport()->grab(rect).toImage();
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            hits += std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                        std::abs(pixel.blue() - color.blue()) <
+                    40;
+        }
     }
-    return nullptr;
+    return double(hits) / std::max(1, image.width() * image.height());
 }
 } // namespace
 
@@ -69,6 +107,7 @@ private Q_SLOTS:
     void aPickPostsTheBookThenTheClose();
     void followButtonStoresTheFlag();
     void orderMenuStaysInsideAndMovesTheBook();
+    void fiftyBooksKeepThePressedRowWhereItWas();
     void resetAsksFirst();
 
 private:
@@ -153,10 +192,8 @@ void BookChooserPanelTest::typeBarAndFiltersChooseTheRows()
     // The chosen type stays marked after the bar is rebuilt.
     QVERIFY(visibleChild<QPushButton>(*m_panel, type)->isChecked());
     if (shown.contains(QStringLiteral("远方"))) {
-        const QList<QLabel*> labels = rowNamed(*m_panel, QStringLiteral("远方"))->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
-            return label->text() == QStringLiteral("四声部合唱");
-        }));
+        const QStringList texts = RecordListRows::texts(m_panel->bookRows());
+        QCOMPARE(texts.at(rowNamed(*m_panel, QStringLiteral("远方"))), QStringLiteral("远方\n四声部合唱"));
     }
 }
 
@@ -183,7 +220,7 @@ void BookChooserPanelTest::aPickPostsTheBookThenTheClose()
                         .arg(e.kind == PanelRequestKind::book ? "book panel" : "other")
                         .arg(e.action == PanelRequestAction::close ? "close" : "open"));
     });
-    tap(rowNamed(*m_panel, QStringLiteral("远方")), QPoint(120, 10));
+    tapRow(*m_panel, QStringLiteral("远方"), RowPart::body);
     QCOMPARE(m_controller->currentBook()->name, QStringLiteral("远方"));
     QVERIFY(waitUntil([&seen]() { return seen.size() == 2; }));
     QCOMPARE(seen, (QStringList{"book 远方", "book panel close"}));
@@ -192,15 +229,14 @@ void BookChooserPanelTest::aPickPostsTheBookThenTheClose()
 void BookChooserPanelTest::followButtonStoresTheFlag()
 {
     makePanel();
-    auto* follow =
-        rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
-    QVERIFY(!follow->property("followed").toBool());
-    tap(follow);
-    QCoreApplication::processEvents();
+    QVERIFY(!bookStore()->bookByName(QStringLiteral("溪水"))->isFollowed);
+    QCOMPARE(followInk(*m_panel, 1, m_controller->themeColor()), 0.0);
+    tapRow(*m_panel, QStringLiteral("溪水"), RowPart::follow);
     QVERIFY(bookStore()->bookByName(QStringLiteral("溪水"))->isFollowed);
-    follow =
-        rowNamed(*m_panel, QStringLiteral("溪水"))->findChild<QPushButton*>(QStringLiteral("followButton"));
-    QVERIFY(follow->property("followed").toBool());
+    // A follow neither picks the book nor moves its row; the glyph takes the theme colour.
+    QCOMPARE(m_controller->currentBook()->name, QStringLiteral("晨星"));
+    QCOMPARE(rowNamed(*m_panel, QStringLiteral("溪水")), 1);
+    QTRY_VERIFY(followInk(*m_panel, 1, m_controller->themeColor()) > 0.05);
     const QString personal = databaseFilePath(QLatin1String(kPersonalDatabase));
     QVERIFY(waitUntil([&personal]() {
         return LibraryTest::query(
@@ -215,14 +251,17 @@ void BookChooserPanelTest::followButtonStoresTheFlag()
 void BookChooserPanelTest::orderMenuStaysInsideAndMovesTheBook()
 {
     makePanel();
-    QVERIFY(m_panel->findChildren<QPushButton*>(QStringLiteral("orderButton")).isEmpty());
+    // Out of sort mode the order button's place is part of the row: a tap there picks the book.
+    tapRow(*m_panel, QStringLiteral("溪水"), RowPart::order);
+    QCOMPARE(m_controller->currentBook()->name, QStringLiteral("溪水"));
+    QVERIFY(!m_panel->orderMenu());
     tap(visibleChild<QPushButton>(*m_panel, QStringLiteral("排序")));
-    QCOMPARE(m_panel->findChildren<QPushButton*>(QStringLiteral("orderButton")).size(), 4);
+    QCOMPARE(bookStore()->bookByName(QStringLiteral("自选"))->customOrder, qint64(99));
     // The last row's menu would run past the bottom edge: it is lifted inside the window.
-    auto* order =
-        rowNamed(*m_panel, QStringLiteral("自选"))->findChild<QPushButton*>(QStringLiteral("orderButton"));
-    QCOMPARE(order->text(), QStringLiteral("99"));
-    tap(order);
+    m_window->resize(360, 330);
+    m_panel->setGeometry(m_window->rect());
+    QCoreApplication::processEvents();
+    tapRow(*m_panel, QStringLiteral("自选"), RowPart::order);
     QWidget* layer = m_panel->orderMenu();
     QVERIFY(layer && layer->isVisible());
     QWidget* menu = layer->findChild<QWidget*>(QStringLiteral("orderMenu"));
@@ -232,16 +271,87 @@ void BookChooserPanelTest::orderMenuStaysInsideAndMovesTheBook()
     tap(visibleChild<QPushButton>(*menu, QStringLiteral("3")));
     QVERIFY(waitUntil([this]() { return !m_panel->orderMenu(); }));
     QCOMPARE(shownNames(*m_panel), (QStringList{"晨星", "自选", "溪水", "远方"}));
-    QCOMPARE(rowNamed(*m_panel, QStringLiteral("自选"))
-                 ->findChild<QPushButton*>(QStringLiteral("orderButton"))
-                 ->text(),
-             QStringLiteral("3"));
+    QCOMPARE(bookStore()->bookByName(QStringLiteral("自选"))->customOrder, qint64(3));
     // A tap beside the menu closes it and changes nothing.
-    tap(rowNamed(*m_panel, QStringLiteral("远方"))->findChild<QPushButton*>(QStringLiteral("orderButton")));
+    tapRow(*m_panel, QStringLiteral("远方"), RowPart::order);
     QVERIFY(m_panel->orderMenu());
     tap(m_panel->orderMenu(), QPoint(2, 2));
     QVERIFY(waitUntil([this]() { return !m_panel->orderMenu(); }));
     QCOMPARE(shownNames(*m_panel), (QStringList{"晨星", "自选", "溪水", "远方"}));
+}
+
+// Fifty books, the view scrolled to the middle: a heart pressed there changes that row only, and
+// an order group moves the book with the view left where it was.
+void BookChooserPanelTest::fiftyBooksKeepThePressedRowWhereItWas()
+{
+    bookStore()->editableBooks().clear();
+    for (int i = 1; i <= 50; ++i)
+        bookStore()->editableBooks().append(
+            book(i, QStringLiteral("歌本%1").arg(i), 0, i, false, QStringLiteral("备注%1").arg(i)));
+    PrefKeys::BookName.set(QStringLiteral("歌本1"));
+    makePanel();
+    RecordListView* rows = m_panel->bookRows();
+    QCOMPARE(m_panel->rowCount(), 50);
+    QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
+    rows->verticalScrollBar()->setValue(BookCataloguePanel::kRowHeight * 22);
+    QCoreApplication::processEvents();
+    const int scroll = rows->verticalScrollBar()->value();
+    const QList<int> shown = RecordListRows::shownRows(rows);
+    QVERIFY(shown.contains(25));
+    QVERIFY2(shown.size() < 15, "only a screen of rows lies in the viewport");
+    const QRect pressedAt = rows->rowRect(25);
+
+    // A row held down is drawn pressed until the press ends.
+    const auto blankOf = [rows](int row) {
+        return rows->viewport()
+            ->grab(rows->rowRect(row))
+            .toImage()
+            .pixelColor(rows->rowRect(row).width() - 20, 4);
+    };
+    const QColor unpressed = blankOf(27);
+    QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(27).center());
+    QTRY_VERIFY(blankOf(27).lightness() < unpressed.lightness());
+    QTest::mouseMove(rows->viewport(), rows->rowRect(27).center() + QPoint(0, 40));
+    QTRY_COMPARE(blankOf(27), unpressed);
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(27).center() + QPoint(0, 40));
+    QCOMPARE(m_controller->currentBook()->name, QStringLiteral("歌本1"));
+
+    QSignalSpy resets(m_panel->bookModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(m_panel->bookModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changes(m_panel->bookModel(), &QAbstractItemModel::dataChanged);
+    tapRow(*m_panel, QStringLiteral("歌本26"), RowPart::follow);
+    QVERIFY(bookStore()->bookByName(QStringLiteral("歌本26"))->isFollowed);
+    QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+    QCOMPARE(rows->rowRect(25).top(), pressedAt.top());
+    QCOMPARE(RecordListRows::shownRows(rows), shown);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removals.count(), 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 25);
+    QTRY_VERIFY(followInk(*m_panel, 25, m_controller->themeColor()) > 0.05);
+    QCOMPARE(m_controller->currentBook()->name, QStringLiteral("歌本1"));
+
+    // With only followed books shown, unfollowing keeps the row until the next filter change.
+    tap(visibleChild<QCheckBox>(*m_panel, QStringLiteral("只显示关注的歌本")));
+    QCOMPARE(shownNames(*m_panel), QStringList{QStringLiteral("歌本26")});
+    tapRow(*m_panel, QStringLiteral("歌本26"), RowPart::follow);
+    QVERIFY(!bookStore()->bookByName(QStringLiteral("歌本26"))->isFollowed);
+    QCOMPARE(shownNames(*m_panel), QStringList{QStringLiteral("歌本26")});
+    tap(visibleChild<QCheckBox>(*m_panel, QStringLiteral("只显示关注的歌本")));
+    QCOMPARE(m_panel->rowCount(), 50);
+
+    // Group 1 moves book 40 above the others; the rows in sight stay where they were.
+    tap(visibleChild<QPushButton>(*m_panel, QStringLiteral("排序")));
+    rows->verticalScrollBar()->setValue(scroll);
+    QCoreApplication::processEvents();
+    tapRow(*m_panel, QStringLiteral("歌本30"), RowPart::order);
+    QVERIFY(m_panel->orderMenu());
+    QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+    tap(visibleChild<QPushButton>(*m_panel->orderMenu(), QStringLiteral("1")));
+    QVERIFY(waitUntil([this]() { return !m_panel->orderMenu(); }));
+    QCOMPARE(shownNames(*m_panel).constFirst(), QStringLiteral("歌本30"));
+    QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+    QCOMPARE(resets.count(), 0);
 }
 
 void BookChooserPanelTest::resetAsksFirst()

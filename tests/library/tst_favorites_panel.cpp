@@ -10,13 +10,16 @@
 #include "app/songs/model/music.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/store_score_favorites.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/favorites_test_support.h"
 #include "tests/support/account_test_rig.h"
 #include "tests/support/local_service_launcher.h"
+#include "tests/support/record_list_rows.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void feedsAreFetchedOnceAndKeepListedBooks();
     void rowLongPressHeldWhileTheLoopWasBusy_data();
     void rowLongPressHeldWhileTheLoopWasBusy();
+    void fiveThousandFavoritesKeepTheirPlaceThroughATapAndADelete();
 
 private:
     std::unique_ptr<LocalServiceLauncher> m_service;
@@ -431,9 +435,9 @@ void FavoritesPanelTest::rowLongPressHeldWhileTheLoopWasBusy()
     widget.resize(400, 600);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QWidget* row = widget.findChild<QWidget*>(QStringLiteral("favoriteRow"));
-    QVERIFY(row);
-    const QPointF at(20, row->height() / 2.0);
+    QWidget* row = widget.favoriteRows()->viewport();
+    QCOMPARE(RecordListRows::texts(widget.favoriteRows()).size(), 1);
+    const QPointF at(20, widget.favoriteRows()->rowRect(0).center().y());
     const QPointF global = row->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     press.setTimestamp(10000);
@@ -446,6 +450,67 @@ void FavoritesPanelTest::rowLongPressHeldWhileTheLoopWasBusy()
     QCOMPARE(shown != nullptr, !longPress);
     if (menu)
         menu->close();
+}
+
+// A real collection: 5,000 favourites of one book. Only a screen of rows is painted; a tap deep in
+// the list shows that score, a delete there takes out that row only, and the view stays put.
+void FavoritesPanelTest::fiveThousandFavoritesKeepTheirPlaceThroughATapAndADelete()
+{
+    Panel panel(*m_service, QStringLiteral("collector"));
+    QVERIFY(panel.made);
+    constexpr int kCount = 5000;
+    const QString many =
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ")
+            .arg(kCount);
+    QVERIFY(
+        LibraryTest::query(databaseFilePath(QLatin1String(kBooksDatabase)),
+                           many + QStringLiteral("insert into Image(id,bookid,n,key,no,mt,a,gid,bid,ts,fs) "
+                                                 "select 10000+i,1,'歌'||i,'',100+i,'',0,0,0,1,1 from n"))
+            .ok());
+    // The newest first: favourite i was added at second i.
+    QVERIFY(LibraryTest::query(personalPath(), many + QStringLiteral("insert into FavoriteImage(ImageId,"
+                                                                     "CollectionId,IsDeleted,lt,ut) "
+                                                                     "select 10000+i,0,0,i,0 from n"))
+                .ok());
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == kCount; }, 20000));
+    SongPtr shown;
+    FavoritesPanel widget(controller, {}, [&shown](const SongPtr& song) { shown = song; });
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    RecordListView* rows = widget.favoriteRows();
+    QCOMPARE(RecordListRows::texts(rows).size(), kCount);
+    QCOMPARE(RecordListRows::texts(rows).at(0), QStringLiteral("歌5000\n赞美诗第5100首"));
+    QVERIFY(RecordListRows::shownRows(rows).size() < 15);
+
+    QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
+    rows->verticalScrollBar()->setValue(FavoritesPanel::kRowHeight * 2500);
+    QCoreApplication::processEvents();
+    const int scroll = rows->verticalScrollBar()->value();
+    const int first = RecordListRows::shownRows(rows).constFirst();
+    QCOMPARE(first, 2500);
+    QVERIFY(RecordListRows::tap(rows, first + 2));
+    QVERIFY(shown);
+    QCOMPARE(shown->name, QStringLiteral("歌2498"));
+    QCOMPARE(controller->selectedSong(), shown);
+    QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+
+    QSignalSpy resets(rows->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(rows->model(), &QAbstractItemModel::rowsRemoved);
+    QVERIFY(
+        RecordListRows::tap(rows, first + 3, FavoritesPanel::deleteRect(rows->viewport()->width()).center()));
+    QCOMPARE(panel.rig.sheets.last()->title, QStringLiteral("注意"));
+    QVERIFY(panel.rig.sheets.press());
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == kCount - 1; }));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removals.count(), 1);
+    QCOMPARE(removals.at(0).at(1).toInt(), first + 3);
+    QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+    QCOMPARE(RecordListRows::shownRows(rows).constFirst(), first);
+    QVERIFY(RecordListRows::texts(rows).at(first + 3).startsWith(QStringLiteral("歌2496\n")));
+    // The tapped favourite is still the chosen one, two rows further up than the deleted one.
+    QVERIFY(RecordListRows::texts(rows).at(first + 2).startsWith(QStringLiteral("歌2498\n")));
 }
 
 QTEST_MAIN(FavoritesPanelTest)

@@ -17,8 +17,10 @@
 #include "app/viewer/ui/score_area.h"
 #include "app/viewer/ui/score_description_view.h"
 #include "app/viewer/ui/score_toolbar.h"
+#include "app/widgets/record_list_view.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/record_list_rows.h"
 #include "tests/support/score_pages.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
@@ -687,7 +689,7 @@ void ScoreViewTest::historyPanelListsAndClears()
     history.recordHistory(makeScore(book, 11, 11));
     history.recordHistory(makeScore(book, 12, 12, QString(), true));
     QCOMPARE(panel.rowCount(), 2);
-    QTest::mouseClick(panel.row(1), Qt::LeftButton);
+    QVERIFY(RecordListRows::tap(panel.historyRows(), 1));
     QCOMPARE(opened.no, 11);
     panel.clearAll();
     QCOMPARE(panel.rowCount(), 0);

@@ -12,7 +12,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/icon_glyphs.h"
 #include "app/widgets/panel_title_bar.h"
-#include "app/widgets/row_list.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QCheckBox>
@@ -41,86 +41,68 @@ QPushButton* headerButton(const QString& text, const QString& name, QWidget* par
     return button;
 }
 
-// One book: the current-book marker, the follow button, name over remark, and in sort mode
-// the order button. A tap elsewhere makes the book current.
-class BookChooserRow : public QWidget
+// One book: the current-book marker, the follow glyph, name over remark, and in sort mode the
+// order button. The parts a tap can hit are BookCataloguePanel::followRect and orderRect.
+class BookChooserDelegate : public RecordRowDelegate
 {
 public:
-    BookChooserRow(BookCataloguePanel* panel, const SongBookPtr& book, bool sortMode)
-        : QWidget(panel), m_panel(panel), m_book(book)
+    BookChooserDelegate(BookCataloguePanel* panel, BookCatalogueModel* model)
+        : RecordRowDelegate(BookCataloguePanel::kRowHeight, panel), m_panel(panel), m_model(model)
     {
-        setObjectName(QStringLiteral("bookRow"));
-        setProperty("bookName", book->name);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(5, 4, 8, 4);
-        row->setSpacing(6);
-        m_follow = new QPushButton(this);
-        m_follow->setObjectName(QStringLiteral("followButton"));
-        m_follow->setFlat(true);
-        m_follow->setFixedSize(34, 34);
-        m_follow->setIconSize(QSize(20, 20));
-        connect(m_follow, &QPushButton::clicked, this, [this]() {
-            if (auto* controller = m_panel->controller())
-                controller->toggleFollow(m_book);
-        });
-        row->addWidget(m_follow);
-        auto* column = new QVBoxLayout();
-        column->setSpacing(1);
-        auto* name = new QLabel(book->name, this);
-        name->setObjectName(QStringLiteral("bookName"));
-        name->setFont(TextStyles::font(16));
-        column->addWidget(name);
-        if (!book->remark.isEmpty()) {
-            auto* remark = new QLabel(book->remark, this);
-            remark->setObjectName(QStringLiteral("bookRemark"));
-            remark->setFont(TextStyles::font(12));
-            remark->setStyleSheet(QStringLiteral("color: #757575;"));
-            column->addWidget(remark);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const SongBookPtr* record = m_model->recordAt(index);
+        if (!record || !*record)
+            return;
+        const SongBook& book = **record;
+        BookCatalogueController* controller = m_panel->controller();
+        const QColor theme = controller ? controller->themeColor() : QColor(0x34, 0x98, 0xDB);
+        const QRect row = option.rect;
+        painter->save();
+        paintPressed(painter, option, index);
+        if (controller && controller->currentBook() == *record)
+            painter->fillRect(QRect(row.left(), row.top() + (row.height() - 30) / 2, 5, 30), theme);
+        const QRect follow = BookCataloguePanel::followRect(row.width()).translated(row.topLeft());
+        AppIcons::icon(IconGlyphs::kFollow, 20, book.isFollowed ? theme : kGrey)
+            .paint(painter, follow.adjusted(7, 7, -7, -7));
+        const bool sortMode = controller && controller->sortMode();
+        const int textLeft = follow.right() + 1 + 6;
+        const int textRight =
+            sortMode ? BookCataloguePanel::orderRect(row.width()).left() - 6 : row.width() - 8;
+        const QFont nameFont = TextStyles::font(16);
+        const QFont remarkFont = TextStyles::font(12);
+        const int nameHeight = QFontMetrics(nameFont).height();
+        const int remarkHeight = book.remark.isEmpty() ? 0 : QFontMetrics(remarkFont).height() + 1;
+        int top = row.top() + (row.height() - nameHeight - remarkHeight) / 2;
+        const int width = std::max(0, textRight - textLeft);
+        painter->setFont(nameFont);
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->drawText(QRect(row.left() + textLeft, top, width, nameHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(nameFont).elidedText(book.name, Qt::ElideRight, width));
+        top += nameHeight + 1;
+        if (!book.remark.isEmpty()) {
+            painter->setFont(remarkFont);
+            painter->setPen(QColor(0x75, 0x75, 0x75));
+            painter->drawText(QRect(row.left() + textLeft, top, width, remarkHeight - 1),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetrics(remarkFont).elidedText(book.remark, Qt::ElideRight, width));
         }
-        row->addLayout(column, 1);
         if (sortMode) {
-            auto* order =
-                headerButton(QString::number(book->customOrder), QStringLiteral("orderButton"), this);
-            order->setFixedWidth(40);
-            connect(order, &QPushButton::clicked, this,
-                    [this, order]() { m_panel->showOrderMenu(m_book, order); });
-            row->addWidget(order);
+            painter->setFont(TextStyles::font(13));
+            painter->setPen(option.palette.color(QPalette::ButtonText));
+            painter->drawText(BookCataloguePanel::orderRect(row.width()).translated(row.topLeft()),
+                              Qt::AlignCenter, QString::number(book.customOrder));
         }
-        setMinimumHeight(52);
-        refresh();
-    }
-
-    void refresh()
-    {
-        const QColor theme =
-            m_panel->controller() ? m_panel->controller()->themeColor() : QColor(0x34, 0x98, 0xDB);
-        m_follow->setIcon(AppIcons::icon(IconGlyphs::kFollow, 20, m_book->isFollowed ? theme : kGrey));
-        m_follow->setProperty("followed", m_book->isFollowed);
-        update();
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            if (auto* controller = m_panel->controller())
-                controller->chooseBook(m_book);
-        }
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const bool current = m_panel->controller() && m_panel->controller()->currentBook() == m_book;
-        if (current)
-            painter.fillRect(QRect(0, (height() - 30) / 2, 5, 30), m_panel->controller()->themeColor());
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        painter->restore();
     }
 
 private:
     BookCataloguePanel* m_panel;
-    SongBookPtr m_book;
-    QPushButton* m_follow = nullptr;
+    BookCatalogueModel* m_model;
 };
 
 // Lies over the whole window; a tap beside the menu closes it.
@@ -195,7 +177,18 @@ BookCataloguePanel::BookCataloguePanel(BookCatalogueController* controller, std:
     m_search->setVisible(false);
     column->addWidget(m_search);
 
-    m_rows = new RowList(this);
+    m_model = new BookCatalogueModel(
+        [](const SongBookPtr& book) {
+            return book->remark.isEmpty() ? book->name : book->name + QLatin1Char('\n') + book->remark;
+        },
+        this);
+    m_rows = new RecordListView(this);
+    m_rows->setObjectName(QStringLiteral("bookRows"));
+    m_rows->setLongPressMillis(0);
+    m_rows->viewport()->setCursor(Qt::PointingHandCursor);
+    m_rows->setItemDelegate(new BookChooserDelegate(this, m_model));
+    m_rows->setModel(m_model);
+    connect(m_rows, &RecordListView::rowTapped, this, &BookCataloguePanel::tapRow);
     column->addWidget(m_rows, 1);
 
     m_typeBar = new QWidget(this);
@@ -212,11 +205,13 @@ BookCataloguePanel::BookCataloguePanel(BookCatalogueController* controller, std:
         connect(m_search, &QLineEdit::textChanged, m_controller, &BookCatalogueController::setSearchText);
         connect(filter, &QPushButton::clicked, m_controller, &BookCatalogueController::toggleSearchShown);
         connect(sort, &QPushButton::clicked, m_controller, &BookCatalogueController::toggleSortMode);
-        connect(m_controller, &BookCatalogueController::booksChanged, this, &BookCataloguePanel::rebuildRows);
-        connect(m_controller, &BookCatalogueController::currentBookChanged, this, [this]() {
-            for (int i = 0; i < rowCount(); ++i)
-                row(i)->update();
+        connect(m_controller, &BookCatalogueController::booksChanged, this, &BookCataloguePanel::showRows);
+        connect(m_controller, &BookCatalogueController::bookChanged, this, [this](const SongBookPtr& book) {
+            m_model->touch(m_model->indexWhere([&book](const SongBookPtr& shown) { return shown == book; }));
         });
+        connect(m_controller, &BookCatalogueController::currentBookChanged, m_model,
+                &BookCatalogueModel::touchAll);
+        connect(m_controller, &BaseController::themeColorChanged, m_model, &BookCatalogueModel::touchAll);
         connect(m_controller, &BookCatalogueController::stateChanged, this,
                 &BookCataloguePanel::refreshHeader);
         connect(m_controller, &BaseController::themeColorChanged, this, &BookCataloguePanel::rebuildTypes);
@@ -224,17 +219,22 @@ BookCataloguePanel::BookCataloguePanel(BookCatalogueController* controller, std:
     connect(reset, &QPushButton::clicked, this, &BookCataloguePanel::openResetSheet);
     rebuildTypes();
     refreshHeader();
-    rebuildRows();
+    showRows();
 }
 
 int BookCataloguePanel::rowCount() const
 {
-    return m_rows->rowCount();
+    return m_model->rowCount();
 }
 
-QWidget* BookCataloguePanel::row(int index) const
+QRect BookCataloguePanel::followRect(int)
 {
-    return m_rows->row(index);
+    return QRect(5, (kRowHeight - 34) / 2, 34, 34);
+}
+
+QRect BookCataloguePanel::orderRect(int rowWidth)
+{
+    return QRect(rowWidth - 8 - 40, (kRowHeight - 30) / 2, 40, 30);
 }
 
 void BookCataloguePanel::refreshHeader()
@@ -287,19 +287,39 @@ void BookCataloguePanel::rebuildTypes()
     }
 }
 
-void BookCataloguePanel::rebuildRows()
+void BookCataloguePanel::showRows()
 {
-    m_rows->clearRows();
-    if (!m_controller)
-        return;
-    for (const SongBookPtr& book : m_controller->filteredBooks())
-        m_rows->addRow(new BookChooserRow(this, book, m_controller->sortMode()));
+    // Rows that stay keep their places, so a re-sort after the order menu leaves the view where
+    // the user had it.
+    m_model->updateRecords(m_controller ? m_controller->filteredBooks() : QList<SongBookPtr>(),
+                           [](const SongBookPtr& a, const SongBookPtr& b) { return a == b; });
 }
 
-QWidget* BookCataloguePanel::showOrderMenu(const SongBookPtr& book, QWidget* button)
+void BookCataloguePanel::tapRow(int row, const QPoint& posInRow)
+{
+    if (!m_controller || row < 0 || row >= m_model->rowCount())
+        return;
+    // Copied first: following or choosing may change the rows.
+    const SongBookPtr book = m_model->record(row);
+    const QRect rowRect = m_rows->rowRect(row);
+    if (followRect(rowRect.width()).contains(posInRow)) {
+        m_controller->toggleFollow(book);
+        return;
+    }
+    const QRect order = orderRect(rowRect.width());
+    if (m_controller->sortMode() && order.contains(posInRow)) {
+        QWidget* top = window();
+        showOrderMenu(
+            book, QRect(m_rows->viewport()->mapTo(top, rowRect.topLeft() + order.topLeft()), order.size()));
+        return;
+    }
+    m_controller->chooseBook(book);
+}
+
+QWidget* BookCataloguePanel::showOrderMenu(const SongBookPtr& book, const QRect& button)
 {
     QWidget* top = window();
-    if (!top || !button)
+    if (!top || !book)
         return nullptr;
     delete m_orderMenu;
     auto* layer = new OrderMenuLayer(top);
@@ -308,7 +328,7 @@ QWidget* BookCataloguePanel::showOrderMenu(const SongBookPtr& book, QWidget* but
     menu->setObjectName(QStringLiteral("orderMenu"));
     menu->setAutoFillBackground(true);
     menu->setStyleSheet(QStringLiteral("#orderMenu { background: white; border: 1px solid #BDBDBD; }"));
-    const QPoint bottomLeft = button->mapTo(top, QPoint(0, button->height()));
+    const QPoint bottomLeft(button.left(), button.top() + button.height());
     const int left = std::max(0, bottomLeft.x() - 150);
     menu->setGeometry(left, orderMenuTop(bottomLeft.y(), top->height()), 150, 182);
     auto* column = new QVBoxLayout(menu);

@@ -2,6 +2,7 @@
 
 #include "app/library/book_catalogue_controller.h"
 #include "app/library/model/song_book.h"
+#include "app/widgets/record_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,7 +13,9 @@
 class QCheckBox;
 class QLineEdit;
 class QHBoxLayout;
-class RowList;
+class RecordListView;
+
+using BookCatalogueModel = RecordListModel<SongBookPtr>;
 
 // The book chooser "选择歌本": the visible books in their order, filtered by type, text and the
 // followed flag; a row follows its book or makes it current, and in sort mode puts it into an
@@ -25,10 +28,17 @@ public:
                        QWidget* parent = nullptr);
 
     BookCatalogueController* controller() const { return m_controller; }
+    static constexpr int kRowHeight = 52;
+
     int rowCount() const;
-    QWidget* row(int index) const;
-    // The order menu of a row's order button, laid over the whole window.
-    QWidget* showOrderMenu(const SongBookPtr& book, QWidget* button);
+    RecordListView* bookRows() const { return m_rows; }
+    BookCatalogueModel* bookModel() const { return m_model; }
+    // Where a row's follow glyph and, in sort mode, its order button lie in the row.
+    static QRect followRect(int rowWidth);
+    static QRect orderRect(int rowWidth);
+    // The order menu of a row's order button (its rectangle in the window), laid over the whole
+    // window.
+    QWidget* showOrderMenu(const SongBookPtr& book, const QRect& button);
     QWidget* orderMenu() const { return m_orderMenu; }
     void openResetSheet();
 
@@ -36,14 +46,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuildRows();
+    void showRows();
+    void tapRow(int row, const QPoint& posInRow);
     void rebuildTypes();
     void refreshHeader();
 
     QPointer<BookCatalogueController> m_controller;
     QCheckBox* m_onlyFollowed = nullptr;
     QLineEdit* m_search = nullptr;
-    RowList* m_rows = nullptr;
+    BookCatalogueModel* m_model = nullptr;
+    RecordListView* m_rows = nullptr;
     QWidget* m_typeBar = nullptr;
     QHBoxLayout* m_typeRow = nullptr;
     QPointer<QWidget> m_orderMenu;

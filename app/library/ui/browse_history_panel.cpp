@@ -3,67 +3,78 @@
 #include "app/library/browse_history_controller.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/panel_title_bar.h"
-#include "app/widgets/row_list.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
-// One entry: its number, then the title over the book name and the time of viewing.
-class HistoryRow : public QWidget
+QString numberText(const HistoryEntry& entry)
+{
+    return (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no);
+}
+
+// One score's entry, whenever it was viewed.
+bool sameEntry(const HistoryEntry& a, const HistoryEntry& b)
+{
+    return a.bookName == b.bookName && a.no == b.no && a.multiTag == b.multiTag &&
+           a.isAddendum == b.isAddendum;
+}
+
+// One entry: its number, then the title (scaled down to fit) over the book name and the time of
+// viewing.
+class HistoryRowDelegate : public RecordRowDelegate
 {
 public:
-    HistoryRow(const HistoryEntry& entry, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap))
+    HistoryRowDelegate(HistoryRowModel* model, QObject* parent)
+        : RecordRowDelegate(BrowseHistoryPanel::kRowHeight, parent), m_model(model)
     {
-        setObjectName(QStringLiteral("historyRow"));
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 6, 10, 6);
-        auto* number = new QLabel(
-            (entry.isAddendum ? QStringLiteral("附") : QString()) + QString::number(entry.no), this);
-        number->setObjectName(QStringLiteral("historyNumber"));
-        number->setFont(TextStyles::font(16, true));
-        number->setMinimumWidth(52);
-        number->setAlignment(Qt::AlignCenter);
-        row->addWidget(number);
-        auto* column = new QVBoxLayout();
-        column->setSpacing(2);
-        auto* title = new FittedLabel(entry.title, this);
-        title->setBaseFont(TextStyles::font(16));
-        column->addWidget(title);
-        auto* line = new QHBoxLayout();
-        auto* book = new QLabel(entry.bookName, this);
-        book->setFont(TextStyles::font(12));
-        auto* time = new QLabel(entry.timeText, this);
-        time->setFont(TextStyles::font(12));
-        time->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
-        line->addWidget(book, 1);
-        line->addWidget(time);
-        column->addLayout(line);
-        row->addLayout(column, 1);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        const HistoryEntry* entry = m_model->recordAt(index);
+        if (!entry)
+            return;
+        painter->save();
+        paintPressed(painter, option, index);
+        const QRect row = option.rect;
+        const QColor text = option.palette.color(QPalette::WindowText);
+        painter->setPen(text);
+        painter->setFont(TextStyles::font(16, true));
+        painter->drawText(QRect(row.left() + 6, row.top(), kNumberWidth, row.height()), Qt::AlignCenter,
+                          numberText(*entry));
+        const int left = row.left() + 6 + kNumberWidth + 6;
+        const int width = std::max(0, row.right() + 1 - 10 - left);
+        const QFont base = TextStyles::font(16);
+        QFont title = base;
+        title.setPixelSize(FittedLabel::fittingPixelSize(base, entry->title, width));
+        const QFont small = TextStyles::font(12);
+        const int titleHeight = QFontMetrics(base).height();
+        const int smallHeight = QFontMetrics(small).height();
+        int top = row.top() + (row.height() - titleHeight - 2 - smallHeight) / 2;
+        painter->setFont(title);
+        painter->drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          entry->title);
+        top += titleHeight + 2;
+        painter->setFont(small);
+        const int timeWidth = QFontMetrics(small).horizontalAdvance(entry->timeText);
+        const int bookWidth = std::max(0, width - timeWidth - 6);
+        painter->drawText(QRect(left, top, bookWidth, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(small).elidedText(entry->bookName, Qt::ElideRight, bookWidth));
+        painter->setPen(QColor(0x9E, 0x9E, 0x9E));
+        painter->drawText(QRect(left + width - timeWidth, top, timeWidth, smallHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, entry->timeText);
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        painter->restore();
     }
 
 private:
-    std::function<void()> m_onTap;
+    static constexpr int kNumberWidth = 52;
+    HistoryRowModel* m_model;
 };
 } // namespace
 
@@ -81,12 +92,30 @@ BrowseHistoryPanel::BrowseHistoryPanel(BrowseHistoryController* controller, std:
     connect(clear, &QPushButton::clicked, this, &BrowseHistoryPanel::clearAll);
     column->addWidget(bar);
 
-    m_rows = new RowList(this);
+    m_model = new HistoryRowModel(
+        [](const HistoryEntry& entry) {
+            return numberText(entry) + QLatin1Char(' ') + entry.title + QLatin1Char('\n') + entry.bookName +
+                   QLatin1Char(' ') + entry.timeText;
+        },
+        this);
+    m_rows = new RecordListView(this);
+    m_rows->setObjectName(QStringLiteral("historyRows"));
+    m_rows->setLongPressMillis(0);
+    m_rows->viewport()->setCursor(Qt::PointingHandCursor);
+    m_rows->setItemDelegate(new HistoryRowDelegate(m_model, m_rows));
+    m_rows->setModel(m_model);
+    connect(m_rows, &RecordListView::rowTapped, this, [this](int row, const QPoint&) {
+        if (!m_controller || row < 0 || row >= m_model->rowCount())
+            return;
+        // Copied first: opening the score records it, which moves its entry to the front.
+        const HistoryEntry entry = m_model->record(row);
+        m_controller->openEntry(entry);
+    });
     column->addWidget(m_rows, 1);
-    if (m_controller) {
-        connect(m_controller, &BrowseHistoryController::entriesChanged, this, &BrowseHistoryPanel::rebuild);
-    }
-    rebuild();
+    if (m_controller)
+        connect(m_controller, &BrowseHistoryController::entriesChanged, this,
+                &BrowseHistoryPanel::showEntries);
+    showEntries();
 }
 
 void BrowseHistoryPanel::clearAll()
@@ -97,29 +126,28 @@ void BrowseHistoryPanel::clearAll()
 
 int BrowseHistoryPanel::rowCount() const
 {
-    return m_rows->rowCount();
+    return m_model->rowCount();
 }
 
-QWidget* BrowseHistoryPanel::row(int index) const
+void BrowseHistoryPanel::showEntries()
 {
-    return m_rows->row(index);
-}
-
-void BrowseHistoryPanel::rebuild()
-{
-    m_rows->clearRows();
-    if (!m_controller)
+    QScrollBar* scroll = m_rows->verticalScrollBar();
+    const int before = scroll->value();
+    const int top = before / kRowHeight;
+    const auto update =
+        m_model->updateRecords(m_controller ? m_controller->entries() : QList<HistoryEntry>(), sameEntry);
+    if (before <= 0)
         return;
-    QPointer<BrowseHistoryController> controller = m_controller;
-    for (const auto& entry : m_controller->entries()) {
-        auto* row = new HistoryRow(
-            entry,
-            [controller, entry]() {
-                if (controller)
-                    controller->openEntry(entry);
-            },
-            this);
-        m_rows->addRow(row);
+    // A score viewed now comes to the front, above the rows in sight; the view moves with them so
+    // they stay where the user saw them.
+    int shift = 0;
+    if (update.moved && update.first == 0)
+        shift = top < update.removed - 1 ? 1 : 0;
+    else if (!update.moved && update.first + std::max(update.removed, update.inserted) <= top)
+        shift = update.inserted - update.removed;
+    if (shift != 0) {
+        m_rows->doItemsLayout();
+        scroll->setValue(before + shift * kRowHeight);
     }
 }
 

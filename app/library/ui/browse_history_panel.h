@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/library/model/history_entry.h"
+#include "app/widgets/record_list_model.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class BrowseHistoryController;
-class RowList;
+class RecordListView;
+
+using HistoryRowModel = RecordListModel<HistoryEntry>;
 
 // The history side panel "浏览记录": the browse history, newest first; a tap opens the entry's
 // score and "清空" empties the history at once.
@@ -16,16 +21,19 @@ public:
     BrowseHistoryPanel(BrowseHistoryController* controller, std::function<void()> onClose,
                        QWidget* parent = nullptr);
 
+    static constexpr int kRowHeight = 54;
+
     int rowCount() const;
-    QWidget* row(int index) const;
+    RecordListView* historyRows() const { return m_rows; }
     void clearAll();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
+    void showEntries();
 
     QPointer<BrowseHistoryController> m_controller;
-    RowList* m_rows = nullptr;
+    HistoryRowModel* m_model = nullptr;
+    RecordListView* m_rows = nullptr;
 };

@@ -5,26 +5,33 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/icon_glyphs.h"
-#include "app/widgets/long_press_timer.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
-#include "app/widgets/row_list.h"
+#include "app/widgets/record_list_view.h"
 #include "app/widgets/text_styles.h"
 
 #include <QButtonGroup>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+// A feed entry: its title over one line of detail, the chosen entry highlighted.
+struct FeedRow
+{
+    QString title;
+    QString detail;
+    bool highlighted = false;
+};
 
 namespace {
 constexpr int kLongPressMs = 500;
@@ -43,84 +50,154 @@ QString accompanimentLabel(const Song& song)
     return song.bId >= 1 ? QStringLiteral("在线伴奏") : QString();
 }
 
-// A row with a tap, a long press and a secondary click; the menu opens where the press went down.
-class TapRow : public QWidget
+// The detail line of a favourite without its collection: book, position and the song labels.
+QString placeText(const Song& song)
+{
+    QString text = song.bookName.value_or(QString()) +
+                   (song.isAddendum ? QStringLiteral("附录") : QString()) + QStringLiteral("第") +
+                   QString::number(song.no) + song.multiTag + QStringLiteral("首");
+    for (const QString& label : {songLabel(song), accompanimentLabel(song)}) {
+        if (!label.isEmpty())
+            text += QLatin1Char(' ') + label;
+    }
+    return text;
+}
+
+QString collectionText(const Song& song)
+{
+    return song.collectionName && !song.collectionName->isEmpty() ? *song.collectionName + QLatin1Char(' ')
+                                                                  : QString();
+}
+
+bool sameFavorite(const SongPtr& a, const SongPtr& b)
+{
+    return a->id == b->id && a->bookId == b->bookId && a->name == b->name && a->no == b->no &&
+           a->multiTag == b->multiTag && a->isAddendum == b->isAddendum;
+}
+
+// A title over a smaller second line, as every row of this panel shows its entry; the accent
+// (a favourite's collection) leads the second line in the theme colour.
+void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,
+                   const QString& title, const QString& accent, const QString& detail)
+{
+    const QFont titleFont = TextStyles::font(16);
+    const QFont detailFont = TextStyles::font(12);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics detailMetrics(detailFont);
+    int top = area.top() + (area.height() - titleMetrics.height() - 2 - detailMetrics.height()) / 2;
+    painter->setFont(titleFont);
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->drawText(QRect(area.left(), top, area.width(), titleMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(title, Qt::ElideRight, area.width()));
+    top += titleMetrics.height() + 2;
+    painter->setFont(detailFont);
+    int left = area.left();
+    if (!accent.isEmpty()) {
+        const QString shown = detailMetrics.elidedText(accent, Qt::ElideRight, area.width());
+        painter->setPen(themePrimaryColor());
+        painter->drawText(QRect(left, top, area.width(), detailMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, shown);
+        left += detailMetrics.horizontalAdvance(shown);
+    }
+    const int width = std::max(0, area.right() + 1 - left);
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->drawText(QRect(left, top, width, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      detailMetrics.elidedText(detail, Qt::ElideRight, width));
+}
+
+void paintRowGround(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    bool highlighted)
+{
+    const QRect row = option.rect;
+    RecordRowDelegate::paintPressed(painter, option, index);
+    if (highlighted) {
+        QColor color = themePrimaryColor();
+        color.setAlpha(50);
+        painter->fillRect(row, color);
+    }
+    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+}
+
+// A favourite: title over collection, book, position and song labels; the delete button at its
+// end; the chosen favourite highlighted.
+class FavoriteRowDelegate : public RecordRowDelegate
 {
 public:
-    TapRow(std::function<void()> onTap, std::function<void(QPoint)> onMenu, bool highlighted, QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap)), m_onMenu(std::move(onMenu)), m_highlighted(highlighted)
+    FavoriteRowDelegate(FavoritesPanel* panel, FavoriteRowModel* model)
+        : RecordRowDelegate(FavoritesPanel::kRowHeight, panel), m_panel(panel), m_model(model)
     {
-        setCursor(Qt::PointingHandCursor);
-        QObject::connect(&m_press, &QTimer::timeout, this, [this]() { longPress(); });
     }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (event->button() != Qt::LeftButton)
+        const SongPtr* record = m_model->recordAt(index);
+        if (!record || !*record)
             return;
-        m_longPressed = false;
-        m_pressPos = event->globalPosition().toPoint();
-        if (m_onMenu)
-            m_press.startAt(event);
+        const Song& song = **record;
+        const SongPtr selected = m_panel->controller() ? m_panel->controller()->selectedSong() : SongPtr();
+        painter->save();
+        const QRect row = option.rect;
+        paintRowGround(painter, option, index, selected && sameFavorite(selected, *record));
+        const QRect remove = FavoritesPanel::deleteRect(row.width()).translated(row.topLeft());
+        const QRect text(row.left() + 8, row.top(), remove.left() - 6 - row.left() - 8, row.height());
+        paintTwoLines(painter, option, text, song.name, collectionText(song), placeText(song));
+        AppIcons::icon(IconGlyphs::kDelete, 20, QColor(0x61, 0x61, 0x61))
+            .paint(painter, remove.adjusted(6, 6, -6, -6));
+        painter->restore();
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
     {
-        if (m_press.stopAt(event) && event->button() == Qt::LeftButton) {
-            // The menu may rebuild the rows and delete this one.
-            longPress();
-            return;
+        const SongPtr* record = m_model->recordAt(index);
+        if (event->type() == QEvent::ToolTip && record && *record &&
+            FavoritesPanel::deleteRect(option.rect.width())
+                .translated(option.rect.topLeft())
+                .contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), QStringLiteral("删除 ") + (*record)->name, view);
+            return true;
         }
-        if (event->button() == Qt::LeftButton && !m_longPressed &&
-            rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        if (m_onMenu)
-            m_onMenu(event->globalPos());
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        if (m_highlighted) {
-            QColor color = themePrimaryColor();
-            color.setAlpha(50);
-            painter.fillRect(rect(), color);
-        }
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        return RecordRowDelegate::helpEvent(event, view, option, index);
     }
 
 private:
-    void longPress()
-    {
-        m_longPressed = true;
-        if (m_onMenu)
-            m_onMenu(m_pressPos);
-    }
-
-    std::function<void()> m_onTap;
-    std::function<void(QPoint)> m_onMenu;
-    bool m_highlighted = false;
-    LongPressTimer m_press{kLongPressMs};
-    QPoint m_pressPos;
-    bool m_longPressed = false;
+    FavoritesPanel* m_panel;
+    FavoriteRowModel* m_model;
 };
 
-QVBoxLayout* twoLines(QWidget* row, const QString& first, const QString& secondHtml)
+class FeedRowDelegate : public RecordRowDelegate
 {
-    auto* column = new QVBoxLayout();
-    column->setSpacing(2);
-    auto* title = new QLabel(first, row);
-    title->setObjectName(QStringLiteral("favoriteTitle"));
-    title->setFont(TextStyles::font(16));
-    column->addWidget(title);
-    auto* second = new QLabel(secondHtml, row);
-    second->setObjectName(QStringLiteral("favoriteDetail"));
-    second->setFont(TextStyles::font(12));
-    second->setTextFormat(Qt::RichText);
-    column->addWidget(second);
-    return column;
+public:
+    FeedRowDelegate(RecordListModel<FeedRow>* model, QObject* parent)
+        : RecordRowDelegate(FavoritesPanel::kRowHeight, parent), m_model(model)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const FeedRow* record = m_model->recordAt(index);
+        if (!record)
+            return;
+        painter->save();
+        const QRect row = option.rect;
+        paintRowGround(painter, option, index, record->highlighted);
+        paintTwoLines(painter, option, row.adjusted(8, 0, -8, 0), record->title, QString(), record->detail);
+        painter->restore();
+    }
+
+private:
+    RecordListModel<FeedRow>* m_model;
+};
+
+RecordListView* feedView(RecordListModel<FeedRow>* model, QWidget* parent)
+{
+    auto* view = new RecordListView(parent);
+    view->setLongPressMillis(0);
+    view->viewport()->setCursor(Qt::PointingHandCursor);
+    view->setItemDelegate(new FeedRowDelegate(model, view));
+    view->setModel(model);
+    return view;
 }
 
 QToolButton* toolButton(const QString& tooltip, int glyph, const QString& text, QWidget* parent)
@@ -179,17 +256,17 @@ FavoritesPanel::FavoritesPanel(FavoritesPanelController* controller, std::functi
 
     if (m_controller) {
         using C = FavoritesPanelController;
-        connect(m_controller, &C::shownSongsChanged, this, &FavoritesPanel::rebuildFavorites);
-        connect(m_controller, &C::selectedSongChanged, this, &FavoritesPanel::rebuildFavorites);
-        connect(m_controller, &C::feedsChanged, this, &FavoritesPanel::rebuildFeeds);
+        connect(m_controller, &C::shownSongsChanged, this, &FavoritesPanel::showFavorites);
+        connect(m_controller, &C::selectedSongChanged, m_model, &FavoriteRowModel::touchAll);
+        connect(m_controller, &C::feedsChanged, this, &FavoritesPanel::showFeeds);
         connect(m_controller, &C::playButtonTextChanged, this, &FavoritesPanel::refreshTexts);
         connect(m_controller, &C::favoriteButtonTextChanged, this, &FavoritesPanel::refreshTexts);
         connect(m_controller, &C::collectionsChanged, this, &FavoritesPanel::refreshTexts);
         connect(m_controller, &C::favoriteOrderChanged, this, &FavoritesPanel::refreshTexts);
         connect(m_controller, &C::selectedTabChanged, this, &FavoritesPanel::refreshTexts);
     }
-    rebuildFavorites();
-    rebuildFeeds();
+    showFavorites();
+    showFeeds();
 }
 
 QWidget* FavoritesPanel::buildMineTab()
@@ -257,7 +334,22 @@ QWidget* FavoritesPanel::buildMineTab()
     });
     column->addWidget(m_filter);
 
-    m_rows = new RowList(page);
+    m_model = new FavoriteRowModel(
+        [](const SongPtr& song) {
+            return song->name + QLatin1Char('\n') + collectionText(*song) + placeText(*song);
+        },
+        this);
+    m_rows = new RecordListView(page);
+    m_rows->setObjectName(QStringLiteral("favoriteRows"));
+    m_rows->setLongPressMillis(kLongPressMs);
+    m_rows->viewport()->setCursor(Qt::PointingHandCursor);
+    m_rows->setItemDelegate(new FavoriteRowDelegate(this, m_model));
+    m_rows->setModel(m_model);
+    connect(m_rows, &RecordListView::rowTapped, this, &FavoritesPanel::tapFavorite);
+    connect(m_rows, &RecordListView::rowMenuRequested, this, [this](int row, const QPoint& globalPos) {
+        if (row >= 0 && row < m_model->rowCount())
+            showRowMenu(m_model->record(row), globalPos);
+    });
     column->addWidget(m_rows, 1);
 
     auto* orders = new QHBoxLayout();
@@ -303,9 +395,20 @@ QWidget* FavoritesPanel::buildFeedTab(bool recommended)
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(8, 4, 8, 8);
-    auto* rows = new RowList(page);
+    auto* model = new RecordListModel<FeedRow>(
+        [](const FeedRow& row) { return row.title + QLatin1Char('\n') + row.detail; }, this);
+    RecordListView* rows = feedView(model, page);
     column->addWidget(rows, 1);
+    connect(rows, &RecordListView::rowTapped, this, [this, recommended](int row, const QPoint&) {
+        if (!m_controller)
+            return;
+        if (recommended)
+            m_controller->tapRecommended(row);
+        else
+            m_controller->tapHottest(row);
+    });
     if (recommended) {
+        m_recommendedModel = model;
         m_recommendedRows = rows;
         auto* refresh = new QPushButton(QStringLiteral("刷新"), page);
         refresh->setFont(TextStyles::font(14));
@@ -316,6 +419,7 @@ QWidget* FavoritesPanel::buildFeedTab(bool recommended)
         });
         column->addWidget(refresh);
     } else {
+        m_hottestModel = model;
         m_hottestRows = rows;
     }
     return page;
@@ -341,88 +445,54 @@ void FavoritesPanel::refreshTexts()
     }
 }
 
-void FavoritesPanel::rebuildFavorites()
+void FavoritesPanel::showFavorites()
 {
-    m_rows->clearRows();
     refreshTexts();
-    if (!m_controller)
-        return;
-    QPointer<FavoritesPanelController> controller = m_controller;
-    const SongPtr selected = m_controller->selectedSong();
-    for (const SongPtr& song : m_controller->shownSongs()) {
-        const bool highlighted = selected && selected->id == song->id && selected->name == song->name &&
-                                 selected->bookId == song->bookId;
-        auto* row = new TapRow(
-            [controller, song]() {
-                if (controller)
-                    controller->tapSong(song);
-            },
-            [this, song](QPoint at) { showRowMenu(song, at); }, highlighted, m_rows);
-        row->setObjectName(QStringLiteral("favoriteRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 4, 6);
-        QStringList detail;
-        if (song->collectionName && !song->collectionName->isEmpty())
-            detail << QStringLiteral("<span style=\"color:%1\">%2</span> ")
-                          .arg(themePrimaryColor().name(), song->collectionName->toHtmlEscaped());
-        QString position = song->bookName.value_or(QString()).toHtmlEscaped() +
-                           (song->isAddendum ? QStringLiteral("附录") : QString()) + QStringLiteral("第") +
-                           QString::number(song->no) + song->multiTag.toHtmlEscaped() + QStringLiteral("首");
-        detail << position;
-        for (const QString& label : {songLabel(*song), accompanimentLabel(*song)}) {
-            if (!label.isEmpty())
-                detail << QStringLiteral(" ") + label;
-        }
-        line->addLayout(twoLines(row, song->name, detail.join(QString())), 1);
-        auto* remove = toolButton(QStringLiteral("删除 ") + song->name, IconGlyphs::kDelete, QString(), row);
-        remove->setObjectName(QStringLiteral("deleteFavorite"));
-        connect(remove, &QToolButton::clicked, this, [controller, song]() {
-            if (controller)
-                controller->deleteFavoriteTap(song);
-        });
-        line->addWidget(remove);
-        m_rows->addRow(row);
-    }
+    // Every filter run builds the list anew; rows that stay keep their places, so deleting or
+    // adding one leaves the view where the user had it.
+    m_model->updateRecords(m_controller ? m_controller->shownSongs() : QList<SongPtr>(), sameFavorite);
 }
 
-void FavoritesPanel::rebuildFeeds()
+void FavoritesPanel::tapFavorite(int row, const QPoint& posInRow)
 {
-    m_recommendedRows->clearRows();
-    m_hottestRows->clearRows();
-    if (!m_controller)
+    if (!m_controller || row < 0 || row >= m_model->rowCount())
         return;
-    QPointer<FavoritesPanelController> controller = m_controller;
-    const auto& recommended = m_controller->recommended();
-    for (int i = 0; i < recommended.size(); ++i) {
-        const RecommendedFavorite& entry = recommended.at(i);
-        auto* row = new TapRow(
-            [controller, i]() {
-                if (controller)
-                    controller->tapRecommended(i);
-            },
-            {}, m_controller->selectedRecommended() == i, m_recommendedRows);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 8, 6);
-        line->addLayout(twoLines(row, entry.name,
-                                 entry.referredTime.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") +
-                                     entry.referredBy.toHtmlEscaped()),
-                        1);
-        m_recommendedRows->addRow(row);
+    // Copied first: the handlers filter the list again.
+    const SongPtr song = m_model->record(row);
+    if (deleteRect(m_rows->rowRect(row).width()).contains(posInRow))
+        m_controller->deleteFavoriteTap(song);
+    else
+        m_controller->tapSong(song);
+}
+
+QRect FavoritesPanel::deleteRect(int rowWidth)
+{
+    return QRect(rowWidth - 4 - 32, (kRowHeight - 32) / 2, 32, 32);
+}
+
+void FavoritesPanel::showFeeds()
+{
+    QList<FeedRow> recommended;
+    QList<FeedRow> hottest;
+    if (m_controller) {
+        const auto& recent = m_controller->recommended();
+        for (int i = 0; i < recent.size(); ++i) {
+            const RecommendedFavorite& entry = recent.at(i);
+            recommended.append(FeedRow{entry.name,
+                                       entry.referredTime + QStringLiteral("  ") + entry.referredBy,
+                                       m_controller->selectedRecommended() == i});
+        }
+        const auto& hot = m_controller->hottest();
+        for (int i = 0; i < hot.size(); ++i) {
+            const HottestFavorite& entry = hot.at(i);
+            hottest.append(FeedRow{entry.name, entry.bookName, m_controller->selectedHottest() == i});
+        }
     }
-    const auto& hottest = m_controller->hottest();
-    for (int i = 0; i < hottest.size(); ++i) {
-        const HottestFavorite& entry = hottest.at(i);
-        auto* row = new TapRow(
-            [controller, i]() {
-                if (controller)
-                    controller->tapHottest(i);
-            },
-            {}, m_controller->selectedHottest() == i, m_hottestRows);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 8, 6);
-        line->addLayout(twoLines(row, entry.name, entry.bookName.toHtmlEscaped()), 1);
-        m_hottestRows->addRow(row);
-    }
+    const auto sameEntry = [](const FeedRow& a, const FeedRow& b) {
+        return a.title == b.title && a.detail == b.detail;
+    };
+    m_recommendedModel->updateRecords(recommended, sameEntry);
+    m_hottestModel->updateRecords(hottest, sameEntry);
 }
 
 void FavoritesPanel::showRowMenu(const SongPtr& song, const QPoint& globalPos)

@@ -7,13 +7,17 @@
 #include "app/library/model/song.h"
 
 #include "app/library/favorites_panel_controller.h"
+#include "app/widgets/record_list_model.h"
 
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class RowList;
+class RecordListView;
+struct FeedRow;
+
+using FavoriteRowModel = RecordListModel<SongPtr>;
 
 // The side panel "歌谱收藏": the tabs "我的收藏" (collections, filter, order, play and toggle),
 // "动态" and "热门". It reads the controller and calls it; the controller keeps the state.
@@ -24,8 +28,14 @@ public:
     FavoritesPanel(FavoritesPanelController* controller, std::function<void()> onClose,
                    std::function<void(const SongPtr&)> showScore, QWidget* parent = nullptr);
 
+    static constexpr int kRowHeight = 54;
+
     FavoritesPanelController* controller() const { return m_controller; }
-    RowList* favoriteRows() const { return m_rows; }
+    RecordListView* favoriteRows() const { return m_rows; }
+    RecordListView* recommendedRows() const { return m_recommendedRows; }
+    RecordListView* hottestRows() const { return m_hottestRows; }
+    // Where a favourite's delete button lies in its row.
+    static QRect deleteRect(int rowWidth);
     QToolButton* collectionSelector() const { return m_selector; }
     QPushButton* playButton() const { return m_play; }
     QPushButton* favoriteButton() const { return m_favorite; }
@@ -37,8 +47,9 @@ protected:
 private:
     QWidget* buildMineTab();
     QWidget* buildFeedTab(bool recommended);
-    void rebuildFavorites();
-    void rebuildFeeds();
+    void showFavorites();
+    void tapFavorite(int row, const QPoint& posInRow);
+    void showFeeds();
     void refreshTexts();
     void showRowMenu(const SongPtr& song, const QPoint& globalPos);
 
@@ -47,9 +58,12 @@ private:
     QList<QPushButton*> m_tabButtons;
     QToolButton* m_selector = nullptr;
     QLineEdit* m_filter = nullptr;
-    RowList* m_rows = nullptr;
-    RowList* m_recommendedRows = nullptr;
-    RowList* m_hottestRows = nullptr;
+    FavoriteRowModel* m_model = nullptr;
+    RecordListView* m_rows = nullptr;
+    RecordListModel<FeedRow>* m_recommendedModel = nullptr;
+    RecordListModel<FeedRow>* m_hottestModel = nullptr;
+    RecordListView* m_recommendedRows = nullptr;
+    RecordListView* m_hottestRows = nullptr;
     QButtonGroup* m_order = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_favorite = nullptr;

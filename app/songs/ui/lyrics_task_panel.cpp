@@ -8,24 +8,95 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/page_controls.h"
+#include "app/widgets/record_list_view.h"
+#include "app/widgets/text_styles.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kMusicIdRole = Qt::UserRole + 1;
+QVariant LrcTaskRowModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::FontRole)
+        return RecordListModel<LrcTaskItem>::data(index, role);
+    const LrcTaskItem* item = recordAt(index);
+    if (!item)
+        return QVariant();
+    QFont font = TextStyles::font(14);
+    font.setWeight(m_currentMusicId && *m_currentMusicId == item->musicId ? QFont::Bold : QFont::Normal);
+    return font;
+}
 
+void LrcTaskRowModel::setCurrentMusicId(std::optional<qint64> musicId)
+{
+    if (musicId == m_currentMusicId)
+        return;
+    const auto rowOf = [this](std::optional<qint64> id) {
+        return id ? indexWhere([id](const LrcTaskItem& item) { return item.musicId == *id; }) : -1;
+    };
+    const int before = rowOf(m_currentMusicId);
+    m_currentMusicId = musicId;
+    touch(before);
+    touch(rowOf(musicId));
+}
+
+namespace {
 QString barStyle()
 {
     return QStringLiteral("background-color: %1; color: white;").arg(themePrimaryColor().name());
 }
+
+// One song: the score's number and title over the singer and size, both bold while it is the
+// picked song.
+class LrcTaskRowDelegate : public RecordRowDelegate
+{
+public:
+    LrcTaskRowDelegate(LrcTaskRowModel* model, QObject* parent)
+        : RecordRowDelegate(LyricsTaskPanel::kRowHeight, parent), m_model(model)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const LrcTaskItem* item = m_model->recordAt(index);
+        if (!item)
+            return;
+        painter->save();
+        paintPressed(painter, option, index);
+        const QRect row = option.rect;
+        const QFont title = index.data(Qt::FontRole).value<QFont>();
+        QFont subtitle = TextStyles::font(12);
+        subtitle.setWeight(title.weight());
+        const QFontMetrics titleMetrics(title);
+        const QFontMetrics subtitleMetrics(subtitle);
+        const int width = std::max(0, row.width() - 2 * kMargin);
+        int top = row.top() + (row.height() - titleMetrics.height() - 2 - subtitleMetrics.height()) / 2;
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->setFont(title);
+        painter->drawText(
+            QRect(row.left() + kMargin, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            titleMetrics.elidedText(LrcTaskListController::rowTitle(*item), Qt::ElideRight, width));
+        top += titleMetrics.height() + 2;
+        painter->setFont(subtitle);
+        painter->setPen(QColor(0x75, 0x75, 0x75));
+        painter->drawText(
+            QRect(row.left() + kMargin, top, width, subtitleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            subtitleMetrics.elidedText(LrcTaskListController::rowSubtitle(*item), Qt::ElideRight, width));
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0x9E, 0x9E, 0x9E, 60));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kMargin = 10;
+    LrcTaskRowModel* m_model;
+};
 } // namespace
 
 LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::function<void()> openSideMenu,
@@ -66,8 +137,13 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
     m_search->setObjectName(QStringLiteral("lrcTaskSearch"));
     m_search->setPlaceholderText(QStringLiteral("按编号或歌名搜索"));
     columnLayout->addWidget(m_search);
-    m_list = new QListWidget(column);
+    m_model = new LrcTaskRowModel(this);
+    m_list = new RecordListView(column);
     m_list->setObjectName(QStringLiteral("lrcTaskList"));
+    m_list->setLongPressMillis(0);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setItemDelegate(new LrcTaskRowDelegate(m_model, m_list));
+    m_list->setModel(m_model);
     columnLayout->addWidget(m_list, 1);
     m_tabRow = new QWidget(column);
     m_tabRow->setObjectName(QStringLiteral("lrcTaskTabs"));
@@ -94,17 +170,18 @@ LyricsTaskPanel::LyricsTaskPanel(LrcTaskListController* controller, std::functio
         const qint64 id = m_books->itemData(index).toLongLong();
         m_controller->selectTaskBook(SongBookStore::current()->bookById(id));
     });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        const qint64 musicId = row->data(kMusicIdRole).toLongLong();
-        for (const LrcTaskItem& item : m_controller->visibleItems()) {
-            if (item.musicId == musicId) {
-                m_controller->selectTask(item);
-                break;
-            }
-        }
+    connect(m_list, &RecordListView::rowTapped, this, [this](int row, const QPoint&) {
+        if (row < 0 || row >= m_model->rowCount())
+            return;
+        // Copied first: the pick may load or filter the lists again.
+        const LrcTaskItem item = m_model->record(row);
+        m_controller->selectTask(item);
     });
     connect(controller, &LrcTaskListController::visibleChanged, this, &LyricsTaskPanel::showList);
-    connect(controller, &LrcTaskListController::currentChanged, this, &LyricsTaskPanel::showList);
+    connect(controller, &LrcTaskListController::currentChanged, this, [this]() {
+        const auto current = m_controller->currentItem();
+        m_model->setCurrentMusicId(current ? std::optional<qint64>(current->musicId) : std::nullopt);
+    });
     connect(controller, &LrcTaskListController::tabsChanged, this, &LyricsTaskPanel::showTabs);
     showBooks();
     showTabs();
@@ -141,19 +218,10 @@ void LyricsTaskPanel::showTabs()
 
 void LyricsTaskPanel::showList()
 {
-    m_list->clear();
+    // A new filter text or tab refills the list; the rows that stay keep their places.
+    m_model->updateRecords(m_controller->visibleItems(),
+                           [](const LrcTaskItem& a, const LrcTaskItem& b) { return a.musicId == b.musicId; });
     const auto current = m_controller->currentItem();
-    for (const LrcTaskItem& item : m_controller->visibleItems()) {
-        auto* row = new QListWidgetItem(LrcTaskListController::rowTitle(item) + QLatin1Char('\n') +
-                                            LrcTaskListController::rowSubtitle(item),
-                                        m_list);
-        row->setData(kMusicIdRole, item.musicId);
-        const bool selected = current && current->musicId == item.musicId;
-        QFont font = m_list->font();
-        font.setWeight(selected ? QFont::Bold : QFont::Normal);
-        row->setFont(font);
-        if (selected)
-            m_list->setCurrentItem(row);
-    }
+    m_model->setCurrentMusicId(current ? std::optional<qint64>(current->musicId) : std::nullopt);
     showTabs();
 }
