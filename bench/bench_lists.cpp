@@ -24,6 +24,7 @@
 #include "app/library/database_access.h"
 #include "app/library/score_search.h"
 #include "app/library/search_panel_controller.h"
+#include "app/library/short_words_index.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/search_panel.h"
@@ -182,6 +183,8 @@ struct Fixture
             }
         }
         ok = books->execute(QStringLiteral("COMMIT")) && offline->execute(QStringLiteral("COMMIT"));
+        // The short-words index, as the first start of the app builds it for a file that lacks it.
+        ok = ok && QCoro::waitFor(ensureShortWordsIndex(*offline));
         books.reset();
         personal.reset();
         offline.reset();
