@@ -29,6 +29,7 @@
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/search_panel.h"
 #include "app/service/image_api.h"
+#include "bench/bench_command_line.h"
 #include "bench/bench_support.h"
 
 #include <QAbstractItemView>
@@ -201,70 +202,6 @@ struct Fixture
     }
 };
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int index = std::clamp(static_cast<int>(p * (values.size() - 1) + 0.5), 0, int(values.size()) - 1);
-    return values.at(index);
-}
-
-// --- the sqlite3 command line, as in bench_search ---
-
-QString literal(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString();
-        text.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    }
-    return QString::number(value.toLongLong());
-}
-
-QString inlined(const SearchStatement& statement)
-{
-    QString sql;
-    int next = 0;
-    for (const QChar c : statement.sql) {
-        if (c == QLatin1Char('?') && next < statement.parameters.size())
-            sql += literal(statement.parameters.at(next++));
-        else
-            sql += c;
-    }
-    return sql;
-}
-
-// Milliseconds per run of the statement in sqlite3, one value per batch; empty without it.
-QList<double> commandLineTimes(const QString& mainPath, const QStringList& attached, const QString& sql)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (program.isEmpty())
-        return {};
-    QString script = QStringLiteral(".output /dev/null\n");
-    const char* names[] = {"db", "db2"};
-    for (int i = 0; i < attached.size(); ++i)
-        script +=
-            QStringLiteral("ATTACH DATABASE '%1' AS '%2';\n").arg(attached.at(i), QLatin1String(names[i]));
-    script += QStringLiteral(".timer on\n");
-    QString line;
-    for (int r = 0; r < kCliBatch; ++r)
-        line += sql + QStringLiteral("; ");
-    for (int b = 0; b <= kCliSamples; ++b)
-        script += line + QLatin1Char('\n');
-    QProcess process;
-    process.start(program, {mainPath});
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(300000);
-    QList<double> times;
-    for (const QByteArray& out : process.readAllStandardOutput().split('\n')) {
-        if (out.startsWith("Run Time: real "))
-            times.append(out.mid(15).split(' ').first().toDouble() * 1000.0 / kCliBatch);
-    }
-    return times.mid(1); // the first batch warms the caches, as the panel's first search does
-}
-
 QString booksPath()
 {
     return databaseFilePath(QLatin1String(kBooksDatabase));
@@ -277,14 +214,17 @@ QString personalPath()
 
 QList<double> keySearchCli(const QStringList& words)
 {
-    return commandLineTimes(booksPath(), {personalPath()},
-                            inlined(keySearchStatement(0, words, SearchFilter::none)));
+    return Bench::commandLineTimes(booksPath(), {personalPath()},
+                                   Bench::inlined(keySearchStatement(0, words, SearchFilter::none)),
+                                   kCliSamples, kCliBatch);
 }
 
 QList<double> lyricSearchCli(const QStringList& words)
 {
-    return commandLineTimes(offlineDatabasePath(), {booksPath(), personalPath()},
-                            inlined(lyricSearchStatement(0, words, SearchFilter::none, {true, false})));
+    return Bench::commandLineTimes(
+        offlineDatabasePath(), {booksPath(), personalPath()},
+        Bench::inlined(lyricSearchStatement(0, words, SearchFilter::none, {true, false})), kCliSamples,
+        kCliBatch);
 }
 
 // --- the summary printed after the benchmarks ---
@@ -631,15 +571,15 @@ void BM_SearchPanel(benchmark::State& state)
     }
     const qint64 hits = hitsOf(c.lyrics, words);
     const QList<double> cli = c.lyrics ? lyricSearchCli(words) : keySearchCli(words);
-    const double app95 = percentile(app, 0.95);
-    const double cli95 = percentile(cli, 0.95);
+    const double app95 = Bench::percentile(app, 0.95);
+    const double cli95 = Bench::percentile(cli, 0.95);
     const double goal = cli.isEmpty() ? 50.0 : std::min(1.5 * cli95 + 16, 50.0);
     state.counters["hits"] = double(hits);
     state.counters["rows"] = rows;
     state.counters["samples"] = app.size();
-    state.counters["app_p50_ms"] = percentile(app, 0.5);
+    state.counters["app_p50_ms"] = Bench::percentile(app, 0.5);
     state.counters["app_p95_ms"] = app95;
-    state.counters["cli_p50_ms"] = percentile(cli, 0.5);
+    state.counters["cli_p50_ms"] = Bench::percentile(cli, 0.5);
     state.counters["cli_p95_ms"] = cli95;
     state.counters["goal_ms"] = goal;
     if (c.lyrics) {
@@ -656,7 +596,7 @@ void BM_SearchPanel(benchmark::State& state)
     addFigure(
         state,
         QStringLiteral("search %1 (%2 hits) Enter->painted p95").arg(QString::fromUtf8(c.name)).arg(hits),
-        QStringLiteral("%1 (p50 %2, n=%3)").arg(ms(app95), ms(percentile(app, 0.5))).arg(app.size()),
+        QStringLiteral("%1 (p50 %2, n=%3)").arg(ms(app95), ms(Bench::percentile(app, 0.5))).arg(app.size()),
         QStringLiteral("<= %1 (1.5 x sqlite3 %2 + 16, < 50)").arg(ms(goal), ms(cli95)),
         app95 <= goal && app95 < 50);
 }
@@ -747,8 +687,9 @@ void forgetSongs(const SongBookPtr& book)
 
 QList<double> bookReadCli(qint64 bookId)
 {
-    return commandLineTimes(
-        booksPath(), {}, QStringLiteral("select * from Image where bookId=%1 order by a,no,mt").arg(bookId));
+    return Bench::commandLineTimes(
+        booksPath(), {}, QStringLiteral("select * from Image where bookId=%1 order by a,no,mt").arg(bookId),
+        kCliSamples, kCliBatch);
 }
 
 void BM_CatalogueOpen(benchmark::State& state)
@@ -793,22 +734,23 @@ void BM_CatalogueOpen(benchmark::State& state)
     // The warm-up's figure goes where its total went.
     afterData = afterData.mid(afterData.size() - total.size());
     const QList<double> cli = bookReadCli(bookId);
-    const double after95 = percentile(afterData, 0.95);
+    const double after95 = Bench::percentile(afterData, 0.95);
     state.counters["entries"] = double(book->songs.size());
     state.counters["rows"] = rows;
     state.counters["samples"] = total.size();
-    state.counters["open_p50_ms"] = percentile(total, 0.5);
-    state.counters["open_p95_ms"] = percentile(total, 0.95);
-    state.counters["after_data_p50_ms"] = percentile(afterData, 0.5);
+    state.counters["open_p50_ms"] = Bench::percentile(total, 0.5);
+    state.counters["open_p95_ms"] = Bench::percentile(total, 0.95);
+    state.counters["after_data_p50_ms"] = Bench::percentile(afterData, 0.5);
     state.counters["after_data_p95_ms"] = after95;
-    state.counters["cli_read_p50_ms"] = percentile(cli, 0.5);
+    state.counters["cli_read_p50_ms"] = Bench::percentile(cli, 0.5);
     state.counters["goal_ms"] = 50;
     state.SetLabel(QStringLiteral("%1 entries, %2").arg(state.range(0)).arg(kind).toStdString());
     addFigure(state, QStringLiteral("目录 open %1 entries: data read->painted p95").arg(state.range(0)),
               QStringLiteral("%1 (open->painted %2, n=%3)")
-                  .arg(ms(after95), ms(percentile(total, 0.95)))
+                  .arg(ms(after95), ms(Bench::percentile(total, 0.95)))
                   .arg(total.size()),
-              QStringLiteral("<= 50 ms (sqlite3 read %1)").arg(ms(percentile(cli, 0.5))), after95 <= 50);
+              QStringLiteral("<= 50 ms (sqlite3 read %1)").arg(ms(Bench::percentile(cli, 0.5))),
+              after95 <= 50);
 }
 BENCHMARK(BM_CatalogueOpen)->Arg(kEntries)->Arg(kLargeEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -867,14 +809,14 @@ void BM_CatalogueKeyword(benchmark::State& state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const double typed95 = percentile(typed, 0.95);
-    const double cleared95 = percentile(cleared, 0.95);
+    const double typed95 = Bench::percentile(typed, 0.95);
+    const double cleared95 = Bench::percentile(cleared, 0.95);
     state.counters["rows_all"] = allRows;
     state.counters["rows_filtered"] = filteredRows;
     state.counters["samples"] = typed.size();
     state.counters["typed_p95_ms"] = typed95;
     state.counters["cleared_p95_ms"] = cleared95;
-    state.counters["typed_with_pause_p50_ms"] = percentile(typedWithPause, 0.5);
+    state.counters["typed_with_pause_p50_ms"] = Bench::percentile(typedWithPause, 0.5);
     state.counters["goal_ms"] = 50;
     state.SetLabel(QStringLiteral("%1 entries, keyword 恩").arg(state.range(0)).toStdString());
     addFigure(state,
@@ -884,7 +826,7 @@ void BM_CatalogueKeyword(benchmark::State& state)
               QStringLiteral("%1 (n=%2, typed->painted %3)")
                   .arg(ms(typed95))
                   .arg(typed.size())
-                  .arg(ms(percentile(typedWithPause, 0.5))),
+                  .arg(ms(Bench::percentile(typedWithPause, 0.5))),
               QStringLiteral("<= 50 ms after the filter's result"), typed95 <= 50);
     addFigure(
         state,
@@ -947,17 +889,17 @@ void BM_ScrollPages(benchmark::State& state)
         }
         qApp->removeEventFilter(&counter);
     }
-    const double p95 = percentile(frames, 0.95);
+    const double p95 = Bench::percentile(frames, 0.95);
     state.counters["rows"] = rows;
     state.counters["frames"] = frames.size();
-    state.counters["frame_p50_ms"] = percentile(frames, 0.5);
+    state.counters["frame_p50_ms"] = Bench::percentile(frames, 0.5);
     state.counters["frame_p95_ms"] = p95;
     state.counters["frame_max_ms"] = frames.isEmpty() ? 0 : *std::max_element(frames.begin(), frames.end());
     state.counters["goal_ms"] = 16;
     state.SetLabel(QStringLiteral("%1 hits, %2").arg(rows).arg(kind).toStdString());
     addFigure(state, QStringLiteral("scroll %1 hits page by page: frame p95").arg(rows),
               QStringLiteral("%1 (p50 %2, %3 pages%4)")
-                  .arg(ms(p95), ms(percentile(frames, 0.5)))
+                  .arg(ms(p95), ms(Bench::percentile(frames, 0.5)))
                   .arg(frames.size())
                   .arg(unpainted ? QStringLiteral(", %1 painted by hand").arg(unpainted) : QString()),
               QStringLiteral("<= 16 ms"), !frames.isEmpty() && p95 <= 16);

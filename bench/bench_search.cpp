@@ -11,6 +11,7 @@
 #include "app/library/score_search.h"
 #include "app/library/short_words_index.h"
 #include "app/library/song_book_store.h"
+#include "bench/bench_command_line.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,70 +159,6 @@ QList<Kind> kinds(const Fixture& fixture)
     };
 }
 
-double percentile(QList<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const int index = std::clamp(static_cast<int>(p * (values.size() - 1) + 0.5), 0, int(values.size()) - 1);
-    return values.at(index);
-}
-
-QString literal(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString();
-        text.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    }
-    return QString::number(value.toLongLong());
-}
-
-// The statement with its values written in, for the command line.
-QString inlined(const SearchStatement& statement)
-{
-    QString sql;
-    int next = 0;
-    for (const QChar c : statement.sql) {
-        if (c == QLatin1Char('?') && next < statement.parameters.size())
-            sql += literal(statement.parameters.at(next++));
-        else
-            sql += c;
-    }
-    return sql;
-}
-
-// Milliseconds per run of the statement in sqlite3, one value per batch; empty without it.
-QList<double> commandLineTimes(const QString& mainPath, const QStringList& attached, const QString& sql)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (program.isEmpty())
-        return {};
-    QString script = QStringLiteral(".output /dev/null\n");
-    const char* names[] = {"db", "db2"};
-    for (int i = 0; i < attached.size(); ++i)
-        script +=
-            QStringLiteral("ATTACH DATABASE '%1' AS '%2';\n").arg(attached.at(i), QLatin1String(names[i]));
-    script += QStringLiteral(".timer on\n");
-    QString line;
-    for (int r = 0; r < kBatch; ++r)
-        line += sql + QStringLiteral("; ");
-    for (int b = 0; b < kSamples; ++b)
-        script += line + QLatin1Char('\n');
-    QProcess process;
-    process.start(program, {mainPath});
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(300000);
-    // A statement the command line cannot run (it lacks the app's tokenizer) has no figures.
-    if (!process.readAllStandardError().trimmed().isEmpty())
-        return {};
-    QList<double> times;
-    for (const QByteArray& out : process.readAllStandardOutput().split('\n')) {
-        if (out.startsWith("Run Time: real "))
-            times.append(out.mid(15).split(' ').first().toDouble() * 1000.0 / kBatch);
-    }
-    return times.mid(1); // the first batch warms the caches, as the app's first call does
-}
-
 QSet<qint64> ids(const QList<SongPtr>& songs)
 {
     QSet<qint64> set;
@@ -269,25 +206,28 @@ void BM_Search(benchmark::State& state)
         }
     }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["app_p50_ms"] = percentile(app, 0.5);
-    state.counters["app_p95_ms"] = percentile(app, 0.95);
+    state.counters["app_p50_ms"] = Bench::percentile(app, 0.5);
+    state.counters["app_p95_ms"] = Bench::percentile(app, 0.95);
     const QString books = databaseFilePath(QStringLiteral("books.db"));
     const QString personal = databaseFilePath(QStringLiteral("personal.db"));
     const SearchStatement statement =
         kind.lyrics ? lyricSearchStatement(kind.bookId, kind.words, kind.filter, {true, true})
                     : keySearchStatement(kind.bookId, kind.words, kind.filter);
     const QList<double> cli =
-        kind.lyrics ? commandLineTimes(offlineDatabasePath(), {books, personal}, inlined(statement))
-                    : commandLineTimes(books, {personal}, inlined(statement));
+        kind.lyrics
+            ? Bench::commandLineTimes(offlineDatabasePath(), {books, personal}, Bench::inlined(statement),
+                                      kSamples - 1, kBatch)
+            : Bench::commandLineTimes(books, {personal}, Bench::inlined(statement), kSamples - 1, kBatch);
     if (cli.isEmpty()) {
         state.SetLabel(QStringLiteral("%1 (no sqlite3 command-line figures: nothing to compare)")
                            .arg(kind.name)
                            .toStdString());
         return;
     }
-    state.counters["cli_p50_ms"] = percentile(cli, 0.5);
-    state.counters["cli_p95_ms"] = percentile(cli, 0.95);
-    state.counters["p95_ratio"] = percentile(app, 0.95) / std::max(percentile(cli, 0.95), 0.001);
+    state.counters["cli_p50_ms"] = Bench::percentile(cli, 0.5);
+    state.counters["cli_p95_ms"] = Bench::percentile(cli, 0.95);
+    state.counters["p95_ratio"] =
+        Bench::percentile(app, 0.95) / std::max(Bench::percentile(cli, 0.95), 0.001);
 }
 BENCHMARK(BM_Search)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
