@@ -42,3 +42,19 @@ QCoro::Task<QAction*> showMenuAt(QPoint globalPos, QMenu* menu)
         QObject::disconnect(conn);
     co_return chosen->data();
 }
+
+void showOneEntryMenuAt(QWidget* parent, QPoint globalPos, const QString& label, std::function<void()> chosen)
+{
+    auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+    QAction* entry = menu->addAction(label);
+    [](QPoint at, QMenu* menu, QAction* entry, std::function<void()> chosen) -> QCoro::Task<> {
+        QPointer<QMenu> menuRef(menu);
+        QAction* picked = co_await showMenuAt(at, menu);
+        const bool entryChosen = picked && picked == entry;
+        if (menuRef)
+            menuRef->deleteLater();
+        if (entryChosen && chosen)
+            chosen();
+    }(globalPos, menu, entry, std::move(chosen));
+}

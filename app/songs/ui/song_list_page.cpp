@@ -492,18 +492,9 @@ void SongListPage::tileMenuRequested(int grid, int row, const QPoint& globalPos)
     if (grid != SongListController::mineTab || !m_controller || row < 0 || row >= m_lists[grid]->rowCount())
         return;
     const SongList list = m_lists[grid]->record(row);
-    auto* menu = new QMenu(this);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
-    QAction* remove = menu->addAction(QStringLiteral("删除歌单"));
     QPointer<SongListController> controller = m_controller;
-    [](QPointer<SongListController> controller, QPoint at, QMenu* menu, QAction* remove,
-       SongList list) -> QCoro::Task<> {
-        QPointer<QMenu> menuRef(menu);
-        QAction* chosen = co_await showMenuAt(at, menu);
-        const bool removeChosen = chosen && chosen == remove;
-        if (menuRef)
-            menuRef->deleteLater();
-        if (removeChosen && controller)
-            co_await controller->deleteSongListFromMenu(list);
-    }(controller, globalPos, menu, remove, list);
+    showOneEntryMenuAt(this, globalPos, QStringLiteral("删除歌单"), [controller, list]() {
+        if (controller)
+            controller->deleteSongListFromMenu(list);
+    });
 }

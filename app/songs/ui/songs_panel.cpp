@@ -262,20 +262,11 @@ void SongsPanel::rowMenuRequested(int tab, int row, const QPoint& globalPos)
     if (tab != SongsPanelController::record || !m_controller || row < 0 || row >= m_songs[tab]->rowCount())
         return;
     const MusicPtr item = m_songs[tab]->record(row);
-    auto* menu = new QMenu(this);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
-    QAction* remove = menu->addAction(QStringLiteral("删除"));
     QPointer<SongsPanelController> controller = m_controller;
-    [](QPointer<SongsPanelController> controller, QPoint at, QMenu* menu, QAction* remove,
-       MusicPtr item) -> QCoro::Task<> {
-        QPointer<QMenu> menuRef(menu);
-        QAction* chosen = co_await showMenuAt(at, menu);
-        const bool removeChosen = chosen && chosen == remove;
-        if (menuRef)
-            menuRef->deleteLater();
-        if (removeChosen && controller)
-            co_await controller->deleteRecording(item);
-    }(controller, globalPos, menu, remove, item);
+    showOneEntryMenuAt(this, globalPos, QStringLiteral("删除"), [controller, item]() {
+        if (controller)
+            controller->deleteRecording(item);
+    });
 }
 
 QCoro::Task<> SongsPanel::playFromTab(QWidget* context, MusicPtr item, QList<MusicPtr> tabList)
