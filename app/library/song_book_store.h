@@ -84,12 +84,16 @@ public:
     static QString bookFolderPath(const QString& bookName);
     // <root>/<book>/歌谱/<f><no><letters><title>.jpg; "" when the score names no book.
     static QString scoreImagePath(const Song& score);
+    // The same under a root taken beforehand, for work off the UI thread.
+    static QString scoreImagePathUnder(const Song& score, const QString& root);
     // The score's stored image path when it names a file that exists, else "".
     static QString existingStoredImagePath(const Song& score);
     // The stored song path when that file exists, else the downloaded audio of the song id; ""
     // when neither.
     static QString localSongFile(const Song& score);
     static QString localAccompanimentFile(const Song& score);
+    static QString localSongFileUnder(const Song& score, const QString& root);
+    static QString localAccompanimentFileUnder(const Song& score, const QString& root);
     // <root>/<book>/录音/<f><no><letters> <title>.m4a; "" when the score names no book.
     static QString recordingFilePath(const Song& score);
     // <root>/music/<id div 1000>/<id>.mp3, the downloaded audio of an online song.
