@@ -148,6 +148,36 @@ QCoro::Task<SongPtr> SongBookStore::scoreById(qint64 catalogueId)
     co_return song;
 }
 
+QCoro::Task<QHash<qint64, SongPtr>> SongBookStore::scoresByIds(QList<qint64> catalogueIds)
+{
+    const auto self = shared_from_this();
+    QHash<qint64, SongPtr> scores;
+    if (catalogueIds.isEmpty())
+        co_return scores;
+    // The ids go in as one JSON array of integers, so any number of them is one bound parameter.
+    QStringList ids;
+    ids.reserve(catalogueIds.size());
+    for (const qint64 id : std::as_const(catalogueIds))
+        ids.append(QString::number(id));
+    const QString path = databaseFilePath(QLatin1String(kBooksDatabase));
+    const QString sql = QStringLiteral("select * from Image where id in (select value from json_each(?))");
+    const QVariantList parameters{QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')};
+    const auto result = co_await queryDatabaseOffThread(path, sql, parameters);
+    if (!result.ok())
+        co_return scores;
+    for (const ResultRow& row : result.rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logError(QStringLiteral("scoresByIds"), error);
+            continue;
+        }
+        fillBookName(*song);
+        scores.insert(song->id, song);
+    }
+    co_return scores;
+}
+
 QCoro::Task<QList<SongPtr>> SongBookStore::recordedScores()
 {
     const auto self = shared_from_this();

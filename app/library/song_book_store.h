@@ -5,6 +5,7 @@
 #include "app/library/model/song_book.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // The entry of "books.db" with that catalogue id, its book name taken from the loaded
     // books; null when no row has the id.
     QCoro::Task<SongPtr> scoreById(qint64 catalogueId);
+    // The catalogue entries of these ids by id, read in one query off the UI thread; ids with no
+    // entry are missing from the answer.
+    QCoro::Task<QHash<qint64, SongPtr>> scoresByIds(QList<qint64> catalogueIds);
     // Entries that have a recording, by book and number, with book names where the book is loaded.
     QCoro::Task<QList<SongPtr>> recordedScores();
     // A score of a loaded book by its identity: number, appendix flag and variant letters.
