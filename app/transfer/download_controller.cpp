@@ -36,7 +36,7 @@ bool anyChoice(const DownloadBook& book)
 }
 
 // One chosen book as the worker sees it: copies of its entries taken on the UI thread, so the
-// loaded entries themselves are never read off it.
+// loaded entries themselves are never read off it; the tasks refer to the loaded ones.
 struct BookToPlan
 {
     QString bookName;
@@ -44,16 +44,7 @@ struct BookToPlan
     bool songs = false;
     bool accompaniments = false;
     QList<Song> entries;
-};
-
-// One file the queue lacks: which entry of which book, its kind and where it goes.
-struct PlannedFile
-{
-    qsizetype book = 0;
-    qsizetype entry = 0;
-    QString bookName;
-    QString kind;
-    QString path;
+    QList<SongPtr> loadedEntries;
 };
 
 // The audio file of one kind to fetch, or "" when its file is present or it has no online id. An
@@ -77,19 +68,17 @@ QString missingScore(const Song& entry, const QString& root)
 }
 
 // Runs on a worker: every file check of the queue, thousands of them for whole books.
-QList<PlannedFile> planMissingFiles(const QList<BookToPlan>& books, const QString& root)
+QList<DownloadTaskPtr> planMissingFiles(const QList<BookToPlan>& books, const QString& root)
 {
-    QList<PlannedFile> files;
-    for (qsizetype b = 0; b < books.size(); ++b) {
-        const BookToPlan& book = books.at(b);
+    QList<DownloadTaskPtr> queue;
+    for (const BookToPlan& book : books) {
         for (qsizetype i = 0; i < book.entries.size(); ++i) {
             const Song& entry = book.entries.at(i);
-            if (entry.id < 1)
-                continue;
             const QString bookName = entry.bookName.value_or(book.bookName);
             auto add = [&](const QString& kind, const QString& path) {
                 if (!path.isEmpty())
-                    files.append(PlannedFile{b, i, bookName, kind, path});
+                    queue.append(DownloadTaskPtr::create(
+                        DownloadTask{bookName, path, kind, false, book.loadedEntries.at(i)}));
             };
             if (book.scores)
                 add(DownloadTask::kScore, missingScore(entry, root));
@@ -101,7 +90,7 @@ QList<PlannedFile> planMissingFiles(const QList<BookToPlan>& books, const QStrin
                     missingAudio(SongBookStore::localAccompanimentFileUnder(entry, root), entry.bId, root));
         }
     }
-    return files;
+    return queue;
 }
 
 // The first host of the service's list that serves the URL.
@@ -311,7 +300,6 @@ QCoro::Task<bool> DownloadController::buildDownloadQueue()
     // disturb this pass.
     const QList<DownloadBookPtr> books = m_allBooks;
     QList<BookToPlan> plans;
-    QList<QList<SongPtr>> entriesOfPlans;
     for (const auto& book : books) {
         if (!anyChoice(*book))
             continue;
@@ -322,30 +310,22 @@ QCoro::Task<bool> DownloadController::buildDownloadQueue()
         co_await store->loadSongsIfStale(loaded);
         if (!current())
             co_return false;
-        BookToPlan plan{loaded->name, book->scores, book->songs, book->accompaniments, {}};
-        QList<SongPtr> entries;
-        entries.reserve(loaded->songs.size());
+        BookToPlan plan{loaded->name, book->scores, book->songs, book->accompaniments, {}, {}};
         plan.entries.reserve(loaded->songs.size());
+        plan.loadedEntries.reserve(loaded->songs.size());
         for (const SongPtr& entry : std::as_const(loaded->songs)) {
             if (!entry || entry->id < 1)
                 continue;
-            entries.append(entry);
+            plan.loadedEntries.append(entry);
             plan.entries.append(*entry);
         }
         plans.append(std::move(plan));
-        entriesOfPlans.append(std::move(entries));
     }
     auto planning = QtConcurrent::run(planMissingFiles, plans, dataRootPath());
-    const QList<PlannedFile> files = co_await planning;
+    QList<DownloadTaskPtr> queue = co_await planning;
     // A stop or a newer pass meanwhile makes this answer stale.
     if (!current())
         co_return false;
-    QList<DownloadTaskPtr> queue;
-    queue.reserve(files.size());
-    for (const PlannedFile& file : files) {
-        queue.append(DownloadTaskPtr::create(DownloadTask{file.bookName, file.path, file.kind, false,
-                                                          entriesOfPlans.at(file.book).at(file.entry)}));
-    }
     m_queue = queue;
     co_return true;
 }
