@@ -5,10 +5,12 @@
 #include "app/core/paths.h"
 #include "app/library/database_locks.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -216,6 +218,27 @@ QCoro::Task<QueryResult> queryDatabase(QString path, QString sql, QVariantList p
     if (!finished)
         co_return QueryResult::failure(QStringLiteral("the database could not be read: ") + path);
     co_return result;
+}
+
+QCoro::Task<QueryResult> queryDatabaseOffThread(QString path, QString sql, QVariantList parameters)
+{
+    if (!usablePaths(path, {}))
+        co_return QueryResult::failure(QStringLiteral("no database path"));
+    const QStringList paths{path};
+    const auto guard = co_await DatabaseLocks::lockAll(paths);
+    // The connection is opened, used and closed on the worker; nothing of it crosses threads.
+    auto read = QtConcurrent::run([path, sql, parameters]() {
+        QString error;
+        const auto database = Database::open(path, &error);
+        if (!database)
+            return std::pair{false, QueryResult::failure(error)};
+        return std::pair{true, database->rawQuery(sql, parameters)};
+    });
+    const std::pair<bool, QueryResult> answer = co_await read;
+    // A failed statement was logged by the connection; a file that would not open is logged here.
+    if (!answer.first)
+        logError(path, answer.second.error);
+    co_return answer.second;
 }
 
 QCoro::Task<bool> databaseHasRow(QString path, QString sql, QVariantList parameters)

@@ -42,6 +42,9 @@ void releaseKeptDatabases();
 
 // The rows, or a failed result when the file could not be opened or the statement failed.
 QCoro::Task<QueryResult> queryDatabase(QString path, QString sql, QVariantList parameters = {});
+// The same read on a worker thread with a connection of its own, under the file's lock: for a
+// query whose answer is large enough to stall the page while it is read.
+QCoro::Task<QueryResult> queryDatabaseOffThread(QString path, QString sql, QVariantList parameters = {});
 QCoro::Task<bool> databaseHasRow(QString path, QString sql, QVariantList parameters = {});
 // Answers whether the statement ran; callers may ignore it.
 QCoro::Task<bool> executeOnFile(QString path, QString sql, QVariantList parameters = {});

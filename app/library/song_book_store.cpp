@@ -18,13 +18,13 @@ QString numberedName(const Song& score)
     return (score.isAddendum ? QStringLiteral("f") : QString()) + QString::number(score.no) + score.multiTag;
 }
 
-QString localAudio(const std::optional<QString>& stored, qint64 onlineId)
+QString localAudio(const std::optional<QString>& stored, qint64 onlineId, const QString& root)
 {
     const QString path = stored.value_or(QString());
     if (isFilePath(path))
         return path;
     if (onlineId > 0) {
-        const QString downloaded = SongBookStore::songAudioPathFor(onlineId, dataRootPath());
+        const QString downloaded = SongBookStore::songAudioPathFor(onlineId, root);
         if (isFilePath(downloaded))
             return downloaded;
     }
@@ -32,12 +32,13 @@ QString localAudio(const std::optional<QString>& stored, qint64 onlineId)
 }
 
 // <root>/<book>/<folder>/<file>, or "" when the score names no book.
-QString fileInBookFolder(const Song& score, QStringView folder, const QString& fileName)
+QString fileInBookFolder(const Song& score, QStringView folder, const QString& fileName,
+                         const QString& root = dataRootPath())
 {
     const QString book = score.bookName.value_or(QString());
     if (book.isEmpty())
         return QString();
-    return joinPath(dataRootPath(), safeNameComponent(book), folder.toString(), safeNameComponent(fileName));
+    return joinPath(root, safeNameComponent(book), folder.toString(), safeNameComponent(fileName));
 }
 } // namespace
 
@@ -48,7 +49,13 @@ QString SongBookStore::bookFolderPath(const QString& bookName)
 
 QString SongBookStore::scoreImagePath(const Song& score)
 {
-    return fileInBookFolder(score, kScoreFolder, numberedName(score) + score.name + QStringLiteral(".jpg"));
+    return scoreImagePathUnder(score, dataRootPath());
+}
+
+QString SongBookStore::scoreImagePathUnder(const Song& score, const QString& root)
+{
+    return fileInBookFolder(score, kScoreFolder, numberedName(score) + score.name + QStringLiteral(".jpg"),
+                            root);
 }
 
 QString SongBookStore::existingStoredImagePath(const Song& score)
@@ -59,12 +66,22 @@ QString SongBookStore::existingStoredImagePath(const Song& score)
 
 QString SongBookStore::localSongFile(const Song& score)
 {
-    return localAudio(score.songPath, score.gId);
+    return localAudio(score.songPath, score.gId, dataRootPath());
 }
 
 QString SongBookStore::localAccompanimentFile(const Song& score)
 {
-    return localAudio(score.accompanimentPath, score.bId);
+    return localAudio(score.accompanimentPath, score.bId, dataRootPath());
+}
+
+QString SongBookStore::localSongFileUnder(const Song& score, const QString& root)
+{
+    return localAudio(score.songPath, score.gId, root);
+}
+
+QString SongBookStore::localAccompanimentFileUnder(const Song& score, const QString& root)
+{
+    return localAudio(score.accompanimentPath, score.bId, root);
 }
 
 QString SongBookStore::recordingFilePath(const Song& score)
@@ -129,6 +146,36 @@ QCoro::Task<SongPtr> SongBookStore::scoreById(qint64 catalogueId)
     }
     fillBookName(*song);
     co_return song;
+}
+
+QCoro::Task<QHash<qint64, SongPtr>> SongBookStore::scoresByIds(QList<qint64> catalogueIds)
+{
+    const auto self = shared_from_this();
+    QHash<qint64, SongPtr> scores;
+    if (catalogueIds.isEmpty())
+        co_return scores;
+    // The ids go in as one JSON array of integers, so any number of them is one bound parameter.
+    QStringList ids;
+    ids.reserve(catalogueIds.size());
+    for (const qint64 id : std::as_const(catalogueIds))
+        ids.append(QString::number(id));
+    const QString path = databaseFilePath(QLatin1String(kBooksDatabase));
+    const QString sql = QStringLiteral("select * from Image where id in (select value from json_each(?))");
+    const QVariantList parameters{QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')};
+    const auto result = co_await queryDatabaseOffThread(path, sql, parameters);
+    if (!result.ok())
+        co_return scores;
+    for (const ResultRow& row : result.rows) {
+        QString error;
+        SongPtr song = Song::fromRow(row, &error);
+        if (!song) {
+            logError(QStringLiteral("scoresByIds"), error);
+            continue;
+        }
+        fillBookName(*song);
+        scores.insert(song->id, song);
+    }
+    co_return scores;
 }
 
 QCoro::Task<QList<SongPtr>> SongBookStore::recordedScores()

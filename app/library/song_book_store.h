@@ -5,6 +5,7 @@
 #include "app/library/model/song_book.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // The entry of "books.db" with that catalogue id, its book name taken from the loaded
     // books; null when no row has the id.
     QCoro::Task<SongPtr> scoreById(qint64 catalogueId);
+    // The catalogue entries of these ids by id, read in one query off the UI thread; ids with no
+    // entry are missing from the answer.
+    QCoro::Task<QHash<qint64, SongPtr>> scoresByIds(QList<qint64> catalogueIds);
     // Entries that have a recording, by book and number, with book names where the book is loaded.
     QCoro::Task<QList<SongPtr>> recordedScores();
     // A score of a loaded book by its identity: number, appendix flag and variant letters.
@@ -84,12 +88,16 @@ public:
     static QString bookFolderPath(const QString& bookName);
     // <root>/<book>/歌谱/<f><no><letters><title>.jpg; "" when the score names no book.
     static QString scoreImagePath(const Song& score);
+    // The same under a root taken beforehand, for work off the UI thread.
+    static QString scoreImagePathUnder(const Song& score, const QString& root);
     // The score's stored image path when it names a file that exists, else "".
     static QString existingStoredImagePath(const Song& score);
     // The stored song path when that file exists, else the downloaded audio of the song id; ""
     // when neither.
     static QString localSongFile(const Song& score);
     static QString localAccompanimentFile(const Song& score);
+    static QString localSongFileUnder(const Song& score, const QString& root);
+    static QString localAccompanimentFileUnder(const Song& score, const QString& root);
     // <root>/<book>/录音/<f><no><letters> <title>.m4a; "" when the score names no book.
     static QString recordingFilePath(const Song& score);
     // <root>/music/<id div 1000>/<id>.mp3, the downloaded audio of an online song.

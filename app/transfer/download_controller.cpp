@@ -14,10 +14,13 @@
 #include "app/service/host_list.h"
 #include "app/service/rest_client.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -32,31 +35,62 @@ bool anyChoice(const DownloadBook& book)
     return book.scores || book.songs || book.accompaniments;
 }
 
-// The audio task of one kind, or null when its file is present or it has no online id. An id
-// below 1 is never fetched, even with a stale stored path.
-DownloadTaskPtr audioTask(const SongPtr& entry, const QString& bookName, const QString& kind,
-                          const QString& localFile, qint64 onlineId)
+// One chosen book as the worker sees it: copies of its entries taken on the UI thread, so the
+// loaded entries themselves are never read off it; the tasks refer to the loaded ones.
+struct BookToPlan
+{
+    QString bookName;
+    bool scores = false;
+    bool songs = false;
+    bool accompaniments = false;
+    QList<Song> entries;
+    QList<SongPtr> loadedEntries;
+};
+
+// The audio file of one kind to fetch, or "" when its file is present or it has no online id. An
+// id below 1 is never fetched, even with a stale stored path.
+QString missingAudio(const QString& localFile, qint64 onlineId, const QString& root)
 {
     if (!localFile.isEmpty() || onlineId < 1)
-        return {};
-    const QString path = SongBookStore::songAudioPathFor(onlineId, dataRootPath());
-    if (path.isEmpty())
-        return {};
-    return DownloadTaskPtr::create(DownloadTask{bookName, path, kind, false, entry});
+        return QString();
+    return SongBookStore::songAudioPathFor(onlineId, root);
 }
 
-DownloadTaskPtr scoreTask(const SongPtr& entry, const QString& bookName)
+QString missingScore(const Song& entry, const QString& root)
 {
-    const QString stored = entry->imagePath.value_or(QString());
+    const QString stored = entry.imagePath.value_or(QString());
     if (!stored.isEmpty()) {
         const QFileInfo info(stored);
-        if (info.exists() && info.isFile() && info.size() == entry->fileSize)
-            return {};
+        if (info.exists() && info.isFile() && info.size() == entry.fileSize)
+            return QString();
     }
-    const QString path = SongBookStore::scoreImagePath(*entry);
-    if (path.isEmpty())
-        return {};
-    return DownloadTaskPtr::create(DownloadTask{bookName, path, DownloadTask::kScore, false, entry});
+    return SongBookStore::scoreImagePathUnder(entry, root);
+}
+
+// Runs on a worker: every file check of the queue, thousands of them for whole books.
+QList<DownloadTaskPtr> planMissingFiles(const QList<BookToPlan>& books, const QString& root)
+{
+    QList<DownloadTaskPtr> queue;
+    for (const BookToPlan& book : books) {
+        for (qsizetype i = 0; i < book.entries.size(); ++i) {
+            const Song& entry = book.entries.at(i);
+            const QString bookName = entry.bookName.value_or(book.bookName);
+            auto add = [&](const QString& kind, const QString& path) {
+                if (!path.isEmpty())
+                    queue.append(DownloadTaskPtr::create(
+                        DownloadTask{bookName, path, kind, false, book.loadedEntries.at(i)}));
+            };
+            if (book.scores)
+                add(DownloadTask::kScore, missingScore(entry, root));
+            if (book.songs)
+                add(DownloadTask::kSong,
+                    missingAudio(SongBookStore::localSongFileUnder(entry, root), entry.gId, root));
+            if (book.accompaniments)
+                add(DownloadTask::kAccompaniment,
+                    missingAudio(SongBookStore::localAccompanimentFileUnder(entry, root), entry.bId, root));
+        }
+    }
+    return queue;
 }
 
 // The first host of the service's list that serves the URL.
@@ -196,8 +230,11 @@ QCoro::Task<> DownloadController::startOrStopDownloads()
         setRunning(false);
         co_return;
     }
-    if (m_starting)
+    if (m_starting) {
+        // A press while the queue is being prepared stops it; its late answer is dropped.
+        cancelPreparation();
         co_return;
+    }
     int chosen = 0;
     for (const auto& book : m_allBooks) {
         if (anyChoice(*book) && loadedBookOf(*book))
@@ -209,14 +246,16 @@ QCoro::Task<> DownloadController::startOrStopDownloads()
     }
     m_starting = true;
     QPointer<DownloadController> self(this);
+    const quint64 generation = ++m_buildGeneration;
+    setPreparing(true);
     // A stopped worker finishes its file first, so the new queue sees that file and no two
     // files of this page are in transit at once.
     if (m_fetching)
         co_await qCoro(this, &DownloadController::fetchingEnded);
-    if (!self)
+    if (!self || generation != m_buildGeneration)
         co_return;
-    co_await buildDownloadQueue();
-    if (!self)
+    const bool built = co_await buildDownloadQueue();
+    if (!self || !built)
         co_return;
     m_starting = false;
     if (m_queue.isEmpty()) {
@@ -246,15 +285,21 @@ void DownloadController::startRun()
     runDownloadQueue();
 }
 
-QCoro::Task<> DownloadController::buildDownloadQueue()
+QCoro::Task<bool> DownloadController::buildDownloadQueue()
 {
     QPointer<DownloadController> self(this);
+    const quint64 generation = ++m_buildGeneration;
+    auto current = [self, generation]() { return self && self->m_buildGeneration == generation; };
+    setPreparing(true);
+    const auto idle = qScopeGuard([current, self]() {
+        if (current())
+            self->setPreparing(false);
+    });
     notifyDownload(QStringLiteral("正在初始化..."), QString());
-    m_queue.clear();
     // The books are taken as they stand now; a change of the list while a book loads does not
     // disturb this pass.
     const QList<DownloadBookPtr> books = m_allBooks;
-    QList<DownloadTaskPtr> queue;
+    QList<BookToPlan> plans;
     for (const auto& book : books) {
         if (!anyChoice(*book))
             continue;
@@ -263,33 +308,41 @@ QCoro::Task<> DownloadController::buildDownloadQueue()
             continue;
         const auto store = SongBookStore::current();
         co_await store->loadSongsIfStale(loaded);
-        if (!self)
-            co_return;
-        const bool scores = book->scores;
-        const bool songs = book->songs;
-        const bool accompaniments = book->accompaniments;
-        const QList<SongPtr> entries = loaded->songs;
-        for (const SongPtr& entry : entries) {
+        if (!current())
+            co_return false;
+        BookToPlan plan{loaded->name, book->scores, book->songs, book->accompaniments, {}, {}};
+        plan.entries.reserve(loaded->songs.size());
+        plan.loadedEntries.reserve(loaded->songs.size());
+        for (const SongPtr& entry : std::as_const(loaded->songs)) {
             if (!entry || entry->id < 1)
                 continue;
-            const QString bookName = entry->bookName.value_or(loaded->name);
-            if (scores) {
-                if (auto task = scoreTask(entry, bookName))
-                    queue.append(task);
-            }
-            if (songs) {
-                if (auto task = audioTask(entry, bookName, DownloadTask::kSong,
-                                          SongBookStore::localSongFile(*entry), entry->gId))
-                    queue.append(task);
-            }
-            if (accompaniments) {
-                if (auto task = audioTask(entry, bookName, DownloadTask::kAccompaniment,
-                                          SongBookStore::localAccompanimentFile(*entry), entry->bId))
-                    queue.append(task);
-            }
+            plan.loadedEntries.append(entry);
+            plan.entries.append(*entry);
         }
+        plans.append(std::move(plan));
     }
+    auto planning = QtConcurrent::run(planMissingFiles, plans, dataRootPath());
+    QList<DownloadTaskPtr> queue = co_await planning;
+    // A stop or a newer pass meanwhile makes this answer stale.
+    if (!current())
+        co_return false;
     m_queue = queue;
+    co_return true;
+}
+
+void DownloadController::cancelPreparation()
+{
+    ++m_buildGeneration;
+    m_starting = false;
+    setPreparing(false);
+}
+
+void DownloadController::setPreparing(bool preparing)
+{
+    if (m_preparing == preparing)
+        return;
+    m_preparing = preparing;
+    Q_EMIT preparingChanged();
 }
 
 QString DownloadController::downloadTaskUrl(const DownloadTask& task)

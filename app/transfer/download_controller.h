@@ -24,6 +24,7 @@ class DownloadController : public BaseController
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString selectAllCaption READ selectAllCaption NOTIFY selectAllCaptionChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(bool preparing READ preparing NOTIFY preparingChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(QString captionText READ captionText NOTIFY statusChanged)
@@ -46,6 +47,8 @@ public:
         return m_allSelected ? QStringLiteral("全不选") : QStringLiteral("全选");
     }
     bool running() const { return m_running; }
+    // True while "开始下载" waits for the queue: the files are checked on a worker meanwhile.
+    bool preparing() const { return m_preparing; }
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
     QString captionText() const { return m_captionText; }
@@ -63,9 +66,11 @@ public:
     void toggleSelectAll();
     void setChoice(const DownloadBookPtr& book, Choice choice, bool on);
     // "开始下载" builds the queue and starts the worker without waiting for it; "停止下载"
-    // stops the worker after the file it is fetching.
+    // stops the worker after the file it is fetching, or the preparation of the queue.
     QCoro::Task<> startOrStopDownloads();
-    QCoro::Task<> buildDownloadQueue();
+    // The files are checked on a worker; false when a stop or a newer pass overtook this one,
+    // which then leaves the queue alone.
+    QCoro::Task<bool> buildDownloadQueue();
     // Works the queue until its end or until stopped; a newer run makes an older worker end
     // after its file without touching the newer queue.
     QCoro::Task<> runDownloadQueue();
@@ -82,6 +87,7 @@ Q_SIGNALS:
     void loadingChanged();
     void selectAllCaptionChanged();
     void runningChanged();
+    void preparingChanged();
     void progressChanged();
     void statusChanged();
     void shownBooksChanged();
@@ -98,6 +104,8 @@ private:
     void setLoading(bool loading);
     void setRunning(bool running);
     void setProgress(double progress);
+    void setPreparing(bool preparing);
+    void cancelPreparation();
     void applyFilter();
     void startRun();
     QCoro::Task<> startWhenIdle();
@@ -111,6 +119,7 @@ private:
     QList<DownloadBookPtr> m_shownBooks;
     bool m_loading = false;
     bool m_running = false;
+    bool m_preparing = false;
     double m_progress = 0;
     QString m_statusText;
     QString m_captionText;
@@ -125,4 +134,5 @@ private:
     bool m_starting = false;
     bool m_fetching = false;
     quint64 m_generation = 0;
+    quint64 m_buildGeneration = 0;
 };

@@ -17,6 +17,7 @@
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
 
+#include <QSet>
 #include <algorithm>
 
 const QStringList UploadSongsController::kSteps = {QStringLiteral("上传步骤："),
@@ -205,32 +206,42 @@ QCoro::Task<> UploadSongsController::finishSongUpload(QString loginName, qint64 
 QCoro::Task<> UploadSongsController::loadMyUploads()
 {
     QPointer<UploadSongsController> self(this);
+    const quint64 generation = ++m_uploadsGeneration;
     m_uploads.clear();
     setBusy(true);
     const auto result = co_await fetchMySongs(PrefKeys::LoginName.get());
-    if (!self)
+    if (!self || generation != m_uploadsGeneration)
         co_return;
-    setBusy(false);
     if (!result.success()) {
+        setBusy(false);
         showToast(QStringLiteral("获取上传的歌曲：") + requestResultErrorText(result));
         co_return;
     }
-    // An index loop: GCC 12 mishandles a co_await inside a range-for over a temporary.
     const QList<Music> replies = result.data();
+    QList<qint64> scoreIds;
+    scoreIds.reserve(replies.size());
+    for (const Music& reply : replies)
+        scoreIds.append(reply.imageId);
+    // One read for all uploads, off the UI thread: hundreds of uploads would otherwise stall the
+    // page for as many queries.
+    const QHash<qint64, SongPtr> scores = co_await SongBookStore::current()->scoresByIds(scoreIds);
+    if (!self || generation != m_uploadsGeneration)
+        co_return;
+    setBusy(false);
     QList<MusicPtr> loaded;
-    bool alive = true;
-    const auto store = SongBookStore::current();
-    for (qsizetype i = 0; i < replies.size() && alive; ++i) {
-        const SongPtr score = co_await store->scoreById(replies.at(i).imageId);
-        alive = !self.isNull();
-        if (!alive || !score)
+    QSet<qint64> used;
+    for (const Music& reply : replies) {
+        SongPtr score = scores.value(reply.imageId);
+        if (!score)
             continue;
-        MusicPtr item = makeMusicItem(replies.at(i));
+        // Each upload keeps an entry of its own, as when each was read by itself.
+        if (used.contains(reply.imageId))
+            score = SongPtr::create(*score);
+        used.insert(reply.imageId);
+        MusicPtr item = makeMusicItem(reply);
         item->scoreEntry = score;
         loaded.append(item);
     }
-    if (!alive)
-        co_return;
     std::stable_sort(loaded.begin(), loaded.end(),
                      [](const MusicPtr& a, const MusicPtr& b) { return a->state == 0 && b->state != 0; });
     m_uploads = loaded;

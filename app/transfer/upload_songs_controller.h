@@ -109,5 +109,7 @@ private:
     QString m_filterText;
     MusicPtr m_selectedUpload;
     bool m_busy = false;
+    // A newer load of the own uploads makes an older one drop its late answer.
+    quint64 m_uploadsGeneration = 0;
     QHash<const void*, SelectableItem*> m_items;
 };

@@ -8,6 +8,7 @@
 #include "app/transfer/ui/download_panel.h"
 #include "app/widgets/label_button.h"
 #include "app/widgets/record_list_view.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/painted_rows.h"
 #include "tests/support/record_list_rows.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 using TestFiles::writeFile;
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void staleRetryPromptLeavesTheStoppedWorkerBehind();
     void mobileDataAsksFirst();
     void aFileArrivingTouchesOnlyItsBooksRow();
+    void wholeBooksArePreparedWithoutStallingThePage();
 
 private:
     QString root() const { return dataRootPath(); }
@@ -543,6 +546,113 @@ void DownloadQueueTest::aFileArrivingTouchesOnlyItsBooksRow()
     QCOMPARE(removed.count(), 0);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QVERIFY(RecordListRows::shownRows(list).contains(kLoadedRow));
+}
+
+// Fifty whole books of a thousand entries, every fifth with its image and song already on disk
+// (20,000 files): "全选" and "开始下载" on the page check all of them on a worker, so the page
+// keeps painting; a stop or a closed page meanwhile drops the late answer.
+void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
+{
+    constexpr int kBooks = 50;
+    constexpr int kEntries = 1000;
+    QList<DownloadBook> offeredBooks;
+    for (int b = 0; b < kBooks; ++b) {
+        const QString name = QStringLiteral("整本%1").arg(b + 1);
+        auto book = SongBookPtr::create(100 + b, name, 0);
+        book->timestamp = 1;
+        book->songsLoadedAt = nowSeconds();
+        for (int i = 0; i < kEntries; ++i) {
+            const qint64 id = 1000 + b * kEntries + i;
+            auto entry = SongPtr::create();
+            entry->id = id;
+            entry->bookId = 100 + b;
+            entry->no = i + 1;
+            entry->name = QStringLiteral("歌声%1").arg(i + 1);
+            entry->bookName = name;
+            entry->fileSize = 100;
+            entry->gId = 100000 + id;
+            entry->bId = 200000 + id;
+            if (i % 5 == 0) {
+                entry->imagePath = SongBookStore::scoreImagePath(*entry);
+                writeFile(*entry->imagePath, QByteArray(100, 'i'));
+                writeFile(SongBookStore::songAudioPathFor(entry->gId, root()), "mp3");
+            }
+            book->songs.append(entry);
+        }
+        bookStore()->append(book);
+        offeredBooks.append(offered(name));
+    }
+    QVERIFY(m_service->setFault(QStringLiteral("/download/music"), QStringLiteral("slow:300")));
+    const int before = m_service->requestCount(QStringLiteral("/download/music"));
+    auto settle = []() {
+        QThreadPool::globalInstance()->waitForDone();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    // A page closed while its queue is prepared leaves nothing behind.
+    {
+        auto* controller = new DownloadController();
+        auto* panel = new DownloadPanel(controller, {});
+        controller->setBooks(offeredBooks);
+        panel->findChild<QPushButton*>(QStringLiteral("selectAll"))->click();
+        panel->findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button()->click();
+        QVERIFY(controller->preparing());
+        delete panel;
+        delete controller;
+        settle();
+    }
+
+    DownloadController controller;
+    controller.setBooks(offeredBooks);
+    DownloadPanel panel(&controller, {});
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* selectAll = panel.findChild<QPushButton*>(QStringLiteral("selectAll"));
+    QPushButton* startStop = panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button();
+    auto* spinner = panel.findChild<QWidget*>(QStringLiteral("downloadPreparing"));
+    QVERIFY(spinner && !spinner->isVisible());
+    selectAll->click();
+
+    // Stopped while it is prepared: the late queue is dropped, nothing starts and nothing is said.
+    startStop->click();
+    QVERIFY(controller.preparing());
+    QVERIFY(spinner->isVisible());
+    QCOMPARE(startStop->text(), QStringLiteral("停止下载"));
+    startStop->click();
+    QVERIFY(!controller.preparing());
+    QCOMPARE(startStop->text(), QStringLiteral("开始下载"));
+    settle();
+    QVERIFY(!controller.running());
+    QVERIFY(controller.queue().isEmpty());
+    QVERIFY(!m_toasts->texts().contains(QStringLiteral("您所选择的内容已经下载完成")));
+
+    // Prepared to its end, with the event loop probed all the while.
+    std::optional<EventLoopProbe> probe;
+    probe.emplace();
+    startStop->click();
+    QVERIFY(controller.preparing());
+    QVERIFY(waitUntil([&]() { return controller.running(); }, 60000));
+    const qint64 stall = probe->longestStallMs();
+    probe.reset();
+    QVERIFY(!spinner->isVisible());
+    QVERIFY2(stall < 200, qPrintable(QStringLiteral("the page stalled %1 ms").arg(stall)));
+    qInfo("longest stall while preparing: %lld ms", stall);
+    const QList<DownloadTaskPtr> queue = controller.queue();
+    // Scores and songs of four entries in five, every accompaniment.
+    QCOMPARE(queue.size(), qsizetype(kBooks * (kEntries * 4 / 5 * 2 + kEntries)));
+    QCOMPARE(kindsOf(queue.mid(0, 4)), (QStringList{QStringLiteral("伴奏"), QStringLiteral("歌谱"),
+                                                    QStringLiteral("歌曲"), QStringLiteral("伴奏")}));
+    const SongPtr second = bookStore()->books().at(0)->songs.at(1);
+    QCOMPARE(queue.at(1)->entry, second);
+    QCOMPARE(queue.at(1)->path, SongBookStore::scoreImagePath(*second));
+    QCOMPARE(queue.at(2)->path, SongBookStore::songAudioPathFor(second->gId, root()));
+    QCOMPARE(queue.constLast()->bookName, QStringLiteral("整本%1").arg(kBooks));
+    // The run fetches the first file, an accompaniment, and stops after it.
+    startStop->click();
+    QVERIFY(runToEnd(controller));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/music")) - before, 1);
 }
 
 QTEST_MAIN(DownloadQueueTest)

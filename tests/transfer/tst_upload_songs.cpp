@@ -12,6 +12,7 @@
 #include "app/transfer/ui/upload_songs_panel.h"
 #include "app/transfer/upload_songs_controller.h"
 #include "tests/library/library_test_support.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/painted_rows.h"
 #include "tests/support/record_list_rows.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -196,6 +198,75 @@ private Q_SLOTS:
         QCOMPARE(list->chosenRow(), row - 1);
         QCoreApplication::processEvents();
         QCOMPARE(list->rowRect(firstShown).top(), firstTop);
+    }
+
+    // Five hundred own uploads reloaded on the page: the scores of all of them are read in one
+    // query on a worker, so the page keeps painting; each upload still gets its own score entry.
+    void fiveHundredUploadsLoadWithoutStalling()
+    {
+        constexpr int kUploads = 500;
+        for (int i = 0; i < kUploads; ++i)
+            QVERIFY(QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"),
+                                                  1001 + i % 5, i % 2, m_mp3))
+                        .success());
+        UploadSongsController controller;
+        UploadSongsPanel panel(&controller, {});
+        panel.resize(900, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.findChild<QPushButton*>(QStringLiteral("我的上传"))->click();
+        QToolButton* reload = nullptr;
+        for (auto* button : panel.findChildren<QToolButton*>()) {
+            if (button->toolTip() == QStringLiteral("重新加载上传的歌曲"))
+                reload = button;
+        }
+        QVERIFY(reload);
+        QCoro::waitFor(controller.loadMyUploads());
+        QCOMPARE(controller.myUploads().size(), kUploads);
+
+        QSignalSpy loaded(&controller, &UploadSongsController::uploadsChanged);
+        std::optional<EventLoopProbe> probe;
+        probe.emplace();
+        reload->click();
+        QVERIFY(controller.myUploads().isEmpty());
+        QVERIFY(waitUntil([&]() { return loaded.count() == 1; }, 15000));
+        const qint64 stall = probe->longestStallMs();
+        probe.reset();
+        QVERIFY2(stall < 200, qPrintable(QStringLiteral("the page stalled %1 ms").arg(stall)));
+        qInfo("longest stall while loading: %lld ms", stall);
+        QCOMPARE(panel.uploadList()->model()->rowCount(), kUploads);
+        QSet<const Song*> entries;
+        for (const MusicPtr& item : controller.myUploads()) {
+            QVERIFY(item->scoreEntry);
+            QCOMPARE(item->scoreEntry->id, item->imageId);
+            QCOMPARE(item->scoreEntry->bookName.value_or(QString()), QStringLiteral("晨星"));
+            entries.insert(item->scoreEntry.data());
+        }
+        QCOMPARE(entries.size(), kUploads);
+
+        // Two reloads in a row: only the newer one's answer is shown.
+        loaded.clear();
+        reload->click();
+        reload->click();
+        QVERIFY(waitUntil([&]() { return loaded.count() == 1 && !controller.busy(); }, 15000));
+        QTest::qWait(200);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(controller.myUploads().size(), kUploads);
+    }
+
+    // A page that goes while its uploads load drops the late answer.
+    void closedPageDropsTheLateUploads()
+    {
+        QVERIFY(
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3))
+                .success());
+        auto* controller = new UploadSongsController();
+        controller->loadMyUploads();
+        QVERIFY(controller->busy());
+        delete controller;
+        QTest::qWait(300);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 
     void deleteSelectsTheOneBefore_data()

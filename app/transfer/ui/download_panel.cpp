@@ -200,6 +200,10 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     // The spinner lies over the list while the books load.
     auto* spinner = busySpinner(controller, m_rows, "loading");
     spinner->move(140, 80);
+    // And while "开始下载" checks the chosen books' files, which can take seconds for whole books.
+    auto* preparing = busySpinner(controller, m_rows, "preparing");
+    preparing->setObjectName(QStringLiteral("downloadPreparing"));
+    preparing->move(140, 80);
 
     connect(controller, &DownloadController::shownBooksChanged, this, &DownloadPanel::rebuildRows);
     // A switch or a finished file changes its book's row only; the list keeps its place.
@@ -210,6 +214,7 @@ DownloadPanel::DownloadPanel(DownloadController* controller, std::function<void(
     connect(controller, &DownloadController::selectAllCaptionChanged, this,
             [this]() { m_selectAll->setText(m_controller->selectAllCaption()); });
     connect(controller, &DownloadController::runningChanged, this, &DownloadPanel::showRunState);
+    connect(controller, &DownloadController::preparingChanged, this, &DownloadPanel::showRunState);
     connect(controller, &DownloadController::statusChanged, this, &DownloadPanel::showStatus);
     connect(controller, &DownloadController::progressChanged, this, &DownloadPanel::showStatus);
     rebuildRows();
@@ -254,8 +259,11 @@ void DownloadPanel::bookTapped(int row, const QPoint& posInRow)
 void DownloadPanel::showRunState()
 {
     const bool running = m_controller && m_controller->running();
+    const bool preparing = m_controller && m_controller->preparing();
     m_progressBox->setVisible(running);
-    m_startStop->button()->setText(running ? QStringLiteral("停止下载") : QStringLiteral("开始下载"));
+    // The preparation can be stopped like the run.
+    m_startStop->button()->setText(running || preparing ? QStringLiteral("停止下载")
+                                                        : QStringLiteral("开始下载"));
 }
 
 void DownloadPanel::showStatus()
