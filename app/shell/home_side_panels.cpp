@@ -12,34 +12,17 @@ void HomeSidePanels::setLayoutWidth(double width)
 
 void HomeSidePanels::setFactory(Kind kind, Factory factory)
 {
-    m_factories.insert(kind, std::move(factory));
+    m_slots.setFactory(kind, std::move(factory));
     Q_EMIT openersChanged();
 }
 
 QObject* HomeSidePanels::ensure(Kind kind)
 {
-    QObject* panel = m_slots.value(kind);
-    if (!panel) {
-        const auto factory = m_factories.value(kind);
-        if (!factory)
-            return nullptr;
-        panel = factory();
-        if (!panel)
-            return nullptr;
-        m_slots.insert(kind, panel);
-        connect(panel, &QObject::destroyed, this, [this](QObject* gone) {
-            // Keep the indices of the other panels: the slot of a dead panel stays, empty.
-            for (auto& entry : m_panels) {
-                if (entry == gone)
-                    entry = nullptr;
-            }
-            m_hideHooks.remove(gone);
-        });
-    }
-    if (!m_panels.contains(panel)) {
-        m_panels.append(panel);
+    bool appended = false;
+    QObject* panel = m_slots.ensure(
+        kind, this, [this](QObject* dead) { m_hideHooks.remove(dead); }, &appended);
+    if (appended)
         Q_EMIT panelsChanged();
-    }
     return panel;
 }
 
@@ -53,7 +36,7 @@ QObject* HomeSidePanels::open(Kind kind)
 
 double HomeSidePanels::widthFor(const QObject* panel) const
 {
-    const bool sideMenu = panel && panel == m_slots.value(Kind::sideMenu);
+    const bool sideMenu = panel && panel == m_slots.panelOf(Kind::sideMenu);
     if (sideMenu)
         return kSideMenuWidth;
     return m_layoutWidth > kFullWidthLimit ? kPanelWidth : m_layoutWidth;
@@ -71,7 +54,7 @@ void HomeSidePanels::setState(bool shown, double width, int index)
 
 void HomeSidePanels::show(QObject* panel)
 {
-    const int index = m_panels.indexOf(panel);
+    const int index = m_slots.panels().indexOf(panel);
     if (index < 0)
         return;
     const double width = widthFor(panel);
@@ -86,8 +69,8 @@ void HomeSidePanels::show(QObject* panel)
 void HomeSidePanels::hide()
 {
     setState(false, m_width, m_index);
-    if (m_index >= 0 && m_index < m_panels.size()) {
-        const auto hook = m_hideHooks.value(m_panels.at(m_index));
+    if (m_index >= 0 && m_index < m_slots.panels().size()) {
+        const auto hook = m_hideHooks.value(m_slots.panels().at(m_index));
         if (hook)
             hook();
     }
@@ -103,13 +86,13 @@ bool HomeSidePanels::isActive(const QObject* panel) const
 {
     if (!m_shown || !panel)
         return false;
-    const int index = m_panels.indexOf(const_cast<QObject*>(panel));
+    const int index = m_slots.panels().indexOf(const_cast<QObject*>(panel));
     return index >= 0 && index == m_index;
 }
 
 QObject* HomeSidePanels::shownPanel() const
 {
-    if (!m_shown || m_index < 0 || m_index >= m_panels.size())
+    if (!m_shown || m_index < 0 || m_index >= m_slots.panels().size())
         return nullptr;
-    return m_panels.at(m_index);
+    return m_slots.panels().at(m_index);
 }

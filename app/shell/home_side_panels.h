@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/shell/panel_slots.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 // The side panels of the main page: one shown at a time beside the score, or over it when the
@@ -50,10 +51,10 @@ public:
     // A room registers the factory of its panel; without one the opener does nothing and the
     // controls that call it stay hidden.
     void setFactory(Kind kind, Factory factory);
-    bool hasOpener(Kind kind) const { return m_factories.contains(kind) || m_slots.contains(kind); }
+    bool hasOpener(Kind kind) const { return m_slots.hasFactory(kind) || m_slots.hasSlot(kind); }
     // Creates the panel once into its slot and appends it to the panels; no showing.
     QObject* ensure(Kind kind);
-    QObject* panelOf(Kind kind) const { return m_slots.value(kind); }
+    QObject* panelOf(Kind kind) const { return m_slots.panelOf(kind); }
     // The opener form: create once, append, show. Null when no opener is registered.
     QObject* open(Kind kind);
     QObject* openSideMenu() { return open(Kind::sideMenu); }
@@ -72,7 +73,7 @@ public:
     bool shown() const { return m_shown; }
     double width() const { return m_width; }
     int index() const { return m_index; }
-    const QList<QObject*>& panels() const { return m_panels; }
+    const QList<QObject*>& panels() const { return m_slots.panels(); }
     QObject* shownPanel() const;
     // A hook that hide calls on the panel that was shown.
     void setHideHook(QObject* panel, std::function<void()> hook);
@@ -90,8 +91,6 @@ private:
     bool m_shown = false;
     double m_width = kPanelWidth;
     int m_index = 0;
-    QList<QObject*> m_panels;
-    QMap<Kind, Factory> m_factories;
-    QMap<Kind, QPointer<QObject>> m_slots;
+    PanelSlots<Kind> m_slots;
     QMap<const QObject*, std::function<void()>> m_hideHooks;
 };

@@ -4,38 +4,22 @@ HomeWordPanels::HomeWordPanels(QObject* parent) : QObject(parent) {}
 
 void HomeWordPanels::setFactory(Kind kind, Factory factory)
 {
-    m_factories.insert(kind, std::move(factory));
+    m_slots.setFactory(kind, std::move(factory));
     Q_EMIT openersChanged();
 }
 
 QObject* HomeWordPanels::ensure(Kind kind)
 {
-    QObject* panel = m_slots.value(kind);
-    if (!panel) {
-        const auto factory = m_factories.value(kind);
-        if (!factory)
-            return nullptr;
-        panel = factory();
-        if (!panel)
-            return nullptr;
-        m_slots.insert(kind, panel);
-        connect(panel, &QObject::destroyed, this, [this](QObject* gone) {
-            for (auto& entry : m_panels) {
-                if (entry == gone)
-                    entry = nullptr;
-            }
-        });
-    }
-    if (!m_panels.contains(panel)) {
-        m_panels.append(panel);
+    bool appended = false;
+    QObject* panel = m_slots.ensure(kind, this, {}, &appended);
+    if (appended)
         Q_EMIT panelsChanged();
-    }
     return panel;
 }
 
 void HomeWordPanels::toggle(QObject* panel)
 {
-    const int index = m_panels.indexOf(panel);
+    const int index = m_slots.panels().indexOf(panel);
     if (index < 0)
         return;
     if (m_shown && m_index == index)
@@ -59,6 +43,6 @@ bool HomeWordPanels::isShown(const QObject* panel) const
 {
     if (!m_shown || !panel)
         return false;
-    const int index = m_panels.indexOf(const_cast<QObject*>(panel));
+    const int index = m_slots.panels().indexOf(const_cast<QObject*>(panel));
     return index >= 0 && index == m_index;
 }

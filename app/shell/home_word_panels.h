@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/shell/panel_slots.h"
+
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 // The word panels of the main page (the song words editor, the lyrics), driven by the songs
@@ -27,9 +27,9 @@ public:
     explicit HomeWordPanels(QObject* parent = nullptr);
 
     void setFactory(Kind kind, Factory factory);
-    bool hasOpener(Kind kind) const { return m_factories.contains(kind); }
+    bool hasOpener(Kind kind) const { return m_slots.hasFactory(kind); }
     QObject* ensure(Kind kind);
-    QObject* panelOf(Kind kind) const { return m_slots.value(kind); }
+    QObject* panelOf(Kind kind) const { return m_slots.panelOf(kind); }
     void toggle(QObject* panel);
     // Hides the group, whichever panel it shows.
     void close();
@@ -37,7 +37,7 @@ public:
     bool shown() const { return m_shown; }
     double width() const { return m_width; }
     int index() const { return m_index; }
-    const QList<QObject*>& panels() const { return m_panels; }
+    const QList<QObject*>& panels() const { return m_slots.panels(); }
 
 Q_SIGNALS:
     void changed();
@@ -48,7 +48,5 @@ private:
     bool m_shown = false;
     double m_width = kPanelWidth;
     int m_index = 0;
-    QList<QObject*> m_panels;
-    QMap<Kind, Factory> m_factories;
-    QMap<Kind, QPointer<QObject>> m_slots;
+    PanelSlots<Kind> m_slots;
 };
