@@ -167,7 +167,7 @@ void uploadWithTheApp(benchmark::State& state)
     }
     for (auto _ : state) {
         f.controller->setUploadOverwrite(false);
-        f.controller->openLocalDirectory(f.controller->localRoot());
+        QCoro::waitFor(f.controller->openLocalDirectory(f.controller->localRoot()));
         for (const auto& entry : f.controller->localList())
             entry->setSelected(true);
         QElapsedTimer timer;

@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(connectWith(controller));
         QCOMPARE(m_rig->toasts.texts(), QStringList{QStringLiteral("网盘连接成功")});
 
-        controller->openLocalDirectory(controller->localRoot());
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
         QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         // Unchanged files are not sent again.
         const auto stamps = stampsOf(remoteRoot());
-        controller->openLocalDirectory(controller->localRoot());
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
         QCOMPARE(stampsOf(remoteRoot()), stamps);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         const auto before = stampsOf(upload ? remoteRoot() : m_root);
         if (upload) {
             controller->setUploadOverwrite(overwrite);
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
@@ -367,7 +367,7 @@ private Q_SLOTS:
         if (upload) {
             connect(controller, &WebdavController::uploadRunChanged, this,
                     [&]() { watch(controller->uploadRun()); });
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             auto stopped = controller->uploadSelectedWebdav();
             controller->toggleUpload();
@@ -428,7 +428,7 @@ private Q_SLOTS:
             controller->setUploadOverwrite(true);
             connect(controller, &WebdavController::uploadRunChanged, this,
                     [&]() { watch(controller->uploadRun()); });
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QVERIFY(!controller->uploadRun().running);
