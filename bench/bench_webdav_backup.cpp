@@ -1,7 +1,8 @@
 // The backup of 1,000 files (300 MB in 4 book folders with sub-folders) to a fresh
 // "rclone serve webdav", first into an empty server, then again unchanged (overwrite off), beside
 // "rclone copy" of the same folder twice to a second fresh server. Each figure is one wall time;
-// the requests each server saw are counted by method from its log ("PATH: METHOD from").
+// the requests each server saw are counted by method from its log ("PATH: METHOD from"), and
+// loop_late_ms is the worst lateness of a 10 ms timer on the UI thread during the app's run.
 //   build/bench/bench/bench_webdav_backup
 
 #include "app/core/app_environment.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -167,13 +169,23 @@ void uploadWithTheApp(benchmark::State& state)
     }
     for (auto _ : state) {
         f.controller->setUploadOverwrite(false);
-        f.controller->openLocalDirectory(f.controller->localRoot());
+        QCoro::waitFor(f.controller->openLocalDirectory(f.controller->localRoot()));
         for (const auto& entry : f.controller->localList())
             entry->setSelected(true);
+        // A 10 ms timer beside the run: its worst lateness is how long the UI thread stood still.
+        QTimer probe;
+        probe.setInterval(10);
+        QElapsedTimer tick;
+        qint64 worstGap = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&]() { worstGap = std::max(worstGap, tick.restart()); });
         QElapsedTimer timer;
         timer.start();
+        tick.start();
+        probe.start();
         QCoro::waitFor(f.controller->uploadSelectedWebdav());
+        probe.stop();
         f.report(state, f.ours, timer.elapsed());
+        state.counters["loop_late_ms"] = double(std::max<qint64>(0, worstGap - 10));
     }
 }
 

@@ -273,19 +273,6 @@ QCoro::Task<WebdavResult> WebdavClient::download(QString remotePath, QString loc
 QCoro::Task<WebdavResult> WebdavClient::upload(QString localPath, QString remotePath, Progress progress)
 {
     const QUrl url = urlOf(remotePath);
-    ReplyPtr probe(
-        RestClient::network().sendCustomRequest(baseRequest(url, m_authorization, m_headers), "OPTIONS"));
-    co_await probe.get();
-    const WebdavResult reachable = statusResult(probe.get(), {200}, "upload", url);
-    if (!reachable.ok)
-        co_return reachable;
-    const qsizetype lastSlash = remotePath.lastIndexOf(QLatin1Char('/'));
-    const QString parent = lastSlash > 0 ? remotePath.left(lastSlash) : QString();
-    if (!parent.isEmpty() && parent != QLatin1String("/")) {
-        const WebdavResult folder = co_await makeFolderWithParents(parent);
-        if (!folder.ok)
-            co_return folder;
-    }
     auto* file = new QFile(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
         const QString error = QStringLiteral("cannot read ") + QFileInfo(localPath).fileName() +

@@ -51,7 +51,8 @@ public:
     // Writes "<local>.part" and renames it over local only when the whole body arrived, so a
     // broken transfer keeps the old copy.
     QCoro::Task<WebdavResult> download(QString remotePath, QString localPath, Progress progress = {});
-    // PUTs over an existing remote file without deleting it first.
+    // PUTs over an existing remote file without deleting it first. The caller pings the server
+    // and makes the parent folders: a run does each once, not once a file.
     QCoro::Task<WebdavResult> upload(QString localPath, QString remotePath, Progress progress = {});
 
     // A listing longer than this is refused unread, as the LAN client refuses its peer's.

@@ -10,12 +10,15 @@
 #include "app/transfer/webdav_password_store.h"
 #include "app/transfer/webdav_validation.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "velmora_build_settings.h"
@@ -50,17 +53,82 @@ QString nativeSeparatorsToSlash(QString path)
     return path;
 }
 
-RemoteEntryList localMembers(const QString& folder)
+// What a worker thread reads of a local folder; the entries, being QObjects, are made on the UI thread.
+struct LocalMember
 {
-    RemoteEntryList members;
+    QString name;
+    QString type;
+    QString path;
+};
+
+struct LocalFolder
+{
+    bool linked = false;
+    QList<LocalMember> members;
+};
+
+// Runs on a worker thread. A linked folder is left unread when skipLinked is set.
+LocalFolder readLocalFolder(const QString& folder, bool skipLinked, bool sorted)
+{
+    LocalFolder read;
+    if (skipLinked && QFileInfo(folder).isSymLink()) {
+        read.linked = true;
+        return read;
+    }
     const QFileInfoList infos =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    read.members.reserve(infos.size());
     for (const QFileInfo& info : infos) {
-        members.append(makeRemoteEntry(info.fileName(),
-                                       info.isFile() ? QStringLiteral("file") : QStringLiteral("dir"),
-                                       info.filePath()));
+        read.members.append({info.fileName(), info.isFile() ? QStringLiteral("file") : QStringLiteral("dir"),
+                             info.filePath()});
     }
-    return members;
+    if (sorted) {
+        // The order of sortEntries, done here so the UI thread only makes the entries.
+        std::stable_sort(read.members.begin(), read.members.end(),
+                         [](const LocalMember& a, const LocalMember& b) {
+                             if (a.type != b.type)
+                                 return a.type < b.type;
+                             return a.name < b.name;
+                         });
+    }
+    return read;
+}
+
+QFuture<LocalFolder> readLocalFolderLater(const QString& folder, bool skipLinked, bool sorted)
+{
+    return QtConcurrent::run(readLocalFolder, folder, skipLinked, sorted);
+}
+
+RemoteEntryList entriesOf(const QList<LocalMember>& members)
+{
+    RemoteEntryList entries;
+    entries.reserve(members.size());
+    for (const LocalMember& member : members)
+        entries.append(makeRemoteEntry(member.name, member.type, member.path));
+    return entries;
+}
+
+// Makes the local folder (with its parents) on a worker thread and answers the names of the
+// regular files already in it.
+QFuture<QSet<QString>> makeLocalFolderLater(const QString& folder)
+{
+    return QtConcurrent::run([folder]() {
+        QDir().mkpath(folder);
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        return QSet<QString>(names.begin(), names.end());
+    });
+}
+
+// The folder ("/a/b/") and each folder above it ("/a/"), as the set of known remote folders keeps them.
+QStringList remoteFolderChain(const QString& folder)
+{
+    QStringList chain;
+    QString prefix = QStringLiteral("/");
+    for (const QString& piece : webdavFolderPath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix += piece + QLatin1Char('/');
+        chain.append(prefix);
+    }
+    return chain;
 }
 } // namespace
 
@@ -92,7 +160,9 @@ QCoro::Task<> WebdavController::startUp()
     m_passwordField = password;
     Q_EMIT fieldsChanged();
     updateWebdavRootButtonText();
-    openLocalDirectory(m_localRoot);
+    co_await openLocalDirectory(m_localRoot);
+    if (!self)
+        co_return;
     m_startDone = true;
     if (webdavClientFromSettings())
         connectWebdav();
@@ -372,14 +442,35 @@ QCoro::Task<> WebdavController::openWebdavDirectory(QString folder)
     Q_EMIT remoteListChanged();
 }
 
-void WebdavController::openLocalDirectory(const RemoteEntryPtr& folder)
+QCoro::Task<> WebdavController::openLocalDirectory(RemoteEntryPtr folder)
 {
     if (!folder)
-        return;
-    setBusy(true);
+        co_return;
+    QPointer<WebdavController> self(this);
+    const quint64 generation = ++m_localGeneration;
     m_currentLocal = folder;
-    RemoteEntryList list = localMembers(folder->path);
-    sortEntries(list);
+    // The old list stays until the new one is read: the press that opened this folder is still
+    // being handled by the rows and crumbs of the old one.
+    setBusy(true);
+    auto busyGuard = qScopeGuard([self]() {
+        if (self)
+            self->setBusy(false);
+    });
+    const LocalFolder read = co_await readLocalFolderLater(folder->path, false, true);
+    // A newer folder opened meanwhile, or the page closed: this listing is stale.
+    if (!self || generation != m_localGeneration)
+        co_return;
+    const RemoteEntryList list = entriesOf(read.members);
+    // Lines checked while the folder was read again keep their check.
+    QSet<QString> checked;
+    for (const RemoteEntryPtr& entry : std::as_const(m_localList)) {
+        if (entry->isSelected())
+            checked.insert(entry->path);
+    }
+    for (const RemoteEntryPtr& entry : list) {
+        if (checked.contains(entry->path))
+            entry->setSelected(true);
+    }
     RemoteEntryList crumbs;
     const QString rootPath = QDir::cleanPath(m_localRoot->path);
     QString path = QDir::cleanPath(folder->path);
@@ -397,7 +488,6 @@ void WebdavController::openLocalDirectory(const RemoteEntryPtr& folder)
     m_localList = list;
     m_localCrumbs = crumbs;
     Q_EMIT localListChanged();
-    setBusy(false);
 }
 
 QString WebdavController::remotePathOfLocal(const RemoteEntry& entry) const
@@ -484,6 +574,31 @@ void WebdavController::endRun(Run& run, quint64 generation, const QString& toast
     showToast(toast);
 }
 
+void WebdavController::rememberRemoteFolder(const QString& folder)
+{
+    for (const QString& known : remoteFolderChain(folder))
+        m_remoteFolders.insert(known);
+}
+
+QCoro::Task<WebdavResult> WebdavController::makeRemoteFolder(std::shared_ptr<WebdavClient> client,
+                                                             QString folder)
+{
+    QPointer<WebdavController> self(this);
+    // Top down, so no MKCOL meets a missing parent.
+    const QStringList chain = remoteFolderChain(folder);
+    for (const QString& step : chain) {
+        if (m_remoteFolders.contains(step))
+            continue;
+        const WebdavResult made = co_await client->makeFolder(step);
+        if (!self)
+            co_return WebdavResult::failure(QStringLiteral("closed"));
+        if (!made.ok)
+            co_return made;
+        m_remoteFolders.insert(step);
+    }
+    co_return WebdavResult{};
+}
+
 QCoro::Task<> WebdavController::downloadSelectedWebdav()
 {
     auto client = clientOrSettings();
@@ -505,6 +620,8 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
     if (!self)
         co_return;
     const qsizetype n = queue.size();
+    // Each local folder is made once a run, on a worker thread.
+    QSet<QString> madeFolders;
     for (qsizetype i = 0; i < n; ++i) {
         if (!current())
             break;
@@ -512,7 +629,15 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
         // Arguments are named before the wait: the compiler mishandles temporaries inside a co_await.
         const WebdavClient::Progress progress =
             beginRunStep(m_download, generation, QStringLiteral("正在下载 ") + item->name, i, n);
-        QDir().mkpath(QFileInfo(item->path).path());
+        const QString localFolder = QFileInfo(item->path).path();
+        if (!madeFolders.contains(localFolder)) {
+            co_await makeLocalFolderLater(localFolder);
+            if (!self)
+                co_return;
+            if (!current())
+                break;
+            madeFolders.insert(localFolder);
+        }
         const QString remote = remotePathOfLocal(*item);
         const WebdavResult result = co_await client->download(remote, item->path, progress);
         if (!self)
@@ -520,25 +645,32 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
         if (!result.ok) {
             endRun(m_download, generation,
                    QStringLiteral("下载失败：") + item->name + QLatin1Char(' ') + result.error);
-            openLocalDirectory(m_currentLocal);
+            co_await openLocalDirectory(m_currentLocal);
             co_return;
         }
     }
     endRun(m_download, generation, QStringLiteral("下载完成"));
-    openLocalDirectory(m_currentLocal);
+    co_await openLocalDirectory(m_currentLocal);
 }
 
 QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavClient> client,
                                                        RemoteEntryPtr entry, RemoteEntryList& queue)
 {
+    QPointer<WebdavController> self(this);
     if (!entry->isDir()) {
-        if (!QFileInfo(entry->path).isFile() || m_downloadOverwrite)
+        const QString path = entry->path;
+        // A named future: GCC 12 mishandles a temporary lambda inside a co_await.
+        QFuture<bool> checked = QtConcurrent::run([path]() { return QFileInfo(path).isFile(); });
+        const bool exists = co_await checked;
+        if (!self)
+            co_return;
+        if (!exists || m_downloadOverwrite)
             queue.append(entry);
         co_return;
     }
-    if (!QFileInfo(entry->path).isDir())
-        QDir().mkpath(entry->path);
-    QPointer<WebdavController> self(this);
+    const QSet<QString> localFiles = co_await makeLocalFolderLater(entry->path);
+    if (!self)
+        co_return;
     const QString remoteFolder = remotePathOfLocal(*entry);
     const WebdavListing listing = co_await client->readFolder(remoteFolder);
     if (!self)
@@ -553,6 +685,12 @@ QCoro::Task<> WebdavController::collectWebdavDownloads(std::shared_ptr<WebdavCli
             continue;
         const RemoteEntryPtr member =
             makeRemoteEntry(item.name, item.isDir ? QStringLiteral("dir") : QStringLiteral("file"), local);
+        if (!member->isDir()) {
+            // The folder's files were read with it: no check a file.
+            if (!localFiles.contains(QFileInfo(local).fileName()) || m_downloadOverwrite)
+                queue.append(member);
+            continue;
+        }
         co_await collectWebdavDownloads(client, member, queue);
         if (!self)
             co_return;
@@ -566,11 +704,21 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         co_return;
     QPointer<WebdavController> self(this);
     m_remoteCache.clear();
+    m_remoteFolders.clear();
     const quint64 generation = beginRun(m_upload, QStringLiteral("正在获取上传列表"));
     const auto current = runGoesOn(m_upload, generation);
+    // What was checked when the run started; the list may be read again during the probe.
+    const RemoteEntryList selected = m_localList;
+    // One probe a run, not one a file.
+    const WebdavResult reachable = co_await client->ping();
+    if (!self)
+        co_return;
+    if (!reachable.ok) {
+        endRun(m_upload, generation, QStringLiteral("上传失败：") + reachable.error);
+        co_return;
+    }
     // Each run gathers its own queue: a stopped run still finishing its walk must not add to the next one's.
     RemoteEntryList queue;
-    const RemoteEntryList selected = m_localList;
     for (const RemoteEntryPtr& entry : selected) {
         if (!entry->isSelected())
             continue;
@@ -601,7 +749,7 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         const QString remote = remotePathOfLocal(*entry);
         m_upload.status = QStringLiteral("创建文件夹 ") + remote;
         Q_EMIT uploadRunChanged();
-        const WebdavResult made = co_await client->makeFolderWithParents(remote);
+        const WebdavResult made = co_await makeRemoteFolder(client, remote);
         if (!self)
             co_return;
         if (!made.ok) {
@@ -618,6 +766,16 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
         const WebdavClient::Progress progress =
             beginRunStep(m_upload, generation, QStringLiteral("正在上传 ") + entry->name, k, n);
         const QString remote = remotePathOfLocal(*entry);
+        // Its folder was found or made earlier in the run, unless it sits above the compared folders.
+        const QString parent = remote.left(remote.lastIndexOf(QLatin1Char('/')) + 1);
+        const WebdavResult folder = co_await makeRemoteFolder(client, parent);
+        if (!self)
+            co_return;
+        if (!folder.ok) {
+            endRun(m_upload, generation,
+                   QStringLiteral("上传失败：") + entry->name + QLatin1Char(' ') + folder.error);
+            co_return;
+        }
         const WebdavResult sent = co_await client->upload(entry->path, remote, progress);
         if (!self)
             co_return;
@@ -637,6 +795,7 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
 {
     folder = webdavFolderPath(folder);
     QPointer<WebdavController> self(this);
+    const quint64 generation = m_upload.generation;
     if (!m_remoteCache.contains(folder)) {
         const WebdavListing listing = co_await client->readFolder(folder);
         if (!self)
@@ -646,6 +805,8 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
         if (!listing.result.ok)
             logError(QStringLiteral("webdav read dir"), folder + QLatin1Char(' ') + listing.result.error);
         m_remoteCache.insert(folder, listing.result.ok ? listing.items : QList<WebdavItem>());
+        if (listing.result.ok)
+            rememberRemoteFolder(folder);
     }
     const QList<WebdavItem> items = m_remoteCache.value(folder);
     const QString remote = remotePathOfLocal(*entry);
@@ -659,18 +820,28 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
         co_return true;
     }
     // A linked folder may lead back up the tree, and the walk would never end.
-    if (QFileInfo(entry->path).isSymLink()) {
+    const LocalFolder read = co_await readLocalFolderLater(entry->path, true, false);
+    if (!self)
+        co_return false;
+    // A stopped run ends its walk here; the run itself sees it stopped.
+    if (!m_upload.running || m_upload.generation != generation)
+        co_return true;
+    if (read.linked) {
         logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
         co_return true;
     }
-    if (!present)
+    if (present)
+        rememberRemoteFolder(remote);
+    else
         queue.append(entry);
     // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
-    const RemoteEntryList members = localMembers(entry->path);
+    const RemoteEntryList members = entriesOf(read.members);
     for (const RemoteEntryPtr& member : members) {
         const bool compared = co_await compareWithWebdav(client, member, remote, queue);
         if (!self || !compared)
             co_return false;
+        if (!m_upload.running || m_upload.generation != generation)
+            co_return true;
     }
     co_return true;
 }
@@ -703,21 +874,49 @@ QCoro::Task<> WebdavController::deleteSelectedWebdav()
     Q_EMIT remoteListChanged();
 }
 
-void WebdavController::deleteSelectedLocal()
+QCoro::Task<> WebdavController::deleteSelectedLocal()
 {
     const QString root = m_localRoot->path;
+    RemoteEntryList chosen;
+    QList<QPair<QString, bool>> targets;
     for (const RemoteEntryPtr& entry : m_localList) {
         if (!entry->isSelected())
             continue;
-        if (!entry->isDir()) {
-            if (!deleteFileInside(entry->path, {root}))
-                logError(QStringLiteral("deleteFile"), QStringLiteral("could not delete ") + entry->path);
-        } else {
-            deleteLocalDirectory(entry->path, root);
+        chosen.append(entry);
+        targets.append({entry->path, entry->isDir()});
+    }
+    if (chosen.isEmpty())
+        co_return;
+    QPointer<WebdavController> self(this);
+    const quint64 generation = m_localGeneration;
+    setBusy(true);
+    auto busyGuard = qScopeGuard([self]() {
+        if (self)
+            self->setBusy(false);
+    });
+    // A folder of thousands of files takes a while to remove: a worker does it.
+    QFuture<QStringList> deleting = QtConcurrent::run([targets, root]() {
+        QStringList failures;
+        for (const auto& [path, isDir] : targets) {
+            if (isDir)
+                deleteLocalDirectory(path, root);
+            else if (!deleteFileInside(path, {root}))
+                failures.append(path);
         }
+        return failures;
+    });
+    const QStringList failed = co_await deleting;
+    if (!self)
+        co_return;
+    for (const QString& path : failed)
+        logError(QStringLiteral("deleteFile"), QStringLiteral("could not delete ") + path);
+    if (generation != m_localGeneration) {
+        // A folder opened meanwhile may have been read before the files went.
+        openLocalDirectory(m_currentLocal);
+        co_return;
     }
     m_localList.erase(std::remove_if(m_localList.begin(), m_localList.end(),
-                                     [](const RemoteEntryPtr& entry) { return entry->isSelected(); }),
+                                     [&](const RemoteEntryPtr& entry) { return chosen.contains(entry); }),
                       m_localList.end());
     Q_EMIT localListChanged();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -87,13 +88,14 @@ public:
     QCoro::Task<WebdavResult> createWebdavRoot(std::shared_ptr<WebdavClient> client);
     QCoro::Task<> connectWebdav();
     QCoro::Task<> openWebdavDirectory(QString folder);
-    void openLocalDirectory(const RemoteEntryPtr& folder);
+    // The folder is read on a worker thread; a newer folder opened meanwhile drops this one's list.
+    QCoro::Task<> openLocalDirectory(RemoteEntryPtr folder);
     QString remotePathOfLocal(const RemoteEntry& entry) const;
     QString localPathOfRemote(const QString& remotePath) const;
     QCoro::Task<> downloadSelectedWebdav();
     QCoro::Task<> uploadSelectedWebdav();
     QCoro::Task<> deleteSelectedWebdav();
-    void deleteSelectedLocal();
+    QCoro::Task<> deleteSelectedLocal();
 
     // Tests wait on this until the password has been read at start.
     QCoro::Task<> started();
@@ -145,6 +147,10 @@ private:
     WebdavClient::Progress beginRunStep(Run& run, quint64 generation, const QString& status, qsizetype done,
                                         qsizetype count);
     void endRun(Run& run, quint64 generation, const QString& toast);
+    // The remote folder and those above it are known to exist for the rest of the upload run.
+    void rememberRemoteFolder(const QString& folder);
+    // Makes the remote folder and its missing parents, each at most once an upload run.
+    QCoro::Task<WebdavResult> makeRemoteFolder(std::shared_ptr<WebdavClient> client, QString folder);
 
     WebdavPasswordStore* m_passwordStore = nullptr;
     bool m_startDone = false;
@@ -174,4 +180,7 @@ private:
     bool m_uploadAllowed = true;
     bool m_deleteAllowed = true;
     QHash<QString, QList<WebdavItem>> m_remoteCache;
+    // The remote folders found or made in the upload run ("/Velmora/a/"), so none is made twice.
+    QSet<QString> m_remoteFolders;
+    quint64 m_localGeneration = 0;
 };

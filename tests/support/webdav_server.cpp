@@ -110,8 +110,9 @@ QString WebdavServer::startRclone(const QString& basePath, QString* error)
         if (match.hasMatch()) {
             // The log keeps flowing; it must not fill the pipe.
             m_process->setProcessChannelMode(QProcess::SeparateChannels);
+            m_log = seen;
             QObject::connect(m_process.get(), &QProcess::readyReadStandardError, m_process.get(),
-                             [p = m_process.get()]() { p->readAllStandardError(); });
+                             [this, p = m_process.get()]() { m_log += p->readAllStandardError(); });
             return match.captured(1);
         }
     }
@@ -211,4 +212,41 @@ QString WebdavServer::startApache(const QString& basePath, QString* error)
         return QString();
     }
     return QStringLiteral("http://127.0.0.1:%1%2/").arg(port).arg(basePath);
+}
+
+QStringList WebdavServer::takeRequests()
+{
+    QStringList requests;
+    if (m_kind == Kind::apache) {
+        // "%r %>s": "PUT /Velmora/a.txt HTTP/1.1 201"
+        QFile log(m_work.filePath(QStringLiteral("access.log")));
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logRead))
+            return requests;
+        const QByteArray text = log.readAll();
+        m_logRead += text.size();
+        for (const QByteArray& line : text.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() >= 2)
+                requests.append(
+                    QString::fromUtf8(parts.at(0) + ' ' + QByteArray::fromPercentEncoding(parts.at(1))));
+        }
+        return requests;
+    }
+    // The log reaches the pipe as the server writes it: let it drain.
+    QTest::qWait(300);
+    if (m_process)
+        m_log += m_process->readAllStandardError();
+    // "... INFO  : Velmora/a.txt: PUT from 127.0.0.1:40000"; a line half written waits for the next call.
+    static const QRegularExpression request(QStringLiteral(" : (.*): ([A-Z]+) from "));
+    const qsizetype end = m_log.lastIndexOf('\n') + 1;
+    if (end <= m_logRead)
+        return requests;
+    const QString text = QString::fromUtf8(m_log.mid(m_logRead, end - m_logRead));
+    m_logRead = end;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const auto match = request.match(line);
+        if (match.hasMatch())
+            requests.append(match.captured(2) + QLatin1Char(' ') + match.captured(1));
+    }
+    return requests;
 }

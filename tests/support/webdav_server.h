@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -34,6 +35,9 @@ public:
     // Makes files the test wrote into the served folder the server's own.
     void adopt() const;
     Kind kind() const { return m_kind; }
+    // The requests the server logged since the last call, as "METHOD path"; rclone logs only
+    // those that passed its password check.
+    QStringList takeRequests();
 
 private:
     QString startRclone(const QString& basePath, QString* error);
@@ -43,4 +47,6 @@ private:
     QTemporaryDir m_work;
     QString m_served;
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_log;
+    qint64 m_logRead = 0;
 };

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(connectWith(controller));
         QCOMPARE(m_rig->toasts.texts(), QStringList{QStringLiteral("网盘连接成功")});
 
-        controller->openLocalDirectory(controller->localRoot());
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
         QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
@@ -156,7 +157,7 @@ private Q_SLOTS:
 
         // Unchanged files are not sent again.
         const auto stamps = stampsOf(remoteRoot());
-        controller->openLocalDirectory(controller->localRoot());
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
         selectAll(controller->localList());
         QCoro::waitFor(controller->uploadSelectedWebdav());
         QCOMPARE(stampsOf(remoteRoot()), stamps);
@@ -175,6 +176,61 @@ private Q_SLOTS:
         QCOMPARE(m_rig->toasts.last(), QStringLiteral("下载完成"));
         QCOMPARE(treeOf(m_root), local);
         QCOMPARE(controller->localList().size(), 3);
+    }
+
+    // A run probes the server once, makes each missing folder once and sends each file once;
+    // the unchanged second run sends nothing.
+    void requestsOfARun()
+    {
+        if (!setUpServer())
+            QSKIP(m_skipReason.constData());
+        QStringList folders{QStringLiteral("书 一"), QStringLiteral("书 一/卷 1"),
+                            QStringLiteral("书 一/卷 2"), QStringLiteral("书 二"),
+                            QStringLiteral("书 二/卷 1/深")};
+        int files = 0;
+        for (const QString& folder : folders) {
+            for (int n = 0; n < 4; ++n, ++files)
+                writeFile(QStringLiteral("%1/%2/歌 %3.txt").arg(m_root, folder).arg(n),
+                          QByteArray::number(n));
+        }
+        writeFile(m_root + QStringLiteral("/根.txt"), "root");
+        ++files;
+        folders << QStringLiteral("书 二/卷 1");
+        auto* controller = startController();
+        QVERIFY(connectWith(controller));
+        m_server->takeRequests();
+
+        QMap<QString, int> byMethod;
+        QStringList made;
+        const auto countRun = [&]() {
+            byMethod.clear();
+            made.clear();
+            for (const QString& request : m_server->takeRequests()) {
+                const QString method = request.section(QLatin1Char(' '), 0, 0);
+                ++byMethod[method];
+                if (method == QLatin1String("MKCOL"))
+                    made << request;
+            }
+        };
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
+        selectAll(controller->localList());
+        QCoro::waitFor(controller->uploadSelectedWebdav());
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
+        QCOMPARE(treeOf(remoteRoot()), treeOf(m_root));
+        countRun();
+        QCOMPARE(byMethod.value(QStringLiteral("OPTIONS")), 1);
+        QCOMPARE(byMethod.value(QStringLiteral("PUT")), files);
+        QVERIFY2(made.size() <= folders.size(), qPrintable(made.join(QLatin1Char('\n'))));
+        QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), made.size());
+
+        QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
+        selectAll(controller->localList());
+        QCoro::waitFor(controller->uploadSelectedWebdav());
+        QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
+        countRun();
+        QCOMPARE(byMethod.value(QStringLiteral("OPTIONS")), 1);
+        QCOMPARE(byMethod.value(QStringLiteral("PUT")), 0);
+        QCOMPARE(byMethod.value(QStringLiteral("MKCOL")), 0);
     }
 
     void linkedFolderLoopIsNotFollowed()
@@ -218,7 +274,7 @@ private Q_SLOTS:
         const auto before = stampsOf(upload ? remoteRoot() : m_root);
         if (upload) {
             controller->setUploadOverwrite(overwrite);
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QCOMPARE(m_rig->toasts.last(), QStringLiteral("上传完毕"));
@@ -367,7 +423,7 @@ private Q_SLOTS:
         if (upload) {
             connect(controller, &WebdavController::uploadRunChanged, this,
                     [&]() { watch(controller->uploadRun()); });
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             auto stopped = controller->uploadSelectedWebdav();
             controller->toggleUpload();
@@ -428,7 +484,7 @@ private Q_SLOTS:
             controller->setUploadOverwrite(true);
             connect(controller, &WebdavController::uploadRunChanged, this,
                     [&]() { watch(controller->uploadRun()); });
-            controller->openLocalDirectory(controller->localRoot());
+            QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
             selectAll(controller->localList());
             QCoro::waitFor(controller->uploadSelectedWebdav());
             QVERIFY(!controller->uploadRun().running);
