@@ -53,11 +53,6 @@ UploadSongsController::UploadSongsController(QObject* parent)
 
 UploadSongsController::~UploadSongsController() = default;
 
-void UploadSongsController::onStart()
-{
-    loadMyUploads();
-}
-
 void UploadSongsController::setCurrentTab(int tab)
 {
     if (tab == m_tab)
@@ -205,10 +200,11 @@ QCoro::Task<> UploadSongsController::finishSongUpload(QString loginName, qint64 
 QCoro::Task<> UploadSongsController::loadMyUploads()
 {
     QPointer<UploadSongsController> self(this);
+    const quint64 generation = ++m_uploadsGeneration;
     m_uploads.clear();
     setBusy(true);
     const auto result = co_await fetchMySongs(PrefKeys::LoginName.get());
-    if (!self)
+    if (!self || generation != m_uploadsGeneration)
         co_return;
     setBusy(false);
     if (!result.success()) {
@@ -222,7 +218,7 @@ QCoro::Task<> UploadSongsController::loadMyUploads()
     const auto store = SongBookStore::current();
     for (qsizetype i = 0; i < replies.size() && alive; ++i) {
         const SongPtr score = co_await store->scoreById(replies.at(i).imageId);
-        alive = !self.isNull();
+        alive = !self.isNull() && generation == m_uploadsGeneration;
         if (!alive || !score)
             continue;
         MusicPtr item = makeMusicItem(replies.at(i));

@@ -86,9 +86,6 @@ Q_SIGNALS:
     void filteredUploadRemoved(const MusicPtr& item);
     void busyChanged();
 
-protected:
-    void onStart() override;
-
 private:
     void setBusy(bool busy);
     // After a song was sent: its singer is saved when given, and "我的上传" loads again.
@@ -102,6 +99,7 @@ private:
     QString m_singer;
     QTimer m_searchTimer;
     quint64 m_searchGeneration = 0;
+    quint64 m_uploadsGeneration = 0;
     QList<SongPtr> m_results;
     SongPtr m_selectedResult;
     QList<MusicPtr> m_uploads;
