@@ -663,6 +663,14 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
         logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
         co_return true;
     }
+    // A folder gone since it was listed, or closed to us, lists as empty: the run would make it on
+    // the server and end as if everything in it had gone up.
+    const QFileInfo folderInfo(entry->path);
+    if (!folderInfo.isDir() || !folderInfo.isReadable() || !folderInfo.isExecutable()) {
+        logError(QStringLiteral("webdav upload"),
+                 QStringLiteral("cannot list the local folder ") + entry->name);
+        co_return false;
+    }
     if (!present)
         queue.append(entry);
     // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
