@@ -5,31 +5,39 @@
 #include <algorithm>
 #include <limits>
 
-std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
+ParsedLrc parseLrc(const QString& text, QString* warning)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\n|\r"));
     // Unicode mode makes \s cover U+3000 and the other wide blanks of typed Chinese text.
     static const QRegularExpression blanks(QStringLiteral("\\s+"),
                                            QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression timeTag(QStringLiteral("\\[(\\d{2}):(\\d{2})\\.(\\d{1,2})\\]"));
+    // Lyrics from the field write one or two digits of minutes and seconds, and a fraction of
+    // tenths, hundredths or milliseconds after a point or a colon, or none at all.
+    static const QRegularExpression timeTag(QStringLiteral("\\[(\\d{1,2}):(\\d{1,2})(?:[.:](\\d{1,3}))?\\]"));
+    // Word timings ("<00:01.20>") belong to karaoke players; the line shows only its words.
+    static const QRegularExpression wordTag(QStringLiteral("<\\d{1,2}:\\d{1,2}(?:[.:]\\d{1,3})?>"));
+    static const QLatin1String offsetHeader("[offset:");
 
     ParsedLrc parsed;
     for (QString line : text.split(lineBreak)) {
         line.remove(blanks);
         if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1String("[ti:")) || line.startsWith(QLatin1String("[ar:")) ||
-            line.startsWith(QLatin1String("[al:")))
+        if (line.startsWith(QLatin1String("[ti:"), Qt::CaseInsensitive) ||
+            line.startsWith(QLatin1String("[ar:"), Qt::CaseInsensitive) ||
+            line.startsWith(QLatin1String("[al:"), Qt::CaseInsensitive))
             continue;
-        if (line.startsWith(QLatin1String("[offset:"))) {
-            const qsizetype start = qsizetype(qstrlen("[offset:"));
+        if (line.startsWith(offsetHeader, Qt::CaseInsensitive)) {
+            const qsizetype start = offsetHeader.size();
             const QString value = line.mid(start, qMax<qsizetype>(0, line.size() - start - 1));
             bool ok = false;
             const qint64 offset = value.toLongLong(&ok);
             if (!ok) {
-                if (error)
-                    *error = QStringLiteral("offset is not an integer: \"%1\"").arg(value);
-                return std::nullopt;
+                // The lines are still good: a wrong offset only shifts them, a lost text shows none.
+                if (warning)
+                    *warning = QStringLiteral("offset is not an integer, ignored: \"%1\"").arg(value);
+                parsed.offset = 0;
+                continue;
             }
             parsed.offset = std::clamp(offset, -kMaxLrcOffsetMs, kMaxLrcOffsetMs);
             continue;
@@ -40,14 +48,16 @@ std::optional<ParsedLrc> parseLrc(const QString& text, QString* error)
         while (it.hasNext()) {
             const auto match = it.next();
             const QString fraction = match.captured(3);
+            static constexpr qint64 kFractionUnitMs[] = {0, 100, 10, 1};
             const qint64 time = match.captured(1).toLongLong() * 60000 +
                                 match.captured(2).toLongLong() * 1000 +
-                                fraction.toLongLong() * (fraction.size() == 1 ? 100 : 10);
+                                fraction.toLongLong() * kFractionUnitMs[fraction.size()];
             found.append(LrcLine{time, match.captured(0), {}});
         }
         if (found.isEmpty())
             continue;
         lyric.remove(timeTag);
+        lyric.remove(wordTag);
         lyric = lyric.trimmed();
         for (LrcLine& item : found) {
             item.text = lyric;

@@ -9,9 +9,10 @@
 // adding it to a play position cannot overflow.
 inline constexpr qint64 kMaxLrcOffsetMs = 24LL * 3600 * 1000;
 
-// Reads an LRC text. Fails (nullopt, with the reason in error) when an "[offset:" line does
-// not hold a whole number.
-std::optional<ParsedLrc> parseLrc(const QString& text, QString* error = nullptr);
+// Reads an LRC text. Never fails: files from the field carry placeholders such as
+// "[offset:+/-...]", so an offset that is not a whole number counts as 0 and the reason goes
+// to warning for the caller's log.
+ParsedLrc parseLrc(const QString& text, QString* warning = nullptr);
 
 // The line of the position: the last of the lines with the greatest time not after
 // position + offset; nullopt before the first line.

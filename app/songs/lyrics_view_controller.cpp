@@ -52,14 +52,10 @@ void LyricsViewController::showText(const QString& text)
         m_parsed.reset();
         return;
     }
-    QString error;
-    auto parsed = parseLrc(text, &error);
-    if (!parsed) {
-        m_parsed.reset();
-        logMessage(QStringLiteral("parseLrc ") + error);
-        return;
-    }
-    m_parsed = std::move(parsed);
+    QString warning;
+    m_parsed = parseLrc(text, &warning);
+    if (!warning.isEmpty())
+        logMessage(QStringLiteral("parseLrc ") + warning);
     setShownLines(m_parsed->lines);
 }
 

@@ -54,11 +54,6 @@ UploadSongsController::UploadSongsController(QObject* parent)
 
 UploadSongsController::~UploadSongsController() = default;
 
-void UploadSongsController::onStart()
-{
-    loadMyUploads();
-}
-
 void UploadSongsController::setCurrentTab(int tab)
 {
     if (tab == m_tab)

@@ -86,9 +86,6 @@ Q_SIGNALS:
     void filteredUploadRemoved(const MusicPtr& item);
     void busyChanged();
 
-protected:
-    void onStart() override;
-
 private:
     void setBusy(bool busy);
     // After a song was sent: its singer is saved when given, and "我的上传" loads again.
@@ -102,6 +99,8 @@ private:
     QString m_singer;
     QTimer m_searchTimer;
     quint64 m_searchGeneration = 0;
+    // A newer load of the own uploads makes an older one drop its late answer.
+    quint64 m_uploadsGeneration = 0;
     QList<SongPtr> m_results;
     SongPtr m_selectedResult;
     QList<MusicPtr> m_uploads;
@@ -109,7 +108,5 @@ private:
     QString m_filterText;
     MusicPtr m_selectedUpload;
     bool m_busy = false;
-    // A newer load of the own uploads makes an older one drop its late answer.
-    quint64 m_uploadsGeneration = 0;
     QHash<const void*, SelectableItem*> m_items;
 };

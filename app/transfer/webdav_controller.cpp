@@ -64,6 +64,7 @@ struct LocalMember
 struct LocalFolder
 {
     bool linked = false;
+    bool unreadable = false;
     QList<LocalMember> members;
 };
 
@@ -73,6 +74,11 @@ LocalFolder readLocalFolder(const QString& folder, bool skipLinked, bool sorted)
     LocalFolder read;
     if (skipLinked && QFileInfo(folder).isSymLink()) {
         read.linked = true;
+        return read;
+    }
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        read.unreadable = true;
         return read;
     }
     const QFileInfoList infos =
@@ -829,6 +835,13 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
     if (read.linked) {
         logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
         co_return true;
+    }
+    // A folder gone since it was listed, or closed to us, would list as empty: the run would make
+    // it on the server and end as if everything in it had gone up.
+    if (read.unreadable) {
+        logError(QStringLiteral("webdav upload"),
+                 QStringLiteral("cannot list the local folder ") + entry->name);
+        co_return false;
     }
     if (present)
         rememberRemoteFolder(remote);

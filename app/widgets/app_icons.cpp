@@ -66,6 +66,7 @@ const QHash<int, int>& table()
         {0xE044, 0xE044}, // skip_next
         {0xE045, 0xE045}, // skip_previous
         {0xE03B, 0xE03B}, // playlist_add
+        {0xE065, 0xE065}, // playlist_add_check
         {0xE856, 0xE856}, // alarm_add: stamp a lyric line
         {0xE857, 0xE857}, // alarm_off: remove a stamp
         {0xE88A, 0xE88A}, // home: back to the score page

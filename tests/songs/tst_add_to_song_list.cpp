@@ -5,14 +5,17 @@
 #include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/ui/add_to_song_list_panel.h"
+#include "app/songs/ui/play_view.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
+#include "tests/support/fake_login_guard.h"
 #include "tests/support/local_service_launcher.h"
 #include "tests/support/player_rig.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
+#include <QAbstractButton>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void sheetHeight_data();
     void sheetHeight();
     void addedSongShowsInItsListAndPlaysFromIt();
+    void thePlayersButtonShowsTheAdd();
 };
 
 void AddToSongListTest::sheetHeight_data()
@@ -171,6 +175,47 @@ void AddToSongListTest::addedSongShowsInItsListAndPlaysFromIt()
     QVERIFY(QCoro::waitFor(rig.controller()->playMySongList(created.data())));
     QCOMPARE(rig.controller()->playList()->items().size(), 1);
     QCOMPARE(rig.controller()->playList()->items().first()->musicId, qint64(51003));
+}
+
+void AddToSongListTest::thePlayersButtonShowsTheAdd()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState serviceState;
+    QTemporaryDir dir;
+    writeCatalogue(dir.path());
+    LocalServiceLauncher service(LocalServiceLauncher::Options{{}, {}, dir.path(), {}, {}});
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    PrefKeys::TestApiHost.set(service.apiUrl());
+    PrefKeys::LoginName.set(QStringLiteral("amy"));
+    RecordedToasts toasts;
+    SongList made;
+    made.name = QStringLiteral("晨祷");
+    made.loginName = QStringLiteral("amy");
+    QVERIFY(QCoro::waitFor(createSongList(made)).success());
+    Registry::Serving<LoginGuard> guard(std::make_shared<FakeLoginGuard>([]() { return true; }));
+    PlayerRig rig;
+    PlayController* player = rig.controller();
+    player->setLookups(PlayerRig::offlineLookups());
+
+    QWidget window;
+    window.resize(400, 700);
+    auto* view = new PlayView(player, &window);
+    view->resize(window.size());
+    window.show();
+    QCoro::waitFor(player->playSong(makeMusicItem(playingSong()), PlaySource::song));
+    QAbstractButton* button = view->addToSongListButton();
+    QCOMPARE(button->property("playerGlyph").toInt(), 0xE03B);
+    button->click();
+    QPointer<AddToSongListPanel> panel;
+    QVERIFY(waitUntil([&]() {
+        panel = window.findChild<AddToSongListPanel*>();
+        return panel && entriesOf(panel).size() == 1;
+    }));
+    QTest::mouseClick(entriesOf(panel).first(), Qt::LeftButton);
+    QVERIFY(waitUntil([&]() { return button->property("playerGlyph").toInt() == 0xE065; }));
+    QCOMPARE(toasts.last(), QStringLiteral("已将 溪水如溪流 添加到歌单 晨祷"));
 }
 
 QTEST_MAIN(AddToSongListTest)

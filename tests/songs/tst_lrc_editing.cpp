@@ -64,9 +64,8 @@ void LrcEditingTest::addTag()
     QCOMPARE(edit.text, result);
     QCOMPARE(edit.cursor, resultCursor);
     verifyOtherLinesKept(text, edit.text, cursorLine(text, cursor));
-    const auto parsed = parseLrc(edit.text);
-    QVERIFY(parsed);
-    QVERIFY(std::any_of(parsed->lines.cbegin(), parsed->lines.cend(),
+    const ParsedLrc parsed = parseLrc(edit.text);
+    QVERIFY(std::any_of(parsed.lines.cbegin(), parsed.lines.cend(),
                         [](const LrcLine& line) { return line.time == 4000; }));
 }
 

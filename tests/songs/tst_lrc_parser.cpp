@@ -11,8 +11,10 @@ class LrcParserTest : public QObject
 private Q_SLOTS:
     void parses_data();
     void parses();
-    void badOffsetFailsTheWholeText_data();
-    void badOffsetFailsTheWholeText();
+    void fieldForms_data();
+    void fieldForms();
+    void badOffsetIsIgnored_data();
+    void badOffsetIsIgnored();
     void currentLine_data();
     void currentLine();
 };
@@ -53,7 +55,7 @@ void LrcParserTest::parses_data()
         << "[00:03.00]x\n[00:01.00]a\n[00:01.00]b" << qint64(0)
         << Lines{line(1000, "[00:01.00]", "a"), line(1000, "[00:01.00]", "b"), line(3000, "[00:03.00]", "x")};
     QTest::newRow("malformed tags and untimed lines yield nothing")
-        << "[0:01.00]a\n[00:01.000]b\n[000:01.00]c\n纯文字" << qint64(0) << Lines{};
+        << "[000:01.00]c\n[00:001.00]d\n[00:01.0000]e\n[00-01.00]f\n纯文字" << qint64(0) << Lines{};
     QTest::newRow("a tag mid-line is found and removed")
         << "前[00:04.00]后" << qint64(0) << Lines{line(4000, "[00:04.00]", "前后")};
 }
@@ -63,32 +65,71 @@ void LrcParserTest::parses()
     QFETCH(QString, text);
     QFETCH(qint64, offset);
     QFETCH(Lines, lines);
-    const auto parsed = parseLrc(text);
-    QVERIFY(parsed);
-    QCOMPARE(parsed->offset, offset);
-    QCOMPARE(parsed->lines.size(), lines.size());
+    QString warning;
+    const ParsedLrc parsed = parseLrc(text, &warning);
+    QCOMPARE(warning, QString());
+    QCOMPARE(parsed.offset, offset);
+    QCOMPARE(parsed.lines.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i) {
-        QCOMPARE(parsed->lines.at(i).time, lines.at(i).time);
-        QCOMPARE(parsed->lines.at(i).tag, lines.at(i).tag);
-        QCOMPARE(parsed->lines.at(i).text, lines.at(i).text);
+        QCOMPARE(parsed.lines.at(i).time, lines.at(i).time);
+        QCOMPARE(parsed.lines.at(i).tag, lines.at(i).tag);
+        QCOMPARE(parsed.lines.at(i).text, lines.at(i).text);
     }
 }
 
-void LrcParserTest::badOffsetFailsTheWholeText_data()
+// Forms that lyrics files found in the wild use besides the two-digit ones.
+void LrcParserTest::fieldForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<Lines>("lines");
+    const auto line = [](qint64 time, const char* tag, const char* text) {
+        return LrcLine{time, QString::fromUtf8(tag), QString::fromUtf8(text)};
+    };
+    QTest::newRow("three-digit fraction counts milliseconds")
+        << "[01:02.345]a" << qint64(0) << Lines{line(62345, "[01:02.345]", "a")};
+    QTest::newRow("one-digit minutes") << "[1:02.34]a" << qint64(0) << Lines{line(62340, "[1:02.34]", "a")};
+    QTest::newRow("one-digit seconds") << "[01:2.34]a" << qint64(0) << Lines{line(62340, "[01:2.34]", "a")};
+    QTest::newRow("no fraction") << "[01:02]a" << qint64(0) << Lines{line(62000, "[01:02]", "a")};
+    QTest::newRow("colon before the fraction")
+        << "[01:02:34]a" << qint64(0) << Lines{line(62340, "[01:02:34]", "a")};
+    QTest::newRow("offset header in capitals")
+        << "[Offset:250]\n[00:01.00]a" << qint64(250) << Lines{line(1000, "[00:01.00]", "a")};
+    QTest::newRow("other headers in capitals give nothing")
+        << "[TI:标题]\n[Ar:歌手]\n[AL:专辑]" << qint64(0) << Lines{};
+    QTest::newRow("word timings are not shown") << "[00:01.00]<00:01.00>主<00:01.50>爱<00:02.00>" << qint64(0)
+                                                << Lines{line(1000, "[00:01.00]", "主爱")};
+    QTest::newRow("mixed forms sort together")
+        << "[0:03]c\n[00:01.500]a\n[00:02.00]b" << qint64(0)
+        << Lines{line(1500, "[00:01.500]", "a"), line(2000, "[00:02.00]", "b"), line(3000, "[0:03]", "c")};
+}
+
+void LrcParserTest::fieldForms()
+{
+    parses();
+}
+
+void LrcParserTest::badOffsetIsIgnored_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("words") << "[00:01.00]a\n[offset:abc]";
-    QTest::newRow("nothing after the colon") << "[offset:";
-    QTest::newRow("only the bracket") << "[offset:]";
-    QTest::newRow("a fraction") << "[offset:1.5]";
+    QTest::newRow("nothing after the colon") << "[00:01.00]a\n[offset:";
+    QTest::newRow("only the bracket") << "[00:01.00]a\n[offset:]";
+    QTest::newRow("a fraction") << "[00:01.00]a\n[offset:1.5]";
+    QTest::newRow("a placeholder") << "[offset:+/- 以毫秒为单位整体调整歌词时间]\n[00:01.00]a";
+    QTest::newRow("a good offset before a bad one") << "[offset:300]\n[00:01.00]a\n[offset:x]";
 }
 
-void LrcParserTest::badOffsetFailsTheWholeText()
+void LrcParserTest::badOffsetIsIgnored()
 {
     QFETCH(QString, text);
-    QString error;
-    QVERIFY(!parseLrc(text, &error));
-    QVERIFY(!error.isEmpty());
+    QString warning;
+    const ParsedLrc parsed = parseLrc(text, &warning);
+    QVERIFY(!warning.isEmpty());
+    QCOMPARE(parsed.offset, qint64(0));
+    QCOMPARE(parsed.lines.size(), 1);
+    QCOMPARE(parsed.lines.at(0).time, qint64(1000));
+    QCOMPARE(parsed.lines.at(0).text, QStringLiteral("a"));
 }
 
 void LrcParserTest::currentLine_data()
@@ -122,9 +163,8 @@ void LrcParserTest::currentLine()
     QFETCH(QString, text);
     QFETCH(qint64, position);
     QFETCH(QString, expected);
-    const auto parsed = parseLrc(text);
-    QVERIFY(parsed);
-    const auto line = findCurrentLine(*parsed, position);
+    const ParsedLrc parsed = parseLrc(text);
+    const auto line = findCurrentLine(parsed, position);
     QCOMPARE(line ? line->text : QStringLiteral("-"), expected);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void taskPageShowsTabsRowsAndTheSelection();
     void editorShowsTitleCreditAndTheAuditorsButton();
     void fiveThousandTasksPickedDeepInTheListKeepTheView();
+    void aLongLrcReachesTheUploadWhole();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -209,6 +211,43 @@ void LyricPanelsTest::editorShowsTitleCreditAndTheAuditorsButton()
     QVERIFY(!panel.checkButton()->isHidden());
     QCOMPARE(panel.addTagButton()->toolTip(), QStringLiteral("添加时间标签"));
     QCOMPARE(panel.nextTagButton()->toolTip(), QStringLiteral("播放下个时间标签"));
+}
+
+void LyricPanelsTest::aLongLrcReachesTheUploadWhole()
+{
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i)
+        lines << QStringLiteral("[%1:%2.00]第%3行")
+                     .arg(i / 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i + 1);
+    const QString lrc = lines.join(QLatin1Char('\n'));
+    QStringList uploads;
+    LyricInfoController controller(nullptr);
+    controller.setService(
+        {[&](qint64 id) -> QCoro::Task<RequestResult<std::optional<LyricInfo>>> {
+             LyricInfo info;
+             info.musicId = id;
+             info.content = lrc;
+             co_return RequestResult<std::optional<LyricInfo>>::ok(info);
+         },
+         [](QString) -> QCoro::Task<RequestResult<bool>> { co_return RequestResult<bool>::ok(false); },
+         [&](QString, qint64 id, QString text) -> QCoro::Task<RequestResult<QString>> {
+             uploads << QStringLiteral("%1 %2").arg(id).arg(text);
+             co_return RequestResult<QString>::ok(QString());
+         },
+         {},
+         []() { return true; }});
+    LyricPanel panel(&controller, {});
+    panel.resize(320, 600);
+    panel.show();
+    QCoro::waitFor(controller.loadLyricInfo(51003, SongPtr::create()));
+    auto* field = panel.findChild<QPlainTextEdit*>(QStringLiteral("lrcText"));
+    QVERIFY(field);
+    QCOMPARE(field->blockCount(), 1500);
+    QCOMPARE(controller.text(), lrc);
+    panel.uploadButton()->click();
+    QTRY_COMPARE(uploads, QStringList{QStringLiteral("51003 ") + lrc});
 }
 
 QTEST_MAIN(LyricPanelsTest)

@@ -134,11 +134,17 @@ void LyricsViewTest::loadOrderAndFallback_data()
     QTest::newRow("an empty download is stored and falls back")
         << lrc << std::optional<QString>(QString()) << QString() << qint64(9)
         << QStringList{"offline 7", "download 7", "store 7 \"\"", "words 9"} << QStringList{kNotice} << false;
-    QTest::newRow("a bad offset falls back")
+    QTest::newRow("a bad offset still shows the timed lines")
         << QString() << std::optional<QString>(QStringLiteral("[offset:x]\n[00:01.00]a"))
         << QStringLiteral("词") << qint64(9)
-        << QStringList{"offline 7", "download 7", "store 7 \"[offset:x]\n[00:01.00]a\"", "words 9"}
-        << QStringList{kNotice, "", "词"} << false;
+        << QStringList{"offline 7", "download 7", "store 7 \"[offset:x]\n[00:01.00]a\""} << QStringList{"a"}
+        << true;
+    const QString field =
+        QStringLiteral("[Offset:+/- 毫秒]\n[ti:题]\n[00:01.234]一\n[0:02]二\n[00:03:50]<00:03.50>三");
+    QTest::newRow("lyrics in the forms of the field show as timed lines")
+        << QString() << std::optional<QString>(field) << QStringLiteral("词") << qint64(9)
+        << QStringList{"offline 7", "download 7", "store 7 \"" + field + "\""}
+        << QStringList{"一", "二", "三"} << true;
     QTest::newRow("a score of id 0 reads no words")
         << QString() << std::optional<QString>() << QString() << qint64(0)
         << QStringList{"offline 7", "download 7"} << QStringList{kNotice} << false;

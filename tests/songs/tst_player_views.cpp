@@ -63,6 +63,8 @@ private Q_SLOTS:
     void playerSheetFillsTheWindowBeneathToastsAndTheSleepTimer();
     void likeButtonShowsAThumbUp_data();
     void likeButtonShowsAThumbUp();
+    void addToSongListButtonShowsTheSongIsInAList_data();
+    void addToSongListButtonShowsTheSongIsInAList();
     void wideSeekRowGivesTheBlankButtonTwiceTheWidth();
     void miniBarModeGlyphStaysVisibleOnHover();
     void miniBarCentreTapOpensThePlayerInsideAPressTakingArea();
@@ -365,6 +367,26 @@ void PlayerViewsTest::likeButtonShowsAThumbUp()
     m_controller->details()->setZanMark(liked);
     QCOMPARE(view.likeButton()->property("playerGlyph").toInt(), glyph);
     QCOMPARE(view.likeButton()->toolTip(), QStringLiteral("点赞"));
+}
+
+void PlayerViewsTest::addToSongListButtonShowsTheSongIsInAList_data()
+{
+    QTest::addColumn<bool>("inAList");
+    QTest::addColumn<int>("glyph");
+    QTest::newRow("in no list: playlist add") << false << 0xE03B;
+    QTest::newRow("in a list: playlist add check") << true << 0xE065;
+}
+
+void PlayerViewsTest::addToSongListButtonShowsTheSongIsInAList()
+{
+    QFETCH(bool, inAList);
+    QFETCH(int, glyph);
+    PlayView view(m_controller, m_window);
+    QCoro::waitFor(m_controller->playSong(item(1), PlaySource::main));
+    m_controller->details()->setFavoriteMark(inAList);
+    QCOMPARE(view.addToSongListButton()->property("playerGlyph").toInt(), glyph);
+    QVERIFY(!AppIcons::glyph(glyph).isEmpty());
+    QCOMPARE(view.addToSongListButton()->toolTip(), QStringLiteral("添加到歌单"));
 }
 
 void PlayerViewsTest::wideSeekRowGivesTheBlankButtonTwiceTheWidth()

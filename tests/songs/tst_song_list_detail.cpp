@@ -2,9 +2,12 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/service/song_list_api.h"
+#include "app/shell/widget_services.h"
 #include "app/songs/model/play_event.h"
 #include "app/songs/song_list_controller.h"
 #include "app/songs/song_list_detail_controller.h"
+#include "app/songs/ui/play_view.h"
+#include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/song_list_detail_panel.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/widgets/record_list_view.h"
@@ -27,6 +30,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 // Songs named after their ids: "第1首" for id 1.
@@ -127,6 +131,7 @@ private Q_SLOTS:
     void deleteAsksThenHidesAndReloadsMyLists();
     void theLineFollowsThePlayingSong();
     void aLongListShowsAScreenAndKeepsItsPlace();
+    void thePlayerBarsTitleOpensThePlayer();
     void deletedListsLeaveThePageOnTheLocalService();
     void theHeartFollowsAndUnfollowsOnTheLocalService_data();
     void theHeartFollowsAndUnfollowsOnTheLocalService();
@@ -355,6 +360,32 @@ void SongListDetailTest::aLongListShowsAScreenAndKeepsItsPlace()
     QCOMPARE(sentIds(removes.at(0)), (QList<qint64>{1501, 1503}));
     QCOMPARE(RecordListRows::texts(songs).at(1500), QStringLiteral("第1502首"));
     QCOMPARE(songs->verticalScrollBar()->value(), before);
+}
+
+void SongListDetailTest::thePlayerBarsTitleOpensThePlayer()
+{
+    m_rig->server->setReply("GET", QStringLiteral("/music/list"), namedSongsEnvelope(idsUpTo(3)));
+    PlayerRig player(PlayerRig::Start::no);
+    PlayController* playing = player.controller();
+    Registry::put<PlayController>([playing]() { return playing; });
+    SongListDetailController controller;
+    controller.start();
+    QWidget window;
+    WidgetServices::install(&window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new SongListDetailPanel(&controller, {}, &window);
+    layout->addWidget(panel);
+    window.resize(400, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoro::waitFor(controller.loadSongListDetail(listOf(7, QStringLiteral("amy")), false));
+    auto* bar = panel->findChild<PlayerControlBar*>();
+    QVERIFY(bar);
+    bar->playPauseButton()->click();
+    QTRY_VERIFY(playing->currentMusic());
+    QVERIFY(window.findChildren<PlayView*>().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(20, bar->height() / 2));
+    QTRY_COMPARE(window.findChildren<PlayView*>().size(), 1);
 }
 
 void SongListDetailTest::deletedListsLeaveThePageOnTheLocalService()

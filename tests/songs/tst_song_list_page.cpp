@@ -1,19 +1,29 @@
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
+#include "app/shell/widget_services.h"
+#include "app/songs/play_controller.h"
 #include "app/songs/song_list_controller.h"
+#include "app/songs/ui/play_view.h"
+#include "app/songs/ui/player_control_bar.h"
 #include "app/songs/ui/song_list_page.h"
 #include "app/widgets/record_list_view.h"
 #include "tests/support/menu_texts.h"
+#include "tests/support/player_rig.h"
 #include "tests/support/record_list_rows.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/service_test_state.h"
 #include "tests/support/test_environment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoro/QCoroTask>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
 
 namespace {
 // The distinct left edges of the grid's tiles: one per column.
@@ -36,6 +46,7 @@ private Q_SLOTS:
     void aTapThatNarrowsThePageOpensTheTappedList();
     void fiveHundredTilesShowAScreenAndKeepTheirPlace();
     void onlyMyOwnTilesHaveAMenu();
+    void thePlayerBarPlaysTheTabsFirstListAndOpensThePlayer();
 };
 
 void SongListPageTest::columns_data()
@@ -269,6 +280,65 @@ void SongListPageTest::onlyMyOwnTilesHaveAMenu()
                 return true;
         return false;
     }));
+}
+
+void SongListPageTest::thePlayerBarPlaysTheTabsFirstListAndOpensThePlayer()
+{
+    TestEnvironment env;
+    env.loadPrefs();
+    ServiceTestState state;
+    RecordingServer server;
+    QVERIFY(!server.start().isEmpty());
+    PrefKeys::TestApiHost.set(server.url());
+    server.setReply("GET", QStringLiteral("/music/SongList"),
+                    R"({"code":200,"msg":"","result":[{"id":4,"name":"晨祷","singer":"","imageId":0,)"
+                    R"("description":"","loginName":"amy"},{"id":5,"name":"晚祷","singer":"","imageId":0,)"
+                    R"("description":"","loginName":"amy"}]})");
+    server.setReply("GET", QStringLiteral("/music/list"),
+                    R"({"code":200,"msg":"","result":[{"musicId":31,"imageId":1003,"bookId":1,"name":"溪水",)"
+                    R"("musicName":"溪水","type":0,"singer":"合唱团","zan":"3","songListId":4,"no":3,)"
+                    R"("isAddendum":false,"state":1,"size":0,"isFavorite":false,"isZan":false}]})");
+    PlayerRig player(PlayerRig::Start::no);
+    PlayController* playing = player.controller();
+    Registry::put<PlayController>([playing]() { return playing; });
+    SongListController controller;
+    QCoro::waitFor(controller.loadSongListsTab(SongListController::allTab));
+    SongList mine;
+    mine.id = 9;
+    mine.name = QStringLiteral("我的");
+    mine.loginName = QStringLiteral("amy");
+    controller.appendToMyLists(mine);
+
+    QWidget window;
+    WidgetServices::install(&window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new SongListPage(&controller, {}, &window);
+    layout->addWidget(page);
+    window.resize(420, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = page->findChild<PlayerControlBar*>();
+    QVERIFY(bar);
+    auto listsAsked = [&]() {
+        QStringList ids;
+        for (const auto& request : server.requests)
+            if (request.path == QLatin1String("/music/list"))
+                ids << QUrlQuery(QString::fromLatin1(request.rawQuery)).queryItemValue(QStringLiteral("id"));
+        return ids;
+    };
+
+    // The search tab plays my lists, not what was searched.
+    page->findChild<QTabBar*>()->setCurrentIndex(SongListController::searchTab);
+    QTRY_COMPARE(controller.tabIndex(), int(SongListController::searchTab));
+    bar->playPauseButton()->click();
+    QTRY_COMPARE(listsAsked(), QStringList{QStringLiteral("9")});
+    QTRY_VERIFY(playing->currentMusic());
+    QCOMPARE(playing->currentMusic()->musicId, qint64(31));
+
+    // The title opens the player view over the window.
+    QVERIFY(window.findChildren<PlayView*>().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(20, bar->height() / 2));
+    QTRY_COMPARE(window.findChildren<PlayView*>().size(), 1);
 }
 
 QTEST_MAIN(SongListPageTest)

@@ -1,10 +1,13 @@
 #include "app/library/model/song.h"
 #include "app/library/model/song_book.h"
 #include "app/songs/song_words_edit_controller.h"
+#include "app/songs/ui/song_words_edit_panel.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 
 #include <QCoroTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void failedFetchHoldsTheUpload();
     void lateReplyForThePreviousScoreIsDropped();
     void nextWrapsAndTheHeaderCountsTheBook();
+    void aLongTextReachesTheUploadWhole();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -148,6 +152,23 @@ void SongWordsEditTest::nextWrapsAndTheHeaderCountsTheBook()
     QCOMPARE(toasts.last(), QStringLiteral("没有未校对歌词"));
     QCoro::waitFor(m_controller->uploadWords());
     QCOMPARE(toasts.last(), QStringLiteral("请输入歌词"));
+}
+
+void SongWordsEditTest::aLongTextReachesTheUploadWhole()
+{
+    QStringList lines;
+    for (int i = 1; i <= 1500; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    const QString words = lines.join(QLatin1Char('\n'));
+    m_service.words.insert(1001, words);
+    SongWordsEditPanel panel(m_controller.get(), {});
+    panel.resize(360, 640);
+    panel.show();
+    QCoro::waitFor(m_controller->showSongWords(m_service.scores.value(1001)));
+    QCOMPARE(panel.textField()->blockCount(), 1500);
+    QTRY_VERIFY(panel.uploadButton()->isEnabled());
+    panel.uploadButton()->click();
+    QTRY_COMPARE(m_service.uploads, QStringList{QStringLiteral("1001 ") + words});
 }
 
 QTEST_MAIN(SongWordsEditTest)

@@ -2,6 +2,7 @@
 // song-upload page's list of own uploads, its filter and delete rule, and re-uploading.
 
 #include "app/core/preference_keys.h"
+#include "app/core/registry.h"
 #include "app/library/song_book_store.h"
 #include "app/library/song_notifier.h"
 #include "app/platform/plugin_registrar.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -267,6 +269,61 @@ private Q_SLOTS:
         QTest::qWait(300);
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
+    }
+
+    // The score-upload page's "歌手" and "出处" reach the controller long before the song-upload
+    // page opens; the page shows the uploads of its opening.
+    void thePageShowsTheUploadsOfItsOpening()
+    {
+        const auto first =
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3));
+        QVERIFY(first.data() > 0);
+        Registry::put<UploadSongsController>([]() { return new UploadSongsController(); });
+        auto* controller = Registry::find<UploadSongsController>();
+        QVERIFY(controller);
+        QTRY_VERIFY(!controller->busy());
+        const auto second =
+            QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1002, 0, m_mp3));
+        QVERIFY(second.data() > 0);
+        QVERIFY(QCoro::waitFor(setSongSinger(QStringLiteral("ann"), first.data(), QStringLiteral("新歌手")))
+                    .success());
+
+        UploadSongsPanel panel(controller, {});
+        panel.resize(900, 600);
+        panel.show();
+        panel.findChild<QPushButton*>(QStringLiteral("我的上传"))->click();
+        QTRY_COMPARE(panel.uploadList()->model()->rowCount(), 2);
+        QStringList singers;
+        for (const MusicPtr& item : controller->filteredUploads())
+            singers << item->singer;
+        QVERIFY2(singers.contains(QStringLiteral("新歌手")), qPrintable(singers.join(QLatin1Char(','))));
+    }
+
+    // The filter field and the list it filters agree after the tabs change.
+    void theFilterHoldsAcrossTabs()
+    {
+        for (const qint64 id : {1001, 1002, 1005})
+            QVERIFY(
+                QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), id, 0, m_mp3))
+                    .success());
+        UploadSongsController controller;
+        UploadSongsPanel panel(&controller, {});
+        panel.resize(900, 600);
+        panel.show();
+        auto* mine = panel.findChild<QPushButton*>(QStringLiteral("我的上传"));
+        mine->click();
+        QCoro::waitFor(controller.loadMyUploads());
+        QTRY_COMPARE(panel.uploadList()->model()->rowCount(), 3);
+        auto* filter = panel.findChild<QLineEdit*>(QStringLiteral("myUploadFilter"));
+        QTest::keyClicks(filter, QStringLiteral("999"));
+        QTRY_COMPARE(panel.uploadList()->model()->rowCount(), 0);
+        panel.findChild<QPushButton*>(QStringLiteral("上传"))->click();
+        mine->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(filter->text(), QStringLiteral("999"));
+        QCOMPARE(panel.uploadList()->model()->rowCount(), 0);
+        filter->clear();
+        QTRY_COMPARE(panel.uploadList()->model()->rowCount(), 3);
     }
 
     void deleteSelectsTheOneBefore_data()

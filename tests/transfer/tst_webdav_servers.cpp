@@ -248,6 +248,27 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(remoteRoot() + QStringLiteral("/书/回到书")));
     }
 
+    // A folder that cannot be listed any more stops the comparison with a message; what was
+    // queued before it still goes up, and the folder is not made on the server.
+    void aFolderThatCannotBeListedStopsTheComparison()
+    {
+        if (!setUpServer())
+            QSKIP(m_skipReason.constData());
+        writeFile(m_root + QStringLiteral("/a/甲.txt"), "first");
+        writeFile(m_root + QStringLiteral("/b/歌.txt"), "song");
+        auto* controller = startController();
+        QVERIFY(connectWith(controller));
+        controller->openLocalDirectory(controller->localRoot());
+        selectAll(controller->localList());
+        QCOMPARE(controller->localList().size(), 2);
+        QVERIFY(QDir(m_root + QStringLiteral("/b")).removeRecursively());
+        QCoro::waitFor(controller->uploadSelectedWebdav());
+        QVERIFY2(m_rig->toasts.texts().contains(QStringLiteral("出现异常，无法比对服务器上的文件。")),
+                 qPrintable(m_rig->toasts.texts().join(QLatin1Char('|'))));
+        QCOMPARE(readFile(remoteRoot() + QStringLiteral("/a/甲.txt")), QByteArray("first"));
+        QVERIFY(!QFileInfo::exists(remoteRoot() + QStringLiteral("/b")));
+    }
+
     void overwriteSettings_data()
     {
         QTest::addColumn<bool>("upload");

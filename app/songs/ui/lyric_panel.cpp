@@ -46,7 +46,6 @@ LyricPanel::LyricPanel(LyricInfoController* controller, std::function<void()> cl
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("lrcText"));
-    m_text->setMaximumBlockCount(1000);
     m_text->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "
                        "padding: 10px; }"));

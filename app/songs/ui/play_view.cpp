@@ -71,6 +71,7 @@ constexpr int kSliderSteps = 1000;
 constexpr int kThumbUpFilled = 0xE8DC;   // thumb_up
 constexpr int kThumbUpOutlined = 0xE9F3; // thumb_up_off_alt
 constexpr int kPlaylistAdd = 0xE03B;
+constexpr int kPlaylistAdded = 0xE065; // playlist_add_check: the song is in one of the user's lists
 } // namespace
 
 PlayView::PlayView(PlayController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
@@ -415,7 +416,8 @@ void PlayView::refresh()
         m_tabContent->setCurrentIndex(c.viewOptions()->selectedTab() == 1 ? 1 : 0);
     m_like->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
     m_addToSongList->setVisible(!c.details()->noOnlineId() && LoginGuard::isInstalled());
-    PlayerIcons::setButtonIcon(m_addToSongList, kPlaylistAdd, 24, themePrimaryColor());
+    PlayerIcons::setButtonIcon(m_addToSongList, c.details()->isFavorite() ? kPlaylistAdded : kPlaylistAdd, 24,
+                               themePrimaryColor());
     PlayerIcons::setButtonIcon(m_like, c.details()->isZan() ? kThumbUpFilled : kThumbUpOutlined, 24,
                                themePrimaryColor());
     if (!m_slider->isSliderDown()) {

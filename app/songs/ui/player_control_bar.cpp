@@ -3,6 +3,7 @@
 #include "app/core/theme_colors.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_list_panel.h"
+#include "app/songs/ui/play_view.h"
 #include "app/songs/ui/player_icons.h"
 #include "app/widgets/text_styles.h"
 
@@ -79,6 +80,10 @@ PlayerControlBar::PlayerControlBar(PlayController* controller, std::function<voi
     row->addWidget(m_timeArea);
     column->addLayout(row);
 
+    connect(this, &PlayerControlBar::openPlayerRequested, this, [this]() {
+        if (m_controller)
+            openPlayerView(m_controller, this);
+    });
     connect(controller, &PlayController::changed, this, &PlayerControlBar::refresh);
     connect(controller->modes(), &PlayModes::changed, this, &PlayerControlBar::refresh);
     connect(controller->details(), &PlayItemDetails::changed, this, &PlayerControlBar::refresh);

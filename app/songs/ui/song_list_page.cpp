@@ -396,7 +396,8 @@ SongListPage::SongListPage(SongListController* controller, std::function<void()>
     m_busy->hide();
 
     if (auto* player = Registry::find<PlayController>())
-        layout->addWidget(new PlayerControlBar(player, {}, this));
+        layout->addWidget(new PlayerControlBar(
+            player, [this]() { playFirstListOfShownTab(); }, this));
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_pages->setCurrentIndex(index);
@@ -469,6 +470,20 @@ RecordListView* SongListPage::makeGrid(int grid, QWidget* parent)
     connect(view, &RecordListView::rowMenuRequested, this,
             [this, grid](int row, const QPoint& globalPos) { tileMenuRequested(grid, row, globalPos); });
     return view;
+}
+
+void SongListPage::playFirstListOfShownTab()
+{
+    if (!m_controller)
+        return;
+    // The search tab plays my lists: its results are a passing look, not what the user keeps.
+    const QList<SongList>* lists = &m_controller->myLists();
+    if (m_controller->tabIndex() == SongListController::allTab)
+        lists = &m_controller->allLists();
+    else if (m_controller->tabIndex() == SongListController::sharedTab)
+        lists = &m_controller->sharedLists();
+    if (!lists->isEmpty())
+        m_controller->playSongList(lists->constFirst());
 }
 
 void SongListPage::tileTapped(int grid, int row, const QPoint& posInTile)

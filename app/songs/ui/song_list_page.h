@@ -42,6 +42,8 @@ protected:
 private:
     void rebuild();
     RecordListView* makeGrid(int grid, QWidget* parent);
+    // The player bar's play with nothing of the page playing: the first list of the tab on show.
+    void playFirstListOfShownTab();
     void tileTapped(int grid, int row, const QPoint& posInTile);
     void tileMenuRequested(int grid, int row, const QPoint& globalPos);
     void fitMineHeights();

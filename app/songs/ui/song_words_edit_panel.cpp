@@ -86,7 +86,6 @@ SongWordsEditPanel::SongWordsEditPanel(SongWordsEditController* controller, std:
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("wordsText"));
-    m_text->setMaximumBlockCount(1000);
     m_text->setPlaceholderText(guidance());
     m_text->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; "

@@ -99,6 +99,9 @@ UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::funct
     showTab();
     showResults();
     showUploads();
+    // The page is made when it first opens: its list is the one of that moment, not of whenever
+    // another page first reached the controller.
+    m_controller->loadMyUploads();
 }
 
 QWidget* UploadSongsPanel::buildUploadTab()
@@ -205,6 +208,7 @@ QWidget* UploadSongsPanel::buildMineTab()
     filter->setObjectName(QStringLiteral("myUploadFilter"));
     filter->setPlaceholderText(QStringLiteral("按编号、歌名、歌本名、歌手搜索"));
     layout->addWidget(filter);
+    m_uploadFilter = filter;
     m_uploadRows = new RecordListModel<MusicPtr>(
         [](const MusicPtr& upload) {
             return upload->name + QLatin1Char(' ') + QString::number(upload->size);
@@ -281,8 +285,9 @@ void UploadSongsPanel::showTab()
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs.at(i)->setChecked(i == tab);
     m_stack->setCurrentIndex(tab);
+    // What the field says is what the list holds: coming back to the tab keeps the user's filter.
     if (tab == 1)
-        m_controller->filterMyUploads(QString());
+        m_controller->filterMyUploads(m_uploadFilter->text());
 }
 
 void UploadSongsPanel::showResults()

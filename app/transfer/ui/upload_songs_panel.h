@@ -50,4 +50,5 @@ private:
     UploadRowList* m_uploads = nullptr;
     QListWidget* m_suggestions = nullptr;
     QLineEdit* m_bookField = nullptr;
+    QLineEdit* m_uploadFilter = nullptr;
 };
