@@ -316,6 +316,7 @@ private Q_SLOTS:
         m_client->switchLanMode(1);
         QCOMPARE(m_client->buttonText(), QStringLiteral("发送"));
         QCOMPARE(m_client->clientPanel(), 1);
+        QVERIFY(waitUntil([&]() { return !m_client->busy(); }));
         // The root's files are listed but, as on the remote side, not shown at "/".
         QVERIFY(entryNamed(m_client->localEntries(), QStringLiteral("根.txt")));
         QVERIFY(!entryNamed(m_client->localView(), QStringLiteral("根.txt")));
@@ -346,6 +347,7 @@ private Q_SLOTS:
         runToEnd();
         QCOMPARE(m_toasts->last(), QStringLiteral("下载完成"));
         m_client->switchLanMode(1);
+        QVERIFY(waitUntil([&]() { return !m_client->busy(); }));
         runToEnd();
         QCOMPARE(m_toasts->last(), QStringLiteral("发送完成"));
     }
