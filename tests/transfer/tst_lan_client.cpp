@@ -362,7 +362,8 @@ private Q_SLOTS:
         QVERIFY(m_client->busy());
         QVERIFY(waitUntil([&]() { return !m_client->busy(); }, 30000));
         const qint64 stall = probe.longestStallMs();
-        QVERIFY2(stall <= 200, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
+        // The walk on the loop's thread held it about 200 ms at this size in a debug build.
+        QVERIFY2(stall <= 100, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
         QCOMPARE(m_client->localEntries().size(), DataTree::kFolders * (DataTree::kFilesPerFolder + 1));
         QCOMPARE(m_client->localView().size(), DataTree::kFolders);
         QCOMPARE(m_client->localView().first()->path, QLatin1Char('/') + DataTree::folderName(0));

@@ -247,7 +247,8 @@ private Q_SLOTS:
         const Reply reply = exchange(m_port, get("/"), 30000);
         const qint64 stall = probe.longestStallMs();
         QCOMPARE(reply.status, 200);
-        QVERIFY2(stall <= 200, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
+        // The walk on the loop's thread held it about 200 ms at this size in a debug build.
+        QVERIFY2(stall <= 100, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
         const auto listing = nlohmann::ordered_json::parse(reply.body.toStdString());
         QSet<QString> paths;
         for (const auto& entry : listing)
