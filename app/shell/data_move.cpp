@@ -5,10 +5,14 @@
 #include "app/core/preference_keys.h"
 #include "app/core/sheet_service.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -80,13 +84,29 @@ QStringList moveFile(const QString& source, const QString& target)
     return {};
 }
 
-QStringList moveEntry(const QString& source, const QString& target)
+void reportMoved(DataMoveControl* control, const QStringList& failed)
 {
+    if (control && failed.isEmpty() && control->entryMoved)
+        control->entryMoved();
+}
+
+QStringList moveEntry(const QString& source, const QString& target, DataMoveControl* control)
+{
+    if (control && control->stop.load())
+        return {};
     const QFileInfo info(source);
-    if (info.isSymLink())
-        return moveLink(source, target);
-    if (!info.isDir())
-        return info.exists() ? moveFile(source, target) : QStringList{};
+    if (info.isSymLink()) {
+        QStringList failed = moveLink(source, target);
+        reportMoved(control, failed);
+        return failed;
+    }
+    if (!info.isDir()) {
+        if (!info.exists())
+            return {};
+        QStringList failed = moveFile(source, target);
+        reportMoved(control, failed);
+        return failed;
+    }
     QDir dir(source);
     if (!dir.isReadable())
         return {source};
@@ -100,7 +120,7 @@ QStringList moveEntry(const QString& source, const QString& target)
             failed.append(entry.filePath());
             continue;
         }
-        failed.append(moveEntry(entry.filePath(), entryTarget));
+        failed.append(moveEntry(entry.filePath(), entryTarget, control));
     }
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         QDir().rmdir(source);
@@ -123,20 +143,73 @@ bool sameOrNested(const QString& a, const QString& b)
 
 } // namespace
 
-QStringList moveDataTree(const QString& source, const QString& target)
+QStringList moveDataTree(const QString& source, const QString& target, DataMoveControl* control)
 {
     if (!entryExists(source))
         return {};
     // Moving a tree into itself (or its parent into it) would walk into its own target.
     if (sameOrNested(source, target))
         return {source};
-    return moveEntry(source, target);
+    return moveEntry(source, target, control);
+}
+
+QCoro::Task<QStringList> moveDataTreeInBackground(QString source, QString target,
+                                                  std::function<void(qint64)> onProgress)
+{
+    // Lives on this thread for the whole move: the worker's reports are queued to it, and those
+    // still queued when the move ends go with it.
+    auto receiver = std::make_unique<QObject>();
+    auto control = std::make_shared<DataMoveControl>();
+    auto moved = std::make_shared<std::atomic<qint64>>(0);
+    auto reportQueued = std::make_shared<std::atomic<bool>>(false);
+    if (onProgress) {
+        QObject* context = receiver.get();
+        control->entryMoved = [context, moved, reportQueued, onProgress]() {
+            moved->fetch_add(1);
+            // One report waits in the queue at a time; it reads the count when it runs.
+            if (reportQueued->exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                context,
+                [moved, reportQueued, onProgress]() {
+                    reportQueued->store(false);
+                    onProgress(moved->load());
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, receiver.get(),
+                         [control]() { control->stop.store(true); });
+    // Named, not a temporary of the awaited expression: the compiler destroys such a lambda's
+    // captures twice.
+    QFuture<QStringList> move = QtConcurrent::run(
+        [source, target, control]() { return moveDataTree(source, target, control.get()); });
+    const QStringList failed = co_await move;
+    if (onProgress)
+        onProgress(moved->load());
+    co_return failed;
 }
 
 bool isCurrentDataRoot(const QString& path)
 {
     return resolved(dataRootPath()) == resolved(path);
 }
+
+namespace {
+QCoro::Task<bool> moveDataAndListFailures(QString oldRoot, QString newRoot)
+{
+    const QStringList failed = co_await moveDataTreeInBackground(oldRoot, newRoot);
+    if (!failed.isEmpty()) {
+        QStringList names;
+        for (const QString& path : failed)
+            names.append(QFileInfo(path).fileName());
+        if (auto* list = SheetService::instance())
+            list->showListPickerSheet(names, QStringLiteral("以下移动失败"), [](int) {});
+    }
+    co_return true;
+}
+} // namespace
 
 void confirmDataMove(const QString& newRoot)
 {
@@ -150,16 +223,7 @@ void confirmDataMove(const QString& newRoot)
     SheetRequest request;
     request.title = QStringLiteral("提示");
     request.actionLabels = {QStringLiteral("移动数据")};
-    request.onActionAsync = [oldRoot, newRoot](int) -> QCoro::Task<bool> {
-        const QStringList failed = moveDataTree(oldRoot, newRoot);
-        if (!failed.isEmpty()) {
-            QStringList names;
-            for (const QString& path : failed)
-                names.append(QFileInfo(path).fileName());
-            if (auto* list = SheetService::instance())
-                list->showListPickerSheet(names, QStringLiteral("以下移动失败"), [](int) {});
-        }
-        co_return true;
-    };
+    // The move outlives this lambda's call, so it gets its own copies of the roots.
+    request.onActionAsync = [oldRoot, newRoot](int) { return moveDataAndListFailures(oldRoot, newRoot); };
     sheets->showConfirmSheet(QStringLiteral("是否将数据移动到新的位置？"), std::move(request));
 }

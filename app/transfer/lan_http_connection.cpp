@@ -156,6 +156,12 @@ void LanHttpConnection::respond(int status, const QByteArray& body, const QByteA
     closeWhenDone();
 }
 
+void LanHttpConnection::answerLater()
+{
+    if (m_use == BodyUse::undecided)
+        m_use = BodyUse::drain;
+}
+
 void LanHttpConnection::respondFile(std::unique_ptr<QFile> file)
 {
     if (m_responded || m_ended)

@@ -43,6 +43,8 @@ public:
     // Sends "100 Continue" when the peer waits for it; the body then goes to the sink, which
     // must outlive the connection or the end of the body.
     void receiveBody(LanBodySink* sink);
+    // The answer comes after the request handler returned; the body, if any, is drained meanwhile.
+    void answerLater();
     // Drops the connection at once (the server stops).
     void abort();
 

@@ -17,6 +17,7 @@
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_upload_receiver.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
@@ -26,11 +27,23 @@
 #include <QStorageInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
 const QString kReceive = QStringLiteral("接收");
 const QString kSend = QStringLiteral("发送");
+const QByteArray kListingType = "text/plain; charset=utf-8";
+
+// Runs on a worker: the walk and the wire text of a whole data folder take long enough to stall
+// the page.
+QByteArray listingBody(const QString& dataRoot, const QString& folder)
+{
+    nlohmann::ordered_json listing = nlohmann::ordered_json::array();
+    for (const RemoteEntryPtr& entry : listLocalEntries(dataRoot, folder, true))
+        listing.push_back(remoteEntryToJson(*entry));
+    return QByteArray::fromStdString(listing.dump());
+}
 } // namespace
 
 LanTransferController::LanTransferController(QString dataRoot, quint16 port, QObject* parent)
@@ -150,6 +163,9 @@ bool LanTransferController::startLanServer()
 
 void LanTransferController::stopLanServer()
 {
+    // A listing still being walked belongs to the connections dropped below.
+    ++m_serverGeneration;
+    m_pendingListings.clear();
     if (m_server) {
         m_server->close();
         delete m_server.data();
@@ -219,14 +235,11 @@ void LanTransferController::serveLanGet(LanHttpConnection* connection)
         return notFound();
     const QFileInfo info(*local);
     if (info.isDir()) {
-        auto it = m_listingCache.constFind(*local);
-        if (it == m_listingCache.cend()) {
-            nlohmann::ordered_json listing = nlohmann::ordered_json::array();
-            for (const RemoteEntryPtr& entry : listLocalEntries(m_dataRoot, *local, true))
-                listing.push_back(remoteEntryToJson(*entry));
-            it = m_listingCache.insert(*local, QByteArray::fromStdString(listing.dump()));
-        }
-        connection->respond(200, *it, "text/plain; charset=utf-8");
+        const auto it = m_listingCache.constFind(*local);
+        if (it != m_listingCache.cend())
+            connection->respond(200, *it, kListingType);
+        else
+            serveFirstListing(connection, *local);
         return;
     }
     // Files lying in the root are not in the listing, so they are not served either.
@@ -237,6 +250,28 @@ void LanTransferController::serveLanGet(LanHttpConnection* connection)
         return notFound();
     insertLog(*decoded, kSend);
     connection->respondFile(std::move(file));
+}
+
+QCoro::Task<> LanTransferController::serveFirstListing(QPointer<LanHttpConnection> connection, QString folder)
+{
+    QPointer<LanTransferController> self(this);
+    const quint64 generation = m_serverGeneration;
+    // Peers asking for the same folder at once share one walk.
+    auto pending = m_pendingListings.constFind(folder);
+    connection->answerLater();
+    if (pending == m_pendingListings.cend()) {
+        const QString root = m_dataRoot;
+        QFuture<QByteArray> walk = QtConcurrent::run([root, folder]() { return listingBody(root, folder); });
+        pending = m_pendingListings.insert(folder, walk);
+    }
+    QFuture<QByteArray> shared = *pending;
+    const QByteArray body = co_await shared;
+    if (!self || generation != m_serverGeneration)
+        co_return;
+    m_pendingListings.remove(folder);
+    m_listingCache.insert(folder, body);
+    if (connection)
+        connection->respond(200, body, kListingType);
 }
 
 void LanTransferController::receiveLanUpload(LanHttpConnection* connection)
@@ -458,18 +493,50 @@ void LanTransferController::switchLanMode(int value)
         Q_EMIT downloadModeChanged();
     }
     if (download) {
+        dropLocalListing();
         setButtonText(m_remoteEntries.isEmpty() ? QStringLiteral("连接") : QStringLiteral("下载"));
         setClientPanel(0);
         return;
     }
     setButtonText(QStringLiteral("发送"));
     setClientPanel(1);
-    if (m_localEntries.isEmpty()) {
-        setBusy(true);
-        m_localEntries = listLocalEntries(m_dataRoot, m_dataRoot, false);
-        showLocalFolder(QStringLiteral("/"));
-        setBusy(false);
-    }
+    if (m_localEntries.isEmpty() && !m_localListing)
+        listLocalFolder();
+}
+
+QCoro::Task<> LanTransferController::listLocalFolder()
+{
+    QPointer<LanTransferController> self(this);
+    const quint64 generation = ++m_localGeneration;
+    m_localListing = true;
+    setBusy(true);
+    const QString root = m_dataRoot;
+    // Named, not a temporary of the awaited expression: the compiler destroys such a lambda's
+    // captures twice.
+    QFuture<RemoteEntryList> walk =
+        QtConcurrent::run([root]() { return listLocalEntries(root, root, false); });
+    RemoteEntryList entries = co_await walk;
+    // The mode went back to download or the page closed meanwhile.
+    if (!self || generation != m_localGeneration)
+        co_return;
+    m_localListing = false;
+    m_localEntries = std::move(entries);
+    showLocalFolder(QStringLiteral("/"));
+    setBusy(false);
+}
+
+void LanTransferController::dropLocalListing()
+{
+    if (!m_localListing)
+        return;
+    ++m_localGeneration;
+    m_localListing = false;
+    setBusy(false);
+}
+
+void LanTransferController::onClosing()
+{
+    dropLocalListing();
 }
 
 QCoro::Task<> LanTransferController::lanTransferAction()

@@ -6,6 +6,7 @@
 #include "app/transfer/model/remote_entry.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -127,11 +128,19 @@ Q_SIGNALS:
     void captionChanged();
     void progressTextChanged();
 
+protected:
+    void onClosing() override;
+
 private:
     void onNewConnection();
     void handleLanRequest(LanHttpConnection* connection);
     void serveLanGet(LanHttpConnection* connection);
     void receiveLanUpload(LanHttpConnection* connection);
+    // A folder's first listing is walked on a worker; the connection waits for it.
+    QCoro::Task<> serveFirstListing(QPointer<LanHttpConnection> connection, QString folder);
+    QCoro::Task<> listLocalFolder();
+    // A local walk still running is forgotten and its result dropped.
+    void dropLocalListing();
     void insertLog(const QString& text, const QString& direction);
     void setBusy(bool on);
     void setRunning(bool on);
@@ -156,6 +165,9 @@ private:
     bool m_serviceRunning = false;
     QList<LanLogEntry> m_log;
     QHash<QString, QByteArray> m_listingCache;
+    QHash<QString, QFuture<QByteArray>> m_pendingListings;
+    // Counts the server's stops; a listing walked for a stopped server is not answered.
+    quint64 m_serverGeneration = 0;
     QPointer<QTcpServer> m_server;
     QList<QPointer<LanHttpConnection>> m_connections;
     std::function<bool(const QHostAddress&)> m_acceptsPeer;
@@ -172,6 +184,8 @@ private:
     RemoteEntryList m_localEntries;
     RemoteEntryList m_localView;
     RemoteEntryList m_localBreadcrumbs;
+    bool m_localListing = false;
+    quint64 m_localGeneration = 0;
     QString m_buttonText = QStringLiteral("连接");
     RemoteEntryPtr m_rootEntry;
     bool m_running = false;

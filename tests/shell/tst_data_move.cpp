@@ -3,6 +3,7 @@
 #include "app/library/model/song.h"
 #include "app/shell/data_move.h"
 #include "app/shell/storage_outputs.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
@@ -14,6 +15,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 using TestFiles::readFile;
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void confirmListsFailuresByBaseName();
     void closingConfirmKeepsDataAndNewRoot();
     void sameFolderChangesNothing();
+    void largeMoveKeepsTheLoopRunning();
+    void stopLeavesTheRestInPlace();
     void exportNamesAreOneComponent_data();
     void exportNamesAreOneComponent();
 
@@ -190,6 +194,68 @@ void DataMoveTest::sameFolderChangesNothing()
     confirmDataMove(m_old + QStringLiteral("/"));
     QVERIFY(sheets.sheets.isEmpty());
     QCOMPARE(PrefKeys::Root.get(), m_old);
+}
+
+void DataMoveTest::largeMoveKeepsTheLoopRunning()
+{
+    ScriptedSheets sheets;
+    PrefKeys::Root.set(m_old);
+    QVERIFY(DataTree::write(m_old));
+    confirmDataMove(m_new);
+    EventLoopProbe probe;
+    QCOMPARE(sheets.press(), std::optional<bool>(true));
+    const qint64 stall = probe.longestStallMs();
+    QVERIFY2(stall <= 200, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
+    QCOMPARE(sheets.sheets.size(), 1); // no failure list
+    QVERIFY(!QFileInfo::exists(m_old));
+    for (int folder = 0; folder < DataTree::kFolders; folder += 3) {
+        QCOMPARE(QDir(m_new + QLatin1Char('/') + DataTree::folderName(folder)).count() - 2,
+                 uint(DataTree::kFilesPerFolder));
+        for (int file = folder % 11; file < DataTree::kFilesPerFolder; file += 37)
+            QCOMPARE(readFile(m_new + QLatin1Char('/') + DataTree::relativePath(folder, file)),
+                     DataTree::contentOf(folder, file));
+    }
+
+    // The counts reach the caller's thread in order and end at the whole tree.
+    const QString back = m_env->root() + QStringLiteral("/back");
+    QList<qint64> counts;
+    const QStringList failed = QCoro::waitFor(
+        moveDataTreeInBackground(m_new, back, [&counts](qint64 moved) { counts.append(moved); }));
+    QVERIFY(failed.isEmpty());
+    QVERIFY(!counts.isEmpty());
+    QVERIFY(std::is_sorted(counts.cbegin(), counts.cend()));
+    QCOMPARE(counts.last(), qint64(DataTree::kFolders * DataTree::kFilesPerFolder));
+    QCOMPARE(readFile(back + QLatin1Char('/') + DataTree::relativePath(49, 399)),
+             DataTree::contentOf(49, 399));
+}
+
+void DataMoveTest::stopLeavesTheRestInPlace()
+{
+    QVERIFY(DataTree::write(m_old));
+    DataMoveControl control;
+    int moved = 0;
+    control.entryMoved = [&]() {
+        if (++moved == 450)
+            control.stop.store(true);
+    };
+    // A stop is not a failure: nothing is listed, and what did not move is still at the source.
+    QCOMPARE(moveDataTree(m_old, m_new, &control), QStringList());
+    QCOMPARE(moved, 450);
+    int atSource = 0;
+    int atTarget = 0;
+    for (int folder = 0; folder < DataTree::kFolders; ++folder) {
+        for (int file = 0; file < DataTree::kFilesPerFolder; ++file) {
+            const QString relative = DataTree::relativePath(folder, file);
+            const bool old = QFileInfo::exists(m_old + QLatin1Char('/') + relative);
+            const bool landed = QFileInfo::exists(m_new + QLatin1Char('/') + relative);
+            QVERIFY2(old != landed, qPrintable(relative));
+            atSource += old;
+            atTarget += landed;
+        }
+    }
+    QCOMPARE(atTarget, 450);
+    QCOMPARE(atSource, DataTree::kFolders * DataTree::kFilesPerFolder - 450);
+    QVERIFY(QFileInfo(m_old).isDir());
 }
 
 void DataMoveTest::exportNamesAreOneComponent_data()

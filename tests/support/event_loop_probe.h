@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 #include <QTimer>
 #include <algorithm>
 
-// A 10 ms timer on the event loop that remembers the longest wait between two of its ticks: the
-// longest time the loop was kept from painting or taking input while the probe ran.
+// Ticks every 10 ms on the event loop of the thread that made it and keeps the longest gap
+// between two ticks: work that holds the loop shows as a gap as long as the hold.
 class EventLoopProbe
 {
 public:
@@ -22,8 +25,7 @@ public:
         m_sinceTick.start();
         m_timer.start();
     }
-
-    // Counts the wait since the last tick too, so a stall that is still going shows.
+    // The longest gap so far, the one still open included.
     qint64 longestStallMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
     int ticks() const { return m_ticks; }
 
@@ -33,3 +35,44 @@ private:
     qint64 m_longest = 0;
     int m_ticks = 0;
 };
+
+// A data folder of real size: 50 book folders of 400 small files each, every file's bytes
+// naming the file, so a moved or listed one can be checked against its path.
+namespace DataTree {
+constexpr int kFolders = 50;
+constexpr int kFilesPerFolder = 400;
+
+inline QString folderName(int folder)
+{
+    return QStringLiteral("书%1").arg(folder, 2, 10, QLatin1Char('0'));
+}
+
+inline QString fileName(int file)
+{
+    return QStringLiteral("%1.jpg").arg(file, 3, 10, QLatin1Char('0'));
+}
+
+inline QString relativePath(int folder, int file)
+{
+    return folderName(folder) + QLatin1Char('/') + fileName(file);
+}
+
+inline QByteArray contentOf(int folder, int file)
+{
+    return relativePath(folder, file).toUtf8().repeated(3);
+}
+
+inline bool write(const QString& root)
+{
+    for (int folder = 0; folder < kFolders; ++folder) {
+        if (!QDir().mkpath(root + QLatin1Char('/') + folderName(folder)))
+            return false;
+        for (int file = 0; file < kFilesPerFolder; ++file) {
+            QFile out(root + QLatin1Char('/') + relativePath(folder, file));
+            if (!out.open(QIODevice::WriteOnly) || out.write(contentOf(folder, file)) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace DataTree

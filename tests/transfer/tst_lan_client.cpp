@@ -5,6 +5,7 @@
 #include "app/transfer/lan_local_listing.h"
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 using TestFiles::filesUnder;
@@ -316,6 +318,7 @@ private Q_SLOTS:
         m_client->switchLanMode(1);
         QCOMPARE(m_client->buttonText(), QStringLiteral("发送"));
         QCOMPARE(m_client->clientPanel(), 1);
+        QVERIFY(waitUntil([&]() { return !m_client->busy(); }));
         // The root's files are listed but, as on the remote side, not shown at "/".
         QVERIFY(entryNamed(m_client->localEntries(), QStringLiteral("根.txt")));
         QVERIFY(!entryNamed(m_client->localView(), QStringLiteral("根.txt")));
@@ -340,12 +343,53 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_serverRoot + QStringLiteral("/发送/一 #.txt")), QByteArray("s1"));
     }
 
+    void sendModeListsALargeFolderBesideTheLoop()
+    {
+        QVERIFY(DataTree::write(m_clientRoot));
+        // Back to download before the walk ends: its late list is not shown.
+        m_client->switchLanMode(1);
+        QVERIFY(m_client->busy());
+        m_client->switchLanMode(0);
+        QVERIFY(!m_client->busy());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(m_client->localEntries().isEmpty());
+        QVERIFY(m_client->localView().isEmpty());
+        QCOMPARE(m_client->buttonText(), QStringLiteral("连接"));
+
+        EventLoopProbe probe;
+        m_client->switchLanMode(1);
+        QVERIFY(m_client->busy());
+        QVERIFY(waitUntil([&]() { return !m_client->busy(); }, 30000));
+        const qint64 stall = probe.longestStallMs();
+        // The walk on the loop's thread held it about 200 ms at this size in a debug build.
+        QVERIFY2(stall <= 100, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
+        QCOMPARE(m_client->localEntries().size(), DataTree::kFolders * (DataTree::kFilesPerFolder + 1));
+        QCOMPARE(m_client->localView().size(), DataTree::kFolders);
+        QCOMPARE(m_client->localView().first()->path, QLatin1Char('/') + DataTree::folderName(0));
+        m_client->showLanFolder(QLatin1Char('/') + DataTree::folderName(49));
+        QCOMPARE(m_client->localView().size(), DataTree::kFilesPerFolder);
+        QCOMPARE(m_client->localView().last()->path,
+                 QLatin1Char('/') + DataTree::relativePath(49, DataTree::kFilesPerFolder - 1));
+    }
+
+    void closedControllerDropsTheLateLocalList()
+    {
+        QVERIFY(DataTree::write(m_clientRoot));
+        m_client->switchLanMode(1);
+        m_client.reset();
+        // The walk ends after its controller went; nothing may touch it.
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+    }
+
     void emptyRunEndsAtOnce()
     {
         connectClient();
         runToEnd();
         QCOMPARE(m_toasts->last(), QStringLiteral("下载完成"));
         m_client->switchLanMode(1);
+        QVERIFY(waitUntil([&]() { return !m_client->busy(); }));
         runToEnd();
         QCOMPARE(m_toasts->last(), QStringLiteral("发送完成"));
     }

@@ -6,16 +6,20 @@
 #include "app/transfer/lan_multipart_parser.h"
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <nlohmann/json.hpp>
 
 namespace {
 using TestFiles::filesUnder;
@@ -234,6 +238,51 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 400);
         QVERIFY(reply.closed);
         QVERIFY(m_lan->log().isEmpty());
+    }
+
+    void largeFirstListingKeepsTheLoopRunning()
+    {
+        QVERIFY(DataTree::write(m_root));
+        EventLoopProbe probe;
+        const Reply reply = exchange(m_port, get("/"), 30000);
+        const qint64 stall = probe.longestStallMs();
+        QCOMPARE(reply.status, 200);
+        // The walk on the loop's thread held it about 200 ms at this size in a debug build.
+        QVERIFY2(stall <= 100, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
+        const auto listing = nlohmann::ordered_json::parse(reply.body.toStdString());
+        QSet<QString> paths;
+        for (const auto& entry : listing)
+            paths.insert(QString::fromStdString(entry.at("path").get<std::string>()));
+        // The fixture's two folders and two files besides the big tree; the root file is not listed.
+        QCOMPARE(paths.size(), DataTree::kFolders * (DataTree::kFilesPerFolder + 1) + 4);
+        for (int folder = 0; folder < DataTree::kFolders; folder += 7) {
+            QVERIFY(paths.contains(QLatin1Char('/') + DataTree::folderName(folder)));
+            for (int file = 0; file < DataTree::kFilesPerFolder; file += 53)
+                QVERIFY(paths.contains(QLatin1Char('/') + DataTree::relativePath(folder, file)));
+        }
+        QVERIFY(!paths.contains(QStringLiteral("/root.txt")));
+        // The second asking is answered from the first walk.
+        QCOMPARE(exchange(m_port, get("/")).body, reply.body);
+    }
+
+    void stoppedServerDropsTheLateListing()
+    {
+        QVERIFY(DataTree::write(m_root));
+        QTcpSocket early;
+        early.connectToHost(QHostAddress::LocalHost, m_port);
+        early.write(get("/"));
+        QVERIFY(waitUntil([]() { return QThreadPool::globalInstance()->activeThreadCount() > 0; }, 10000));
+        m_lan->stopLanServer();
+        writeFile(m_root + QStringLiteral("/书/晚到.txt"), "late");
+        QVERIFY(m_lan->startLanServer());
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(waitUntil([&]() { return early.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(!early.readAll().startsWith("HTTP/1.1 200"));
+        // Had the walk of the stopped server been kept, this listing would miss the new file.
+        const Reply reply = exchange(m_lan->serverPort(), get("/"), 30000);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.contains(QStringLiteral("/书/晚到.txt").toUtf8()));
     }
 
     void listingIsGoldenAndCached()
