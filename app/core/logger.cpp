@@ -1,5 +1,8 @@
 #include "app/core/logger.h"
 
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
 #include <cstdio>
 
 namespace {
@@ -7,6 +10,13 @@ std::function<void(const QString&)>& sink()
 {
     static std::function<void(const QString&)> s;
     return s;
+}
+
+// File walks on worker threads log their failures too: one line at a time reaches the sink.
+QRecursiveMutex& lineLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
 }
 } // namespace
 
@@ -21,11 +31,13 @@ bool Logger::enabled()
 
 void Logger::setSink(std::function<void(const QString&)> s)
 {
+    const QMutexLocker locker(&lineLock());
     sink() = std::move(s);
 }
 
 void logMessage(const QString& text)
 {
+    const QMutexLocker locker(&lineLock());
     if (sink()) {
         sink()(text);
         return;
