@@ -1,5 +1,6 @@
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
+#include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void addingWhileAllIsCurrentStoresMinusOne();
     void starAndPanelButtonStayInStep();
     void panelButtonFollowsTheShownScoreWhenOthersChange();
+    void rowsTellASongOnDiskFromAnOnlineOne();
     void deleteAsksAgainAfterAMinute();
     void aBurstOfKeysFiltersOnce();
     void playListFollowsTheFilter();
@@ -317,6 +319,31 @@ void FavoritesPanelTest::panelButtonFollowsTheShownScoreWhenOthersChange()
     QTRY_COMPARE(button->text(), QStringLiteral("取消收藏"));
 }
 
+void FavoritesPanelTest::rowsTellASongOnDiskFromAnOnlineOne()
+{
+    Panel panel(*m_service, QStringLiteral("listener"));
+    QVERIFY(panel.made);
+    // Both scores have an online song; only the first one's is on disk.
+    QVERIFY(LibraryTest::writeFile(SongBookStore::songAudioPathFor(11, dataRootPath()), "ID3"));
+    for (qint64 id : {101, 103})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 2; }));
+    FavoritesPanel widget(controller, {}, [](const SongPtr&) {});
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_COMPARE(widget.checkedFavorites(), 2);
+    const QStringList texts = RecordListRows::texts(widget.favoriteRows());
+    QCOMPARE(texts.size(), 2);
+    for (const QString& text : texts) {
+        if (text.startsWith(QStringLiteral("奇异恩典\n")))
+            QCOMPARE(text, QStringLiteral("奇异恩典\n赞美诗第1首 离线歌曲"));
+        else
+            QCOMPARE(text, QStringLiteral("新的一天\n赞美诗第3a首 在线歌曲"));
+    }
+}
+
 void FavoritesPanelTest::deleteAsksAgainAfterAMinute()
 {
     Panel panel(*m_service, QStringLiteral("confirmer"));
@@ -539,6 +566,10 @@ void FavoritesPanelTest::fiveThousandFavoritesKeepTheirPlaceThroughATapAndADelet
     QCOMPARE(RecordListRows::texts(rows).size(), kCount);
     QCOMPARE(RecordListRows::texts(rows).at(0), QStringLiteral("歌5000\n赞美诗第5100首"));
     QVERIFY(RecordListRows::shownRows(rows).size() < 15);
+    // Only the painted rows looked for their files.
+    QTRY_VERIFY(widget.checkedFavorites() > 0);
+    QVERIFY2(widget.checkedFavorites() <= RecordListRows::shownRows(rows).size(),
+             qPrintable(QString::number(widget.checkedFavorites())));
 
     QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
     rows->verticalScrollBar()->setValue(FavoritesPanel::kRowHeight * 2500);
