@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void starAndPanelButtonStayInStep();
     void panelButtonFollowsTheShownScoreWhenOthersChange();
     void rowsTellASongOnDiskFromAnOnlineOne();
+    void collectionMenuEntriesAre48High();
     void deleteAsksAgainAfterAMinute();
     void aBurstOfKeysFiltersOnce();
     void playListFollowsTheFilter();
@@ -342,6 +344,31 @@ void FavoritesPanelTest::rowsTellASongOnDiskFromAnOnlineOne()
         else
             QCOMPARE(text, QStringLiteral("新的一天\n赞美诗第3a首 在线歌曲"));
     }
+}
+
+void FavoritesPanelTest::collectionMenuEntriesAre48High()
+{
+    Panel panel(*m_service, QStringLiteral("chooser"));
+    QVERIFY(panel.made);
+    auto* controller = panel.start();
+    FavoritesPanel widget(controller, {}, [](const SongPtr&) {});
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::mouseClick(widget.collectionSelector(), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        names << action->text();
+        QCOMPARE(menu->actionGeometry(action).height(), 48);
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("全部"), QStringLiteral("待分类")}));
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The menu lives in the click's handler, which reads its answer one turn after it closed.
+    QTest::qWait(50);
+    QCOMPARE(controller->currentCollectionName(), QStringLiteral("全部"));
 }
 
 void FavoritesPanelTest::deleteAsksAgainAfterAMinute()

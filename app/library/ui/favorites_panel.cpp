@@ -277,6 +277,9 @@ QWidget* FavoritesPanel::buildMineTab()
         if (!m_controller)
             co_return;
         QMenu menu(this);
+        menu.setObjectName(QStringLiteral("collectionMenu"));
+        // Finger-sized entries, as the app's other choice menus have.
+        menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
         const auto collections = m_controller->collections();
         for (int i = 0; i < collections.size(); ++i) {
             QAction* action = menu.addAction(collections.at(i).name);
