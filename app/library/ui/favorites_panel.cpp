@@ -276,18 +276,22 @@ QWidget* FavoritesPanel::buildMineTab()
         QPointer<FavoritesPanel> self(this);
         if (!m_controller)
             co_return;
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("collectionMenu"));
+        // On the heap: the panel may go while the menu is open, and takes its child with it.
+        QPointer<QMenu> menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("collectionMenu"));
         // Finger-sized entries, as the app's other choice menus have.
-        menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
+        menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
         const auto collections = m_controller->collections();
         for (int i = 0; i < collections.size(); ++i) {
-            QAction* action = menu.addAction(collections.at(i).name);
+            QAction* action = menu->addAction(collections.at(i).name);
             action->setData(i);
         }
-        QAction* chosen = co_await showMenuBelow(m_selector, &menu);
-        if (self && chosen && m_controller)
-            m_controller->chooseCollection(chosen->data().toInt());
+        QAction* chosen = co_await showMenuBelow(m_selector, menu);
+        const int position = chosen ? chosen->data().toInt() : -1;
+        if (menu)
+            menu->deleteLater();
+        if (self && position >= 0 && m_controller)
+            m_controller->chooseCollection(position);
     });
     tools->addWidget(m_selector);
     tools->addStretch(1);
