@@ -25,6 +25,13 @@ void BookCatalogueController::onStart()
         m_currentBook = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
         Q_EMIT currentBookChanged();
     });
+    // A reload (the "目录重置") brings new book objects: the rows and the current book's mark
+    // follow them at once, not only when the book changes.
+    connect(SongBookStore::current().get(), &SongBookStore::booksChanged, this, [this]() {
+        m_currentBook = SongBookStore::current()->bookByName(PrefKeys::BookName.get());
+        filterBooks();
+        Q_EMIT currentBookChanged();
+    });
     const bool hasCustom =
         std::any_of(SongBookStore::current()->books().cbegin(), SongBookStore::current()->books().cend(),
                     [](const SongBookPtr& book) { return book->bookType == SongBook::kCustomBookType; });

@@ -136,8 +136,6 @@ QCoro::Task<> FavoritesPanelController::reloadFavorites()
         m_favorites = std::move(loaded);
     }
     refilter();
-    if (m_currentSong)
-        updateFavoriteLabel(m_currentSong);
 }
 
 void FavoritesPanelController::refilter()
@@ -225,6 +223,14 @@ void FavoritesPanelController::applyFavoriteFilter(const FavoriteCollection& col
         m_shownSongs.append(song);
     }
     Q_EMIT shownSongsChanged();
+    // Every change of the favourites ends here: the button tells what it would do to the
+    // shown score, whichever favourite changed.
+    showFavoriteState();
+}
+
+void FavoritesPanelController::showFavoriteState()
+{
+    setFavoriteButtonText(m_currentSong && favoriteOfSong(*m_currentSong) ? kRemoveText : kAddText);
 }
 
 std::optional<FavoriteImage> FavoritesPanelController::favoriteOfSong(const Song& song) const
@@ -428,7 +434,7 @@ void FavoritesPanelController::setFavoriteOrder(int order)
 void FavoritesPanelController::updateFavoriteLabel(const SongPtr& song)
 {
     m_currentSong = song;
-    setFavoriteButtonText(song && favoriteOfSong(*song) ? kRemoveText : kAddText);
+    showFavoriteState();
 }
 
 void FavoritesPanelController::onFavoriteEvent(const FavoriteEvent& event)
@@ -460,7 +466,6 @@ void FavoritesPanelController::onFavoriteEvent(const FavoriteEvent& event)
         }
         m_favorites.prepend(entry);
         showToast(QStringLiteral("已将 ") + song.name + QStringLiteral(" 添加到我的收藏"));
-        setFavoriteButtonText(kRemoveText);
         refilter();
         return;
     }
@@ -471,7 +476,6 @@ void FavoritesPanelController::onFavoriteEvent(const FavoriteEvent& event)
         return f.imageId == favorite->imageId && f.imageCode == favorite->imageCode;
     });
     showToast(QStringLiteral("已将 ") + song.name + QStringLiteral(" 从收藏中移除"));
-    setFavoriteButtonText(kAddText);
     refilter();
 }
 
@@ -494,7 +498,6 @@ QCoro::Task<> FavoritesPanelController::toggleFavoriteInPanel(SongPtr song)
     if (!self)
         co_return;
     refilter();
-    setFavoriteButtonText(favoriteOfSong(*song) ? kRemoveText : kAddText);
 }
 
 void FavoritesPanelController::deleteFavoriteTap(const SongPtr& song)

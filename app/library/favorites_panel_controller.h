@@ -129,6 +129,8 @@ private:
     void setBusy(bool busy);
     void setPlayButtonText(const QString& text);
     void setFavoriteButtonText(const QString& text);
+    // The button's label from the shown score's own state.
+    void showFavoriteState();
     SongPtr displaySong(const FavoriteImage& favorite) const;
 
     FavoritesPlayer m_player;

@@ -6,11 +6,9 @@
 #include "app/core/preferences.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
-#include "app/platform/incoming_links.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/window_manager.h"
 #include "app/shell/close_cleanup.h"
-#include "app/shell/incoming_link_listener.h"
 #include "app/shell/server_notices.h"
 #include "app/shell/usage_tips.h"
 
@@ -31,8 +29,8 @@ HomeController::~HomeController() = default;
 void HomeController::onStart()
 {
     // The theme watch runs first, in the base start; the catalogue update follows in
-    // serveMainPage, which the main page calls right after this hook.
-    IncomingLinkListener::listenIncomingLinks(*this, platformService<IncomingLinks>());
+    // serveMainPage, which the main page calls right after this hook, and the links that opened
+    // the app once the page has built its score screen.
     // The settings were read before any window existed; a damaged file is told here, once.
     Preferences::instance().tellDamagedFilesOnce();
     // The server's notices wait until the first page has settled.

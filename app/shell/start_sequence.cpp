@@ -25,7 +25,8 @@
 //   2. waits for the start page's first frame (the entry's gate),
 //   3. starts the background steps (serviceSteps), none of which is waited for,
 //   4. creates the data root,
-//   5. awaits the awaited steps in turn (librarySteps, then the hand-over below).
+//   5. awaits the awaited steps in turn (librarySteps, then the guard, which loads the books and
+//      hands over).
 // A step is a plain lambda that hands back its task: a capturing lambda must not be a coroutine.
 
 namespace {
@@ -58,7 +59,6 @@ std::vector<StartSteps::AwaitedStep> StartSequence::librarySteps()
 {
     return {
         [](AppService&) { return prepareDatabases(); },
-        [](AppService& service) { return loadBooks(&service); },
     };
 }
 
@@ -67,11 +67,13 @@ StartSteps StartSequence::appSteps(ShowMainPage showMainPage)
     StartSteps steps;
     steps.background = serviceSteps();
     steps.awaited = librarySteps();
-    // Last: the guard against a score image that made the previous run fail, the automatic
-    // log-in and the hand-over to the main page.
+    // Last: the guard against a score image that made the previous run fail, then the automatic
+    // log-in, the book load and the hand-over to the main page. The guard runs the load itself,
+    // after the log-in has started, and times it for the log.
     const auto once = std::make_shared<StartHandOver::Once>();
-    steps.awaited.push_back([once, showMainPage](AppService&) {
-        return StartHandOver::scoreImageErrorGuard(once, showMainPage);
+    steps.awaited.push_back([once, showMainPage](AppService& service) {
+        QPointer<AppService> ref(&service);
+        return StartHandOver::scoreImageErrorGuard(once, showMainPage, [ref]() { return loadBooks(ref); });
     });
     return steps;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/app_environment.h"
 #include "app/core/event_bus.h"
+#include "app/core/files.h"
 #include "app/core/logger.h"
 #include "app/core/paths.h"
 #include "app/core/preference_keys.h"
@@ -197,7 +198,28 @@ void PlayController::handlePlayerFailure(const QString& error)
     m_completionArmed = false;
     setField(m_playPauseIcon, kIconPlay);
     publishPlayState(false);
+    if (refetchUnplayableDownload())
+        return;
     showToast(QStringLiteral("播放失败，可能格式不支持"));
+}
+
+bool PlayController::refetchUnplayableDownload()
+{
+    // A file at the song's download name that does not play (an error page an older run kept)
+    // is fetched again, once per song and run: the song's record often has no size to tell.
+    const MusicPtr music = m_currentMusic;
+    if (!music || music->musicId < 1 || !AppEnvironment::isOnline() ||
+        m_refetchedSongs.contains(music->musicId))
+        return false;
+    const QString path = localAudioPathOf(*music);
+    if (path != SongBookStore::songAudioPathFor(music->musicId, dataRootPath()) ||
+        !isPathUnder(path, dataRootPath()))
+        return false;
+    m_refetchedSongs.insert(music->musicId);
+    deleteFileQuietly(path);
+    music->localFile.reset();
+    downloadSongFromPlayer(music);
+    return true;
 }
 
 void PlayController::publishPlayState(bool playing)

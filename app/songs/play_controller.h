@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -142,6 +143,7 @@ public:
     void handlePlayerState(PlayState state);
     void handlePlayerPosition(Micros duration, Micros position);
     void handlePlayerFailure(const QString& error);
+    bool refetchUnplayableDownload();
 
 Q_SIGNALS:
     void changed();
@@ -187,6 +189,7 @@ private:
     SongNotifier* m_songNotifier = nullptr;
     PlaySource m_playSource = PlaySource::main;
     QList<qint64> m_downloadIds;
+    QSet<qint64> m_refetchedSongs;
     qint64 m_awaitedDownloadId = 0;
     PlayList m_playList;
     PlayModes m_modes{this};

@@ -238,28 +238,33 @@ QCoro::Task<> ScoreController::switchToBook(SongBookPtr book)
 QCoro::Task<> ScoreController::showStartScore()
 {
     QPointer<ScoreController> self(this);
+    // A score shown while the start still reads its own choice (the link that started the app)
+    // stays: the start's choice gives way to it.
+    const quint64 before = m_displayGeneration;
+    auto givenWay = [self, before]() { return !self || self->m_displayGeneration != before; };
     const SongPtr last = co_await ScorePosition::loadLastViewedScore();
-    if (!self)
+    if (givenWay())
         co_return;
     if (!last) {
-        co_await showDefaultScore();
+        co_await showDefaultScore(givenWay);
         co_return;
     }
     const bool shown = co_await displayScore(last);
-    if (self && !shown)
-        co_await showDefaultScore();
+    if (!self || shown)
+        co_return;
+    const quint64 failed = m_displayGeneration;
+    co_await showDefaultScore([self, failed]() { return !self || self->m_displayGeneration != failed; });
 }
 
-QCoro::Task<> ScoreController::showDefaultScore()
+QCoro::Task<> ScoreController::showDefaultScore(std::function<bool()> givenWay)
 {
-    QPointer<ScoreController> self(this);
     const auto store = SongBookStore::current();
     const auto books = store->books();
     for (const auto& book : books) {
         if (!book || book->orderIndex <= 0)
             continue;
         co_await store->loadSongsIfStale(book);
-        if (!self)
+        if (givenWay())
             co_return;
         if (!book->songs.isEmpty()) {
             co_await switchToBook(book);

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <functional>
+
 class SongNotifier;
 
 // What an entry of the score toolbar does. Its label is only what the user reads.
@@ -84,7 +86,7 @@ public:
     QCoro::Task<bool> jumpToScore(QString bookName, bool appendix, QString letters, qint64 number);
     QCoro::Task<> switchToBook(SongBookPtr book) override;
     QCoro::Task<> showStartScore();
-    QCoro::Task<> showDefaultScore();
+    QCoro::Task<> showDefaultScore(std::function<bool()> givenWay);
     // A history row: its score in its book, shown through the main page (which hides a narrow panel).
     QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
     SongBookPtr currentScoreBook() const override;

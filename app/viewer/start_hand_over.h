@@ -10,8 +10,8 @@
 // happens once and not before the start page was up for 200 ms.
 namespace StartHandOver {
 using ShowMainPage = std::function<void()>;
-// The book list and the custom-book scan. The library's own start steps load them before the
-// guard runs, so the app passes none; a test passes a slow one.
+// The book list and the custom-book scan, run by the hand-over after the automatic log-in has
+// started and timed for the log "loadingTime:".
 using LoadBooks = std::function<QCoro::Task<>()>;
 inline constexpr int kMinimumStartMillis = 200;
 // One start's hand-over, shared by the answers of the guard's sheet so that it happens once.

@@ -3,6 +3,7 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/library/book_catalogue_controller.h"
+#include "app/library/catalogue_update.h"
 #include "app/library/model/book_selected_event.h"
 #include "app/library/song_book_store.h"
 #include "app/library/ui/book_catalogue_panel.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void orderMenuStaysInsideAndMovesTheBook();
     void fiftyBooksKeepThePressedRowWhereItWas();
     void resetAsksFirst();
+    void resetMarksTheCurrentBookAtOnce();
 
 private:
     void makePanel();
@@ -363,6 +365,55 @@ void BookChooserPanelTest::resetAsksFirst()
     QCOMPARE(sheets.sheets.constFirst().kind, QStringLiteral("confirm"));
     QCOMPARE(sheets.sheets.constFirst().title, QStringLiteral("注意"));
     QCOMPARE(sheets.sheets.constFirst().actionLabels, QStringList{QStringLiteral("重置")});
+}
+
+// The reset as the catalogue's reload makes it: the same books as new objects.
+class FreshBooksReset : public CatalogueReset
+{
+public:
+    explicit FreshBooksReset(SongBookStore* store) : m_store(store) {}
+    QCoro::Task<bool> resetCatalogueDatabase() override
+    {
+        QList<SongBookPtr> fresh;
+        for (const SongBookPtr& old : m_store->books())
+            fresh.append(SongBookPtr::create(*old));
+        m_store->editableBooks() = fresh;
+        m_store->sort();
+        ++resets;
+        co_return true;
+    }
+    int resets = 0;
+
+private:
+    SongBookStore* m_store;
+};
+
+void BookChooserPanelTest::resetMarksTheCurrentBookAtOnce()
+{
+    ScriptedSheets sheets;
+    const auto reset = std::make_shared<FreshBooksReset>(bookStore());
+    Registry::Serving<CatalogueReset> serving(reset);
+    makePanel();
+    auto marked = [this]() {
+        QStringList names;
+        const QStringList shown = shownNames(*m_panel);
+        for (int row = 0; row < shown.size(); ++row) {
+            const QRect rect = m_panel->bookRows()->rowRect(row);
+            const QImage image = m_panel->bookRows()->viewport()->grab(rect).toImage();
+            if (image.pixelColor(2, image.height() / 2) == m_controller->themeColor())
+                names << shown.at(row);
+        }
+        return names;
+    };
+    QCOMPARE(marked(), QStringList{QStringLiteral("晨星")});
+    tap(visibleChild<QPushButton>(*m_panel, QStringLiteral("目录重置")));
+    sheets.press();
+    QVERIFY(waitUntil([&]() { return reset->resets == 1; }));
+    QCoreApplication::processEvents();
+    QCOMPARE(marked(), QStringList{QStringLiteral("晨星")});
+    // The rows are the reloaded books: a pick is the store's own book.
+    tapRow(*m_panel, QStringLiteral("溪水"), RowPart::body);
+    QCOMPARE(m_controller->currentBook(), bookStore()->bookByName(QStringLiteral("溪水")));
 }
 
 QTEST_MAIN(BookChooserPanelTest)

@@ -1,4 +1,6 @@
 #include "app/core/app_environment.h"
+#include "app/core/event_bus.h"
+#include "app/core/paths.h"
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/core/time_utils.h"
@@ -19,9 +21,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace FavoritesTest;
 
@@ -81,6 +85,9 @@ private Q_SLOTS:
     void order();
     void addingWhileAllIsCurrentStoresMinusOne();
     void starAndPanelButtonStayInStep();
+    void panelButtonFollowsTheShownScoreWhenOthersChange();
+    void rowsTellASongOnDiskFromAnOnlineOne();
+    void collectionMenuEntriesAre48High();
     void deleteAsksAgainAfterAMinute();
     void aBurstOfKeysFiltersOnce();
     void playListFollowsTheFilter();
@@ -219,6 +226,8 @@ void FavoritesPanelTest::addingWhileAllIsCurrentStoresMinusOne()
     auto* controller = panel.start();
     QCOMPARE(controller->currentCollectionName(), QStringLiteral("全部"));
     const SongPtr song = score(103, 1, QStringLiteral("新的一天"), 3, QStringLiteral("a"));
+    // The panel's button acts on the shown score.
+    controller->updateFavoriteLabel(song);
     QCoro::waitFor(controller->toggleFavoriteInPanel(song));
     QVERIFY(waitUntil(
         [&]() { return panel.rig.toasts.last() == QStringLiteral("已将 新的一天 添加到我的收藏"); }));
@@ -259,6 +268,107 @@ void FavoritesPanelTest::starAndPanelButtonStayInStep()
     screen.setDisplayedScore(score(102, 1, QStringLiteral("平安夜")));
     QCoro::waitFor(screen.refreshFavoriteStarColor());
     QCOMPARE(screen.favoriteColor(), QColor(Qt::white));
+}
+
+void FavoritesPanelTest::panelButtonFollowsTheShownScoreWhenOthersChange()
+{
+    Panel panel(*m_service, QStringLiteral("follower"));
+    QVERIFY(panel.made);
+    for (qint64 id : {101, 102})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 2; }));
+    FavoritesPanel widget(controller, {}, [](const SongPtr&) {});
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QPushButton* button = widget.favoriteButton();
+    RecordListView* rows = widget.favoriteRows();
+    auto rowOf = [&](const QString& name) {
+        const QStringList texts = RecordListRows::texts(rows);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts.at(i).startsWith(name + QLatin1Char('\n')))
+                return i;
+        }
+        return -1;
+    };
+    const SongPtr shown = score(101, 1, QStringLiteral("奇异恩典"));
+    controller->updateFavoriteLabel(shown);
+    QCOMPARE(button->text(), QStringLiteral("取消收藏"));
+
+    // Deleting another favourite from the list leaves the shown score a favourite.
+    const int other = rowOf(QStringLiteral("平安夜"));
+    QVERIFY(other >= 0);
+    QVERIFY(RecordListRows::tap(rows, other, FavoritesPanel::deleteRect(rows->viewport()->width()).center()));
+    QVERIFY(panel.rig.sheets.press());
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 1; }));
+    QCOMPARE(liveRows(personalPath()), QStringList({QStringLiteral("101:0")}));
+    QCOMPARE(button->text(), QStringLiteral("取消收藏"));
+
+    // The button does what it says: it takes the shown score out, then puts it back.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(waitUntil([&]() { return liveRows(personalPath()).isEmpty(); }));
+    QTRY_COMPARE(button->text(), QStringLiteral("添加收藏"));
+
+    // A favourite added elsewhere (the star of another score) leaves the shown one out.
+    const SongPtr elsewhere = score(103, 1, QStringLiteral("新的一天"), 3, QStringLiteral("a"));
+    QVERIFY(QCoro::waitFor(FavoriteStore::addFavorite(0, *elsewhere)));
+    postAppEvent(FavoriteEvent{FavoriteChange::add, elsewhere});
+    QVERIFY(waitUntil([&]() { return rowOf(QStringLiteral("新的一天")) >= 0; }));
+    QCOMPARE(button->text(), QStringLiteral("添加收藏"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(waitUntil([&]() { return liveRows(personalPath()).contains(QStringLiteral("101:-1")); }));
+    QTRY_COMPARE(button->text(), QStringLiteral("取消收藏"));
+}
+
+void FavoritesPanelTest::rowsTellASongOnDiskFromAnOnlineOne()
+{
+    Panel panel(*m_service, QStringLiteral("listener"));
+    QVERIFY(panel.made);
+    // Both scores have an online song; only the first one's is on disk.
+    QVERIFY(LibraryTest::writeFile(SongBookStore::songAudioPathFor(11, dataRootPath()), "ID3"));
+    for (qint64 id : {101, 103})
+        QCoro::waitFor(FavoriteStore::addFavorite(0, *score(id, 1, QString())));
+    auto* controller = panel.start();
+    QVERIFY(waitUntil([&]() { return controller->shownSongs().size() == 2; }));
+    FavoritesPanel widget(controller, {}, [](const SongPtr&) {});
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_COMPARE(widget.checkedFavorites(), 2);
+    const QStringList texts = RecordListRows::texts(widget.favoriteRows());
+    QCOMPARE(texts.size(), 2);
+    for (const QString& text : texts) {
+        if (text.startsWith(QStringLiteral("奇异恩典\n")))
+            QCOMPARE(text, QStringLiteral("奇异恩典\n赞美诗第1首 离线歌曲"));
+        else
+            QCOMPARE(text, QStringLiteral("新的一天\n赞美诗第3a首 在线歌曲"));
+    }
+}
+
+void FavoritesPanelTest::collectionMenuEntriesAre48High()
+{
+    Panel panel(*m_service, QStringLiteral("chooser"));
+    QVERIFY(panel.made);
+    auto* controller = panel.start();
+    FavoritesPanel widget(controller, {}, [](const SongPtr&) {});
+    widget.resize(400, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::mouseClick(widget.collectionSelector(), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        names << action->text();
+        QCOMPARE(menu->actionGeometry(action).height(), 48);
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("全部"), QStringLiteral("待分类")}));
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The menu lives in the click's handler, which reads its answer one turn after it closed.
+    QTest::qWait(50);
+    QCOMPARE(controller->currentCollectionName(), QStringLiteral("全部"));
 }
 
 void FavoritesPanelTest::deleteAsksAgainAfterAMinute()
@@ -483,6 +593,10 @@ void FavoritesPanelTest::fiveThousandFavoritesKeepTheirPlaceThroughATapAndADelet
     QCOMPARE(RecordListRows::texts(rows).size(), kCount);
     QCOMPARE(RecordListRows::texts(rows).at(0), QStringLiteral("歌5000\n赞美诗第5100首"));
     QVERIFY(RecordListRows::shownRows(rows).size() < 15);
+    // Only the painted rows looked for their files.
+    QTRY_VERIFY(widget.checkedFavorites() > 0);
+    QVERIFY2(widget.checkedFavorites() <= RecordListRows::shownRows(rows).size(),
+             qPrintable(QString::number(widget.checkedFavorites())));
 
     QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
     rows->verticalScrollBar()->setValue(FavoritesPanel::kRowHeight * 2500);

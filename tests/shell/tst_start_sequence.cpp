@@ -13,6 +13,7 @@
 #include "app/shell/close_cleanup.h"
 #include "app/shell/start_sequence.h"
 #include "app/shell/usage_statistics.h"
+#include "app/viewer/automatic_login.h"
 #include "tests/library/library_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/local_service_launcher.h"
@@ -28,6 +29,18 @@
 #include <QTest>
 
 namespace {
+// Notes how many books were loaded when the start's automatic log-in began.
+class BooksAtLogin : public AutomaticLogin
+{
+public:
+    explicit BooksAtLogin(SongBookStore* store) : m_store(store) {}
+    void autoLogin() override { booksAtLogin.append(int(m_store->books().size())); }
+    QList<int> booksAtLogin;
+
+private:
+    SongBookStore* m_store;
+};
+
 void storeConfig(const QString& key, const QString& value)
 {
     setPref(QString::fromLatin1(PrefKeys::OnlineConfigPrefix) + key, prefText(encryptConfigValue(value)));
@@ -100,10 +113,23 @@ void StartSequenceTest::librarySetsUpAndLoadsTheBooks()
     // A folder in the data root that the start turns into a custom book.
     QVERIFY(
         LibraryTest::writeFile(env.documentsDir() + QStringLiteral("/Velmora/我的歌/歌谱/1 晨光.jpg"), "x"));
-    StartSteps steps;
-    steps.awaited = StartSequence::librarySteps();
+    // The log-in starts before the books load, so the load's time is what the log reports.
+    const auto login = std::make_shared<BooksAtLogin>(bookStore.get());
+    Registry::Serving<AutomaticLogin> serving(login);
+    bool mainPageShown = false;
+    int booksAtMainPage = 0;
+    StartSteps steps = StartSequence::appSteps([&]() {
+        mainPageShown = true;
+        booksAtMainPage = int(bookStore->books().size());
+    });
+    steps.background.clear();
     auto* service = Registry::putInstance<AppService>(new AppService(steps));
     QVERIFY(waitUntil([&]() { return service->startSequenceDone(); }));
+    QVERIFY(mainPageShown);
+    QCOMPARE(login->booksAtLogin, QList<int>{0});
+    QVERIFY(booksAtMainPage > 0);
+    const QStringList timed = env.logLines.filter(QStringLiteral("loadingTime:"));
+    QCOMPARE(timed.size(), 1);
 
     QCOMPARE(PrefKeys::BookTimestamp.get(), DatabaseSetup::kShippedBookTimestamp);
     QVERIFY(bookStore->bookByName(QStringLiteral("晨星诗歌")));

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void missingFileOnlineDownloadsThenPlays();
     void downloadedSongOfTheWrongSize_data();
     void downloadedSongOfTheWrongSize();
+    void unplayableStoredSongIsFetchedAgainOnce();
     void failedDownloadOfAnAbandonedItemLeavesTheBar();
     void sixthDownloadFindsTheQueueFull();
     void localFilePlaysBeforeTheDetailsAnswer();
@@ -405,6 +406,40 @@ void PlayControllerTest::downloadedSongOfTheWrongSize()
         QVERIFY(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
     QCOMPARE(asked, asks ? 1 : 0);
+}
+
+void PlayControllerTest::unplayableStoredSongIsFetchedAgainOnce()
+{
+    QHttpServer server;
+    int asked = 0;
+    server.route("/download/music", [&asked](const QHttpServerRequest&) {
+        ++asked;
+        return QHttpServerResponse("audio/mpeg", QByteArray(2048, 'x'));
+    });
+    QVERIFY(downloadSongsFrom(server.listen(QHostAddress::LocalHost, 0)));
+    // An older run kept a 34-byte error text at the song's final name; the record has no size.
+    const QString target = SongBookStore::songAudioPathFor(1234, root());
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QFile stale(target);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(R"({"code":404,"msg":"not found!!!!"})"));
+    stale.close();
+    QCOMPARE(QFileInfo(target).size(), 34);
+    auto music = item(1234, false, false);
+    m_controller->playList()->replace({music});
+    QCoro::waitFor(m_controller->playSong(music, PlaySource::main));
+    QVERIFY(waitUntil([&]() { return m_controller->isPlayerPlaying(); }));
+    QCOMPARE(asked, 0);
+    backend()->failWith(QStringLiteral("no decoder"));
+    QVERIFY(waitUntil([&]() { return asked == 1 && m_controller->isPlayerPlaying(); }));
+    QCOMPARE(QFileInfo(target).size(), 2048);
+    QCOMPARE(backend()->calls, QStringList({"play " + target, "play " + target}));
+    QVERIFY(m_toasts.texts().isEmpty());
+    // The fetched file fails as well: told now, not fetched again and again.
+    backend()->failWith(QStringLiteral("no decoder"));
+    QCOMPARE(m_toasts.texts(), QStringList({"播放失败，可能格式不支持"}));
+    QTest::qWait(100);
+    QCOMPARE(asked, 1);
 }
 
 void PlayControllerTest::failedDownloadOfAnAbandonedItemLeavesTheBar()

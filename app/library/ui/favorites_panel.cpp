@@ -2,6 +2,7 @@
 
 #include "app/core/theme_colors.h"
 #include "app/library/favorites_panel_controller.h"
+#include "app/viewer/ui/score_row.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/busy_spinner.h"
 #include "app/widgets/icon_glyphs.h"
@@ -36,27 +37,13 @@ struct FeedRow
 namespace {
 constexpr int kLongPressMs = 500;
 
-QString songLabel(const Song& song)
-{
-    if (song.songPath && !song.songPath->isEmpty())
-        return QStringLiteral("离线歌曲");
-    return song.gId >= 1 ? QStringLiteral("在线歌曲") : QString();
-}
-
-QString accompanimentLabel(const Song& song)
-{
-    if (song.accompanimentPath && !song.accompanimentPath->isEmpty())
-        return QStringLiteral("离线伴奏");
-    return song.bId >= 1 ? QStringLiteral("在线伴奏") : QString();
-}
-
-// The detail line of a favourite without its collection: book, position and the song labels.
-QString placeText(const Song& song)
+// The detail line of a favourite without its collection: book, position and what can be played.
+QString placeText(const Song& song, const FavoritesPanel::Availability& available)
 {
     QString text = song.bookName.value_or(QString()) +
                    (song.isAddendum ? QStringLiteral("附录") : QString()) + QStringLiteral("第") +
                    QString::number(song.no) + song.multiTag + QStringLiteral("首");
-    for (const QString& label : {songLabel(song), accompanimentLabel(song)}) {
+    for (const QString& label : {available.song, available.accompaniment}) {
         if (!label.isEmpty())
             text += QLatin1Char(' ') + label;
     }
@@ -141,7 +128,8 @@ public:
         paintRowGround(painter, option, index, selected && sameFavorite(selected, *record));
         const QRect remove = FavoritesPanel::deleteRect(row.width()).translated(row.topLeft());
         const QRect text(row.left() + 8, row.top(), remove.left() - 6 - row.left() - 8, row.height());
-        paintTwoLines(painter, option, text, song.name, collectionText(song), placeText(song));
+        paintTwoLines(painter, option, text, song.name, collectionText(song),
+                      placeText(song, m_panel->availability(*record)));
         AppIcons::icon(IconGlyphs::kDelete, 20, QColor(0x61, 0x61, 0x61))
             .paint(painter, remove.adjusted(6, 6, -6, -6));
         painter->restore();
@@ -288,15 +276,22 @@ QWidget* FavoritesPanel::buildMineTab()
         QPointer<FavoritesPanel> self(this);
         if (!m_controller)
             co_return;
-        QMenu menu(this);
+        // On the heap: the panel may go while the menu is open, and takes its child with it.
+        QPointer<QMenu> menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("collectionMenu"));
+        // Finger-sized entries, as the app's other choice menus have.
+        menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
         const auto collections = m_controller->collections();
         for (int i = 0; i < collections.size(); ++i) {
-            QAction* action = menu.addAction(collections.at(i).name);
+            QAction* action = menu->addAction(collections.at(i).name);
             action->setData(i);
         }
-        QAction* chosen = co_await showMenuBelow(m_selector, &menu);
-        if (self && chosen && m_controller)
-            m_controller->chooseCollection(chosen->data().toInt());
+        QAction* chosen = co_await showMenuBelow(m_selector, menu);
+        const int position = chosen ? chosen->data().toInt() : -1;
+        if (menu)
+            menu->deleteLater();
+        if (self && position >= 0 && m_controller)
+            m_controller->chooseCollection(position);
     });
     tools->addWidget(m_selector);
     tools->addStretch(1);
@@ -334,9 +329,11 @@ QWidget* FavoritesPanel::buildMineTab()
     });
     column->addWidget(m_filter);
 
+    // A row not painted yet has not looked at the disk and tells what its record knows.
     m_model = new FavoriteRowModel(
-        [](const SongPtr& song) {
-            return song->name + QLatin1Char('\n') + collectionText(*song) + placeText(*song);
+        [this](const SongPtr& song) {
+            return song->name + QLatin1Char('\n') + collectionText(*song) +
+                   placeText(*song, m_available.value(song, recordAvailability(*song)));
         },
         this);
     m_rows = new RecordListView(page);
@@ -445,8 +442,36 @@ void FavoritesPanel::refreshTexts()
     }
 }
 
+FavoritesPanel::Availability FavoritesPanel::recordAvailability(const Song& song)
+{
+    const bool songOnDisk = song.songPath && !song.songPath->isEmpty();
+    const bool accompanimentOnDisk = song.accompanimentPath && !song.accompanimentPath->isEmpty();
+    return {songOnDisk      ? QStringLiteral("离线歌曲")
+            : song.gId >= 1 ? QStringLiteral("在线歌曲")
+                            : QString(),
+            accompanimentOnDisk ? QStringLiteral("离线伴奏")
+            : song.bId >= 1     ? QStringLiteral("在线伴奏")
+                                : QString()};
+}
+
+FavoritesPanel::Availability FavoritesPanel::availability(const SongPtr& song) const
+{
+    if (!song)
+        return {};
+    const auto found = m_available.constFind(song);
+    if (found != m_available.constEnd())
+        return *found;
+    // Looked up as the row is painted, once for each list the controller hands over.
+    const Availability checked{ScoreRow::availableSongText(*song),
+                               ScoreRow::availableAccompanimentText(*song)};
+    m_available.insert(song, checked);
+    return checked;
+}
+
 void FavoritesPanel::showFavorites()
 {
+    // A new list may follow a download or a deletion: its painted rows look at the disk again.
+    m_available.clear();
     refreshTexts();
     // Every filter run builds the list anew; rows that stay keep their places, so deleting or
     // adding one leaves the view where the user had it.

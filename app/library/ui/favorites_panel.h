@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -29,6 +30,12 @@ public:
                    std::function<void(const SongPtr&)> showScore, QWidget* parent = nullptr);
 
     static constexpr int kRowHeight = 54;
+    // "离线歌曲"/"在线歌曲" and "离线伴奏"/"在线伴奏", as the search rows tell them.
+    struct Availability
+    {
+        QString song;
+        QString accompaniment;
+    };
 
     FavoritesPanelController* controller() const { return m_controller; }
     RecordListView* favoriteRows() const { return m_rows; }
@@ -40,6 +47,11 @@ public:
     QPushButton* playButton() const { return m_play; }
     QPushButton* favoriteButton() const { return m_favorite; }
     QLineEdit* filterField() const { return m_filter; }
+    // What a favourite's row tells it can play, from the files on disk; looked up once, when
+    // its row is painted.
+    Availability availability(const SongPtr& song) const;
+    // How many favourites had their files looked up since the list was last handed over.
+    int checkedFavorites() const { return int(m_available.size()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +64,7 @@ private:
     void showFeeds();
     void refreshTexts();
     void showRowMenu(const SongPtr& song, const QPoint& globalPos);
+    static Availability recordAvailability(const Song& song);
 
     QPointer<FavoritesPanelController> m_controller;
     QStackedWidget* m_pages = nullptr;
@@ -67,4 +80,5 @@ private:
     QButtonGroup* m_order = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_favorite = nullptr;
+    mutable QHash<SongPtr, Availability> m_available;
 };

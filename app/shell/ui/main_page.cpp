@@ -5,9 +5,11 @@
 #include "app/core/logger.h"
 #include "app/core/registry.h"
 #include "app/core/toast_util.h"
+#include "app/platform/incoming_links.h"
 #include "app/platform/plugin_registrar.h"
 #include "app/platform/url_launcher.h"
 #include "app/shell/home_controller.h"
+#include "app/shell/incoming_link_listener.h"
 #include "app/shell/initial_bindings.h"
 #include "app/shell/server_notices.h"
 #include "app/shell/ui/panel_openers.h"
@@ -103,6 +105,9 @@ MainPage::MainPage(QWidget* parent) : QWidget(parent)
     m_home->mainPages()->pages();
     adoptPanels();
     relayout();
+    // Only now are the link opener and the score screen there: a link that started the app,
+    // taken any earlier, would be dropped and the start's own score shown instead.
+    IncomingLinkListener::listenIncomingLinks(*m_home, platformService<IncomingLinks>());
     logMessage(QStringLiteral("MainPage build"));
 }
 

@@ -168,8 +168,9 @@ start_sound() {
 # The local service's test routes (the service runs with --control): route, JSON body.
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$url/control/$1"; }
 
-# More VAR=value words for the program's environment (see launch_app).
+# More VAR=value words for the program's environment, and its arguments (see launch_app).
 APP_ENV=()
+APP_ARGS=()
 
 # mean brightness (0..1) of a region of a screenshot: file, x, y, width, height
 mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
@@ -213,11 +214,11 @@ local_hosts() {
 
 # Starts the program on the prepared home, its output in the home's app.log or the given file,
 # and waits for its window; sets app, win, wx, wy, ww, wh. A script may set APP_ENV to more
-# VAR=value words for the program. The window is found by the process, so a second copy of the
+# VAR=value words for the program and APP_ARGS to its arguments. The window is found by the process, so a second copy of the
 # program never takes the first one's window for its own.
 launch_app() {
   local log="$home/${1:-app.log}"
-  env "${home_env[@]}" "${APP_ENV[@]}" "$PROGRAM" >"$log" 2>&1 &
+  env "${home_env[@]}" "${APP_ENV[@]}" "$PROGRAM" "${APP_ARGS[@]}" >"$log" 2>&1 &
   app=$!
   pids+=($app)
   win=""
