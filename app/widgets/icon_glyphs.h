@@ -33,6 +33,7 @@ inline constexpr int kStopRecording = 0xE821;
 inline constexpr int kBack = 0xE5C4;
 inline constexpr int kBackspace = 0xE14A;
 inline constexpr int kFollow = 0xE694;
+inline constexpr int kThumbUp = 0xE9F3;
 // The file lists of the backup and LAN transfer pages draw Material glyphs of their own.
 inline constexpr int kFolder = 0xE2C7;
 inline constexpr int kFile = 0xE24D;

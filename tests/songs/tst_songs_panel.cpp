@@ -84,6 +84,26 @@ void SongsPanelTest::rowsShowWhatTheirTabOffers()
     score->id = 3;
     QCoro::waitFor(controller.loadOnlineSongsOfScore(score));
     QTRY_COMPARE(rowTexts(&panel), (QStringList{"<i>C</i>|合唱团|已赞", "C[伴奏]||点赞"}));
+    // The like button is the 16-high icon over the count, in the theme colour once liked.
+    {
+        RecordListView* rows = panel.songList(SongsPanelController::current);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::qWait(50); // the view lays its rows out in a later turn of the loop
+        const QImage shot = panel.grab().toImage();
+        const QPoint origin = rows->viewport()->mapTo(&panel, QPoint(0, 0));
+        const auto themeInk = [&](int row) {
+            const QRect rect = rows->rowRect(row).translated(origin);
+            int count = 0;
+            for (int y = rect.top() + 8; y < rect.top() + 28; ++y)
+                for (int x = rect.right() - 60; x < rect.right() - 4; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    count += c.blue() > c.red() + 60 && c.blue() > 150 ? 1 : 0;
+                }
+            return count;
+        };
+        QVERIFY2(themeInk(0) > 10, qPrintable(QString::number(themeInk(0))));
+        QCOMPARE(themeInk(1), 0);
+    }
     QVERIFY(panel.findChild<QPushButton*>(QStringLiteral("enterSongLists"))->isVisibleTo(&panel));
     QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("songsFilterBar"))->isVisibleTo(&panel));
     // Only a recording has a menu.

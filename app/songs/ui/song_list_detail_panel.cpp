@@ -16,6 +16,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/fitted_label.h"
+#include "app/widgets/icon_glyphs.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/record_list_model.h"
@@ -47,7 +48,6 @@ constexpr int kNotFollowed = 0xE87E; // favorite_border
 constexpr int kPlay = 0xE037;
 constexpr int kSelect = 0xE834;    // check_box
 constexpr int kCoverEdit = 0xE3F4; // image
-constexpr int kThumbUp = 0xE9F3;
 
 // The cover of a list without a picture, and the one shown while a picture loads.
 QLabel* defaultCover(const QString& name, QWidget* parent)
@@ -106,7 +106,7 @@ class SongRowDelegate : public RecordRowDelegate
 public:
     explicit SongRowDelegate(QObject* parent)
         : RecordRowDelegate(kRowHeight, parent),
-          m_like(AppIcons::icon(kThumbUp, 16, themePrimaryColor()).pixmap(16, 16))
+          m_like(AppIcons::icon(IconGlyphs::kThumbUp, 16, themePrimaryColor()).pixmap(16, 16))
     {
     }
 

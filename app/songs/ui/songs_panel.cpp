@@ -5,6 +5,8 @@
 #include "app/library/song_book_store.h"
 #include "app/songs/play_controller.h"
 #include "app/songs/ui/play_view.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/icon_glyphs.h"
 #include "app/widgets/menu_below.h"
 #include "app/widgets/panel_title_bar.h"
 #include "app/widgets/record_list_model.h"
@@ -14,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,22 +117,33 @@ public:
                               metrics.elidedText(singer + referred.trimmed(), Qt::ElideRight, inner.width()));
         }
         if (m_withLike) {
+            // The 16-high like icon, in the theme colour once liked, over the like count.
             const QRect like(row.right() - 6 - kLikeWidth, row.top() + 4, kLikeWidth, row.height() - 8);
-            painter->setFont(titleFont);
-            painter->setPen(themePrimaryColor());
-            const int likeHeight = QFontMetrics(titleFont).height();
-            painter->drawText(QRect(like.left(), like.top() + 4, like.width(), likeHeight), Qt::AlignCenter,
-                              likeLabel(item));
+            const QColor ink = item.isZan ? themePrimaryColor() : QColor::fromRgb(TextStyles::kGrey);
+            painter->drawPixmap(like.left() + (kLikeWidth - 16) / 2, like.top() + 6,
+                                AppIcons::icon(IconGlyphs::kThumbUp, 16, ink).pixmap(16, 16));
             painter->setFont(smallFont);
             painter->setPen(QColor::fromRgb(TextStyles::kGrey));
-            painter->drawText(QRect(like.left(), like.top() + 4 + likeHeight, like.width(), smallHeight),
-                              Qt::AlignCenter, item.zan);
+            painter->drawText(QRect(like.left(), like.top() + 24, like.width(), smallHeight), Qt::AlignCenter,
+                              item.zan);
         }
         if (index.data(SongsPanel::kSelectedRole).toBool())
             painter->fillRect(QRect(row.left(), row.bottom() - 1, row.width(), 2), themePrimaryColor());
         else
             painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), QColor(0xE0, 0xE0, 0xE0));
         painter->restore();
+    }
+
+    // "点赞" names the like button under the pointer.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (m_withLike && event->type() == QEvent::ToolTip &&
+            event->pos().x() >= option.rect.right() - 6 - kLikeWidth) {
+            QToolTip::showText(event->globalPos(), QStringLiteral("点赞"), view);
+            return true;
+        }
+        return RecordRowDelegate::helpEvent(event, view, option, index);
     }
 
 private:
