@@ -29,6 +29,7 @@
 #include "app/library/ui/catalogue_index_panel.h"
 #include "app/library/ui/search_panel.h"
 #include "app/service/image_api.h"
+#include "bench/bench_catalogue.h"
 #include "bench/bench_command_line.h"
 #include "bench/bench_support.h"
 
@@ -104,28 +105,6 @@ bool tooSlow(bool widgetRows, int rows, int limit)
 const QString kTooSlow = QStringLiteral("left out: a list of one widget a row takes minutes for this "
                                         "many rows (VELMORA_BENCH_SLOW=1 runs it)");
 
-QString schema(const char* name)
-{
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Four-character phrases from a pool of common characters; titles hold two, lyrics about fifty.
-QStringList makePhrases(QRandomGenerator& random)
-{
-    const QString pool =
-        QStringLiteral("主爱恩典平安喜乐赞美光明生命道路真理信心盼望荣耀救恩圣灵天父羔羊十架宝血"
-                       "恩友同行安息江河山岭花草清晨黄昏星辰日月风雨海洋田野城门家乡歌声心灵");
-    QStringList phrases;
-    for (int i = 0; i < 2000; ++i) {
-        QString phrase;
-        for (int c = 0; c < 4; ++c)
-            phrase += pool.at(random.bounded(pool.size()));
-        phrases.append(phrase);
-    }
-    return phrases;
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -142,13 +121,13 @@ struct Fixture
         QDir().mkpath(AppEnvironment::documentsDir);
         QDir().mkpath(databaseFolderPath());
         QRandomGenerator random(11);
-        phrases = makePhrases(random);
+        phrases = Bench::makePhrases(random);
         auto books = Database::open(databaseFilePath(QLatin1String(kBooksDatabase)));
         auto personal = Database::open(databaseFilePath(QLatin1String(kPersonalDatabase)));
         auto offline = Database::open(offlineDatabasePath());
-        if (!books || !personal || !offline || !books->execute(schema("books_schema.sql")) ||
-            !personal->execute(schema("personal_schema.sql")) ||
-            !offline->execute(schema("offline_schema.sql")))
+        if (!books || !personal || !offline || !books->execute(Bench::schema("books_schema.sql")) ||
+            !personal->execute(Bench::schema("personal_schema.sql")) ||
+            !offline->execute(Bench::schema("offline_schema.sql")))
             return;
         books->execute(QStringLiteral("BEGIN"));
         offline->execute(QStringLiteral("BEGIN"));

@@ -11,6 +11,7 @@
 #include "app/library/score_search.h"
 #include "app/library/short_words_index.h"
 #include "app/library/song_book_store.h"
+#include "bench/bench_catalogue.h"
 #include "bench/bench_command_line.h"
 
 #include <QCoreApplication>
@@ -31,28 +32,6 @@ constexpr int kEntries = 1000;
 constexpr int kSamples = 40;
 constexpr int kBatch = 10;
 
-QString schema(const char* name)
-{
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/assets/sql/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Four-character phrases from a pool of common characters; titles hold two, lyrics about fifty.
-QStringList makePhrases(QRandomGenerator& random)
-{
-    const QString pool =
-        QStringLiteral("主爱恩典平安喜乐赞美光明生命道路真理信心盼望荣耀救恩圣灵天父羔羊十架宝血"
-                       "恩友同行安息江河山岭花草清晨黄昏星辰日月风雨海洋田野城门家乡歌声心灵");
-    QStringList phrases;
-    for (int i = 0; i < 2000; ++i) {
-        QString phrase;
-        for (int c = 0; c < 4; ++c)
-            phrase += pool.at(random.bounded(pool.size()));
-        phrases.append(phrase);
-    }
-    return phrases;
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -69,13 +48,13 @@ struct Fixture
         QDir().mkpath(databaseFolderPath());
         Preferences::instance().reset();
         QRandomGenerator random(11);
-        phrases = makePhrases(random);
+        phrases = Bench::makePhrases(random);
         auto books = Database::open(databaseFilePath(QStringLiteral("books.db")));
         auto personal = Database::open(databaseFilePath(QStringLiteral("personal.db")));
         auto offline = Database::open(offlineDatabasePath());
-        if (!books || !personal || !offline || !books->execute(schema("books_schema.sql")) ||
-            !personal->execute(schema("personal_schema.sql")) ||
-            !offline->execute(schema("offline_schema.sql")))
+        if (!books || !personal || !offline || !books->execute(Bench::schema("books_schema.sql")) ||
+            !personal->execute(Bench::schema("personal_schema.sql")) ||
+            !offline->execute(Bench::schema("offline_schema.sql")))
             return;
         books->execute(QStringLiteral("BEGIN"));
         offline->execute(QStringLiteral("BEGIN"));
