@@ -74,6 +74,14 @@ QCoro::Task<RequestResult<QString>> downloadFile(RestClient& client, QString url
         return RequestResult<QString>::failure(message);
     };
 
+    // A URL that cannot be asked touches nothing on disk.
+    QString error;
+    auto request = client.makeRequest(QUrl(url, QUrl::StrictMode), &error);
+    if (!request) {
+        logMessage(QStringLiteral("rest client download ") + error);
+        co_return fail(error, false);
+    }
+
     const QFileInfo target(targetPath);
     if (!QDir().mkpath(target.absolutePath()))
         co_return fail(QStringLiteral("cannot create the folder ") + target.absolutePath(), true);
@@ -86,12 +94,6 @@ QCoro::Task<RequestResult<QString>> downloadFile(RestClient& client, QString url
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
 
-    QString error;
-    auto request = client.makeRequest(QUrl(url, QUrl::StrictMode), &error);
-    if (!request) {
-        logMessage(QStringLiteral("rest client download ") + error);
-        co_return fail(error, false);
-    }
     // Compressed bytes would not add up to the announced length.
     request->setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
 

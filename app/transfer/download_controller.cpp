@@ -16,6 +16,8 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -24,6 +26,9 @@
 #include <algorithm>
 
 namespace {
+// The longest the queue runs through tasks without giving the event loop a turn.
+constexpr qint64 kLongestTurnMs = 8;
+
 // The chosen book's loaded song book; null when none of that name is loaded.
 SongBookPtr loadedBookOf(const DownloadBook& book)
 {
@@ -377,7 +382,17 @@ QCoro::Task<> DownloadController::runDownloadQueue()
     int attempts = 0;
     // A copy: the list may be rebuilt by a newer run while this one waits on a file.
     const QList<DownloadTaskPtr> tasks = m_queue;
+    // Tasks that fail before any request (no download host, a folder that cannot be made) come
+    // back without waiting; the page gets a turn of the event loop between such runs of them.
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
     for (const DownloadTaskPtr& task : tasks) {
+        if (sinceTurn.elapsed() >= kLongestTurnMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            sinceTurn.restart();
+        }
         if (!current()) {
             clearDownloadNotification();
             co_return;

@@ -115,11 +115,14 @@ private Q_SLOTS:
     void mobileDataAsksFirst();
     void aFileArrivingTouchesOnlyItsBooksRow();
     void wholeBooksArePreparedWithoutStallingThePage();
+    void aQueueThatFailsAtOnceDoesNotStallThePage();
 
 private:
     QString root() const { return dataRootPath(); }
     void chooseAll(DownloadController& controller);
     bool runToEnd(DownloadController& controller);
+    // Whole books of loaded entries, every fifth with its image and song on disk if asked.
+    QList<DownloadBook> addWholeBooks(int books, int entries, bool everyFifthStored = true);
 
     QTemporaryDir m_content;
     std::unique_ptr<LocalServiceLauncher> m_service;
@@ -548,21 +551,16 @@ void DownloadQueueTest::aFileArrivingTouchesOnlyItsBooksRow()
     QVERIFY(RecordListRows::shownRows(list).contains(kLoadedRow));
 }
 
-// Fifty whole books of a thousand entries, every fifth with its image and song already on disk
-// (20,000 files): "全选" and "开始下载" on the page check all of them on a worker, so the page
-// keeps painting; a stop or a closed page meanwhile drops the late answer.
-void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
+QList<DownloadBook> DownloadQueueTest::addWholeBooks(int books, int entries, bool everyFifthStored)
 {
-    constexpr int kBooks = 50;
-    constexpr int kEntries = 1000;
     QList<DownloadBook> offeredBooks;
-    for (int b = 0; b < kBooks; ++b) {
+    for (int b = 0; b < books; ++b) {
         const QString name = QStringLiteral("整本%1").arg(b + 1);
         auto book = SongBookPtr::create(100 + b, name, 0);
         book->timestamp = 1;
         book->songsLoadedAt = nowSeconds();
-        for (int i = 0; i < kEntries; ++i) {
-            const qint64 id = 1000 + b * kEntries + i;
+        for (int i = 0; i < entries; ++i) {
+            const qint64 id = 1000 + b * entries + i;
             auto entry = SongPtr::create();
             entry->id = id;
             entry->bookId = 100 + b;
@@ -572,7 +570,7 @@ void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
             entry->fileSize = 100;
             entry->gId = 100000 + id;
             entry->bId = 200000 + id;
-            if (i % 5 == 0) {
+            if (everyFifthStored && i % 5 == 0) {
                 entry->imagePath = SongBookStore::scoreImagePath(*entry);
                 writeFile(*entry->imagePath, QByteArray(100, 'i'));
                 writeFile(SongBookStore::songAudioPathFor(entry->gId, root()), "mp3");
@@ -582,6 +580,17 @@ void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
         bookStore()->append(book);
         offeredBooks.append(offered(name));
     }
+    return offeredBooks;
+}
+
+// Fifty whole books of a thousand entries, every fifth with its image and song already on disk
+// (20,000 files): "全选" and "开始下载" on the page check all of them on a worker, so the page
+// keeps painting; a stop or a closed page meanwhile drops the late answer.
+void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
+{
+    constexpr int kBooks = 50;
+    constexpr int kEntries = 1000;
+    const QList<DownloadBook> offeredBooks = addWholeBooks(kBooks, kEntries);
     QVERIFY(m_service->setFault(QStringLiteral("/download/music"), QStringLiteral("slow:300")));
     const int before = m_service->requestCount(QStringLiteral("/download/music"));
     auto settle = []() {
@@ -653,6 +662,48 @@ void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
     startStop->click();
     QVERIFY(runToEnd(controller));
     QCOMPARE(m_service->requestCount(QStringLiteral("/download/music")) - before, 1);
+}
+
+// Every task failing before its request (here no folder can be made: files stand where the book
+// and song folders go, as on a full or broken disk) comes back without waiting; the run still
+// gives the page its turns and ends on the retry question.
+void DownloadQueueTest::aQueueThatFailsAtOnceDoesNotStallThePage()
+{
+    constexpr int kBooks = 50;
+    constexpr int kEntries = 1000;
+    const QList<DownloadBook> offeredBooks = addWholeBooks(kBooks, kEntries, false);
+    for (const auto& book : offeredBooks)
+        writeFile(SongBookStore::bookFolderPath(book.bookName), "not a folder");
+    writeFile(joinPath(root(), QStringLiteral("music")), "not a folder");
+    const QStringList filesBefore = filesUnder(root());
+    const int asked = m_service->requestCount(QStringLiteral("/download/music")) +
+                      m_service->requestCount(QStringLiteral("/download/image"));
+
+    DownloadController controller;
+    controller.setBooks(offeredBooks);
+    DownloadPanel panel(&controller, {});
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.findChild<QPushButton*>(QStringLiteral("selectAll"))->click();
+    QPushButton* startStop = panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button();
+    std::optional<EventLoopProbe> probe;
+    probe.emplace();
+    startStop->click();
+    QVERIFY(waitUntil([&]() { return !m_sheets->sheets.isEmpty(); }, 120000));
+    const qint64 stall = probe->longestStallMs();
+    probe.reset();
+    QVERIFY2(stall < 200, qPrintable(QStringLiteral("the page stalled %1 ms").arg(stall)));
+    qInfo("longest stall while the queue was built and its tasks failed: %lld ms", stall);
+    QVERIFY(!controller.running());
+    const int tasks = kBooks * kEntries * 3;
+    QCOMPARE(controller.queue().size(), qsizetype(tasks));
+    QCOMPARE(m_sheets->texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("有%1个文件下载失败，是否继续尝试下载？").arg(tasks)});
+    QCOMPARE(filesUnder(root()), filesBefore);
+    QCOMPARE(m_service->requestCount(QStringLiteral("/download/music")) +
+                 m_service->requestCount(QStringLiteral("/download/image")),
+             asked);
 }
 
 QTEST_MAIN(DownloadQueueTest)
