@@ -13,3 +13,11 @@ SheetService* SheetService::instance()
 {
     return g_sheets;
 }
+
+void SheetProgress::setText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged(m_text);
+}

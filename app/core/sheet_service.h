@@ -5,6 +5,23 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+// A line the logic behind a sheet's action keeps current while the action runs ("已移动 12 个
+// 文件"); the sheet shows it under its message while it is not empty.
+class SheetProgress : public QObject
+{
+    Q_OBJECT
+public:
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+Q_SIGNALS:
+    void textChanged(const QString& text);
+
+private:
+    QString m_text;
+};
 
 // How logic asks for the common modal panels without including a widget. The widget kit
 // implements it; tests replace it with a fake that answers.
@@ -17,6 +34,7 @@ struct SheetRequest
     // Answers whether the panel closes. Called with the index of the action pressed.
     std::function<QCoro::Task<bool>(int)> onActionAsync;
     std::function<void()> onClose;
+    std::shared_ptr<SheetProgress> progress; // confirmation sheets only
 };
 
 class SheetService

@@ -197,9 +197,18 @@ bool isCurrentDataRoot(const QString& path)
 }
 
 namespace {
-QCoro::Task<bool> moveDataAndListFailures(QString oldRoot, QString newRoot)
+QString movedText(qint64 moved)
 {
-    const QStringList failed = co_await moveDataTreeInBackground(oldRoot, newRoot);
+    return QStringLiteral("正在移动数据，已移动 %1 个文件").arg(moved);
+}
+
+QCoro::Task<bool> moveDataAndListFailures(QString oldRoot, QString newRoot,
+                                          std::shared_ptr<SheetProgress> progress)
+{
+    progress->setText(movedText(0));
+    const QStringList failed = co_await moveDataTreeInBackground(
+        oldRoot, newRoot, [progress](qint64 moved) { progress->setText(movedText(moved)); });
+    progress->setText(QString());
     if (!failed.isEmpty()) {
         QStringList names;
         for (const QString& path : failed)
@@ -223,7 +232,10 @@ void confirmDataMove(const QString& newRoot)
     SheetRequest request;
     request.title = QStringLiteral("提示");
     request.actionLabels = {QStringLiteral("移动数据")};
+    request.progress = std::make_shared<SheetProgress>();
     // The move outlives this lambda's call, so it gets its own copies of the roots.
-    request.onActionAsync = [oldRoot, newRoot](int) { return moveDataAndListFailures(oldRoot, newRoot); };
+    request.onActionAsync = [oldRoot, newRoot, progress = request.progress](int) {
+        return moveDataAndListFailures(oldRoot, newRoot, progress);
+    };
     sheets->showConfirmSheet(QStringLiteral("是否将数据移动到新的位置？"), std::move(request));
 }

@@ -75,7 +75,28 @@ void SheetPanels::showConfirmSheet(const QString& message, SheetRequest request)
         BottomSheetPanel::kDefaultWidth - 10 - scroll->verticalScrollBar()->sizeHint().width();
     scroll->setMinimumHeight(qMin(label->heightForWidth(textWidth), cap));
     const QString title = request.title.isEmpty() ? QStringLiteral("提示") : request.title;
-    m_last = showBottomSheetPanel(scroll, title, optionsOf(request));
+    QWidget* content = scroll;
+    if (request.progress) {
+        // The action's progress line stays under the message, out of its scrolling.
+        content = new QWidget();
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        layout->addWidget(scroll);
+        auto* progress = new QLabel(request.progress->text());
+        progress->setObjectName(QStringLiteral("sheetProgress"));
+        progress->setWordWrap(true);
+        progress->setTextFormat(Qt::PlainText);
+        TextStyles::size14.applyTo(progress);
+        progress->setVisible(!progress->text().isEmpty());
+        QObject::connect(request.progress.get(), &SheetProgress::textChanged, progress,
+                         [progress](const QString& text) {
+                             progress->setText(text);
+                             progress->setVisible(!text.isEmpty());
+                         });
+        layout->addWidget(progress);
+    }
+    m_last = showBottomSheetPanel(content, title, optionsOf(request));
     followViewHeight(m_last, scroll);
 }
 

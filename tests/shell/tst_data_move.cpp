@@ -207,6 +207,8 @@ void DataMoveTest::largeMoveKeepsTheLoopRunning()
     const qint64 stall = probe.longestStallMs();
     QVERIFY2(stall <= 200, qPrintable(QStringLiteral("event loop held for %1 ms").arg(stall)));
     QCOMPARE(sheets.sheets.size(), 1); // no failure list
+    // The count line under the message is gone with the move.
+    QVERIFY(sheets.sheets.first().progress && sheets.sheets.first().progress->text().isEmpty());
     QVERIFY(!QFileInfo::exists(m_old));
     for (int folder = 0; folder < DataTree::kFolders; folder += 3) {
         QCOMPARE(QDir(m_new + QLatin1Char('/') + DataTree::folderName(folder)).count() - 2,

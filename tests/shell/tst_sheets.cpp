@@ -1,9 +1,12 @@
+#include "app/core/preference_keys.h"
 #include "app/core/sheet_service.h"
 #include "app/platform/plugin_registrar.h"
+#include "app/shell/data_move.h"
 #include "app/shell/widget_services.h"
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/sheet_panels.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"
@@ -12,10 +15,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -67,6 +73,7 @@ private Q_SLOTS:
     void dismissClosesTheTopSheetOnly_data();
     void dismissClosesTheTopSheetOnly();
     void answerAwaitsTheClosing();
+    void dataMoveCountsOnItsSheet();
 
 private:
     SheetPanels* sheets() const { return static_cast<SheetPanels*>(SheetService::instance()); }
@@ -477,6 +484,44 @@ void SheetsTest::answerAwaitsTheClosing()
     QVERIFY(waitUntil([&]() { return !answered.isEmpty(); }));
     QCOMPARE(answered, QStringLiteral("ok"));
     QVERIFY(waitUntil([&]() { return panel.isNull(); }));
+}
+
+// "移动数据" on the real sheet: the sheet stays with the count of files moved under its message
+// while a data folder of real size moves, and closes when the move is done.
+void SheetsTest::dataMoveCountsOnItsSheet()
+{
+    m_env->loadPrefs();
+    const QString oldRoot = m_env->root() + QStringLiteral("/old");
+    const QString newRoot = m_env->root() + QStringLiteral("/new");
+    QVERIFY(QDir().mkpath(newRoot));
+    QVERIFY(DataTree::write(oldRoot));
+    PrefKeys::Root.set(oldRoot);
+    confirmDataMove(newRoot);
+    QPointer<BottomSheetPanel> panel = sheets()->lastPanel();
+    QVERIFY(panel);
+    auto* progress = panel->findChild<QLabel*>(QStringLiteral("sheetProgress"));
+    QVERIFY(progress && !progress->isVisible());
+    QCOMPARE(button(panel, QStringLiteral("sheetAction0"))->text(), QStringLiteral("移动数据"));
+
+    QTest::mouseClick(button(panel, QStringLiteral("sheetAction0")), Qt::LeftButton);
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->text(), QStringLiteral("正在移动数据，已移动 0 个文件"));
+    const QRegularExpression counted(QStringLiteral("^正在移动数据，已移动 (\\d+) 个文件$"));
+    qint64 lastSeen = 0;
+    QVERIFY(waitUntil(
+        [&]() {
+            if (panel && progress->isVisible()) {
+                const auto match = counted.match(progress->text());
+                if (match.hasMatch())
+                    lastSeen = qMax(lastSeen, match.captured(1).toLongLong());
+            }
+            return panel.isNull();
+        },
+        60000));
+    QVERIFY2(lastSeen > 0, "the count never grew on the sheet");
+    QVERIFY(lastSeen <= qint64(DataTree::kFolders * DataTree::kFilesPerFolder));
+    QVERIFY(!QFileInfo::exists(oldRoot));
+    QVERIFY(QFileInfo::exists(newRoot + QLatin1Char('/') + DataTree::relativePath(49, 399)));
 }
 
 QTEST_MAIN(SheetsTest)

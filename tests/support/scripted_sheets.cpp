@@ -23,6 +23,7 @@ void ScriptedSheets::showConfirmSheet(const QString& message, SheetRequest reque
     sheet.closeText = request.closeText;
     sheet.onAction = request.onActionAsync;
     sheet.onClose = request.onClose;
+    sheet.progress = request.progress;
     sheets.append(sheet);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Stands in for the sheets while it is alive: writes down every sheet logic opens and lets the
@@ -27,6 +28,7 @@ public:
         std::function<QCoro::Task<bool>(QString)> onConfirm;
         std::function<void()> onClose;
         std::function<void(int)> onSelect; // a list's choice
+        std::shared_ptr<SheetProgress> progress;
         bool closed = false;
     };
 
