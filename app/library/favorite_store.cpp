@@ -72,7 +72,7 @@ QCoro::Task<> loadFavoritesJoined(QList<FavoriteImage>& list)
     const QStringList attached{booksPath()};
     co_await withDatabase(
         personalPath(),
-        [&list, sql](Database& db) -> QCoro::Task<> {
+        [&list, &sql](Database& db) -> QCoro::Task<> {
             const QueryResult result = db.rawQuery(sql);
             for (const ResultRow& row : result.rows) {
                 QString error;

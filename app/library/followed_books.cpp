@@ -32,13 +32,16 @@ QCoro::Task<> setFavorite(SongBookPtr book)
     const qint64 id = book->id;
     const bool followed = book->isFollowed;
     const qint64 order = book->customOrder;
-    co_await inTransaction(personalPath(), [id, followed, order](Database& db) -> QCoro::Task<> {
+    // Named, not a temporary of the awaited expression: GCC 12 destroys such a lambda's captures
+    // twice.
+    const auto write = [id, followed, order](Database& db) -> QCoro::Task<> {
         const QVariantList parameters{id, followed ? 1 : 0, order};
         db.execute(QStringLiteral("delete from Book where BookId=") + QString::number(id));
         db.execute(QStringLiteral("insert into Book(BookId,IsFavorite,OrderIndex,ts)values(?, ?, ?,0)"),
                    parameters);
         co_return;
-    });
+    };
+    co_await inTransaction(personalPath(), write);
     const QString loginName = PrefKeys::LoginName.get();
     if (!isOnline() || loginName.isEmpty())
         co_return;

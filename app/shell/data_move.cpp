@@ -206,8 +206,11 @@ QCoro::Task<bool> moveDataAndListFailures(QString oldRoot, QString newRoot,
                                           std::shared_ptr<SheetProgress> progress)
 {
     progress->setText(movedText(0));
-    const QStringList failed = co_await moveDataTreeInBackground(
-        oldRoot, newRoot, [progress](qint64 moved) { progress->setText(movedText(moved)); });
+    // Named, not a temporary of the awaited expression (see moveDataTreeInBackground).
+    std::function<void(qint64)> onProgress = [progress](qint64 moved) {
+        progress->setText(movedText(moved));
+    };
+    const QStringList failed = co_await moveDataTreeInBackground(oldRoot, newRoot, onProgress);
     progress->setText(QString());
     if (!failed.isEmpty()) {
         QStringList names;

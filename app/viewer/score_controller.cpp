@@ -253,7 +253,12 @@ QCoro::Task<> ScoreController::showStartScore()
     if (!self || shown)
         co_return;
     const quint64 failed = m_displayGeneration;
-    co_await showDefaultScore([self, failed]() { return !self || self->m_displayGeneration != failed; });
+    // Named, not a temporary of the awaited expression: GCC 12 destroys such a lambda's captures
+    // twice.
+    std::function<bool()> overtaken = [self, failed]() {
+        return !self || self->m_displayGeneration != failed;
+    };
+    co_await showDefaultScore(overtaken);
 }
 
 QCoro::Task<> ScoreController::showDefaultScore(std::function<bool()> givenWay)

@@ -15,6 +15,9 @@ const QString kLogical = QStringLiteral("in an operand of && or ||");
 const QString kCondition = QStringLiteral("in the condition of if, while or switch");
 const QString kArgument = QStringLiteral("in the argument list of a call");
 const QString kRangeFor = QStringLiteral("in the body of a range-for over a temporary");
+// A lambda made inside the awaited statement is a temporary of it; GCC 12 destroys what such a
+// lambda captured by copy twice (a shared pointer freed twice, a string read after its free).
+const QString kCopyingLambda = QStringLiteral("beside a lambda that captures by copy");
 
 bool isWordChar(QChar c)
 {
@@ -95,7 +98,9 @@ public:
         auto it = await.globalMatch(m_code);
         while (it.hasNext()) {
             const qsizetype at = it.next().capturedStart();
-            const QStringList forms = formsAround(at);
+            QStringList forms = formsAround(at);
+            if (holdsCopyingLambda(at))
+                forms << kCopyingLambda;
             if (!forms.isEmpty())
                 found << QStringLiteral("%1: co_await %2")
                              .arg(lineOf(at))
@@ -249,6 +254,51 @@ private:
         static const QRegularExpression declaration(
             QStringLiteral("^\\s*(const\\s+)?[A-Za-z_][\\w:]*(\\s*<[^=]*>)?[\\s*&]+[A-Za-z_]\\w*\\s*=[^=]"));
         return declaration.match(m_code.mid(begin, end - begin)).hasMatch();
+    }
+
+    // Whether the statement that holds the co_await at `at` makes a lambda capturing anything by
+    // copy. A lambda's body is a statement block of its own and is not read.
+    bool holdsCopyingLambda(qsizetype at) const
+    {
+        qsizetype inner = at;
+        qsizetype open = enclosingOpen(inner);
+        while (open >= 0 && m_code[open] != QLatin1Char('{')) {
+            inner = open;
+            open = enclosingOpen(inner);
+        }
+        const qsizetype limit = open >= 0 && m_match[open] >= 0 ? m_match[open] : m_code.size();
+        qsizetype begin = inner;
+        while (begin - 1 > open && m_code[begin - 1] != QLatin1Char(';') &&
+               m_code[begin - 1] != QLatin1Char('}') && m_code[begin - 1] != QLatin1Char('{'))
+            begin = isCloser(begin - 1) && m_match[begin - 1] >= 0 ? m_match[begin - 1] : begin - 1;
+        for (qsizetype i = begin; i < limit && m_code[i] != QLatin1Char(';'); ++i) {
+            if (m_code[i] == QLatin1Char('{') && m_match[i] > i) {
+                i = m_match[i];
+                continue;
+            }
+            if (m_code[i] != QLatin1Char('[') || m_match[i] <= i)
+                continue;
+            const qsizetype before = previousCode(i);
+            const QChar lead = before >= 0 ? m_code[before] : QChar();
+            if (lead != QLatin1Char('(') && lead != QLatin1Char(',') && lead != QLatin1Char('='))
+                continue;
+            const qsizetype close = m_match[i];
+            qsizetype after = close + 1;
+            while (after < m_code.size() && m_code[after].isSpace())
+                ++after;
+            if (after >= m_code.size() ||
+                (m_code[after] != QLatin1Char('(') && m_code[after] != QLatin1Char('{') &&
+                 !m_code.mid(after).startsWith(QLatin1String("mutable"))))
+                continue;
+            for (QString capture : m_code.mid(i + 1, close - i - 1).split(QLatin1Char(','))) {
+                capture = capture.trimmed();
+                if (!capture.isEmpty() && !capture.startsWith(QLatin1Char('&')) &&
+                    capture != QLatin1String("this"))
+                    return true;
+            }
+            i = close;
+        }
+        return false;
     }
 
     // The shapes a co_await at `at` is written in, from its own expression out to its statement.
@@ -406,6 +456,25 @@ void AwaitShapesTest::namesTheShapesGcc12GetsWrong_data()
     QTest::newRow("awaited in a range-for over a braced list")
         << "for (const QString& p : QStringList{a, b})\n    co_await remove(p);"
         << QStringList{at(2, kRangeFor)};
+
+    QTest::newRow("a copying lambda given to the awaited call")
+        << "const QStringList failed = co_await move(a, b, [progress](qint64 n) {\n    progress->set(n);\n});"
+        << QStringList{at(1, kCopyingLambda)};
+    QTest::newRow("a copying lambda given to a call inside the awaited one")
+        << "co_await QtConcurrent::run(pool(), wrap([=]() { return scan(root); }));"
+        << QStringList{at(1, kCopyingLambda)};
+    QTest::newRow("lambdas capturing by reference or this")
+        << "co_await withDatabase(path(), [&](Database& db) { use(db); });\nco_await each(list, [this, &n]() "
+           "{ "
+           "++n; });"
+        << QStringList{};
+    QTest::newRow("a copying lambda named before the await")
+        << "auto report = [progress](qint64 n) { progress->set(n); };\nco_await move(a, b, report);"
+        << QStringList{};
+    QTest::newRow("a copying lambda inside the body of an awaited one")
+        << "co_await withDatabase(path(), [&](Database& db) -> QCoro::Task<> {\n    db.each([id](Row r) { "
+           "keep(r, id); });\n    co_return;\n});"
+        << QStringList{};
 
     QTest::newRow("awaited into a local, then picked")
         << "auto r = co_await add(id);\nconst QString t = r.success() ? r.data() : QString();"

@@ -503,11 +503,14 @@ QCoro::Task<> SongListDetailPanel::chooseSongListCover()
     const QString loading = QStringLiteral("正在加载图片，可能会有一段时间空白...");
     showToast(loading);
     // A large photo takes a while to decode; the window keeps answering meanwhile.
-    const QImage image = co_await QtConcurrent::run([path]() {
+    // Named, not a temporary of the awaited expression: GCC 12 destroys such a lambda's captures
+    // twice.
+    const auto read = [path]() {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         return reader.read();
-    });
+    };
+    const QImage image = co_await QtConcurrent::run(read);
     if (!self || !self->m_controller)
         co_return;
     if (image.isNull()) {
