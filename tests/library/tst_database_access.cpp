@@ -123,7 +123,7 @@ void DatabaseAccessTest::lockIsFirstComeFirstServedAcrossAwaits()
     QVERIFY(LibraryTest::makeDatabase(path, {}, QStringLiteral("create table t(v text);")));
     QStringList order;
     auto access = [&](QString name, int waitMs) -> QCoro::Task<> {
-        co_await withDatabase(path, [&order, name, waitMs](Database& db) -> QCoro::Task<> {
+        co_await withDatabase(path, [&order, &name, &waitMs](Database& db) -> QCoro::Task<> {
             order << name + QStringLiteral(" start");
             QTimer timer;
             timer.start(waitMs);
@@ -152,7 +152,7 @@ void DatabaseAccessTest::differentFilesInterleave()
     QVERIFY(LibraryTest::makeDatabase(y, {}));
     QStringList order;
     auto access = [&](QString path, QString name, int waitMs) -> QCoro::Task<> {
-        co_await withDatabase(path, [&order, name, waitMs](Database&) -> QCoro::Task<> {
+        co_await withDatabase(path, [&order, &name, &waitMs](Database&) -> QCoro::Task<> {
             order << name + QStringLiteral(" start");
             QTimer timer;
             timer.start(waitMs);

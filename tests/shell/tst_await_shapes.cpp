@@ -410,7 +410,7 @@ class AwaitShapesTest : public QObject
 private Q_SLOTS:
     void namesTheShapesGcc12GetsWrong_data();
     void namesTheShapesGcc12GetsWrong();
-    void appAndToolsAwaitOnlyInSafeShapes();
+    void theTreeAwaitsOnlyInSafeShapes();
 };
 
 void AwaitShapesTest::namesTheShapesGcc12GetsWrong_data()
@@ -528,12 +528,13 @@ void AwaitShapesTest::namesTheShapesGcc12GetsWrong()
     QCOMPARE(AwaitScanner(source).findings(), findings);
 }
 
-void AwaitShapesTest::appAndToolsAwaitOnlyInSafeShapes()
+void AwaitShapesTest::theTreeAwaitsOnlyInSafeShapes()
 {
     const QDir source(QStringLiteral(VELMORA_SOURCE_DIR));
     QStringList found;
     int awaitsRead = 0;
-    for (const QString& folder : {QStringLiteral("app"), QStringLiteral("tools")}) {
+    for (const QString& folder :
+         {QStringLiteral("app"), QStringLiteral("tools"), QStringLiteral("tests"), QStringLiteral("bench")}) {
         QDirIterator it(source.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -546,7 +547,7 @@ void AwaitShapesTest::appAndToolsAwaitOnlyInSafeShapes()
                 found << relative + QLatin1Char(':') + finding;
         }
     }
-    QVERIFY2(awaitsRead > 300, "too few co_await of app/ and tools/ were read");
+    QVERIFY2(awaitsRead > 300, "too few co_await of the tree were read");
     // QtTest cuts a long message short, so every finding gets its own line first.
     for (const QString& finding : std::as_const(found))
         qWarning().noquote() << finding;
