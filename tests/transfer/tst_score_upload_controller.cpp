@@ -4,12 +4,15 @@
 #include "app/core/preference_keys.h"
 #include "app/core/registry.h"
 #include "app/library/song_notifier.h"
+#include "app/service/image_api.h"
 #include "app/service/upload_api.h"
 #include "app/transfer/score_image_upload.h"
 #include "app/transfer/score_upload_controller.h"
+#include "app/transfer/ui/score_upload_sheet_views.h"
 #include "app/transfer/ui/upload_row_list.h"
 #include "app/transfer/ui/upload_scores_panel.h"
 #include "app/viewer/score_panels.h"
+#include "app/widgets/sheet_overlay.h"
 #include "tests/support/painted_rows.h"
 #include "tests/support/record_list_rows.h"
 #include "tests/support/recorded_toasts.h"
@@ -21,8 +24,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -402,6 +407,48 @@ private Q_SLOTS:
         QCoro::waitFor(m_controller->prepareScoreImageForUpload(m_rig->service->baseUrl(), m_file, entry));
         QCOMPARE(m_sheets->compares.size(), 1);
         QCOMPARE(m_controller->allEntries().size(), 1);
+    }
+
+    // "歌本分类" on the real page opens the real sheet with the service's whole text, however
+    // long, and "修改" saves it whole.
+    void aLongCategoryTextIsEditedWhole()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 1500; ++i)
+            lines << QStringLiteral("第%1类|分类%1,其他%1").arg(i);
+        const QString text = lines.join(QLatin1Char('\n'));
+        QVERIFY(QCoro::waitFor(saveImageCategories(QStringLiteral("ann"), 3, text)).success());
+        Registry::serve<ScoreUploadSheets>(std::make_shared<ScoreUploadSheetViews>());
+        makeController(3);
+        UploadScoresPanel panel(m_controller.get(), []() {});
+        panel.resize(900, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QWidget* const root = appRootWidget();
+        setAppRootWidget(&panel);
+        const auto restore = qScopeGuard([root]() { setAppRootWidget(root); });
+
+        QPushButton* categories = nullptr;
+        for (auto* button : panel.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("歌本分类"))
+                categories = button;
+        QVERIFY(categories);
+        categories->click();
+        QTRY_VERIFY(panel.findChild<QPlainTextEdit*>(QStringLiteral("categoryText")));
+        auto* field = panel.findChild<QPlainTextEdit*>(QStringLiteral("categoryText"));
+        QCOMPARE(field->blockCount(), 1500);
+        QCOMPARE(field->toPlainText(), text);
+        field->appendPlainText(QStringLiteral("第1501类|新分类"));
+        QPushButton* save = nullptr;
+        for (auto* button : panel.findChildren<QPushButton*>(QStringLiteral("sheetAction0")))
+            if (button->text() == QStringLiteral("修改"))
+                save = button;
+        QVERIFY(save);
+        save->click();
+        QTRY_VERIFY(!panel.findChild<QPlainTextEdit*>(QStringLiteral("categoryText")));
+        const auto saved = QCoro::waitFor(fetchImageCategories(QStringLiteral("ann"), 3));
+        QVERIFY(saved.success());
+        QCOMPARE(saved.data(), text + QStringLiteral("\n第1501类|新分类"));
     }
 
 private:

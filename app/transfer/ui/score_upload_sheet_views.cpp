@@ -281,7 +281,8 @@ void ScoreUploadSheetViews::showCategorySheet(const QString& text,
     auto* field = new QPlainTextEdit(text, content);
     field->setObjectName(QStringLiteral("categoryText"));
     field->setMinimumHeight(180);
-    field->setMaximumBlockCount(1000);
+    // No line limit: a limit would drop the first lines of a longer text, and "修改" would then
+    // save the cut text over the whole one.
     field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #999; }"));
     layout->addWidget(field);
     BottomSheetOptions options;
