@@ -86,6 +86,14 @@ QStringList filesUnder(const QString& root)
     return files;
 }
 
+// The page on screen at a phone's size.
+bool shownAtPhoneSize(QWidget& panel)
+{
+    panel.resize(320, 600);
+    panel.show();
+    return QTest::qWaitForWindowExposed(&panel);
+}
+
 QStringList kindsOf(const QList<DownloadTaskPtr>& queue)
 {
     QStringList kinds;
@@ -518,9 +526,7 @@ void DownloadQueueTest::aFileArrivingTouchesOnlyItsBooksRow()
     DownloadController controller;
     controller.setBooks(books);
     DownloadPanel panel(&controller, {});
-    panel.resize(320, 600);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(shownAtPhoneSize(panel));
     RecordListView* list = panel.list();
     PaintedRows painted(list);
     list->viewport()->update();
@@ -615,9 +621,7 @@ void DownloadQueueTest::wholeBooksArePreparedWithoutStallingThePage()
     DownloadController controller;
     controller.setBooks(offeredBooks);
     DownloadPanel panel(&controller, {});
-    panel.resize(320, 600);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(shownAtPhoneSize(panel));
     auto* selectAll = panel.findChild<QPushButton*>(QStringLiteral("selectAll"));
     QPushButton* startStop = panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button();
     auto* spinner = panel.findChild<QWidget*>(QStringLiteral("downloadPreparing"));
@@ -682,9 +686,7 @@ void DownloadQueueTest::aQueueThatFailsAtOnceDoesNotStallThePage()
     DownloadController controller;
     controller.setBooks(offeredBooks);
     DownloadPanel panel(&controller, {});
-    panel.resize(320, 600);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(shownAtPhoneSize(panel));
     panel.findChild<QPushButton*>(QStringLiteral("selectAll"))->click();
     QPushButton* startStop = panel.findChild<LabelButton*>(QStringLiteral("startStopDownload"))->button();
     std::optional<EventLoopProbe> probe;
