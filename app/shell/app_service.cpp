@@ -98,13 +98,18 @@ QCoro::Task<> AppService::runStartSequence()
     Q_EMIT startSequenceFinished();
 }
 
-QCoro::Task<bool> AppService::resetCatalogueDatabase()
+CustomBookScanner AppService::customBookScanner()
 {
     QPointer<AppService> self(this);
-    CustomBookScanner customBooks([self]() { return self ? self->lastCustomBookId : qint64(0); },
-                                  [self](qint64 id) {
-                                      if (self)
-                                          self->lastCustomBookId = id;
-                                  });
+    return CustomBookScanner([self]() { return self ? self->lastCustomBookId : qint64(0); },
+                             [self](qint64 id) {
+                                 if (self)
+                                     self->lastCustomBookId = id;
+                             });
+}
+
+QCoro::Task<bool> AppService::resetCatalogueDatabase()
+{
+    CustomBookScanner customBooks = customBookScanner();
     co_return co_await resetCatalogue(std::move(customBooks));
 }

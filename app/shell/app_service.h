@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/base_controller.h"
+#include "app/library/custom_book_scanner.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     // The shipped catalogue again, the books, the custom books, then the update; false when a
     // reset runs already.
     QCoro::Task<bool> resetCatalogueDatabase();
+    // The custom-folder scan, counting new book ids on from lastCustomBookId while this lives.
+    CustomBookScanner customBookScanner();
 
     static const QStringList& builtInVerses();
 

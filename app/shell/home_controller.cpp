@@ -2,6 +2,7 @@
 
 #include "app/core/event_bus.h"
 #include "app/core/logger.h"
+#include "app/core/panel_request_event.h"
 #include "app/core/preference_keys.h"
 #include "app/core/preferences.h"
 #include "app/core/registry.h"

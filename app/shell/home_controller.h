@@ -8,11 +8,6 @@
 #include "app/shell/home_word_panels.h"
 
 #include "app/core/base_controller.h"
-#include "app/core/panel_request_event.h"
-#include "app/library/model/song.h"
-
-#include <QCoro/QCoroTask>
-
 #include <QDateTime>
 #include <QList>
 #include <QObject>

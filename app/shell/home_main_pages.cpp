@@ -10,40 +10,29 @@ HomeMainPages::HomeMainPages(HomeSidePanels* sidePanels, HomeWordPanels* wordPan
 
 void HomeMainPages::setFactory(Kind kind, Factory factory)
 {
-    m_factories.insert(kind, std::move(factory));
+    m_slots.setFactory(kind, std::move(factory));
     Q_EMIT openersChanged();
 }
 
 const QList<QObject*>& HomeMainPages::pages()
 {
-    if (m_pages.isEmpty()) {
-        const auto factory = m_factories.value(Kind::homeTabs);
-        if (QObject* page = factory ? factory() : nullptr) {
-            m_slots.insert(Kind::homeTabs, page);
-            m_pages.append(page);
-        }
+    if (m_slots.panels().isEmpty()) {
+        bool appended = false;
+        m_slots.ensure(Kind::homeTabs, this, {}, &appended);
     }
-    return m_pages;
+    return m_slots.panels();
 }
 
 QObject* HomeMainPages::open(Kind kind)
 {
     pages();
-    QObject* page = m_slots.value(kind);
-    if (!page) {
-        const auto factory = m_factories.value(kind);
-        if (!factory)
-            return nullptr;
-        page = factory();
-        if (!page)
-            return nullptr;
-        m_slots.insert(kind, page);
-    }
-    if (!m_pages.contains(page)) {
-        m_pages.append(page);
+    bool appended = false;
+    QObject* page = m_slots.ensure(kind, this, {}, &appended);
+    if (!page)
+        return nullptr;
+    if (appended)
         Q_EMIT pagesChanged();
-    }
-    const int index = m_pages.indexOf(page);
+    const int index = m_slots.panels().indexOf(page);
     if (index != m_index) {
         m_index = index;
         Q_EMIT changed();

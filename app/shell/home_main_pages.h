@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/shell/panel_slots.h"
+
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 class HomeSidePanels;
@@ -30,7 +30,7 @@ public:
     HomeMainPages(HomeSidePanels* sidePanels, HomeWordPanels* wordPanels, QObject* parent = nullptr);
 
     void setFactory(Kind kind, Factory factory);
-    bool hasOpener(Kind kind) const { return m_factories.contains(kind); }
+    bool hasOpener(Kind kind) const { return m_slots.hasFactory(kind); }
     QObject* open(Kind kind);
     const QList<QObject*>& pages();
     int index() const { return m_index; }
@@ -44,8 +44,6 @@ Q_SIGNALS:
 private:
     HomeSidePanels* m_sidePanels;
     HomeWordPanels* m_wordPanels;
-    QList<QObject*> m_pages;
+    PanelSlots<Kind> m_slots;
     int m_index = 0;
-    QMap<Kind, Factory> m_factories;
-    QMap<Kind, QPointer<QObject>> m_slots;
 };

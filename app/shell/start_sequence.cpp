@@ -34,12 +34,9 @@ namespace {
 // count on from the app service's last one.
 QCoro::Task<> loadBooks(QPointer<AppService> service)
 {
-    const CustomBookScanner customBooks(
-        [service]() { return service ? service->lastCustomBookId : qint64(0); },
-        [service](qint64 id) {
-            if (service)
-                service->lastCustomBookId = id;
-        });
+    if (!service)
+        co_return;
+    const CustomBookScanner customBooks = service->customBookScanner();
     const auto store = SongBookStore::current();
     co_await store->reload();
     co_await customBooks.scan(store);

@@ -151,8 +151,7 @@ void LyricsOpeners::registerOpeners(HomeController* home)
     home->actions()->set(HomeController::Action::lrcEdit, [ref]() {
         if (!ref || !requireLogin(true))
             return;
+        // Opening a main page hides the side and word panels.
         ref->mainPages()->open(HomeController::MainPage::lrcEdit);
-        ref->sidePanels()->hide();
-        ref->wordPanels()->close();
     });
 }

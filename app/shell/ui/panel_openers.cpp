@@ -6,6 +6,7 @@
 #include "app/library/catalogue_index_controller.h"
 #include "app/library/favorites_panel_controller.h"
 #include "app/library/search_panel_controller.h"
+#include "app/library/song_book_store.h"
 #include "app/library/ui/book_catalogue_panel.h"
 #include "app/library/ui/browse_history_panel.h"
 #include "app/library/ui/catalogue_index_panel.h"
@@ -87,8 +88,14 @@ template <class Follower, class Controller> void followShownScore(Controller* co
         if ((follower = dynamic_cast<Follower*>(child)))
             break;
     }
-    if (!follower)
+    if (!follower) {
         follower = new Follower(controller);
+        // Made after a score showed, the follower starts from that score.
+        const auto* scores = Registry::find<ScoreController>();
+        if (const SongPtr shown = scores ? scores->displayedScore() : SongPtr())
+            follower->scoreShown(shown, SongBookStore::current()->bookById(shown->bookId),
+                                 scores->descriptionText());
+    }
     observers->add(follower, follower);
 }
 } // namespace
@@ -151,9 +158,6 @@ void PanelOpeners::registerFrameOpeners(HomeController* home)
     home->sidePanels()->setFactory(Panel::catalogueIndex, [close, pick]() -> QObject* {
         auto* index = Registry::putInstance(new CatalogueIndexController());
         followShownScore<CatalogueIndexFollower>(index);
-        // Made after a score showed, the index marks that score from the start.
-        if (auto* score = Registry::find<ScoreController>(); score && score->displayedScore())
-            index->setScoreTexts(score->displayedScore());
         return new CatalogueIndexPanel(index, close, pick);
     });
 
