@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -61,9 +62,6 @@ PlayController::PlayController(QObject* parent) : BaseController(parent)
         return book ? book->name : QString();
     };
     m_lookups.scoreEntryOf = [](qint64 imageId) { return SongBookStore::current()->scoreById(imageId); };
-    m_lookups.musicInfo = [](qint64 musicId, QString loginName) {
-        return fetchMusicInfo(musicId, loginName);
-    };
     m_lookups.songDownloadUrl = [](qint64 musicId) { return DownloadUrls::songDownloadUrl(musicId, 0); };
     m_lookups.personalSongLists = [](QString loginName) { return fetchPersonalSongLists(loginName); };
     m_lookups.personalSongs = [](QString loginName) { return fetchPersonalSongs(loginName); };
@@ -212,11 +210,11 @@ bool PlayController::refetchUnplayableDownload()
         m_refetchedSongs.contains(music->musicId))
         return false;
     const QString path = localAudioPathOf(*music);
-    if (path != SongBookStore::songAudioPathFor(music->musicId, dataRootPath()) ||
-        !isPathUnder(path, dataRootPath()))
+    if (path != SongBookStore::songAudioPathFor(music->musicId, dataRootPath()))
+        return false;
+    if (!deleteFileInside(path, {dataRootPath()}))
         return false;
     m_refetchedSongs.insert(music->musicId);
-    deleteFileQuietly(path);
     music->localFile.reset();
     downloadSongFromPlayer(music);
     return true;

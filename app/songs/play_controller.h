@@ -17,7 +17,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -55,7 +54,7 @@ public:
     {
         std::function<QString(qint64 bookId)> bookNameOf;
         std::function<QCoro::Task<SongPtr>(qint64 imageId)> scoreEntryOf;
-        std::function<QCoro::Task<RequestResult<Music>>(qint64 musicId, QString loginName)> musicInfo;
+        PlayItemDetails::MusicInfo musicInfo;
         // The signed "/download/music" address of an audio id.
         std::function<QString(qint64 musicId)> songDownloadUrl;
         // "/music/PersonalSongList" and "/music/Personal" of a login name.
@@ -143,7 +142,6 @@ public:
     void handlePlayerState(PlayState state);
     void handlePlayerPosition(Micros duration, Micros position);
     void handlePlayerFailure(const QString& error);
-    bool refetchUnplayableDownload();
 
 Q_SIGNALS:
     void changed();
@@ -163,6 +161,7 @@ private:
         Q_EMIT changed();
     }
     void onPlaybackCompleted();
+    bool refetchUnplayableDownload();
     QCoro::Task<> runDownload(MusicPtr item, qint64 id, QString url, QString target);
     // The song's downloaded file differs from the catalogue's size, so it is fetched again.
     static bool isStaleDownload(const Music& music, const QString& path);

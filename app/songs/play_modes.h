@@ -27,7 +27,6 @@ public:
 
     explicit PlayModes(QObject* parent = nullptr);
 
-    static QString modeTextFor(qint64 playType);
     // The glyph follows the stored play type from now on, also when another part changes it.
     void followPreference();
     int modeIcon() const { return m_modeIcon; }
@@ -40,6 +39,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QString modeTextFor(qint64 playType);
     void setModeIconFor(qint64 playType);
     void setModeText(const QString& text);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 
 // How the player page shows itself: its score or its lyrics tab, and the row of seek buttons,
@@ -16,7 +15,6 @@ public:
     // Takes the stored choice of the seek buttons.
     void readPreference();
     int selectedTab() const { return m_selectedTab; }
-    QList<bool> tabSelection() const { return {m_selectedTab == 0, m_selectedTab == 1}; }
     // 1 is the lyrics tab; anything else the score tab.
     void selectTab(int index);
     bool showSeekButtons() const { return m_showSeekButtons; }

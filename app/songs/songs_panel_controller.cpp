@@ -133,7 +133,7 @@ QCoro::Task<> SongsPanelController::loadRecordingList()
     m_lists[record].clear();
     for (const SongPtr& score : scores) {
         // Recordings of books that are not loaded could not show their score.
-        const SongBookPtr book = SongBookStore::current()->bookById(score->bookId);
+        const SongBookPtr book = store->bookById(score->bookId);
         if (!book || (m_onlyFollowed && !book->isFollowed))
             continue;
         Music music;

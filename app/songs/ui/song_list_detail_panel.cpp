@@ -118,9 +118,7 @@ public:
             return;
         const Music& song = **found;
         painter->save();
-        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
-            view && view->pressedRow() == index.row())
-            painter->fillRect(option.rect, QColor(0, 0, 0, 24));
+        RecordRowDelegate::paintPressed(painter, option, index);
         const QRect row = option.rect.adjusted(5, 0, -10, 0);
         int left = row.left();
         const QVariant tick = index.data(Qt::CheckStateRole);

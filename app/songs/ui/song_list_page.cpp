@@ -477,13 +477,11 @@ void SongListPage::playFirstListOfShownTab()
     if (!m_controller)
         return;
     // The search tab plays my lists: its results are a passing look, not what the user keeps.
-    const QList<SongList>* lists = &m_controller->myLists();
-    if (m_controller->tabIndex() == SongListController::allTab)
-        lists = &m_controller->allLists();
-    else if (m_controller->tabIndex() == SongListController::sharedTab)
-        lists = &m_controller->sharedLists();
-    if (!lists->isEmpty())
-        m_controller->playSongList(lists->constFirst());
+    const int tab = m_controller->tabIndex();
+    const QList<SongList>& lists =
+        listsOf(*m_controller, tab == SongListController::searchTab ? SongListController::mineTab : tab);
+    if (!lists.isEmpty())
+        m_controller->playSongList(lists.constFirst());
 }
 
 void SongListPage::tileTapped(int grid, int row, const QPoint& posInTile)

@@ -19,6 +19,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -69,7 +70,7 @@ private:
 };
 
 // A song: its title with "[伴奏]", its singer and who referred it when, and, but for a
-// recording, the like label over the like count; the row tapped last is underlined in the
+// recording, the like icon over the like count; the row tapped last is underlined in the
 // theme colour.
 class MusicRowDelegate : public RecordRowDelegate
 {
@@ -77,6 +78,11 @@ public:
     MusicRowDelegate(bool withLike, QObject* parent)
         : RecordRowDelegate(kRowHeight, parent), m_withLike(withLike)
     {
+        if (!m_withLike)
+            return;
+        m_unliked = likeIcon(QColor::fromRgb(TextStyles::kGrey));
+        m_likedColour = themePrimaryColor();
+        m_liked = likeIcon(m_likedColour);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -88,9 +94,7 @@ public:
         const Music& item = **found;
         painter->save();
         const QRect row = option.rect;
-        if (const auto* view = qobject_cast<const RecordListView*>(option.widget);
-            view && view->pressedRow() == index.row())
-            painter->fillRect(row, QColor(0, 0, 0, 24));
+        RecordRowDelegate::paintPressed(painter, option, index);
         const QRect inner = row.adjusted(10, 4, m_withLike ? -6 - kLikeWidth : -6, -4);
         const QFont titleFont = TextStyles::base.font(option.font);
         const QFont smallFont = TextStyles::grey12.font(option.font);
@@ -119,9 +123,8 @@ public:
         if (m_withLike) {
             // The 16-high like icon, in the theme colour once liked, over the like count.
             const QRect like(row.right() - 6 - kLikeWidth, row.top() + 4, kLikeWidth, row.height() - 8);
-            const QColor ink = item.isZan ? themePrimaryColor() : QColor::fromRgb(TextStyles::kGrey);
             painter->drawPixmap(like.left() + (kLikeWidth - 16) / 2, like.top() + 6,
-                                AppIcons::icon(IconGlyphs::kThumbUp, 16, ink).pixmap(16, 16));
+                                item.isZan ? likedIcon() : m_unliked);
             painter->setFont(smallFont);
             painter->setPen(QColor::fromRgb(TextStyles::kGrey));
             painter->drawText(QRect(like.left(), like.top() + 24, like.width(), smallHeight), Qt::AlignCenter,
@@ -147,7 +150,26 @@ public:
     }
 
 private:
+    static QPixmap likeIcon(const QColor& ink)
+    {
+        return AppIcons::icon(IconGlyphs::kThumbUp, 16, ink).pixmap(16, 16);
+    }
+
+    // The liked icon is drawn again only when the theme colour has changed since.
+    const QPixmap& likedIcon() const
+    {
+        const QColor theme = themePrimaryColor();
+        if (theme != m_likedColour) {
+            m_likedColour = theme;
+            m_liked = likeIcon(theme);
+        }
+        return m_liked;
+    }
+
     bool m_withLike;
+    QPixmap m_unliked;
+    mutable QColor m_likedColour;
+    mutable QPixmap m_liked;
 };
 } // namespace
 
