@@ -106,9 +106,6 @@ void BookCatalogueController::setOrderGroup(const SongBookPtr& book, qint64 grou
         return;
     book->customOrder = group;
     setFavorite(book);
+    // The store's booksChanged filters the sorted books again, and the rows follow.
     SongBookStore::current()->sort();
-    std::stable_sort(
-        m_filteredBooks.begin(), m_filteredBooks.end(),
-        [](const SongBookPtr& a, const SongBookPtr& b) { return SongBookStore::compareBooks(*a, *b); });
-    Q_EMIT booksChanged();
 }

@@ -165,39 +165,38 @@ QCoro::Task<QHash<qint64, SongPtr>> SongBookStore::scoresByIds(QList<qint64> cat
     const auto result = co_await queryDatabaseOffThread(path, sql, parameters);
     if (!result.ok())
         co_return scores;
-    for (const ResultRow& row : result.rows) {
-        QString error;
-        SongPtr song = Song::fromRow(row, &error);
-        if (!song) {
-            logError(QStringLiteral("scoresByIds"), error);
-            continue;
-        }
-        fillBookName(*song);
+    const QList<SongPtr> found = scoresOf(result, QStringLiteral("scoresByIds"));
+    for (const SongPtr& song : found)
         scores.insert(song->id, song);
-    }
     co_return scores;
 }
 
 QCoro::Task<QList<SongPtr>> SongBookStore::recordedScores()
 {
     const auto self = shared_from_this();
-    QList<SongPtr> songs;
     const auto result = co_await queryDatabase(
         databaseFilePath(QLatin1String(kBooksDatabase)),
         QStringLiteral("select * from Image where rp is not null and rp <> '' order by bookId, no"));
     if (!result.ok())
-        co_return songs;
+        co_return QList<SongPtr>();
+    co_return scoresOf(result, QStringLiteral("recordedScores"));
+}
+
+QList<SongPtr> SongBookStore::scoresOf(const QueryResult& result, const QString& operation) const
+{
+    QList<SongPtr> songs;
+    songs.reserve(result.rows.size());
     for (const ResultRow& row : result.rows) {
         QString error;
         SongPtr song = Song::fromRow(row, &error);
         if (!song) {
-            logError(QStringLiteral("recordedScores"), error);
+            logError(operation, error);
             continue;
         }
         fillBookName(*song);
         songs.append(song);
     }
-    co_return songs;
+    return songs;
 }
 
 void SongBookStore::fillBookName(Song& score) const

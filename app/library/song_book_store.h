@@ -12,6 +12,8 @@
 #include <QStringView>
 #include <memory>
 
+struct QueryResult;
+
 // The song books and where their files lie in the data folder. Each book has a folder named
 // like the book, with "歌谱" (score images), "歌曲" (songs), "伴奏" (accompaniments) and "录音"
 // (recordings); downloaded audio of online songs lies under "music". Names from outside reach
@@ -111,6 +113,9 @@ Q_SIGNALS:
 
 private:
     void fillBookName(Song& score) const;
+    // The scores of the rows, book names filled in; a row that is no score is logged under
+    // operation and left out.
+    QList<SongPtr> scoresOf(const QueryResult& result, const QString& operation) const;
 
     QList<SongBookPtr> m_books;
     quint64 m_reloadGeneration = 0;

@@ -241,35 +241,29 @@ QCoro::Task<> ScoreController::showStartScore()
     // A score shown while the start still reads its own choice (the link that started the app)
     // stays: the start's choice gives way to it.
     const quint64 before = m_displayGeneration;
-    auto givenWay = [self, before]() { return !self || self->m_displayGeneration != before; };
     const SongPtr last = co_await ScorePosition::loadLastViewedScore();
-    if (givenWay())
+    if (!self || m_displayGeneration != before)
         co_return;
     if (!last) {
-        co_await showDefaultScore(givenWay);
+        co_await showDefaultScore(before);
         co_return;
     }
     const bool shown = co_await displayScore(last);
     if (!self || shown)
         co_return;
-    const quint64 failed = m_displayGeneration;
-    // Named, not a temporary of the awaited expression: GCC 12 destroys such a lambda's captures
-    // twice.
-    std::function<bool()> overtaken = [self, failed]() {
-        return !self || self->m_displayGeneration != failed;
-    };
-    co_await showDefaultScore(overtaken);
+    co_await showDefaultScore(m_displayGeneration);
 }
 
-QCoro::Task<> ScoreController::showDefaultScore(std::function<bool()> givenWay)
+QCoro::Task<> ScoreController::showDefaultScore(quint64 since)
 {
+    QPointer<ScoreController> self(this);
     const auto store = SongBookStore::current();
     const auto books = store->books();
     for (const auto& book : books) {
         if (!book || book->orderIndex <= 0)
             continue;
         co_await store->loadSongsIfStale(book);
-        if (givenWay())
+        if (!self || m_displayGeneration != since)
             co_return;
         if (!book->songs.isEmpty()) {
             co_await switchToBook(book);

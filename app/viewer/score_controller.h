@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QTransform>
 
-#include <functional>
-
 class SongNotifier;
 
 // What an entry of the score toolbar does. Its label is only what the user reads.
@@ -86,7 +84,9 @@ public:
     QCoro::Task<bool> jumpToScore(QString bookName, bool appendix, QString letters, qint64 number);
     QCoro::Task<> switchToBook(SongBookPtr book) override;
     QCoro::Task<> showStartScore();
-    QCoro::Task<> showDefaultScore(std::function<bool()> givenWay);
+    // The first score of the first book that has one, unless another score is shown meanwhile
+    // (the display generation moves on from since).
+    QCoro::Task<> showDefaultScore(quint64 since);
     // A history row: its score in its book, shown through the main page (which hides a narrow panel).
     QCoro::Task<bool> openHistoryEntry(HistoryEntry entry);
     SongBookPtr currentScoreBook() const override;

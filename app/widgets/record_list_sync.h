@@ -33,11 +33,13 @@ void syncRecords(RecordListModel<Record>& model, const QList<Record>& fresh, Sam
     // Appended rows come after every old row: anything else is a new order, which the model
     // takes as a change between the rows that stay at both ends.
     if (fresh.isEmpty() || (appended && keptCount != old.size())) {
-        // A list that shares no row with the old one is another list: it starts at its top.
-        const bool shares = std::any_of(fresh.cbegin(), fresh.cend(), [&](const Record& record) {
-            return std::any_of(old.cbegin(), old.cend(),
-                               [&](const Record& was) { return sameItem(was, record); });
-        });
+        // A list that shares no row with the old one is another list: it starts at its top. A kept
+        // row is a shared one; only without one are the lists compared row by row.
+        const bool shares =
+            keptCount > 0 || std::any_of(fresh.cbegin(), fresh.cend(), [&](const Record& record) {
+                return std::any_of(old.cbegin(), old.cend(),
+                                   [&](const Record& was) { return sameItem(was, record); });
+            });
         if (!shares) {
             model.setRecords(fresh);
             return;

@@ -38,7 +38,7 @@ namespace {
 constexpr int kLongPressMs = 500;
 
 // The detail line of a favourite without its collection: book, position and what can be played.
-QString placeText(const Song& song, const FavoritesPanel::Availability& available)
+QString placeText(const Song& song, const ScoreAvailability& available)
 {
     QString text = song.bookName.value_or(QString()) +
                    (song.isAddendum ? QStringLiteral("附录") : QString()) + QStringLiteral("第") +
@@ -204,7 +204,8 @@ QToolButton* toolButton(const QString& tooltip, int glyph, const QString& text, 
 
 FavoritesPanel::FavoritesPanel(FavoritesPanelController* controller, std::function<void()> onClose,
                                std::function<void(const SongPtr&)> showScore, QWidget* parent)
-    : QWidget(parent), m_controller(controller)
+    : QWidget(parent), m_controller(controller),
+      m_available(this, [this](qint64 musicId) { audioSettled(musicId); })
 {
     setObjectName(QStringLiteral("FavoritesPanel"));
     if (m_controller)
@@ -406,7 +407,6 @@ QWidget* FavoritesPanel::buildFeedTab(bool recommended)
     });
     if (recommended) {
         m_recommendedModel = model;
-        m_recommendedRows = rows;
         auto* refresh = new QPushButton(QStringLiteral("刷新"), page);
         refresh->setFont(TextStyles::font(14));
         refresh->setMinimumHeight(36);
@@ -417,7 +417,6 @@ QWidget* FavoritesPanel::buildFeedTab(bool recommended)
         column->addWidget(refresh);
     } else {
         m_hottestModel = model;
-        m_hottestRows = rows;
     }
     return page;
 }
@@ -442,7 +441,7 @@ void FavoritesPanel::refreshTexts()
     }
 }
 
-FavoritesPanel::Availability FavoritesPanel::recordAvailability(const Song& song)
+ScoreAvailability FavoritesPanel::recordAvailability(const Song& song)
 {
     const bool songOnDisk = song.songPath && !song.songPath->isEmpty();
     const bool accompanimentOnDisk = song.accompanimentPath && !song.accompanimentPath->isEmpty();
@@ -454,18 +453,19 @@ FavoritesPanel::Availability FavoritesPanel::recordAvailability(const Song& song
                                 : QString()};
 }
 
-FavoritesPanel::Availability FavoritesPanel::availability(const SongPtr& song) const
+ScoreAvailability FavoritesPanel::availability(const SongPtr& song) const
 {
-    if (!song)
-        return {};
-    const auto found = m_available.constFind(song);
-    if (found != m_available.constEnd())
-        return *found;
     // Looked up as the row is painted, once for each list the controller hands over.
-    const Availability checked{ScoreRow::availableSongText(*song),
-                               ScoreRow::availableAccompanimentText(*song)};
-    m_available.insert(song, checked);
-    return checked;
+    return m_available.lookup(song);
+}
+
+void FavoritesPanel::audioSettled(qint64 musicId)
+{
+    for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
+        const SongPtr& song = m_model->record(row);
+        if (song && ScoreAvailabilityCache::concerns(*song, musicId))
+            m_model->touch(row);
+    }
 }
 
 void FavoritesPanel::showFavorites()

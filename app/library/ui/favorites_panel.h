@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -8,6 +7,7 @@
 #include "app/library/model/song.h"
 
 #include "app/library/favorites_panel_controller.h"
+#include "app/viewer/ui/score_row.h"
 #include "app/widgets/record_list_model.h"
 
 class QButtonGroup;
@@ -30,28 +30,20 @@ public:
                    std::function<void(const SongPtr&)> showScore, QWidget* parent = nullptr);
 
     static constexpr int kRowHeight = 54;
-    // "离线歌曲"/"在线歌曲" and "离线伴奏"/"在线伴奏", as the search rows tell them.
-    struct Availability
-    {
-        QString song;
-        QString accompaniment;
-    };
 
     FavoritesPanelController* controller() const { return m_controller; }
     RecordListView* favoriteRows() const { return m_rows; }
-    RecordListView* recommendedRows() const { return m_recommendedRows; }
-    RecordListView* hottestRows() const { return m_hottestRows; }
     // Where a favourite's delete button lies in its row.
     static QRect deleteRect(int rowWidth);
     QToolButton* collectionSelector() const { return m_selector; }
     QPushButton* playButton() const { return m_play; }
     QPushButton* favoriteButton() const { return m_favorite; }
     QLineEdit* filterField() const { return m_filter; }
-    // What a favourite's row tells it can play, from the files on disk; looked up once, when
-    // its row is painted.
-    Availability availability(const SongPtr& song) const;
+    // What a favourite's row tells it can play, as the search rows tell it, from the files on
+    // disk; looked up once, when its row is painted, and again after an audio download of it.
+    ScoreAvailability availability(const SongPtr& song) const;
     // How many favourites had their files looked up since the list was last handed over.
-    int checkedFavorites() const { return int(m_available.size()); }
+    int checkedFavorites() const { return m_available.size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,7 +56,9 @@ private:
     void showFeeds();
     void refreshTexts();
     void showRowMenu(const SongPtr& song, const QPoint& globalPos);
-    static Availability recordAvailability(const Song& song);
+    static ScoreAvailability recordAvailability(const Song& song);
+    // An audio file of a favourite may have arrived or gone: its rows are painted again and look anew.
+    void audioSettled(qint64 musicId);
 
     QPointer<FavoritesPanelController> m_controller;
     QStackedWidget* m_pages = nullptr;
@@ -75,10 +69,8 @@ private:
     RecordListView* m_rows = nullptr;
     RecordListModel<FeedRow>* m_recommendedModel = nullptr;
     RecordListModel<FeedRow>* m_hottestModel = nullptr;
-    RecordListView* m_recommendedRows = nullptr;
-    RecordListView* m_hottestRows = nullptr;
     QButtonGroup* m_order = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_favorite = nullptr;
-    mutable QHash<SongPtr, Availability> m_available;
+    mutable ScoreAvailabilityCache m_available;
 };

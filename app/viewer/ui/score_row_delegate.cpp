@@ -1,10 +1,6 @@
 #include "app/viewer/ui/score_row_delegate.h"
 
-#include "app/core/event_bus.h"
 #include "app/core/theme_colors.h"
-#include "app/songs/model/music.h"
-#include "app/songs/model/play_event.h"
-#include "app/viewer/ui/score_row.h"
 #include "app/widgets/fitted_label.h"
 #include "app/widgets/record_list_model.h"
 #include "app/widgets/text_styles.h"
@@ -46,7 +42,8 @@ int richLineHeight(const QFont& font)
 ScoreRowDelegate::ScoreRowDelegate(ScoreRowMode mode, ScoreSelection* selection, int fixedHeight,
                                    RecordListView* view)
     : RecordRowDelegate(fixedHeight, view), m_mode(mode), m_selection(selection), m_view(view),
-      m_fixedHeight(fixedHeight), m_secondLineHeight(richLineHeight(secondLineFont()))
+      m_fixedHeight(fixedHeight), m_secondLineHeight(richLineHeight(secondLineFont())),
+      m_available(this, [this](qint64 musicId) { audioSettled(musicId); })
 {
     view->setItemDelegate(this);
     view->setCursor(Qt::PointingHandCursor);
@@ -63,10 +60,6 @@ ScoreRowDelegate::ScoreRowDelegate(ScoreRowMode mode, ScoreSelection* selection,
     // New rows are other scores, or the same ones after a while: their files are looked up afresh.
     if (QAbstractItemModel* model = view->model())
         connect(model, &QAbstractItemModel::modelReset, this, &ScoreRowDelegate::forgetAvailability);
-    EventBus::instance().subscribe<PlayEvent>(this, [this](const PlayEvent& event) {
-        if (event.kind != PlayEventKind::downloading && event.music)
-            audioSettled(event.music->musicId);
-    });
 }
 
 bool ScoreRowDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -87,15 +80,7 @@ QString ScoreRowDelegate::numberText(const Song& score)
 
 ScoreRowDelegate::Availability ScoreRowDelegate::availability(const SongPtr& score) const
 {
-    if (!score)
-        return {};
-    auto found = m_available.constFind(score);
-    if (found != m_available.constEnd())
-        return *found;
-    const Availability checked{ScoreRow::availableSongText(*score),
-                               ScoreRow::availableAccompanimentText(*score)};
-    m_available.insert(score, checked);
-    return checked;
+    return m_available.lookup(score);
 }
 
 void ScoreRowDelegate::forgetAvailability()
@@ -107,24 +92,12 @@ void ScoreRowDelegate::forgetAvailability()
 
 void ScoreRowDelegate::audioSettled(qint64 musicId)
 {
-    if (musicId < 1)
-        return;
-    bool forgot = false;
-    for (auto it = m_available.begin(); it != m_available.end();) {
-        const Song& score = *it.key();
-        if (score.gId == musicId || score.bId == musicId) {
-            it = m_available.erase(it);
-            forgot = true;
-        } else {
-            ++it;
-        }
-    }
     auto* model = m_view ? qobject_cast<RecordListModelBase*>(m_view->model()) : nullptr;
-    if (!forgot || !model)
+    if (!model)
         return;
     for (int row = 0; row < model->rowCount(); ++row) {
         const SongPtr score = scoreAt(model->index(row, 0));
-        if (score && (score->gId == musicId || score->bId == musicId))
+        if (score && ScoreAvailabilityCache::concerns(*score, musicId))
             model->touch(row);
     }
 }

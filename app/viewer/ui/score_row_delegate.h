@@ -2,12 +2,10 @@
 
 #include "app/library/model/song.h"
 #include "app/viewer/model/viewer_enums.h"
+#include "app/viewer/ui/score_row.h"
 #include "app/widgets/record_list_view.h"
 
-#include <QHash>
 #include <QPointer>
-
-class ScoreSelection;
 
 // Paints the rows of a score list as a ScoreRow lays them out: the number, the title scaled to
 // fit, the second line with the book name (or category), what can be played and the remark,
@@ -17,11 +15,7 @@ class ScoreRowDelegate : public RecordRowDelegate
 {
     Q_OBJECT
 public:
-    struct Availability
-    {
-        QString song;
-        QString accompaniment;
-    };
+    using Availability = ScoreAvailability;
 
     // Becomes the view's delegate. fixedHeight 0 gives every row the height of its texts, which
     // needs a view without uniform item sizes.
@@ -30,7 +24,7 @@ public:
     // "离线歌曲"/"在线歌曲" and "离线伴奏"/"在线伴奏" of the score, looked up on first use.
     Availability availability(const SongPtr& score) const;
     // How many scores had their files looked up since the rows were last replaced.
-    int checkedScores() const { return int(m_available.size()); }
+    int checkedScores() const { return m_available.size(); }
     // Looks for the files of the shown rows again, e.g. when the list is shown anew after files
     // may have come or gone meanwhile.
     void forgetAvailability();
@@ -66,7 +60,7 @@ private:
     };
     Layout layoutFor(const SongPtr& score, const QRect& rect) const;
     bool secondLineShown(const SongPtr& score) const;
-    // An audio file of a score may have arrived or gone: its rows look again.
+    // An audio file of a score may have arrived or gone: its rows are painted again and look anew.
     void audioSettled(qint64 musicId);
 
     ScoreRowMode m_mode;
@@ -74,5 +68,5 @@ private:
     QPointer<RecordListView> m_view;
     int m_fixedHeight;
     int m_secondLineHeight;
-    mutable QHash<SongPtr, Availability> m_available;
+    mutable ScoreAvailabilityCache m_available;
 };
