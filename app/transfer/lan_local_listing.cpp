@@ -9,7 +9,7 @@
 
 namespace {
 void listInto(const QString& root, const QString& folder, bool skipRootFiles, QSet<QString>& visited,
-              RemoteEntryList& out)
+              QList<LocalListingItem>& out)
 {
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
     if (realFolder.isEmpty() || visited.contains(realFolder))
@@ -31,20 +31,20 @@ void listInto(const QString& root, const QString& folder, bool skipRootFiles, QS
         if (member.isDir()) {
             if (visited.contains(member.canonicalFilePath()))
                 continue;
-            out.append(makeRemoteEntry(name, QStringLiteral("dir"), relative));
+            out.append({name, QStringLiteral("dir"), relative});
             listInto(root, member.absoluteFilePath(), skipRootFiles, visited, out);
         } else if (member.exists()) {
             if (skipRootFiles && QDir::cleanPath(member.absolutePath()) == root)
                 continue;
-            out.append(makeRemoteEntry(name, QStringLiteral("file"), relative));
+            out.append({name, QStringLiteral("file"), relative});
         }
     }
 }
 } // namespace
 
-RemoteEntryList listLocalEntries(const QString& dataRoot, const QString& folder, bool skipRootFiles)
+QList<LocalListingItem> listLocalItems(const QString& dataRoot, const QString& folder, bool skipRootFiles)
 {
-    RemoteEntryList out;
+    QList<LocalListingItem> out;
     const QString root = QDir::cleanPath(QFileInfo(dataRoot).absoluteFilePath());
     const QString start = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!QFileInfo(start).isDir() || (start != root && !start.startsWith(root + QLatin1Char('/'))))
@@ -52,6 +52,20 @@ RemoteEntryList listLocalEntries(const QString& dataRoot, const QString& folder,
     QSet<QString> visited;
     listInto(root, start, skipRootFiles, visited, out);
     return out;
+}
+
+RemoteEntryList localEntriesOf(const QList<LocalListingItem>& items)
+{
+    RemoteEntryList entries;
+    entries.reserve(items.size());
+    for (const LocalListingItem& item : items)
+        entries.append(makeRemoteEntry(item.name, item.type, item.path));
+    return entries;
+}
+
+RemoteEntryList listLocalEntries(const QString& dataRoot, const QString& folder, bool skipRootFiles)
+{
+    return localEntriesOf(listLocalItems(dataRoot, folder, skipRootFiles));
 }
 
 LanFolderView lanFolderView(const QString& folderPath, const RemoteEntryList& flat,

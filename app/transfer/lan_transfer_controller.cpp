@@ -513,14 +513,14 @@ QCoro::Task<> LanTransferController::listLocalFolder()
     const QString root = m_dataRoot;
     // Named, not a temporary of the awaited expression: the compiler destroys such a lambda's
     // captures twice.
-    QFuture<RemoteEntryList> walk =
-        QtConcurrent::run([root]() { return listLocalEntries(root, root, false); });
-    RemoteEntryList entries = co_await walk;
+    QFuture<QList<LocalListingItem>> walk =
+        QtConcurrent::run([root]() { return listLocalItems(root, root, false); });
+    const QList<LocalListingItem> items = co_await walk;
     // The mode went back to download or the page closed meanwhile.
     if (!self || generation != m_localGeneration)
         co_return;
     m_localListing = false;
-    m_localEntries = std::move(entries);
+    m_localEntries = localEntriesOf(items);
     showLocalFolder(QStringLiteral("/"));
     setBusy(false);
 }

@@ -135,22 +135,6 @@ QCoro::Task<WebdavResult> WebdavClient::makeFolder(QString path)
     co_return statusResult(reply.get(), {201, 405}, "mkdir", url);
 }
 
-QCoro::Task<WebdavResult> WebdavClient::makeFolderWithParents(QString path)
-{
-    WebdavResult whole = co_await makeFolder(path);
-    if (whole.ok || whole.status != 409)
-        co_return whole;
-    const QStringList segments = segmentsOf(path);
-    QString prefix;
-    for (const QString& segment : segments) {
-        prefix += QLatin1Char('/') + segment;
-        const WebdavResult step = co_await makeFolder(prefix);
-        if (!step.ok)
-            co_return step;
-    }
-    co_return WebdavResult{};
-}
-
 QCoro::Task<WebdavListing> WebdavClient::readFolder(QString path)
 {
     const QString folder = webdavFolderPath(path);

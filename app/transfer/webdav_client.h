@@ -45,7 +45,6 @@ public:
 
     QCoro::Task<WebdavResult> ping();
     QCoro::Task<WebdavResult> makeFolder(QString path);
-    QCoro::Task<WebdavResult> makeFolderWithParents(QString path);
     QCoro::Task<WebdavListing> readFolder(QString path);
     QCoro::Task<WebdavResult> remove(QString path);
     // Writes "<local>.part" and renames it over local only when the whole body arrived, so a

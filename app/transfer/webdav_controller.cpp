@@ -28,13 +28,17 @@ const QString kRootFolder = QStringLiteral("Velmora");
 const QString kNoSettings = QStringLiteral("无法连接，请检查配置。");
 
 // Folders first ("dir" sorts before "file"), then names by code unit.
+template <typename Entry> bool listsBefore(const Entry& a, const Entry& b)
+{
+    if (a.type != b.type)
+        return a.type < b.type;
+    return a.name < b.name;
+}
+
 void sortEntries(RemoteEntryList& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const RemoteEntryPtr& a, const RemoteEntryPtr& b) {
-        if (a->type != b->type)
-            return a->type < b->type;
-        return a->name < b->name;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RemoteEntryPtr& a, const RemoteEntryPtr& b) { return listsBefore(*a, *b); });
 }
 
 void markLast(RemoteEntryList& crumbs)
@@ -90,12 +94,7 @@ LocalFolder readLocalFolder(const QString& folder, bool skipLinked, bool sorted)
     }
     if (sorted) {
         // The order of sortEntries, done here so the UI thread only makes the entries.
-        std::stable_sort(read.members.begin(), read.members.end(),
-                         [](const LocalMember& a, const LocalMember& b) {
-                             if (a.type != b.type)
-                                 return a.type < b.type;
-                             return a.name < b.name;
-                         });
+        std::stable_sort(read.members.begin(), read.members.end(), listsBefore<LocalMember>);
     }
     return read;
 }
@@ -123,6 +122,12 @@ QFuture<QSet<QString>> makeLocalFolderLater(const QString& folder)
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         return QSet<QString>(names.begin(), names.end());
     });
+}
+
+// Makes the local folder (with its parents) on a worker thread, reading nothing of it.
+QFuture<void> makeLocalFolderOnlyLater(const QString& folder)
+{
+    return QtConcurrent::run([folder]() { QDir().mkpath(folder); });
 }
 
 // The folder ("/a/b/") and each folder above it ("/a/"), as the set of known remote folders keeps them.
@@ -626,7 +631,7 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
     if (!self)
         co_return;
     const qsizetype n = queue.size();
-    // Each local folder is made once a run, on a worker thread.
+    // Each local folder is made once a run, on a worker thread; the walk read the names already.
     QSet<QString> madeFolders;
     for (qsizetype i = 0; i < n; ++i) {
         if (!current())
@@ -637,7 +642,7 @@ QCoro::Task<> WebdavController::downloadSelectedWebdav()
             beginRunStep(m_download, generation, QStringLiteral("正在下载 ") + item->name, i, n);
         const QString localFolder = QFileInfo(item->path).path();
         if (!madeFolders.contains(localFolder)) {
-            co_await makeLocalFolderLater(localFolder);
+            co_await makeLocalFolderOnlyLater(localFolder);
             if (!self)
                 co_return;
             if (!current())
@@ -730,7 +735,7 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
             continue;
         const auto holder = makeRemoteEntry(QString(), QStringLiteral("dir"), QFileInfo(entry->path).path());
         const QString folder = remotePathOfLocal(*holder);
-        const bool compared = co_await compareWithWebdav(client, entry, folder, queue);
+        const bool compared = co_await compareWithWebdav(client, entry, folder, queue, generation);
         if (!self)
             co_return;
         if (!compared) {
@@ -797,11 +802,11 @@ QCoro::Task<> WebdavController::uploadSelectedWebdav()
 
 QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClient> client,
                                                       RemoteEntryPtr entry, QString folder,
-                                                      RemoteEntryList& queue)
+                                                      RemoteEntryList& queue, quint64 generation)
 {
     folder = webdavFolderPath(folder);
     QPointer<WebdavController> self(this);
-    const quint64 generation = m_upload.generation;
+    const auto current = runGoesOn(m_upload, generation);
     if (!m_remoteCache.contains(folder)) {
         const WebdavListing listing = co_await client->readFolder(folder);
         if (!self)
@@ -830,7 +835,7 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
     if (!self)
         co_return false;
     // A stopped run ends its walk here; the run itself sees it stopped.
-    if (!m_upload.running || m_upload.generation != generation)
+    if (!current())
         co_return true;
     if (read.linked) {
         logError(QStringLiteral("webdav upload"), QStringLiteral("skipped the linked folder ") + entry->name);
@@ -850,10 +855,10 @@ QCoro::Task<bool> WebdavController::compareWithWebdav(std::shared_ptr<WebdavClie
     // A named list: GCC 12 mishandles a co_await inside a range-for over a temporary.
     const RemoteEntryList members = entriesOf(read.members);
     for (const RemoteEntryPtr& member : members) {
-        const bool compared = co_await compareWithWebdav(client, member, remote, queue);
+        const bool compared = co_await compareWithWebdav(client, member, remote, queue, generation);
         if (!self || !compared)
             co_return false;
-        if (!m_upload.running || m_upload.generation != generation)
+        if (!current())
             co_return true;
     }
     co_return true;

@@ -133,9 +133,10 @@ private:
     QCoro::Task<> collectWebdavDownloads(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
                                          RemoteEntryList& queue);
     // False when the server's listing of a folder came back but could not be read: what it
-    // holds is unknown, so nothing more is compared.
+    // holds is unknown, so nothing more is compared. The walk ends once the run of that
+    // generation is stopped or replaced.
     QCoro::Task<bool> compareWithWebdav(std::shared_ptr<WebdavClient> client, RemoteEntryPtr entry,
-                                        QString folder, RemoteEntryList& queue);
+                                        QString folder, RemoteEntryList& queue, quint64 generation);
     // The client of the saved account; without one, says so and shows the account form.
     std::shared_ptr<WebdavClient> clientOrSettings();
     void emitRunChanged(const Run& run);

@@ -113,9 +113,11 @@ public:
         painter->setPen(m_headColour());
         painter->drawText(head, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           row->entry.time + QStringLiteral("  ") + row->entry.direction);
-        // Texts from the wire are drawn as they are, never as markup.
-        const QRect text =
-            textRect(area, row->entry.text).translated(0, kLogPadding + headHeight + kLogLineGap);
+        // Texts from the wire are drawn as they are, never as markup. The wrapped text's height
+        // is what sizeHint measured into the row's.
+        const int above = kLogPadding + headHeight + kLogLineGap;
+        const QRect text(area.left() + kLogMargin, area.top() + above, qMax(1, area.width() - 2 * kLogMargin),
+                         row->height - above - kLogPadding);
         painter->setFont(logTextFont());
         painter->setPen(m_view->palette().color(QPalette::WindowText));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,

@@ -39,6 +39,27 @@ QPushButton* smallButton(const QString& text, QWidget* parent)
                               .arg(themePrimaryColor().name()));
     return button;
 }
+
+// The texts of a list row. The chosen row leaves out the song and accompaniment marks: its
+// buttons tell what is uploaded.
+UploadRowText scoreRowText(const SongPtr& entry, bool chosen)
+{
+    UploadRowText text;
+    text.title = scoreTitle(*entry);
+    text.titleBold = chosen;
+    if (entry->isDeleted)
+        text.mark = QStringLiteral("未通过");
+    text.detail = entry->category.isEmpty() ? QString() : entry->category + QLatin1Char(' ');
+    if (!chosen) {
+        if (entry->gId >= 1)
+            text.detail += QStringLiteral("歌曲✓ ");
+        if (entry->bId >= 1)
+            text.detail += QStringLiteral("伴奏✓ ");
+    }
+    text.detail += entry->remark;
+    text.detailColour = QColor(0x66, 0x66, 0x66);
+    return text;
+}
 } // namespace
 
 UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::function<void()> openSideMenu,
@@ -83,22 +104,7 @@ UploadScoresPanel::UploadScoresPanel(ScoreUploadController* controller, std::fun
         },
         this);
     m_list = new UploadRowList(
-        QMargins(8, 6, 8, 6), 4,
-        [this](int row) {
-            const SongPtr& entry = m_entries->record(row);
-            UploadRowText text;
-            text.title = scoreTitle(*entry);
-            if (entry->isDeleted)
-                text.mark = QStringLiteral("未通过");
-            text.detail = entry->category.isEmpty() ? QString() : entry->category + QLatin1Char(' ');
-            if (entry->gId >= 1)
-                text.detail += QStringLiteral("歌曲✓ ");
-            if (entry->bId >= 1)
-                text.detail += QStringLiteral("伴奏✓ ");
-            text.detail += entry->remark;
-            text.detailColour = QColor(0x66, 0x66, 0x66);
-            return text;
-        },
+        QMargins(8, 6, 8, 6), 4, [this](int row) { return scoreRowText(m_entries->record(row), false); },
         column);
     m_list->setObjectName(QStringLiteral("scoreUploadList"));
     m_list->setModel(m_entries);
@@ -212,89 +218,75 @@ void UploadScoresPanel::entryTapped(int row)
 
 QWidget* UploadScoresPanel::buildRow(const SongPtr& entry)
 {
-    const bool selected = entry == m_controller->selectedEntry();
+    const UploadRowText shown = scoreRowText(entry, true);
     auto* row = new QWidget();
-    styleRow(row, QStringLiteral("scoreUploadRow"), selected);
+    styleRow(row, QStringLiteral("scoreUploadRow"), true);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(4);
     auto* titleRow = new QHBoxLayout();
-    auto* title = new QLabel(scoreTitle(*entry), row);
+    auto* title = new QLabel(shown.title, row);
     title->setObjectName(QStringLiteral("scoreUploadTitle"));
     title->setTextFormat(Qt::PlainText);
-    if (selected)
-        title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     titleRow->addWidget(title, 1);
-    if (entry->isDeleted) {
-        auto* rejected = new QLabel(QStringLiteral("未通过"), row);
+    if (!shown.mark.isEmpty()) {
+        auto* rejected = new QLabel(shown.mark, row);
         rejected->setStyleSheet(QStringLiteral("color: red;"));
         titleRow->addWidget(rejected);
     }
     column->addLayout(titleRow);
-    QString detail = entry->category.isEmpty() ? QString() : entry->category + QLatin1Char(' ');
-    if (!selected) {
-        if (entry->gId >= 1)
-            detail += QStringLiteral("歌曲✓ ");
-        if (entry->bId >= 1)
-            detail += QStringLiteral("伴奏✓ ");
-    }
-    detail += entry->remark;
-    if (!detail.trimmed().isEmpty()) {
-        auto* line = new QLabel(detail, row);
+    if (!shown.detail.trimmed().isEmpty()) {
+        auto* line = new QLabel(shown.detail, row);
         line->setTextFormat(Qt::PlainText);
         line->setStyleSheet(QStringLiteral("color: #666;"));
         column->addWidget(line);
     }
-    if (selected) {
-        QPointer<ScoreUploadController> page(m_controller);
-        auto* grid = new QGridLayout();
-        grid->setSpacing(4);
-        auto add = [row, grid](int r, int c, const QString& text, std::function<void()> run) {
-            QPushButton* button = smallButton(text, row);
-            QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
-            grid->addWidget(button, r, c);
-        };
-        add(0, 0, QStringLiteral("换谱"), [page, entry]() {
-            if (page)
-                page->pickScoreFilesForUpload(entry);
-        });
-        add(0, 1, QStringLiteral("信息修改"), [page, entry]() {
-            if (page)
-                page->editScoreInfo(entry);
-        });
-        for (int type = 0; type < 2; ++type) {
-            const qint64 id = type == 0 ? entry->gId : entry->bId;
-            if (id < 1) {
-                add(type + 1, 0, type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"),
-                    [page, entry, type]() { UploadSongsController::uploadSongForScore(page, entry, type); });
-                continue;
-            }
-            add(type + 1, 0, type == 0 ? QStringLiteral("删除歌曲") : QStringLiteral("删除伴奏"),
-                [page, entry, id]() {
-                    UploadSongsController::deleteSongOfScore(page, entry->id, id, entry);
-                });
-            add(type + 1, 1, type == 0 ? QStringLiteral("歌手") : QStringLiteral("出处"), [id]() {
-                if (auto* songs = Registry::find<UploadSongsController>())
-                    songs->editUploadSinger(id);
-            });
-            add(type + 1, 2, type == 0 ? QStringLiteral("歌曲Lrc") : QStringLiteral("伴奏Lrc"),
-                [id, entry]() {
-                    if (const auto opener = Registry::service<LyricsEditorOpener>())
-                        opener->showLyricsFor(id, entry);
-                });
+    QPointer<ScoreUploadController> page(m_controller);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(4);
+    auto add = [row, grid](int r, int c, const QString& text, std::function<void()> run) {
+        QPushButton* button = smallButton(text, row);
+        QObject::connect(button, &QPushButton::clicked, row, [run = std::move(run)]() { run(); });
+        grid->addWidget(button, r, c);
+    };
+    add(0, 0, QStringLiteral("换谱"), [page, entry]() {
+        if (page)
+            page->pickScoreFilesForUpload(entry);
+    });
+    add(0, 1, QStringLiteral("信息修改"), [page, entry]() {
+        if (page)
+            page->editScoreInfo(entry);
+    });
+    for (int type = 0; type < 2; ++type) {
+        const qint64 id = type == 0 ? entry->gId : entry->bId;
+        if (id < 1) {
+            add(type + 1, 0, type == 0 ? QStringLiteral("上传歌曲") : QStringLiteral("上传伴奏"),
+                [page, entry, type]() { UploadSongsController::uploadSongForScore(page, entry, type); });
+            continue;
         }
-        auto* remove = new QToolButton(row);
-        remove->setObjectName(QStringLiteral("deleteUploadedScore"));
-        remove->setToolTip(QStringLiteral("删除"));
-        remove->setIcon(AppIcons::icon(kDeleteIcon, 22, Qt::red));
-        remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, row, [page, entry]() {
-            if (page)
-                page->deleteUploadedScore(entry);
+        add(type + 1, 0, type == 0 ? QStringLiteral("删除歌曲") : QStringLiteral("删除伴奏"),
+            [page, entry, id]() { UploadSongsController::deleteSongOfScore(page, entry->id, id, entry); });
+        add(type + 1, 1, type == 0 ? QStringLiteral("歌手") : QStringLiteral("出处"), [id]() {
+            if (auto* songs = Registry::find<UploadSongsController>())
+                songs->editUploadSinger(id);
         });
-        grid->addWidget(remove, 0, 2, Qt::AlignRight);
-        column->addLayout(grid);
+        add(type + 1, 2, type == 0 ? QStringLiteral("歌曲Lrc") : QStringLiteral("伴奏Lrc"), [id, entry]() {
+            if (const auto opener = Registry::service<LyricsEditorOpener>())
+                opener->showLyricsFor(id, entry);
+        });
     }
+    auto* remove = new QToolButton(row);
+    remove->setObjectName(QStringLiteral("deleteUploadedScore"));
+    remove->setToolTip(QStringLiteral("删除"));
+    remove->setIcon(AppIcons::icon(kDeleteIcon, 22, Qt::red));
+    remove->setAutoRaise(true);
+    connect(remove, &QToolButton::clicked, row, [page, entry]() {
+        if (page)
+            page->deleteUploadedScore(entry);
+    });
+    grid->addWidget(remove, 0, 2, Qt::AlignRight);
+    column->addLayout(grid);
     row->adjustSize();
     return row;
 }

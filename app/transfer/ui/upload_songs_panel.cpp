@@ -38,6 +38,27 @@ QToolButton* iconButton(int glyph, const QString& tip, const QColor& colour, QWi
     button->setAutoRaise(true);
     return button;
 }
+
+// The texts of a row of the user's uploads: the title with the review state, then the book,
+// the singer and the size.
+UploadRowText uploadRowText(const MusicPtr& upload)
+{
+    const SongPtr& score = upload->scoreEntry;
+    UploadRowText text;
+    text.title = score ? scoreTitle(*score) : upload->name;
+    if (upload->type == Music::kTypeAccompaniment)
+        text.title += QStringLiteral(" [伴奏]");
+    if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4))
+        text.mark = upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核");
+    QStringList second;
+    second << (score ? score->bookName.value_or(QString()) : QString());
+    if (!upload->singer.isEmpty())
+        second << upload->singer;
+    second << QString::number(upload->size);
+    text.detail = second.join(QLatin1Char(' '));
+    text.detailColour = QColor(0x66, 0x66, 0x66);
+    return text;
+}
 } // namespace
 
 UploadSongsPanel::UploadSongsPanel(UploadSongsController* controller, std::function<void()> openSideMenu,
@@ -215,26 +236,7 @@ QWidget* UploadSongsPanel::buildMineTab()
         },
         this);
     m_uploads = new UploadRowList(
-        QMargins(6, 4, 6, 4), 2,
-        [this](int row) {
-            const MusicPtr& upload = m_uploadRows->record(row);
-            const SongPtr& score = upload->scoreEntry;
-            UploadRowText text;
-            text.title = score ? scoreTitle(*score) : upload->name;
-            if (upload->type == Music::kTypeAccompaniment)
-                text.title += QStringLiteral(" [伴奏]");
-            if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4))
-                text.mark = upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核");
-            QStringList second;
-            second << (score ? score->bookName.value_or(QString()) : QString());
-            if (!upload->singer.isEmpty())
-                second << upload->singer;
-            second << QString::number(upload->size);
-            text.detail = second.join(QLatin1Char(' '));
-            text.detailColour = QColor(0x66, 0x66, 0x66);
-            return text;
-        },
-        tab);
+        QMargins(6, 4, 6, 4), 2, [this](int row) { return uploadRowText(m_uploadRows->record(row)); }, tab);
     m_uploads->setObjectName(QStringLiteral("myUploadList"));
     m_uploads->setModel(m_uploadRows);
     connect(m_uploads, &RecordListView::rowTapped, this, [this](int row, const QPoint&) {
@@ -325,33 +327,24 @@ void UploadSongsPanel::showUploadSelection()
 QWidget* UploadSongsPanel::buildUploadRow(const MusicPtr& upload)
 {
     QPointer<UploadSongsController> page(m_controller);
-    const SongPtr score = upload->scoreEntry;
+    const UploadRowText shown = uploadRowText(upload);
     auto* row = new QWidget();
     styleRow(row, QStringLiteral("myUploadRow"), true);
     auto* grid = new QVBoxLayout(row);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setSpacing(2);
     auto* first = new QHBoxLayout();
-    QString line1 = score ? scoreTitle(*score) : upload->name;
-    if (upload->type == Music::kTypeAccompaniment)
-        line1 += QStringLiteral(" [伴奏]");
-    auto* title = new QLabel(line1, row);
+    auto* title = new QLabel(shown.title, row);
     title->setTextFormat(Qt::PlainText);
     first->addWidget(title, 1);
-    if (upload->state == 0 || (upload->state >= 2 && upload->state <= 4)) {
-        auto* state =
-            new QLabel(upload->state == 0 ? QStringLiteral("未通过") : QStringLiteral("待审核"), row);
+    if (!shown.mark.isEmpty()) {
+        auto* state = new QLabel(shown.mark, row);
         state->setObjectName(QStringLiteral("reviewState"));
         state->setStyleSheet(QStringLiteral("color: red;"));
         first->addWidget(state);
     }
     grid->addLayout(first);
-    QStringList second;
-    second << (score ? score->bookName.value_or(QString()) : QString());
-    if (!upload->singer.isEmpty())
-        second << upload->singer;
-    second << QString::number(upload->size);
-    auto* detail = new QLabel(second.join(QLatin1Char(' ')), row);
+    auto* detail = new QLabel(shown.detail, row);
     detail->setTextFormat(Qt::PlainText);
     detail->setStyleSheet(QStringLiteral("color: #666;"));
     grid->addWidget(detail);
