@@ -7,6 +7,7 @@
 #include "app/shell/data_move.h"
 #include "app/transfer/lan_transfer_controller.h"
 #include "bench/bench_support.h"
+#include "tests/support/data_tree.h"
 #include "tests/support/event_loop_probe.h"
 
 #include <QCoro/QCoroTask>

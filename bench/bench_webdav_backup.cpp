@@ -12,6 +12,7 @@
 #include "app/core/registry.h"
 #include "app/transfer/webdav_controller.h"
 #include "bench/bench_support.h"
+#include "tests/support/event_loop_probe.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -25,7 +26,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -173,19 +173,13 @@ void uploadWithTheApp(benchmark::State& state)
         for (const auto& entry : f.controller->localList())
             entry->setSelected(true);
         // A 10 ms timer beside the run: its worst lateness is how long the UI thread stood still.
-        QTimer probe;
-        probe.setInterval(10);
-        QElapsedTimer tick;
-        qint64 worstGap = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&]() { worstGap = std::max(worstGap, tick.restart()); });
+        EventLoopProbe probe;
         QElapsedTimer timer;
         timer.start();
-        tick.start();
-        probe.start();
         QCoro::waitFor(f.controller->uploadSelectedWebdav());
-        probe.stop();
+        const qint64 longestGap = probe.longestStallMs();
         f.report(state, f.ours, timer.elapsed());
-        state.counters["loop_late_ms"] = double(std::max<qint64>(0, worstGap - 10));
+        state.counters["loop_late_ms"] = double(std::max<qint64>(0, longestGap - EventLoopProbe::kTickMs));
     }
 }
 

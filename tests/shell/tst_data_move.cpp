@@ -3,6 +3,7 @@
 #include "app/library/model/song.h"
 #include "app/shell/data_move.h"
 #include "app/shell/storage_outputs.h"
+#include "tests/support/data_tree.h"
 #include "tests/support/event_loop_probe.h"
 #include "tests/support/scripted_sheets.h"
 #include "tests/support/test_environment.h"

@@ -6,7 +6,7 @@
 #include "app/widgets/bottom_sheet_panel.h"
 #include "app/widgets/sheet_overlay.h"
 #include "app/widgets/sheet_panels.h"
-#include "tests/support/event_loop_probe.h"
+#include "tests/support/data_tree.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/widget_stacking.h"

@@ -110,6 +110,8 @@ QString WebdavServer::startRclone(const QString& basePath, QString* error)
         if (match.hasMatch()) {
             // The log keeps flowing; it must not fill the pipe.
             m_process->setProcessChannelMode(QProcess::SeparateChannels);
+            // The log is the channel waitForReadyRead() waits on.
+            m_process->setReadChannel(QProcess::StandardError);
             m_log = seen;
             QObject::connect(m_process.get(), &QProcess::readyReadStandardError, m_process.get(),
                              [this, p = m_process.get()]() { m_log += p->readAllStandardError(); });
@@ -232,10 +234,11 @@ QStringList WebdavServer::takeRequests()
         }
         return requests;
     }
-    // The log reaches the pipe as the server writes it: let it drain.
-    QTest::qWait(300);
-    if (m_process)
-        m_log += m_process->readAllStandardError();
+    // The log reaches the pipe as the server writes it: read on until it has been quiet a while.
+    if (m_process) {
+        while (m_process->waitForReadyRead(100))
+            m_log += m_process->readAllStandardError();
+    }
     // "... INFO  : Velmora/a.txt: PUT from 127.0.0.1:40000"; a line half written waits for the next call.
     static const QRegularExpression request(QStringLiteral(" : (.*): ([A-Z]+) from "));
     const qsizetype end = m_log.lastIndexOf('\n') + 1;

@@ -5,6 +5,7 @@
 #include "app/transfer/lan_local_listing.h"
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
+#include "tests/support/data_tree.h"
 #include "tests/support/event_loop_probe.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/scripted_sheets.h"
@@ -352,7 +353,7 @@ private Q_SLOTS:
         m_client->switchLanMode(0);
         QVERIFY(!m_client->busy());
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(m_client->localEntries().isEmpty());
         QVERIFY(m_client->localView().isEmpty());
         QCOMPARE(m_client->buttonText(), QStringLiteral("连接"));
@@ -380,7 +381,7 @@ private Q_SLOTS:
         m_client.reset();
         // The walk ends after its controller went; nothing may touch it.
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
 
     void emptyRunEndsAtOnce()

@@ -190,6 +190,9 @@ private Q_SLOTS:
         PaintedRows painted(list);
         QVERIFY(RecordListRows::tap(list, 0, QPoint(200, 10)));
         QVERIFY(waitUntil([&]() { return list->entries().size() == kFiles; }, 20000));
+        // The screens painted while the rows arrived do not count: one screen of the whole list does.
+        painted.reset();
+        list->viewport()->update();
         QTRY_VERIFY(painted.count() > 0);
         const int screen = list->viewport()->height() / EntryCheckList::kLineHeight + 2;
         QVERIFY2(painted.count() <= 3 * screen, qPrintable(QString::number(painted.count())));

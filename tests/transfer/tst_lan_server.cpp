@@ -6,6 +6,7 @@
 #include "app/transfer/lan_multipart_parser.h"
 #include "app/transfer/lan_paths.h"
 #include "app/transfer/lan_transfer_controller.h"
+#include "tests/support/data_tree.h"
 #include "tests/support/event_loop_probe.h"
 #include "tests/support/recorded_toasts.h"
 #include "tests/support/test_environment.h"

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -256,19 +255,21 @@ private Q_SLOTS:
         QCOMPARE(controller.myUploads().size(), kUploads);
     }
 
-    // A page that goes while its uploads load drops the late answer.
+    // A page that goes while its uploads load drops the late answer: a failed one, taken, would
+    // be shown as a toast.
     void closedPageDropsTheLateUploads()
     {
         QVERIFY(
             QCoro::waitFor(uploadSongFile(m_rig->service->baseUrl(), QStringLiteral("ann"), 1001, 0, m_mp3))
                 .success());
+        QVERIFY(m_rig->service->setFault(QStringLiteral("/music/my"), QStringLiteral("status:500")));
+        const qsizetype toastsBefore = m_toasts.toasts.size();
         auto* controller = new UploadSongsController();
-        controller->loadMyUploads();
+        QCoro::Task<> load = controller->loadMyUploads();
         QVERIFY(controller->busy());
         delete controller;
-        QTest::qWait(300);
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        QCoro::waitFor(std::move(load));
+        QCOMPARE(m_toasts.toasts.size(), toastsBefore);
     }
 
     // The score-upload page's "歌手" and "出处" reach the controller long before the song-upload

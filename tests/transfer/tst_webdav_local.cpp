@@ -3,18 +3,17 @@
 // whose event loop keeps turning, and a listing overtaken or orphaned is dropped.
 #include "app/core/registry.h"
 #include "app/transfer/webdav_controller.h"
+#include "tests/support/event_loop_probe.h"
 #include "tests/support/platform_test_rig.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_files.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 constexpr int kManyFiles = 20000;
@@ -27,26 +26,6 @@ void makeEmptyFiles(const QString& folder, int count)
         QFile(QStringLiteral("%1/歌 %2.txt").arg(folder).arg(n, 5, 10, QLatin1Char('0')))
             .open(QIODevice::WriteOnly);
 }
-
-// A 10 ms timer on the UI thread; the longest gap between two of its ticks is how long the loop stood still.
-class LoopProbe
-{
-public:
-    LoopProbe()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this]() { m_worst = std::max(m_worst, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 worstGapMs() const { return m_worst; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_worst = 0;
-};
 } // namespace
 
 class TestWebdavLocal : public QObject
@@ -80,21 +59,21 @@ private Q_SLOTS:
         auto* controller = startController();
         QCOMPARE(controller->localList().size(), 2);
 
-        LoopProbe listing;
+        EventLoopProbe listing;
         QCoro::waitFor(controller->openLocalDirectory(controller->localList().first()));
         QCOMPARE(controller->localList().size(), kManyFiles);
         QCOMPARE(controller->localList().first()->name, QStringLiteral("歌 00000.txt"));
         QCOMPARE(controller->localList().last()->name, QStringLiteral("歌 19999.txt"));
-        QVERIFY2(listing.worstGapMs() < kWorstStallMs, QByteArray::number(listing.worstGapMs()));
+        QVERIFY2(listing.longestStallMs() < kWorstStallMs, QByteArray::number(listing.longestStallMs()));
 
         QCoro::waitFor(controller->openLocalDirectory(controller->localRoot()));
         controller->localList().first()->setSelected(true);
-        LoopProbe deleting;
+        EventLoopProbe deleting;
         QCoro::waitFor(controller->deleteSelectedLocal());
         QVERIFY(!QFileInfo::exists(big));
         QCOMPARE(controller->localList().size(), 1);
         QCOMPARE(controller->localList().first()->name, QStringLiteral("留下.txt"));
-        QVERIFY2(deleting.worstGapMs() < kWorstStallMs, QByteArray::number(deleting.worstGapMs()));
+        QVERIFY2(deleting.longestStallMs() < kWorstStallMs, QByteArray::number(deleting.longestStallMs()));
     }
 
     // The slow listing of the big folder ends after the small one's: its list must not win.
