@@ -10,6 +10,7 @@
 #include "app/library/ui/favorites_panel.h"
 #include "app/service/favorite_api.h"
 #include "app/songs/model/music.h"
+#include "app/songs/model/play_event.h"
 #include "app/viewer/score_controller.h"
 #include "app/viewer/store_score_favorites.h"
 #include "app/widgets/record_list_view.h"
@@ -344,6 +345,19 @@ void FavoritesPanelTest::rowsTellASongOnDiskFromAnOnlineOne()
         else
             QCOMPARE(text, QStringLiteral("新的一天\n赞美诗第3a首 在线歌曲"));
     }
+
+    // The online song arrives: its row looks at the disk again and says so.
+    SongPtr online;
+    for (const SongPtr& song : controller->shownSongs())
+        if (song->id == 103)
+            online = song;
+    QVERIFY(online && online->gId >= 1);
+    QVERIFY(LibraryTest::writeFile(SongBookStore::songAudioPathFor(online->gId, dataRootPath()), "ID3"));
+    auto music = MusicPtr::create();
+    music->musicId = online->gId;
+    postAppEvent(PlayEvent{PlayEventKind::playing, PlaySource::main, music});
+    QTRY_VERIFY(RecordListRows::texts(widget.favoriteRows())
+                    .contains(QStringLiteral("新的一天\n赞美诗第3a首 离线歌曲")));
 }
 
 void FavoritesPanelTest::collectionMenuEntriesAre48High()
